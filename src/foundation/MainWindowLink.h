@@ -1,0 +1,21 @@
+#pragma once
+// What the lower layers ask of the main window. The main window implements it; tests install a recording
+// fake. When no main window exists (the program runs headless), mainWindowLink() is null and callers skip
+// the display step.
+
+#include <QString>
+
+namespace lumvo {
+
+class MainWindowLink {
+public:
+    virtual ~MainWindowLink() = default;
+
+    // The status line text.
+    virtual void statusbar(const QString& text) = 0;
+};
+
+MainWindowLink* mainWindowLink();
+void setMainWindowLink(MainWindowLink* link);
+
+} // namespace lumvo

@@ -1,0 +1,36 @@
+#pragma once
+// The program-wide shared state of the main program: one instance, reached through programState().
+// Members keep the names the rest of the program uses for them. Tests call resetProgramState().
+
+#include <QString>
+#include <QStringList>
+
+namespace lumvo {
+
+struct ProgramState {
+    // Settings access: set by the main window's load; empty before it.
+    QString settingsFile;
+    QString languageFile;
+
+    // The current machine's settings section ("Machine" + 1..64).
+    QString machineSection = QStringLiteral("Machine1");
+
+    // -1 idle; other values name the transfer in progress.
+    int transferMode = -1;
+    bool stopRequested = false;
+    bool toolCancelled = false;
+
+    // The answer of the last modal dialog that returns one, and the argument some dialogs take from it.
+    QString dialogResult;
+
+    // Captions are translated when not 0; language editing is offered when above 0.
+    int useLanguageSupport = 0;
+
+    // Set while the find window is shown; modal dialogs hide it first.
+    bool findWindowShown = false;
+};
+
+ProgramState& programState();
+void resetProgramState();
+
+} // namespace lumvo

@@ -1,0 +1,39 @@
+#pragma once
+// The one road to the settings file and the language file, and to any other file in INI form.
+//
+// Every read goes to the file (nothing is cached) and takes the caller's default for a missing file,
+// section or key; a key present with an empty value reads as the empty string. Reads of the settings and
+// language files are cut to 154 characters, reads of other INI files to 254.
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace lumvo {
+
+constexpr int settingsReadLimit = 154;
+constexpr int iniFileReadLimit = 254;
+
+QString TheIni();         // program folder + "/lumvo-settings.ini"
+QString TheLanguageIni(); // program folder + "/lumvo-language.ini"
+
+// The text form a value is stored in: numbers in decimal, flags as "True"/"False", text as it is.
+QString settingText(const QVariant& value);
+
+// Before the main window's load sets settingsFile (the start-up check runs that early), the settings
+// operations use TheIni(), so what is written then is read back at the next start.
+QString GetSettingX(const QString& section, const QString& key, const QVariant& defaultValue);
+bool SaveSettingX(const QString& section, const QString& key, const QVariant& value, QString* error = nullptr);
+
+QString GetLanguageX(const QString& section, const QString& key, const QVariant& defaultValue);
+bool SaveLanguageX(const QString& section, const QString& key, const QVariant& value, QString* error = nullptr);
+
+// Any INI-form file: a missing file, section or key, an empty value and a value beginning "Not Used"
+// (case-sensitive, all eight characters) read as the empty string.
+QString readIniFileValue(const QString& section, const QString& key, const QString& path);
+
+// Writes key=value into the file; with no key (nullopt) removes the whole section.
+bool writeIniFileValue(const QString& section, const std::optional<QString>& key, const QString& value,
+                       const QString& path, QString* error = nullptr);
+
+} // namespace lumvo

@@ -1,0 +1,30 @@
+#include "platform/Desktop.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+
+namespace lumvo::platform {
+
+bool startProgram(const QString& program, const QStringList& arguments, QString* error) {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    qint64 pid = 0;
+    if (process.startDetached(&pid))
+        return true;
+    if (error)
+        *error = process.errorString();
+    return false;
+}
+
+bool openDocument(const QString& pathOrUrl) {
+    const QUrl url = QFileInfo::exists(pathOrUrl) ? QUrl::fromLocalFile(pathOrUrl) : QUrl(pathOrUrl);
+    return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+bool moveToTrash(const QString& path) { return QFile::moveToTrash(path); }
+
+} // namespace lumvo::platform

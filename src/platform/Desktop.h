@@ -1,0 +1,18 @@
+#pragma once
+// Starting other programs, opening documents and the freedesktop trash.
+
+#include <QString>
+#include <QStringList>
+
+namespace lumvo::platform {
+
+// Starts a program with an argument vector (never through a shell); false with a reason when it cannot.
+bool startProgram(const QString& program, const QStringList& arguments, QString* error = nullptr);
+
+// Opens a document or web address with the desktop's default handler; false when none can open it.
+bool openDocument(const QString& pathOrUrl);
+
+// Moves a file or folder to the trash; false when it cannot.
+bool moveToTrash(const QString& path);
+
+} // namespace lumvo::platform

@@ -1,0 +1,51 @@
+#pragma once
+// Private-profile INI files: the program's settings, language, preset and code-set files.
+//
+// Section and key names match without regard to case; the first matching section and, inside it, the first
+// matching key win. A write changes only the bytes of the line it concerns (or adds a line or a section) and
+// leaves every other byte of the file as it was, comments, blank lines and lines it cannot decode included.
+// Writes go to a new file in the same folder that is renamed over the original, so a reader in another
+// process never sees a torn file. Nothing is cached: every call reads the file.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace lumvo::platform {
+
+class IniFile {
+public:
+    // The value of the key with the blanks around it removed (quotes are part of the value); nullopt when
+    // the file, the section or the key is missing. A key present with an empty value gives an empty string.
+    static std::optional<QString> read(const QString& path, const QString& section, const QString& key);
+
+    // The key names of a section in file order (duplicates included); empty when the section is missing.
+    static QStringList keys(const QString& path, const QString& section);
+
+    // The section names in file order.
+    static QStringList sections(const QString& path);
+
+    // Writes key=value into the section, creating file and section when missing. Refuses names and values
+    // that would forge another line, and files it must not touch; the old file then stays whole.
+    static bool write(const QString& path, const QString& section, const QString& key, const QString& value,
+                      QString* error = nullptr);
+
+    // Removes the section with all its lines. A missing section or file is not an error.
+    static bool removeSection(const QString& path, const QString& section, QString* error = nullptr);
+
+    // Removes the first entry of the key in the section. A missing key is not an error.
+    static bool removeKey(const QString& path, const QString& section, const QString& key,
+                          QString* error = nullptr);
+
+    // Why a section, key or value would be refused; empty when it is acceptable.
+    static QString checkSectionName(const QString& section);
+    static QString checkKeyName(const QString& key);
+    static QString checkValue(const QString& value);
+};
+
+// Writes bytes to path through a new file in the same folder renamed over it. An existing file keeps its
+// mode; a new one gets newFileMode. A file or folder without write permission is refused and left whole.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                         unsigned newFileMode = 0600);
+
+} // namespace lumvo::platform

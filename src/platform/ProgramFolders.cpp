@@ -1,0 +1,90 @@
+#include "platform/ProgramFolders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+
+namespace lumvo::platform {
+
+namespace {
+
+QString fromEnv(const char* name) { return QString::fromLocal8Bit(qgetenv(name)); }
+
+QString xdgFolder(const char* variable, const QString& fallback) {
+    QString base = fromEnv(variable);
+    if (base.isEmpty())
+        base = homeFolder() + fallback;
+    return QDir::cleanPath(base + QStringLiteral("/lumvo"));
+}
+
+QString withoutTrailingSlash(QString path) {
+    path = QDir::cleanPath(path);
+    return path;
+}
+
+} // namespace
+
+QString homeFolder() { return withoutTrailingSlash(QDir::homePath()); }
+
+QString executableFolder() {
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+}
+
+QString shippedDataFolder() {
+    const QString beside = executableFolder() + QStringLiteral("/data");
+    if (QFileInfo(beside).isDir())
+        return beside;
+#ifdef LUMVO_SOURCE_DATA_DIR
+    if (QFileInfo(QStringLiteral(LUMVO_SOURCE_DATA_DIR)).isDir())
+        return QStringLiteral(LUMVO_SOURCE_DATA_DIR);
+#endif
+    return {};
+}
+
+void seedProgramFolder(const QString& folder) {
+    const QString source = shippedDataFolder();
+    if (source.isEmpty())
+        return;
+    QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString relative = QDir(source).relativeFilePath(from);
+        const QString to = folder + '/' + relative;
+        if (QFileInfo::exists(to))
+            continue;
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        if (QFile::copy(from, to))
+            QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+}
+
+QString programFolder() {
+    QString folder = fromEnv("LUMVO_HOME");
+    folder = folder.isEmpty() ? xdgFolder("XDG_DATA_HOME", QStringLiteral("/.local/share")) : QDir::cleanPath(folder);
+    static QString seeded;
+    if (seeded != folder) {
+        QDir().mkpath(folder);
+        seedProgramFolder(folder);
+        seeded = folder;
+    }
+    return folder;
+}
+
+QString systemFolder() {
+    QString folder = fromEnv("LUMVO_SYSTEM_DIR");
+    folder = folder.isEmpty() ? xdgFolder("XDG_CONFIG_HOME", QStringLiteral("/.config")) : QDir::cleanPath(folder);
+    if (!QFileInfo(folder).isDir()) {
+        QDir().mkpath(folder);
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+    }
+    return folder;
+}
+
+} // namespace lumvo::platform

@@ -1,0 +1,26 @@
+#pragma once
+// Where the program keeps its files on Linux.
+//
+// Program folder: $LUMVO_HOME, else $XDG_DATA_HOME/lumvo (~/.local/share/lumvo): settings, language file,
+// transfer log, temporary files. Created on first use and seeded with the shipped files of data/ that it
+// does not hold yet (an operator's edited copy is never overwritten).
+// System folder: $LUMVO_SYSTEM_DIR, else $XDG_CONFIG_HOME/lumvo (~/.config/lumvo), owner-only: the
+// administrator password file.
+
+#include <QString>
+
+namespace lumvo::platform {
+
+QString programFolder();    // without a trailing "/"
+QString systemFolder();     // without a trailing "/"
+QString homeFolder();       // the user's home folder, without a trailing "/"
+QString executableFolder(); // the folder of the running executable: our other programs are found there
+
+// The folder whose files are shipped into the program folder (data/ beside the executable, else the
+// source tree's data/). Empty when neither exists.
+QString shippedDataFolder();
+
+// Copies the shipped files that the program folder lacks. Called by programFolder() the first time.
+void seedProgramFolder(const QString& folder);
+
+} // namespace lumvo::platform

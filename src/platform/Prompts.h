@@ -1,0 +1,61 @@
+#pragma once
+// Message boxes, questions and the file and folder choosers, behind one service so that tests can script
+// the answers and read back the exact texts.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+namespace lumvo::platform {
+
+// Button sets and answers keep the numbers the program's message texts were written against.
+enum class Buttons { Ok = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5 };
+enum class Icon { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
+enum class Answer { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+struct FileDialogRequest {
+    QString title;
+    QString folder;     // start folder
+    QString fileName;   // proposed name
+    QString filter;     // "Programs (*.nc *.txt);;All files (*)"
+    bool save = false;  // save dialog instead of open
+    bool multiple = false;
+};
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    // A modal message box; title empty means the program title. defaultButton is 1-based, as on Windows.
+    virtual Answer message(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
+                           const QString& title = {}, int defaultButton = 1) = 0;
+
+    // A one-line input box; nullopt when cancelled.
+    virtual std::optional<QString> input(const QString& prompt, const QString& title = {},
+                                         const QString& initial = {}) = 0;
+
+    // File choosers; an empty list when cancelled.
+    virtual QStringList chooseFiles(const FileDialogRequest& request) = 0;
+
+    // Folder chooser; empty when cancelled.
+    virtual QString chooseFolder(const QString& title, const QString& start) = 0;
+
+    // The window the boxes belong to (may be null).
+    void setOwner(QWidget* owner) { owner_ = owner; }
+    QWidget* owner() const { return owner_; }
+
+private:
+    QWidget* owner_ = nullptr;
+};
+
+// The program's prompt service; QMessageBox-based unless a test installed its own.
+Prompts& prompts();
+void setPrompts(Prompts* replacement); // nullptr restores the real one
+
+// The title that every message box carries.
+QString programTitle();
+void setProgramTitle(const QString& title);
+
+} // namespace lumvo::platform

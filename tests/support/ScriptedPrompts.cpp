@@ -1,0 +1,76 @@
+#include "support/ScriptedPrompts.h"
+
+#include <gtest/gtest.h>
+
+namespace lumvo::test {
+
+using platform::Answer;
+using platform::Buttons;
+
+ScriptedPrompts::ScriptedPrompts() { platform::setPrompts(this); }
+
+ScriptedPrompts::~ScriptedPrompts() { platform::setPrompts(nullptr); }
+
+QStringList ScriptedPrompts::texts() const {
+    QStringList all;
+    for (const auto& p : seen_)
+        all << p.text;
+    return all;
+}
+
+Answer ScriptedPrompts::message(const QString& text, Buttons buttons, platform::Icon icon, const QString& title,
+                                int) {
+    seen_.push_back({text, title.isEmpty() ? platform::programTitle() : title, buttons, icon, QStringLiteral("message")});
+    if (!answers_.empty()) {
+        const Answer a = answers_.front();
+        answers_.pop_front();
+        return a;
+    }
+    if (defaultAnswer_)
+        return *defaultAnswer_;
+    if (buttons == Buttons::Ok)
+        return Answer::Ok; // an information box needs no scripted answer
+    ADD_FAILURE() << "unexpected question: " << qPrintable(text);
+    switch (buttons) {
+    case Buttons::YesNo: return Answer::No;
+    case Buttons::AbortRetryIgnore: return Answer::Abort;
+    default: return Answer::Cancel;
+    }
+}
+
+std::optional<QString> ScriptedPrompts::input(const QString& prompt, const QString& title, const QString&) {
+    seen_.push_back({prompt, title, Buttons::OkCancel, platform::Icon::None, QStringLiteral("input")});
+    if (inputs_.empty()) {
+        ADD_FAILURE() << "unexpected input box: " << qPrintable(prompt);
+        return std::nullopt;
+    }
+    const auto [answered, text] = inputs_.front();
+    inputs_.pop_front();
+    if (!answered)
+        return std::nullopt;
+    return text;
+}
+
+QStringList ScriptedPrompts::chooseFiles(const platform::FileDialogRequest& request) {
+    seen_.push_back({request.title, request.title, Buttons::OkCancel, platform::Icon::None, QStringLiteral("files")});
+    if (files_.empty()) {
+        ADD_FAILURE() << "unexpected file dialog: " << qPrintable(request.title);
+        return {};
+    }
+    auto a = files_.front();
+    files_.pop_front();
+    return a;
+}
+
+QString ScriptedPrompts::chooseFolder(const QString& title, const QString&) {
+    seen_.push_back({title, title, Buttons::OkCancel, platform::Icon::None, QStringLiteral("folder")});
+    if (folders_.empty()) {
+        ADD_FAILURE() << "unexpected folder dialog: " << qPrintable(title);
+        return {};
+    }
+    auto a = folders_.front();
+    folders_.pop_front();
+    return a;
+}
+
+} // namespace lumvo::test

@@ -1,0 +1,67 @@
+#include "support/TempProgramFolder.h"
+
+#include "foundation/ProgramState.h"
+#include "foundation/modIniStorage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace lumvo::test {
+
+TempProgramFolder::TempProgramFolder()
+    : oldHome_(qgetenv("LUMVO_HOME")), oldSystem_(qgetenv("LUMVO_SYSTEM_DIR")) {
+    QDir().mkpath(home());
+    QDir().mkpath(system());
+    qputenv("LUMVO_HOME", QFile::encodeName(home()));
+    qputenv("LUMVO_SYSTEM_DIR", QFile::encodeName(system()));
+    resetProgramState();
+    programState().settingsFile = TheIni();
+    programState().languageFile = TheLanguageIni();
+}
+
+TempProgramFolder::~TempProgramFolder() {
+    resetProgramState();
+    qputenv("LUMVO_HOME", oldHome_);
+    qputenv("LUMVO_SYSTEM_DIR", oldSystem_);
+    // Read-only folders made by a test must not stop the clean-up.
+    const QString base = dir_.path();
+    QFile::setPermissions(base, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const QString& sub : QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        QFile::setPermissions(base + '/' + sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+QString TempProgramFolder::home() const { return dir_.path() + QStringLiteral("/home"); }
+
+QString TempProgramFolder::system() const { return dir_.path() + QStringLiteral("/system"); }
+
+QString TempProgramFolder::file(const QString& name) const { return home() + '/' + name; }
+
+void TempProgramFolder::write(const QString& name, const QByteArray& bytes) const {
+    const QString path = file(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << qPrintable(path);
+    f.write(bytes);
+}
+
+QByteArray TempProgramFolder::read(const QString& name) const {
+    QFile f(file(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QString fixturePath(const QString& relative) { return QStringLiteral(LUMVO_FIXTURES_DIR "/") + relative; }
+
+QByteArray fixture(const QString& relative) {
+    QFile f(fixturePath(relative));
+    if (!f.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "missing fixture " << qPrintable(relative);
+        return {};
+    }
+    return f.readAll();
+}
+
+} // namespace lumvo::test
