@@ -13,6 +13,12 @@ public:
 
     // The status line text.
     virtual void statusbar(const QString& text) = 0;
+
+    // Serial link: the status line as shown (lblStat(0)), put back word for word after a transfer, and the
+    // tool-strip pages that transfers disable (SSTab2).
+    virtual QString statusText() const = 0;
+    virtual void restoreStatusText(const QString& text) = 0;
+    virtual void setToolStripPageEnabled(int page, bool enabled) = 0;
 };
 
 MainWindowLink* mainWindowLink();

@@ -28,6 +28,16 @@ struct ProgramState {
 
     // Set while the find window is shown; modal dialogs hide it first.
     bool findWindowShown = false;
+
+    // Serial link: the current machine's port options, cached when a machine is chosen (keepAlive) and by
+    // each openPort (the rest); customBaudRate is entry 1 of the baud-rate table as the last makeSettings left it.
+    int keepAlive = 0;
+    int characterDelay = 0;
+    short characterSet = 0;
+    short handshakingMode = 0;
+    double flowMethod = 1;
+    bool showBestEob = false;
+    QString customBaudRate = QStringLiteral("150");
 };
 
 ProgramState& programState();
