@@ -168,6 +168,11 @@ QByteArray SimulatedControl::received() const {
     return d_->received;
 }
 
+qint64 SimulatedControl::receivedCount() const {
+    std::lock_guard lock(d_->mutex);
+    return d_->received.size();
+}
+
 std::vector<SimulatedControl::Arrival> SimulatedControl::arrivals() const {
     std::lock_guard lock(d_->mutex);
     return d_->arrivals;
@@ -293,7 +298,7 @@ bool SimulatedControl::waitFor(const std::function<bool()>& condition, std::chro
 }
 
 bool SimulatedControl::waitForBytes(qint64 total, std::chrono::milliseconds limit) const {
-    return waitFor([&] { return received().size() >= total; }, limit);
+    return waitFor([&] { return receivedCount() >= total; }, limit);
 }
 
 bool SimulatedControl::waitForEvent(Event event, int times, std::chrono::milliseconds limit) const {

@@ -50,6 +50,7 @@ public:
 
     // What the control has seen.
     QByteArray received() const;
+    qint64 receivedCount() const;
     std::vector<Arrival> arrivals() const;
     std::vector<Event> events() const;
     int count(Event event) const;
