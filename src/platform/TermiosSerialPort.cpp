@@ -250,9 +250,16 @@ void TermiosSerialPort::Io::run() {
     std::vector<char> buffer(readChunk);
     auto nextTick = clock().monotonic();
     while (!stopping) {
+        // A transfer is started and cancelled here, so that all its line work happens on this thread.
+        std::shared_ptr<LineTransfer> transfer = port->currentTransfer();
+        if (transfer && startPending.exchange(false))
+            transfer->start(*this);
+        if (transfer && cancelPending.exchange(false))
+            transfer->cancel(*this);
+        if (transfer && !transfer->status().running)
+            transfer.reset();
         pollfd fds[2] = {{wake, POLLIN, 0}, {-1, 0, 0}};
         int timeout = -1;
-        std::shared_ptr<LineTransfer> transfer;
         {
             std::lock_guard guard(mutex);
             if (fd < 0)
@@ -268,14 +275,6 @@ void TermiosSerialPort::Io::run() {
             if (modemLines || counters)
                 timeout = static_cast<int>(modemPollInterval.count());
         }
-        transfer = port->currentTransfer();
-        // A transfer is started and cancelled here, so that all its line work happens on this thread.
-        if (transfer && startPending.exchange(false))
-            transfer->start(*this);
-        if (transfer && cancelPending.exchange(false))
-            transfer->cancel(*this);
-        if (transfer && !transfer->status().running)
-            transfer.reset();
         if (transfer)
             timeout = static_cast<int>(LineTransfer::tickInterval.count());
         if (::poll(fds, 2, timeout) < 0 && errno != EINTR)
@@ -540,7 +539,7 @@ bool TermiosSerialPort::write(const QByteArray& bytes, QString* error) {
         QString why;
         if (io_->fd < 0)
             why = lastError().isEmpty() ? QStringLiteral("The port %1 is not open").arg(portName()) : lastError();
-        else if (const auto t = currentTransfer(); t && t->status().running)
+        else if (const auto t = currentTransfer(); t && (io_->startPending || t->status().running))
             why = QStringLiteral("A transfer is running on %1").arg(portName());
         if (!why.isEmpty()) {
             if (error)

@@ -302,3 +302,62 @@ TEST_F(TermiosPortTest, TheTraceRecordsBothDirectionsInHex) {
     EXPECT_TRUE(text.contains(" T 02 47 31 03\n")) << text.toStdString();
     EXPECT_TRUE(text.contains(" R 06\n")) << text.toStdString();
 }
+
+namespace {
+
+// A transfer that answers each byte with "A" and ends at "E", as a protocol engine plugs into the port.
+class AnsweringTransfer final : public LineTransfer {
+public:
+    void start(LineAccess& line) override {
+        running_ = true;
+        line.send("S");
+    }
+    void received(LineAccess& line, const QByteArray& bytes) override {
+        for (const char c : bytes) {
+            ++done_;
+            line.send("A");
+            if (c == 'E')
+                running_ = false;
+        }
+    }
+    void tick(LineAccess&, std::chrono::milliseconds) override { ++ticks_; }
+    void cancel(LineAccess& line) override {
+        line.send("C");
+        running_ = false;
+    }
+    TransferStatus status() const override { return {3, done_, running_ ? 1 : 2, running_}; }
+    std::atomic<int> ticks_{0};
+
+private:
+    std::atomic<bool> running_{false};
+    std::atomic<qint64> done_{0};
+};
+
+} // namespace
+
+TEST_F(TermiosPortTest, ATransferOwnsTheLineWhileItRuns) {
+    auto port = makePort();
+    ASSERT_TRUE(port->setOpen(true));
+    auto transfer = std::make_shared<AnsweringTransfer>();
+    ASSERT_TRUE(port->startTransfer(transfer));
+    ASSERT_TRUE(control.waitForBytes(1));
+    EXPECT_FALSE(port->write("X")); // the program's own writes wait for the transfer to end
+    EXPECT_FALSE(port->startTransfer(std::make_shared<AnsweringTransfer>()));
+
+    control.send("xyE");
+    ASSERT_TRUE(control.waitFor([&] { return !port->transferStatus().running; }));
+    EXPECT_TRUE(control.waitForBytes(4));
+    EXPECT_EQ(control.received(), QByteArray("SAAA"));
+    EXPECT_EQ(port->transferStatus().done, 3);
+    EXPECT_EQ(port->transferStatus().state, 2);
+    EXPECT_EQ(port->readAll(), QByteArray()); // the transfer took the input
+
+    // Cancelling reaches the transfer on the line's side.
+    auto second = std::make_shared<AnsweringTransfer>();
+    ASSERT_TRUE(port->startTransfer(second));
+    EXPECT_TRUE(control.waitFor([&] { return second->ticks_ > 0; }));
+    port->cancelTransfer();
+    EXPECT_TRUE(control.waitForBytes(6));
+    EXPECT_EQ(control.received(), QByteArray("SAAASC"));
+    EXPECT_TRUE(port->write("after"));
+}
