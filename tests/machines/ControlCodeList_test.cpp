@@ -4,20 +4,16 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
 
+#include "ByteCodes.h"
+
 #include <gtest/gtest.h>
 
 using namespace lumvo;
+using lumvo::test::bytes;
 using lumvo::test::ScriptedPrompts;
 using lumvo::test::TempProgramFolder;
 
 namespace {
-
-QByteArray bytes(std::initializer_list<int> codes) {
-    QByteArray b;
-    for (int c : codes)
-        b += char(c);
-    return b;
-}
 
 QByteArray pause(const char* text) {
     return char(240) + QByteArray(text) + char(240);

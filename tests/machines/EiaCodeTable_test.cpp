@@ -1,20 +1,16 @@
 #include "machines/EiaCodeTable.h"
 #include "support/TempProgramFolder.h"
 
+#include "ByteCodes.h"
+
 #include <gtest/gtest.h>
 
 using namespace lumvo;
+using lumvo::test::bytes;
 using lumvo::test::fixturePath;
 using lumvo::test::TempProgramFolder;
 
 namespace {
-
-QByteArray bytes(std::initializer_list<int> codes) {
-    QByteArray b;
-    for (int c : codes)
-        b += char(c);
-    return b;
-}
 
 // Known codes of the eight-track EIA tape code: digits, letters of each group, punctuation, end of block.
 TEST(EiaCodeTable, ShippedCodeSetTranslatesBothWays) {
