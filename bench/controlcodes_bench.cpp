@@ -56,6 +56,16 @@ void returnEIA_1MBIn80ByteLines(benchmark::State& state) {
 }
 BENCHMARK(returnEIA_1MBIn80ByteLines)->Unit(benchmark::kMillisecond);
 
+// Loading one section of the shipped code-set file, once per send or reception to an EIA machine.
+void DimConversions_ShippedCodeSet(benchmark::State& state) {
+    QTemporaryDir dir;
+    qputenv("LUMVO_HOME", QFile::encodeName(dir.path()));
+    lumvo::EiaCodeTable table;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lumvo::DimConversions(table, "Ascii2Eia"));
+}
+BENCHMARK(DimConversions_ShippedCodeSet)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -292,6 +292,11 @@ TEST(MachineSettings, EmptySectionReadsAsTheDialogsDefaults) {
     EXPECT_EQ(m.number("port"), 21);
     EXPECT_EQ(m.number("ftpPassive"), 134217728);
     EXPECT_EQ(m.text("Alias"), "Machine9");
+    // Readers with defaults of their own get them through the same accessors.
+    EXPECT_EQ(MachineSettings::machine(9, MachineReader::PortOpening).index("Handshaking"), 0);
+    EXPECT_EQ(MachineSettings::machine(9, MachineReader::Senders).text("IgnoreUntil"), "");
+    EXPECT_FALSE(MachineSettings::machine(9, MachineReader::NodeMonitor).flag("Visible"));
+    EXPECT_TRUE(MachineSettings::machine(9, MachineReader::MainWindowLoad).flag("Visible"));
     // Reading never writes.
     EXPECT_FALSE(folder.read("lumvo-settings.ini").contains("Machine9"));
 }
