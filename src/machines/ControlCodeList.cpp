@@ -83,10 +83,10 @@ std::optional<int> singleCode(const QString& item) {
 void appendBytes(ControlCodeSequence& out, const QByteArray& bytes) {
     if (bytes.isEmpty())
         return;
-    if (!out.empty() && out.back().kind == ControlCodePiece::Kind::Bytes)
+    if (!out.empty() && out.back().kind == ControlCodeStep::Kind::Bytes)
         out.back().bytes += bytes;
     else
-        out.push_back({ControlCodePiece::Kind::Bytes, bytes, 0});
+        out.push_back({ControlCodeStep::Kind::Bytes, bytes, 0});
 }
 
 } // namespace
@@ -109,7 +109,7 @@ ControlCodeSequence parseControlCodes(const QString& list) {
             text.remove(QLatin1Char('!'));
             const double ms = leadingValue(text);
             const qint64 whole = ms <= 0 ? 0 : ms >= 9.0e18 ? std::numeric_limits<qint64>::max() : qint64(ms);
-            out.push_back({ControlCodePiece::Kind::Pause, text.toLatin1(), whole});
+            out.push_back({ControlCodeStep::Kind::Pause, text.toLatin1(), whole});
         } else if (pending > 0) {
             const double code = roundHalfEven(leadingValue(item));
             if (code >= 0 && code <= 127)
@@ -131,11 +131,11 @@ ControlCodeSequence parseControlCodes(const QString& list) {
 
 QByteArray controlCodeText(const ControlCodeSequence& sequence) {
     QByteArray text;
-    for (const ControlCodePiece& piece : sequence) {
-        if (piece.kind == ControlCodePiece::Kind::Pause)
-            text += pauseTokenMark + piece.bytes + pauseTokenMark;
+    for (const ControlCodeStep& step : sequence) {
+        if (step.kind == ControlCodeStep::Kind::Pause)
+            text += pauseTokenMark + step.bytes + pauseTokenMark;
         else
-            text += piece.bytes;
+            text += step.bytes;
     }
     return text;
 }

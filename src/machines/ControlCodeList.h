@@ -19,19 +19,19 @@ namespace lumvo {
 // Character that frames a pause in the parsed text: 240, the pause text, 240.
 constexpr char pauseTokenMark = char(240);
 
-// One piece of a parsed list: characters to send, or a pause that must never be sent as data.
-struct ControlCodePiece {
+// One step of a parsed list: characters to send, or a pause that must never be sent as data.
+struct ControlCodeStep {
     enum class Kind { Bytes, Pause };
     Kind kind = Kind::Bytes;
     QByteArray bytes;      // Bytes: the characters. Pause: the pause text as written (digits not checked).
     qint64 milliseconds{}; // Pause: the leading number of the pause text, 0 when it has none.
 
-    bool operator==(const ControlCodePiece&) const = default;
+    bool operator==(const ControlCodeStep&) const = default;
 };
-using ControlCodeSequence = std::vector<ControlCodePiece>;
+using ControlCodeSequence = std::vector<ControlCodeStep>;
 
 // The structured parse: empty when the list is empty, invalid or yields nothing. Adjacent characters are
-// gathered into one Bytes piece.
+// gathered into one Bytes step.
 ControlCodeSequence parseControlCodes(const QString& list);
 
 // The parse as one text, each pause written as its token (240, pause text, 240).

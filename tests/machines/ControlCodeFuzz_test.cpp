@@ -37,11 +37,11 @@ TEST(ControlCodeFuzz, RandomListsGiveAWellFormedResult) {
         ASSERT_EQ(text.isEmpty(), parsed.empty()) << list.toStdString();
         // Each item adds at most one repeat's worth of characters, or its own text as a pause.
         ASSERT_LE(text.size(), qsizetype(list.count(',') + 1) * 32767 + list.size() * 2) << list.toStdString();
-        for (const ControlCodePiece& piece : parsed) {
-            if (piece.kind == ControlCodePiece::Kind::Pause)
-                ASSERT_GE(piece.milliseconds, 0);
+        for (const ControlCodeStep& step : parsed) {
+            if (step.kind == ControlCodeStep::Kind::Pause)
+                ASSERT_GE(step.milliseconds, 0);
             else
-                ASSERT_FALSE(piece.bytes.isEmpty());
+                ASSERT_FALSE(step.bytes.isEmpty());
         }
     }
 }

@@ -65,9 +65,9 @@ TEST(ParseIntoString, StructuredFormKeepsPausesApartFromData) {
     // A code 240 in the data would look like a pause in the text form; the structured form cannot confuse them.
     const ControlCodeSequence parsed = parseControlCodes("240,50,240,!300,#2,13,10");
     const ControlCodeSequence expected = {
-        {ControlCodePiece::Kind::Bytes, bytes({240, '2', 240}), 0},
-        {ControlCodePiece::Kind::Pause, "300", 300},
-        {ControlCodePiece::Kind::Bytes, "\r\r\n", 0},
+        {ControlCodeStep::Kind::Bytes, bytes({240, '2', 240}), 0},
+        {ControlCodeStep::Kind::Pause, "300", 300},
+        {ControlCodeStep::Kind::Bytes, "\r\r\n", 0},
     };
     EXPECT_EQ(parsed, expected);
     EXPECT_EQ(controlCodeText(parsed), ParseIntoString("240,50,240,!300,#2,13,10"));
