@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -16,10 +17,18 @@ using namespace lumvo;
 
 namespace {
 
+// A real double-click on the code's entry, as the operator gives it.
 void doubleClickCode(frmAltChars& picker, int code) {
     QListWidgetItem* entry = picker.List1->item(code);
-    picker.List1->setCurrentItem(entry);
-    emit picker.List1->itemDoubleClicked(entry);
+    picker.List1->scrollToItem(entry);
+    const QPointF at = picker.List1->visualItemRect(entry).center();
+    QWidget* viewport = picker.List1->viewport();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    }
 }
 
 TEST(frmAltChars, FreshWindowShowsTheCodeTable) {
@@ -68,6 +77,7 @@ TEST(frmAltChars, DoubleClickAppendsItems) {
     };
     for (const Case& c : cases) {
         frmAltChars picker;
+        picker.show();
         picker.Text1->setText(c.start);
         for (const Step& s : c.steps) {
             picker.cmbSendNum->setCurrentIndex(s.repeat - 1);
