@@ -4,6 +4,7 @@
 #include "foundation/MainWindowLink.h"
 
 #include <QStringList>
+#include <vector>
 
 namespace lumvo::test {
 
@@ -15,6 +16,20 @@ public:
     void statusbar(const QString& text) override { statusTexts << text; }
 
     QStringList statusTexts;
+
+    // Help key and find window
+    struct HelpKey {
+        QString windowName;
+        int keyCode = 0;
+        int shift = 0;
+        QString helpWindow;
+    };
+    void handleHelpKey(const QString& windowName, int keyCode, int shift, const QString& helpWindow) override {
+        helpKeys.push_back({windowName, keyCode, shift, helpWindow});
+    }
+    void hideFindWindow() override { ++findWindowHidden; }
+    std::vector<HelpKey> helpKeys;
+    int findWindowHidden = 0;
 };
 
 } // namespace lumvo::test
