@@ -33,7 +33,7 @@ struct ProgramState {
     QStringList splitList{QString()}; // filled by splitIntoList: entries 1..count, entry 0 stays empty
     QString settingsWarningText = QStringLiteral(
         "The program cannot write to its settings file. Changes to the machine settings and other options will "
-        "not be kept.\r\n\r\nCheck that the settings file and its folder may be written by this user and that "
+        "not be kept.\n\nCheck that the settings file and its folder may be written by this user and that "
         "the disk is not full or mounted read-only.");
     QString passwordFile; // the administrator password file; empty until the main window sets it
 };
