@@ -9,8 +9,12 @@ CaptionLink*& current() {
 }
 } // namespace
 
-CaptionLink* captionLink() { return current(); }
+CaptionLink* captionLink() {
+    return current();
+}
 
-void setCaptionLink(CaptionLink* link) { current() = link; }
+void setCaptionLink(CaptionLink* link) {
+    current() = link;
+}
 
 } // namespace lumvo

@@ -109,7 +109,9 @@ void FrmLogin::cmdCancel_Click() {
     QDialog::reject();
 }
 
-void FrmLogin::reject() { cmdCancel_Click(); }
+void FrmLogin::reject() {
+    cmdCancel_Click();
+}
 
 void FrmLogin::keyPressEvent(QKeyEvent* event) {
     forwardHelpKey(objectName(), *event);

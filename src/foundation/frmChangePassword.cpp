@@ -128,7 +128,9 @@ void frmChangePassword::cmdOK_Click() {
     platform::yieldEventsNow();
 }
 
-void frmChangePassword::cmdCancel_Click() { QDialog::reject(); }
+void frmChangePassword::cmdCancel_Click() {
+    QDialog::reject();
+}
 
 void frmChangePassword::showEvent(QShowEvent* event) {
     for (QLineEdit* box : {txtExistingPassword, txtNewPassword1, txtNewPassword2})

@@ -1,5 +1,6 @@
 #include "foundation/frmTip.h"
 
+#include "foundation/DialogKeys.h"
 #include "foundation/modIniStorage.h"
 #include "platform/Desktop.h"
 #include "platform/Prompts.h"
@@ -19,7 +20,7 @@ namespace lumvo {
 frmTip::frmTip(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmTip"));
     setWindowTitle(QStringLiteral("Service Pack Needed"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    useFixedDialogFrame(this);
     setModal(true);
 
     Image1 = new QLabel(this);
@@ -57,11 +58,17 @@ frmTip::frmTip(QWidget* parent) : QDialog(parent) {
     cmdOK->setFocus();
 }
 
-void frmTip::setTag(const QString& tag) { Text1->setProperty("Tag", tag); }
+void frmTip::setTag(const QString& tag) {
+    Text1->setProperty("Tag", tag);
+}
 
-QString frmTip::tag() const { return Text1->property("Tag").toString(); }
+QString frmTip::tag() const {
+    return Text1->property("Tag").toString();
+}
 
-void frmTip::setPropertiesDialog(QWidget* dialog) { propertiesDialog_ = dialog; }
+void frmTip::setPropertiesDialog(QWidget* dialog) {
+    propertiesDialog_ = dialog;
+}
 
 QString frmTip::warningKey(const QString& tag) {
     if (tag.contains(QStringLiteral("Settings")))
@@ -77,7 +84,9 @@ void frmTip::cmdOK_Click() {
     accept();
 }
 
-void frmTip::reject() { cmdOK_Click(); }
+void frmTip::reject() {
+    cmdOK_Click();
+}
 
 QWidget* frmTip::propertiesDialog() const {
     if (propertiesDialog_)
@@ -101,8 +110,8 @@ void frmTip::Command1_Click() {
         return;
     }
     if (!platform::openDocument(tag()))
-        platform::prompts().message(QStringLiteral("There Is No Association For This File Type"),
-                                    platform::Buttons::Ok, platform::Icon::Exclamation);
+        platform::prompts().message(QStringLiteral("There Is No Association For This File Type"), platform::Buttons::Ok,
+                                    platform::Icon::Exclamation);
 }
 
 } // namespace lumvo

@@ -201,8 +201,8 @@ QString getUNCPath(const QString& path, const NetworkPathSources& sources) {
 }
 
 QString getUNCPath(const QString& path) {
-    const QString browseShell = GetSettingX(programState().machineSection, QStringLiteral("BrowseShell"),
-                                            QStringLiteral("0"));
+    const QString browseShell =
+        GetSettingX(programState().machineSection, QStringLiteral("BrowseShell"), QStringLiteral("0"));
     if (browseShell.trimmed().toDouble() == 0)
         return path;
     return getUNCPath(path, NetworkPathSources{});

@@ -29,8 +29,8 @@ constexpr int hashBytes = 32;
 constexpr int maxIterations = 10'000'000;
 
 QByteArray derive(const QString& loweredPassword, const QByteArray& salt, int iterations, int length) {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, loweredPassword.toUtf8(), salt,
-                                              iterations, quint64(length));
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, loweredPassword.toUtf8(), salt, iterations,
+                                              quint64(length));
 }
 
 bool sameBytes(const QByteArray& a, const QByteArray& b) {
@@ -57,7 +57,9 @@ bool matchesOneWayForm(const QString& loweredPassword, const QString& stored) {
     return sameBytes(derive(loweredPassword, salt.decoded, iterations, int(hash.decoded.size())), hash.decoded);
 }
 
-bool isOneWayForm(const QString& stored) { return stored.startsWith(marker); }
+bool isOneWayForm(const QString& stored) {
+    return stored.startsWith(marker);
+}
 
 } // namespace
 
@@ -66,7 +68,9 @@ QString passwordFilePath() {
     return path.isEmpty() ? getSystemFolder() + QStringLiteral("lumvosettings.ini") : path;
 }
 
-QString readStoredPassword() { return readIniFileValue(section, key, passwordFilePath()); }
+QString readStoredPassword() {
+    return readIniFileValue(section, key, passwordFilePath());
+}
 
 QString makeOneWayForm(const QString& loweredPassword) {
     QByteArray salt(saltBytes, Qt::Uninitialized);

@@ -50,7 +50,9 @@ bool refuseKey(const QString& message) {
     return false;
 }
 
-bool isDigit(int code) { return code >= '0' && code <= '9'; }
+bool isDigit(int code) {
+    return code >= '0' && code <= '9';
+}
 
 } // namespace
 
@@ -72,8 +74,7 @@ namespace {
 // One pass, output built by appending: linear in the text's length. The status line is told at the first
 // replacement and then whenever another hundredth of the input has been consumed, so that a program with
 // hundreds of thousands of replacements shows the same progress without repainting the line each time.
-template <typename Text>
-Text replaceAll(const Text& text, const Text& find, const Text& replacement) {
+template <typename Text> Text replaceAll(const Text& text, const Text& find, const Text& replacement) {
     if (find.isEmpty())
         return text;
     qsizetype at = text.indexOf(find);
@@ -157,16 +158,16 @@ struct NamedKey {
 };
 
 constexpr NamedKey namedKeys[] = {
-    {"END", Qt::Key_End},         {"HOME", Qt::Key_Home},       {"LEFT", Qt::Key_Left},
-    {"RIGHT", Qt::Key_Right},     {"UP", Qt::Key_Up},           {"DOWN", Qt::Key_Down},
-    {"DELETE", Qt::Key_Delete},   {"DEL", Qt::Key_Delete},      {"BACKSPACE", Qt::Key_Backspace},
-    {"BS", Qt::Key_Backspace},    {"BKSP", Qt::Key_Backspace},  {"ENTER", Qt::Key_Return},
-    {"TAB", Qt::Key_Tab},         {"ESC", Qt::Key_Escape},      {"ESCAPE", Qt::Key_Escape},
-    {"PGUP", Qt::Key_PageUp},     {"PGDN", Qt::Key_PageDown},   {"INSERT", Qt::Key_Insert},
-    {"INS", Qt::Key_Insert},      {"F1", Qt::Key_F1},           {"F2", Qt::Key_F2},
-    {"F3", Qt::Key_F3},           {"F4", Qt::Key_F4},           {"F5", Qt::Key_F5},
-    {"F6", Qt::Key_F6},           {"F7", Qt::Key_F7},           {"F8", Qt::Key_F8},
-    {"F9", Qt::Key_F9},           {"F10", Qt::Key_F10},         {"F11", Qt::Key_F11},
+    {"END", Qt::Key_End},       {"HOME", Qt::Key_Home},      {"LEFT", Qt::Key_Left},
+    {"RIGHT", Qt::Key_Right},   {"UP", Qt::Key_Up},          {"DOWN", Qt::Key_Down},
+    {"DELETE", Qt::Key_Delete}, {"DEL", Qt::Key_Delete},     {"BACKSPACE", Qt::Key_Backspace},
+    {"BS", Qt::Key_Backspace},  {"BKSP", Qt::Key_Backspace}, {"ENTER", Qt::Key_Return},
+    {"TAB", Qt::Key_Tab},       {"ESC", Qt::Key_Escape},     {"ESCAPE", Qt::Key_Escape},
+    {"PGUP", Qt::Key_PageUp},   {"PGDN", Qt::Key_PageDown},  {"INSERT", Qt::Key_Insert},
+    {"INS", Qt::Key_Insert},    {"F1", Qt::Key_F1},          {"F2", Qt::Key_F2},
+    {"F3", Qt::Key_F3},         {"F4", Qt::Key_F4},          {"F5", Qt::Key_F5},
+    {"F6", Qt::Key_F6},         {"F7", Qt::Key_F7},          {"F8", Qt::Key_F8},
+    {"F9", Qt::Key_F9},         {"F10", Qt::Key_F10},        {"F11", Qt::Key_F11},
     {"F12", Qt::Key_F12},
 };
 
@@ -247,16 +248,28 @@ bool sendKeysKeepLocks(const QString& keys, bool /*wait: delivery is always sync
     return sent;
 }
 
-bool isNumLockOn() { return platform::keyboardLocks().isOn(LockKey::NumLock); }
+bool isNumLockOn() {
+    return platform::keyboardLocks().isOn(LockKey::NumLock);
+}
 
-bool isCapsLockOn() { return platform::keyboardLocks().isOn(LockKey::CapsLock); }
+bool isCapsLockOn() {
+    return platform::keyboardLocks().isOn(LockKey::CapsLock);
+}
 
-int getScrollLockState() { return platform::keyboardLocks().isOn(LockKey::ScrollLock) ? 1 : 0; }
+int getScrollLockState() {
+    return platform::keyboardLocks().isOn(LockKey::ScrollLock) ? 1 : 0;
+}
 
-void toggleNumLock() { platform::keyboardLocks().toggle(LockKey::NumLock); }
+void toggleNumLock() {
+    platform::keyboardLocks().toggle(LockKey::NumLock);
+}
 
-void toggleCapsLock() { platform::keyboardLocks().toggle(LockKey::CapsLock); }
+void toggleCapsLock() {
+    platform::keyboardLocks().toggle(LockKey::CapsLock);
+}
 
-void toggleScrollLock() { platform::keyboardLocks().toggle(LockKey::ScrollLock); }
+void toggleScrollLock() {
+    platform::keyboardLocks().toggle(LockKey::ScrollLock);
+}
 
 } // namespace lumvo

@@ -12,9 +12,12 @@ namespace {
 
 const char* indicatorName(LockKey key) {
     switch (key) {
-    case LockKey::NumLock: return "Num Lock";
-    case LockKey::CapsLock: return "Caps Lock";
-    case LockKey::ScrollLock: return "Scroll Lock";
+    case LockKey::NumLock:
+        return "Num Lock";
+    case LockKey::CapsLock:
+        return "Caps Lock";
+    case LockKey::ScrollLock:
+        return "Scroll Lock";
     }
     return "";
 }
@@ -53,8 +56,7 @@ public:
         }
         case LockKey::ScrollLock:
             // No modifier belongs to Scroll Lock: its indicator is the state.
-            XkbSetNamedIndicator(d, XInternAtom(d, indicatorName(key), False), True, on ? False : True, False,
-                                 nullptr);
+            XkbSetNamedIndicator(d, XInternAtom(d, indicatorName(key), False), True, on ? False : True, False, nullptr);
             break;
         }
         XSync(d, False);
@@ -89,6 +91,8 @@ KeyboardLocks& keyboardLocks() {
     return current() ? *current() : real;
 }
 
-void setKeyboardLocks(KeyboardLocks* replacement) { current() = replacement; }
+void setKeyboardLocks(KeyboardLocks* replacement) {
+    current() = replacement;
+}
 
 } // namespace lumvo::platform

@@ -89,7 +89,10 @@ TEST_F(WriteTestTest, ReadOnlySettingsFileWithWarningSwitchedOffFailsQuietly) {
 }
 
 TEST_F(WriteTestTest, OkStoresTheCheckBoxUnderTheKeyItsTagNames) {
-    struct Case { QString tag; QString key; };
+    struct Case {
+        QString tag;
+        QString key;
+    };
     const Case cases[] = {{"Can't Write To Settings File **Warning**", "WarnIniSettings"},
                           {"XModem", "XModemWarn"},
                           {"https://downloads.example.invalid/runtime", "CheckServicePack"},

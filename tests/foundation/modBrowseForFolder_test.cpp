@@ -24,7 +24,9 @@ NetworkPathSources fixtureSources() {
 } // namespace
 
 TEST(GetUNCPath, NetworkMountsAndSharesGiveTheNetworkName) {
-    struct Case { QString path, expected; };
+    struct Case {
+        QString path, expected;
+    };
     const Case cases[] = {
         // network mounts: the server's name, without looking at the shares
         {"/mnt/cnc/PARTS/LATHE", "//fileserver/cnc/PARTS/LATHE"},
@@ -75,7 +77,10 @@ TEST(GetUNCPath, MachinesWithoutBrowseShellKeepTheirPaths) {
 }
 
 TEST(GetSharePath, TakesTheFolderEntryOnly) {
-    struct Case { QStringList definition; QString folder; };
+    struct Case {
+        QStringList definition;
+        QString folder;
+    };
     const Case cases[] = {
         {{"comment=Path of the programs", "path=/data/NC"}, "/data/NC"},
         {{"Path = /data/NC ", "path=/other"}, "/data/NC"},

@@ -9,14 +9,14 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QApplication>
 #include <gtest/gtest.h>
 
 using namespace lumvo;
@@ -72,8 +72,8 @@ TEST_F(PasswordTest, StoredFormIsSaltedOneWayAndOwnerOnly) {
     QFile f(file());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_FALSE(f.readAll().toLower().contains("spindle7"));
-    const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
-                        QFile::WriteOther | QFile::ExeOther;
+    const auto others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     EXPECT_EQ(QFile::permissions(file()) & others, 0);
     EXPECT_EQ(QFile::permissions(QFileInfo(file()).absolutePath()) & others, 0);
 
@@ -84,7 +84,10 @@ TEST_F(PasswordTest, StoredFormIsSaltedOneWayAndOwnerOnly) {
 TEST_F(PasswordTest, MatchingIgnoresCaseOnly) {
     setPassword("Spindle7");
     const QString stored = storedValue();
-    struct Case { QString typed; bool matches; };
+    struct Case {
+        QString typed;
+        bool matches;
+    };
     for (const Case& c : {Case{"spindle7", true}, Case{"SPINDLE7", true}, Case{"sPiNdLe7", true},
                           Case{"spindle", false}, Case{"spindle77", false}, Case{"", false}, Case{" spindle7", false}})
         EXPECT_EQ(passwordMatches(c.typed, stored), c.matches) << qPrintable(c.typed);
@@ -109,7 +112,9 @@ TEST_F(PasswordTest, ScrambledValueIsAcceptedOnceAndRewrittenOneWay) {
     EXPECT_FALSE(verifyLogin("secrets"));
     EXPECT_EQ(storedValue(), "zljyl{") << "a wrong try changes nothing";
 
-    EXPECT_TRUE(verifyLogin("SeCrEt"));
+    ModalDriver driver;
+    driver.then(typeAndEnter("SeCrEt"));
+    EXPECT_TRUE(checkPassword());
     EXPECT_TRUE(storedValue().startsWith("pbkdf2-sha256$"));
     EXPECT_TRUE(verifyLogin("secret"));
     EXPECT_FALSE(verifyLogin("zljyl{"));
@@ -177,7 +182,7 @@ TEST_F(PasswordTest, LoginHidesTheFindWindowFirstAndHandsF1ToHelp) {
         login->cmdCancel->click();
     });
     checkPassword();
-    ASSERT_EQ(window.helpKeys.size(), 2u);
+    ASSERT_EQ(window.helpKeys.size(), 2);
     EXPECT_EQ(window.helpKeys[0].windowName, "FrmLogin");
     EXPECT_EQ(window.helpKeys[0].keyCode, 112);
     EXPECT_EQ(window.helpKeys[0].shift, 0);
@@ -205,7 +210,10 @@ void submit(frmChangePassword& dialog, const ChangeCase& c) {
 TEST_F(PasswordTest, ChangeDialogSetsChangesAndRemovesThePassword) {
     frmChangePassword dialog;
     // Each step: what is typed, what the operator is told, and which password is in force afterwards.
-    struct Step { ChangeCase typed; QString inForce; };
+    struct Step {
+        ChangeCase typed;
+        QString inForce;
+    };
     const Step steps[] = {
         {{"", "Turret", "TURRET", "Password changed OK"}, "turret"},
         {{"TURRET", "chuck", "chuck", "Password changed OK"}, "CHUCK"},
@@ -289,8 +297,8 @@ public:
 
 void click(QWidget* w, QEvent::Type type) {
     const QPointF at(2, 2);
-    QMouseEvent press(type == QEvent::MouseButtonDblClick ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress,
-                      at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(type == QEvent::MouseButtonDblClick ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, at,
+                      w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);

@@ -34,14 +34,18 @@ TEST(DescribeCharacter, NamesControlCodesAndShowsOthersCharacterFirst) {
 }
 
 TEST(RoundToPlaces, HalvesRoundUpOnBothSidesOfZero) {
-    struct Case { double value; int places; double expected; };
+    struct Case {
+        double value;
+        int places;
+        double expected;
+    };
     for (const Case& c : {Case{1.25, 1, 1.3}, Case{-1.25, 1, -1.2}, Case{2.5, 0, 3}, Case{-2.5, 0, -2},
                           Case{1.2345, 3, 1.235}, Case{0.004, 2, 0.0}, Case{1234.5678, 2, 1234.57}})
         EXPECT_DOUBLE_EQ(roundToPlaces(c.value, c.places), c.expected) << c.value << " to " << c.places;
 }
 
 TEST(IntegerPart, CutsAtFirstPointThenAtFirstComma) {
-    const std::map<QString, QString> cases = {{"12.5", "12"}, {"1,5", "1"},   {"12", "12"}, {"", ""},
+    const std::map<QString, QString> cases = {{"12.5", "12"}, {"1,5", "1"},   {"12", "12"},   {"", ""},
                                               {".5", ""},     {"3,2.7", "3"}, {"8.25,1", "8"}};
     for (const auto& [in, out] : cases)
         EXPECT_EQ(integerPart(in), out) << qPrintable(in);
@@ -69,10 +73,12 @@ TEST(KeyFilters, AcceptAllowedCodesSilentlyAndExplainRefusals) {
 }
 
 TEST(ReplaceAllText, ReplacesLeftToRightWithoutRescanning) {
-    struct Case { QString text, find, replacement, expected; };
+    struct Case {
+        QString text, find, replacement, expected;
+    };
     for (const Case& c : {Case{"AAA", "AA", "B", "BA"}, Case{"AAA", "A", "AA", "AAAAAA"}, Case{"AAA", "", "B", "AAA"},
-                          Case{"N10G1\r\nN20G1\r\n", "\r\n", "\n", "N10G1\nN20G1\n"},
-                          Case{"abc", "x", "y", "abc"}, Case{"xax", "x", "", "a"}, Case{"Xx", "x", "y", "Xy"}})
+                          Case{"N10G1\r\nN20G1\r\n", "\r\n", "\n", "N10G1\nN20G1\n"}, Case{"abc", "x", "y", "abc"},
+                          Case{"xax", "x", "", "a"}, Case{"Xx", "x", "y", "Xy"}})
         EXPECT_EQ(replaceAllText(c.text, c.find, c.replacement), c.expected) << qPrintable(c.text);
     EXPECT_EQ(replaceAllText(QByteArray("G0\0X1\0", 6), QByteArray("\0", 1), QByteArray(";")), QByteArray("G0;X1;"));
 }
@@ -92,17 +98,21 @@ TEST(ReplaceAllText, LongTextsShowProgressShortOnesDoNot) {
     ASSERT_FALSE(window.statusTexts.isEmpty());
     EXPECT_LE(window.statusTexts.size(), 101);
     const QString total = QString::number(program.size());
-    EXPECT_EQ(window.statusTexts.first(), QStringLiteral("Processing File %1 of %2").arg(QStringLiteral("N1G1X1.Y2.\n").size()).arg(total));
+    EXPECT_EQ(window.statusTexts.first(),
+              QStringLiteral("Processing File %1 of %2").arg(QStringLiteral("N1G1X1.Y2.\n").size()).arg(total));
     for (const QString& text : window.statusTexts)
         EXPECT_TRUE(text.startsWith("Processing File ") && text.endsWith(" of " + total)) << qPrintable(text);
 }
 
 TEST(SplitIntoList, FillsTheSharedListFromOne) {
     test::TempProgramFolder folder;
-    struct Case { QString text, delimiter; QStringList parts; };
-    for (const Case& c : {Case{"a,,b,", ",", {"a", "", "b"}}, Case{",a", ",", {"", "a"}}, Case{"", ",", {}},
-                          Case{"x - y - z", " - ", {"x", "- y", "- z"}}, Case{"abc", ",", {"abc"}},
-                          Case{",", ",", {""}}}) {
+    struct Case {
+        QString text, delimiter;
+        QStringList parts;
+    };
+    for (const Case& c :
+         {Case{"a,,b,", ",", {"a", "", "b"}}, Case{",a", ",", {"", "a"}}, Case{"", ",", {}},
+          Case{"x - y - z", " - ", {"x", "- y", "- z"}}, Case{"abc", ",", {"abc"}}, Case{",", ",", {""}}}) {
         const int count = splitIntoList(c.text, c.delimiter);
         const QStringList& list = programState().splitList;
         EXPECT_EQ(count, c.parts.size()) << qPrintable(c.text);
@@ -126,7 +136,10 @@ TEST(SplitIntoList, HandlesTextsBeyondSixteenBitLengths) {
 
 TEST(ElapsedTimeText, DaysHoursMinutesSecondsEitherOrder) {
     const QDateTime start(QDate(2026, 3, 1), QTime(8, 0, 0));
-    struct Case { qint64 seconds; QString text; };
+    struct Case {
+        qint64 seconds;
+        QString text;
+    };
     for (const Case& c : {Case{0, "00:00:00:00"}, Case{86400 + 3600 + 60 + 1, "01:01:01:01"},
                           Case{86400 + 2 * 3600 + 3 * 60 + 4, "01:02:03:04"}, Case{366 * 86400LL + 5, "01:00:00:05"},
                           Case{59, "00:00:00:59"}, Case{364 * 86400LL, "364:00:00:00"}}) {
@@ -205,7 +218,8 @@ TEST(SendKeysKeepLocks, PutsLockKeysBackAsTheyWere) {
     FakeLocks locks;
     NumLockEatingEdit edit(locks);
     focusOn(edit);
-    locks.on = {{platform::LockKey::NumLock, true}, {platform::LockKey::CapsLock, false},
+    locks.on = {{platform::LockKey::NumLock, true},
+                {platform::LockKey::CapsLock, false},
                 {platform::LockKey::ScrollLock, true}};
 
     sendKeysKeepLocks("{HOME}");

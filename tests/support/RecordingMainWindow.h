@@ -4,7 +4,6 @@
 #include "foundation/MainWindowLink.h"
 
 #include <QStringList>
-#include <vector>
 
 namespace lumvo::test {
 
@@ -28,7 +27,7 @@ public:
         helpKeys.push_back({windowName, keyCode, shift, helpWindow});
     }
     void hideFindWindow() override { ++findWindowHidden; }
-    std::vector<HelpKey> helpKeys;
+    QList<HelpKey> helpKeys;
     int findWindowHidden = 0;
 };
 
