@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdlib>
 #include <cmath>
 
 namespace lumvo {
