@@ -15,6 +15,20 @@ public:
     void statusbar(const QString& text) override { statusTexts << text; }
 
     QStringList statusTexts;
+
+    // Help key and find window
+    struct HelpKey {
+        QString windowName;
+        int keyCode = 0;
+        int shift = 0;
+        QString helpWindow;
+    };
+    void handleHelpKey(const QString& windowName, int keyCode, int shift, const QString& helpWindow) override {
+        helpKeys.push_back({windowName, keyCode, shift, helpWindow});
+    }
+    void hideFindWindow() override { ++findWindowHidden; }
+    QList<HelpKey> helpKeys;
+    int findWindowHidden = 0;
 };
 
 } // namespace lumvo::test
