@@ -1,5 +1,5 @@
 #pragma once
-// The machine-section keys that the port layer reads, with the defaults it uses for missing keys.
+// The machine-section keys that the port layer reads, with the machine profile's defaults for missing keys.
 
 #include <QString>
 

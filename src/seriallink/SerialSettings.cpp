@@ -2,6 +2,7 @@
 
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
+#include "machines/MachineProfile.h"
 #include "platform/Prompts.h"
 #include "seriallink/PortKeys.h"
 
@@ -13,19 +14,13 @@ namespace lumvo {
 
 namespace {
 
-const QStringList standardRates = {
-    QStringLiteral("150"),   QStringLiteral("300"),    QStringLiteral("600"),    QStringLiteral("1200"),
-    QStringLiteral("2400"),  QStringLiteral("4800"),   QStringLiteral("9600"),   QStringLiteral("19200"),
-    QStringLiteral("38400"), QStringLiteral("57600"),  QStringLiteral("115200"), QStringLiteral("230400"),
-    QStringLiteral("460800")};
-
 // Entry `entry` (1-based) of the rate table; nullopt outside it.
 std::optional<QString> rateEntry(const QString& indexText) {
     const auto index = storedNumber(indexText);
     if (!index)
         return std::nullopt;
     const auto entry = roundedNumber(QString::number(*index + 1, 'g', 17));
-    const QStringList rates = baudRates();
+    const QStringList rates = currentBaudRates();
     if (!entry || *entry < 1 || *entry > rates.size())
         return std::nullopt;
     return rates[static_cast<int>(*entry - 1)];
@@ -67,8 +62,10 @@ std::optional<bool> storedBoolean(const QString& text) {
     return std::nullopt;
 }
 
-QStringList baudRates() {
-    QStringList rates = standardRates;
+QStringList currentBaudRates() {
+    QStringList rates;
+    for (const int rate : baudRates())
+        rates << QString::number(rate);
     rates[0] = programState().customBaudRate;
     return rates;
 }

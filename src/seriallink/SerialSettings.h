@@ -11,9 +11,9 @@ namespace lumvo {
 // Used whenever a line setting cannot be read.
 inline const QString fallbackSettings = QStringLiteral("4800,E,7,2");
 
-// The 13 rate texts indexed by iBaudrate + 1; entry 1 is the machine's custom rate as the last makeSettings
-// left it ("150" before any).
-QStringList baudRates();
+// The 13 rates of baudRates() as texts, indexed by iBaudrate + 1; entry 1 is the machine's custom rate as the
+// last makeSettings left it ("150" before any). The wizard and the on-the-fly window list these.
+QStringList currentBaudRates();
 
 // "rate,parity,data bits,stop bits" of the current machine. Receiving (transferMode 2) and the debug terminal
 // (1) use the keys ending in "2" when all four are set. An unknown parity shows "Error - Defaulting To " and

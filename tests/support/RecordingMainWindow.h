@@ -17,6 +17,20 @@ public:
 
     QStringList statusTexts;
 
+    // Help key and find window
+    struct HelpKey {
+        QString windowName;
+        int keyCode = 0;
+        int shift = 0;
+        QString helpWindow;
+    };
+    void handleHelpKey(const QString& windowName, int keyCode, int shift, const QString& helpWindow) override {
+        helpKeys.push_back({windowName, keyCode, shift, helpWindow});
+    }
+    void hideFindWindow() override { ++findWindowHidden; }
+    QList<HelpKey> helpKeys;
+    int findWindowHidden = 0;
+
     // Serial link
     QString statusText() const override { return statusLine; }
     void restoreStatusText(const QString& text) override {
