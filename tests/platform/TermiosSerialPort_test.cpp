@@ -152,6 +152,31 @@ TEST_F(TermiosPortTest, XoffStopsOutputAndOnlyXonResumesIt) {
     EXPECT_EQ(port->readAll(), QByteArray()); // XON and XOFF were taken by the port
 }
 
+TEST_F(TermiosPortTest, AControlPacesTheSendWithXoffAfterNBytesAndAnswersAPattern) {
+    auto port = makePort();
+    port->setHandshaking(handshakeXonXoff);
+    ASSERT_TRUE(port->setOpen(true));
+    QByteArray program;
+    for (int n = 1; program.size() < 4096; ++n)
+        program += "N" + QByteArray::number(n) + " G1 X" + QByteArray::number(n % 97) + "\r\n";
+    program += "M30\r\n";
+    control.replyAfterBytes(256, QByteArray(1, xoffByte)); // its buffer is full
+    control.replyAfterPattern("M30\r\n", "\x06");          // it acknowledges the end of the program
+
+    ASSERT_TRUE(port->write(program.left(300)));
+    ASSERT_TRUE(control.waitForEvent(Event::OutputStopped));
+    ASSERT_TRUE(port->write(program.mid(300)));
+    control.send("?"); // once the port has read this, it has also taken the XOFF before it
+    EXPECT_EQ(readUntil(*port, 1), QByteArray("?"));
+    EXPECT_EQ(control.received(), program.left(300));
+    EXPECT_EQ(port->outputCount(), program.size() - 300);
+
+    control.send(QByteArray(1, xonByte));
+    ASSERT_TRUE(control.waitForBytes(program.size()));
+    EXPECT_EQ(control.received(), program);
+    EXPECT_EQ(readUntil(*port, 1), QByteArray("\x06"));
+}
+
 TEST_F(TermiosPortTest, ClearingTheOutputCountDiscardsUnsentBytes) {
     auto port = makePort();
     ASSERT_TRUE(port->setOpen(true));
