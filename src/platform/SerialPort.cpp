@@ -147,14 +147,20 @@ int SerialPort::outBufferSize() const {
     return outBufferSize_;
 }
 
-void SerialPort::setHandshaking(int mode) {
+template <typename T>
+void SerialPort::changeLine(T& member, T value, const QString& name) {
     {
         std::lock_guard lock(configMutex_);
-        handshaking_ = (mode >= handshakeNone && mode <= handshakeBoth) ? mode : handshakeNone;
+        member = value;
     }
-    noteChange(QStringLiteral("handshaking"), mode);
+    noteChange(name, value);
     if (deviceOpen())
         applyLine();
+}
+
+void SerialPort::setHandshaking(int mode) {
+    changeLine(handshaking_, (mode >= handshakeNone && mode <= handshakeBoth) ? mode : int(handshakeNone),
+               QStringLiteral("handshaking"));
 }
 
 int SerialPort::handshaking() const {
@@ -162,30 +168,14 @@ int SerialPort::handshaking() const {
     return handshaking_;
 }
 
-void SerialPort::setRts(bool on) {
-    {
-        std::lock_guard lock(configMutex_);
-        rts_ = on;
-    }
-    noteChange(QStringLiteral("rts"), on);
-    if (deviceOpen())
-        applyLine();
-}
+void SerialPort::setRts(bool on) { changeLine(rts_, on, QStringLiteral("rts")); }
 
 bool SerialPort::rts() const {
     std::lock_guard lock(configMutex_);
     return rts_;
 }
 
-void SerialPort::setDtr(bool on) {
-    {
-        std::lock_guard lock(configMutex_);
-        dtr_ = on;
-    }
-    noteChange(QStringLiteral("dtr"), on);
-    if (deviceOpen())
-        applyLine();
-}
+void SerialPort::setDtr(bool on) { changeLine(dtr_, on, QStringLiteral("dtr")); }
 
 bool SerialPort::dtr() const {
     std::lock_guard lock(configMutex_);
@@ -207,26 +197,25 @@ QVariant SerialPort::fixedOption(const QString& name) const {
     return fixedOptions_.value(name);
 }
 
+// Events reach their handlers on the thread the port belongs to (the window's), whoever noticed them.
+void SerialPort::raise(const std::function<void()>& emitter) {
+    if (QThread::currentThread() == thread())
+        emitter();
+    else
+        QMetaObject::invokeMethod(this, emitter, Qt::QueuedConnection);
+}
+
 void SerialPort::raiseCommEvent(int code) {
     commEventCode_ = code;
-    if (QThread::currentThread() == thread())
-        emit commEvent(code);
-    else
-        QMetaObject::invokeMethod(this, [this, code] { emit commEvent(code); }, Qt::QueuedConnection);
+    raise([this, code] { emit commEvent(code); });
 }
 
 void SerialPort::raiseCts(bool on) {
-    if (QThread::currentThread() == thread())
-        emit ctsChanged(on);
-    else
-        QMetaObject::invokeMethod(this, [this, on] { emit ctsChanged(on); }, Qt::QueuedConnection);
+    raise([this, on] { emit ctsChanged(on); });
 }
 
 void SerialPort::raiseDsr(bool on) {
-    if (QThread::currentThread() == thread())
-        emit dsrChanged(on);
-    else
-        QMetaObject::invokeMethod(this, [this, on] { emit dsrChanged(on); }, Qt::QueuedConnection);
+    raise([this, on] { emit dsrChanged(on); });
 }
 
 void SerialPort::startTrace() {

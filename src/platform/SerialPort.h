@@ -178,6 +178,10 @@ protected:
     int outBufferSize_ = 8192;
 
 private:
+    template <typename T>
+    void changeLine(T& member, T value, const QString& name);
+    void raise(const std::function<void()>& emitter);
+
     QString portName_ = QStringLiteral("COM1");
     QString lastError_;
     std::atomic<int> commEventCode_{0};

@@ -1,5 +1,6 @@
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
+#include "seriallink/MachineKeys.h"
 #include "platform/FakeSerialPort.h"
 #include "seriallink/LineLamps.h"
 #include "seriallink/PortLayer.h"
@@ -17,14 +18,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using Keys = std::vector<std::pair<const char*, const char*>>;
+using Keys = test::MachineKeys;
 
 class PortLayerTest : public ::testing::Test {
 protected:
-    void store(const Keys& keys) {
-        for (const auto& [key, value] : keys)
-            SaveSettingX(QStringLiteral("Machine1"), QLatin1String(key), QString::fromLatin1(value));
-    }
+    void store(const Keys& keys) { test::storeMachineKeys(keys); }
     bool logged(const QString& what) const {
         return std::any_of(port.log().begin(), port.log().end(), [&](const auto& e) { return e.what == what; });
     }

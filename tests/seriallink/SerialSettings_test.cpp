@@ -1,5 +1,6 @@
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
+#include "seriallink/MachineKeys.h"
 #include "seriallink/SerialSettings.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
@@ -10,14 +11,11 @@ using namespace lumvo;
 
 namespace {
 
-using Keys = std::vector<std::pair<const char*, const char*>>;
+using Keys = test::MachineKeys;
 
 class SerialSettingsTest : public ::testing::Test {
 protected:
-    void store(const Keys& keys) {
-        for (const auto& [key, value] : keys)
-            SaveSettingX(QStringLiteral("Machine1"), QLatin1String(key), QString::fromLatin1(value));
-    }
+    void store(const Keys& keys) { test::storeMachineKeys(keys); }
     test::TempProgramFolder folder;
     test::ScriptedPrompts prompts;
 };
