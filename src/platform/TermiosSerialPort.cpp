@@ -417,6 +417,12 @@ void TermiosSerialPort::closeDevice() {
     io_->wakeUp();
     if (io_->thread.joinable())
         io_->thread.join();
+    // A transfer cancelled by the close hears it here: the line's thread is gone, so nothing races it.
+    if (io_->cancelPending.exchange(false)) {
+        if (const auto transfer = currentTransfer())
+            transfer->cancel(*io_);
+    }
+    io_->startPending = false;
     std::lock_guard guard(io_->mutex);
     if (io_->fd >= 0) {
         // Discard what is left so the driver's close does not wait for a line held off by flow control.

@@ -385,4 +385,11 @@ TEST_F(TermiosPortTest, ATransferOwnsTheLineWhileItRuns) {
     EXPECT_TRUE(control.waitForBytes(6));
     EXPECT_EQ(control.received(), QByteArray("SAAASC"));
     EXPECT_TRUE(port->write("after"));
+
+    // Closing the port ends a running transfer too.
+    auto third = std::make_shared<AnsweringTransfer>();
+    ASSERT_TRUE(port->startTransfer(third));
+    ASSERT_TRUE(control.waitFor([&] { return port->transferStatus().running; }));
+    port->setOpen(false);
+    EXPECT_FALSE(port->transferStatus().running);
 }
