@@ -39,8 +39,9 @@ struct PortOnControl {
     PortOnControl() {
         const QString settings = dir.path() + "/lumvo-settings.ini";
         platform::IniFile::write(settings, "Ports", "COM1", control.devicePath());
-        port = std::make_unique<platform::TermiosSerialPort>(
-            [settings](const QString& name, QString* error) { return platform::PortMap(settings).devicePath(name, error); });
+        port = std::make_unique<platform::TermiosSerialPort>([settings](const QString& name, QString* error) {
+            return platform::PortMap(settings).devicePath(name, error);
+        });
         port->setPortName("COM1");
         port->setSettings("115200,N,8,1");
         port->setOpen(true);

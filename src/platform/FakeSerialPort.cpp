@@ -95,8 +95,12 @@ void FakeSerialPort::clearOutput() {
     pending_.clear();
 }
 
-bool FakeSerialPort::cts() const { return cts_; }
-bool FakeSerialPort::dsr() const { return dsr_; }
+bool FakeSerialPort::cts() const {
+    return cts_;
+}
+bool FakeSerialPort::dsr() const {
+    return dsr_;
+}
 
 bool FakeSerialPort::write(const QByteArray& bytes, QString* error) {
     settle();
@@ -159,7 +163,9 @@ void FakeSerialPort::receive(const QByteArray& bytes) {
         input_.append(data);
 }
 
-void FakeSerialPort::failOpening(const QString& why) { openFailure_ = why; }
+void FakeSerialPort::failOpening(const QString& why) {
+    openFailure_ = why;
+}
 
 void FakeSerialPort::unplug() {
     settle();
@@ -173,7 +179,9 @@ QByteArray FakeSerialPort::wire() const {
     return wire_;
 }
 
-bool FakeSerialPort::heldByXoff() const { return xoff_; }
+bool FakeSerialPort::heldByXoff() const {
+    return xoff_;
+}
 
 void FakeSerialPort::beginTransfer() {
     if (auto t = currentTransfer()) {

@@ -37,9 +37,9 @@ public:
     void injectLineError(int code);
     void receive(const QByteArray& bytes); // XON and XOFF are taken by the port under XON/XOFF handshaking
     void failOpening(const QString& why);  // every open fails with this text until cleared with {}
-    void unplug();                          // the device disappears: the port closes, writes fail
+    void unplug();                         // the device disappears: the port closes, writes fail
 
-    QByteArray wire() const;               // what reached the machine so far
+    QByteArray wire() const; // what reached the machine so far
     bool heldByXoff() const;
     const std::vector<LogEntry>& log() const { return log_; }
     int openCount() const { return openCount_; }
@@ -69,7 +69,7 @@ private:
     int openCount_ = 0;
     mutable QByteArray pending_;
     mutable QByteArray wire_;
-    mutable double credit_ = 0;  // characters' worth of line time not yet used
+    mutable double credit_ = 0; // characters' worth of line time not yet used
     mutable std::chrono::milliseconds settledAt_{0};
     mutable std::chrono::milliseconds nextTick_{0};
     QByteArray input_;

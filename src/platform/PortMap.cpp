@@ -40,7 +40,9 @@ int PortMap::portNumber(const QString& portName) {
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
-void PortMap::setDiscovery(QStringList (*discover)()) { discovery = discover; }
+void PortMap::setDiscovery(QStringList (*discover)()) {
+    discovery = discover;
+}
 
 QStringList PortMap::discoverDevices() {
     if (discovery)

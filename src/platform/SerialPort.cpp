@@ -10,7 +10,7 @@
 namespace lumvo::platform {
 
 namespace {
-constexpr qint64 traceLimit = 1024 * 1024;  // one full file is kept as the ".old" one: 2 MB at most
+constexpr qint64 traceLimit = 1024 * 1024; // one full file is kept as the ".old" one: 2 MB at most
 }
 
 QString LineSettings::text() const {
@@ -68,7 +68,9 @@ bool SerialPort::setSettings(const QString& settings, QString* error) {
     return true;
 }
 
-QString SerialPort::settings() const { return lineSettings().text(); }
+QString SerialPort::settings() const {
+    return lineSettings().text();
+}
 
 LineSettings SerialPort::lineSettings() const {
     std::lock_guard lock(configMutex_);
@@ -109,7 +111,9 @@ bool SerialPort::setOpen(bool open, QString* error) {
     return ok;
 }
 
-bool SerialPort::isOpen() const { return deviceOpen(); }
+bool SerialPort::isOpen() const {
+    return deviceOpen();
+}
 
 QString SerialPort::lastError() const {
     std::lock_guard lock(configMutex_);
@@ -147,8 +151,7 @@ int SerialPort::outBufferSize() const {
     return outBufferSize_;
 }
 
-template <typename T>
-void SerialPort::changeLine(T& member, T value, const QString& name) {
+template <typename T> void SerialPort::changeLine(T& member, T value, const QString& name) {
     {
         std::lock_guard lock(configMutex_);
         member = value;
@@ -168,21 +171,27 @@ int SerialPort::handshaking() const {
     return handshaking_;
 }
 
-void SerialPort::setRts(bool on) { changeLine(rts_, on, QStringLiteral("rts")); }
+void SerialPort::setRts(bool on) {
+    changeLine(rts_, on, QStringLiteral("rts"));
+}
 
 bool SerialPort::rts() const {
     std::lock_guard lock(configMutex_);
     return rts_;
 }
 
-void SerialPort::setDtr(bool on) { changeLine(dtr_, on, QStringLiteral("dtr")); }
+void SerialPort::setDtr(bool on) {
+    changeLine(dtr_, on, QStringLiteral("dtr"));
+}
 
 bool SerialPort::dtr() const {
     std::lock_guard lock(configMutex_);
     return dtr_;
 }
 
-int SerialPort::commEventCode() const { return commEventCode_.load(); }
+int SerialPort::commEventCode() const {
+    return commEventCode_.load();
+}
 
 void SerialPort::setFixedOption(const QString& name, const QVariant& value) {
     {
@@ -251,8 +260,8 @@ void SerialPort::trace(char direction, const QByteArray& bytes) {
         if (!t->file.open(QIODevice::Append | QIODevice::WriteOnly))
             return;
     }
-    const QByteArray line = QByteArray::number(static_cast<qlonglong>(clock().monotonic().count())) + ' ' +
-                            direction + ' ' + bytes.toHex(' ') + '\n';
+    const QByteArray line = QByteArray::number(static_cast<qlonglong>(clock().monotonic().count())) + ' ' + direction +
+                            ' ' + bytes.toHex(' ') + '\n';
     t->file.write(line);
     t->file.flush();
 }

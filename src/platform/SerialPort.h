@@ -7,10 +7,10 @@
 // it is driven on the port's I/O side, and the window polls its progress through transferStatus().
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVariant>
-#include <QHash>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -24,8 +24,8 @@ namespace lumvo::platform {
 enum CommEventCode {
     commEventBreak = 1001,
     commEventFraming = 1004,
-    commEventOverrun = 1006,  // the UART lost characters
-    commEventRxOver = 1008,   // the driver's input buffer overflowed
+    commEventOverrun = 1006, // the UART lost characters
+    commEventRxOver = 1008,  // the driver's input buffer overflowed
     commEventParity = 1009,
 };
 
@@ -38,9 +38,9 @@ constexpr char xoffByte = 19;
 // The line framing of a settings string such as "19200,E,7,2".
 struct LineSettings {
     int baud = 9600;
-    char parity = 'N';  // N, E, O, M, S
-    int dataBits = 8;   // 5 to 8
-    int stopBits = 1;   // 1 or 2
+    char parity = 'N'; // N, E, O, M, S
+    int dataBits = 8;  // 5 to 8
+    int stopBits = 1;  // 1 or 2
 
     // Bits on the wire per character: start bit, data, parity and stop bits.
     int bitsPerCharacter() const { return 1 + dataBits + (parity == 'N' ? 0 : 1) + stopBits; }
@@ -53,16 +53,16 @@ struct LineSettings {
 class LineAccess {
 public:
     virtual ~LineAccess() = default;
-    virtual bool send(const QByteArray& bytes) = 0;  // queued for the wire, in order
-    virtual int unsentCount() const = 0;             // bytes not yet on the wire
+    virtual bool send(const QByteArray& bytes) = 0; // queued for the wire, in order
+    virtual int unsentCount() const = 0;            // bytes not yet on the wire
     virtual void discardInput() = 0;
 };
 
 // Progress of a transfer, read by the window's timers.
 struct TransferStatus {
-    qint64 size = 0;      // bytes in the whole transfer (0 when unknown)
-    qint64 done = 0;      // bytes done so far
-    int state = 0;        // the transfer's own state code
+    qint64 size = 0; // bytes in the whole transfer (0 when unknown)
+    qint64 done = 0; // bytes done so far
+    int state = 0;   // the transfer's own state code
     bool running = false;
 };
 
@@ -74,7 +74,7 @@ public:
     // Called at least every tickInterval while the transfer runs, for its time-outs.
     virtual void tick(LineAccess& line, std::chrono::milliseconds now) = 0;
     virtual void cancel(LineAccess& line) = 0;
-    virtual TransferStatus status() const = 0;  // must be safe to call from any thread
+    virtual TransferStatus status() const = 0; // must be safe to call from any thread
     static constexpr std::chrono::milliseconds tickInterval{100};
 };
 
@@ -113,7 +113,7 @@ public:
     virtual int outputCount() const = 0;
     virtual void clearOutput() = 0;
 
-    void setHandshaking(int mode);  // Handshaking values; others count as none
+    void setHandshaking(int mode); // Handshaking values; others count as none
     int handshaking() const;
 
     void setRts(bool on);
@@ -153,10 +153,10 @@ protected:
     // Hooks of the implementations. Called with no lock of the base held.
     virtual bool openDevice(QString* error) = 0;
     virtual void closeDevice() = 0;
-    virtual void applyLine() = 0;  // settings, handshaking, RTS and DTR changed while open
+    virtual void applyLine() = 0; // settings, handshaking, RTS and DTR changed while open
     virtual bool deviceOpen() const = 0;
-    virtual void beginTransfer() = 0;  // the current transfer was set; the implementation starts driving it
-    virtual void stopTransfer() = 0;   // cancel asked for
+    virtual void beginTransfer() = 0; // the current transfer was set; the implementation starts driving it
+    virtual void stopTransfer() = 0;  // cancel asked for
     // Every setting changed by a caller, open or not (the fake port logs them).
     virtual void noteChange(const QString& /*what*/, const QVariant& /*value*/) {}
 
@@ -169,7 +169,7 @@ protected:
     // The transfer last started; kept after it ended so its final status can be read.
     std::shared_ptr<LineTransfer> currentTransfer() const;
 
-    mutable std::mutex configMutex_;  // guards the configuration below
+    mutable std::mutex configMutex_; // guards the configuration below
     LineSettings line_;
     int handshaking_ = handshakeNone;
     bool rts_ = true;
@@ -178,8 +178,7 @@ protected:
     int outBufferSize_ = 8192;
 
 private:
-    template <typename T>
-    void changeLine(T& member, T value, const QString& name);
+    template <typename T> void changeLine(T& member, T value, const QString& name);
     void raise(const std::function<void()>& emitter);
 
     QString portName_ = QStringLiteral("COM1");

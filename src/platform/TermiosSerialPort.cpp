@@ -24,7 +24,9 @@ namespace {
 constexpr std::chrono::milliseconds modemPollInterval{50};
 constexpr int readChunk = 65536;
 
-QString errnoText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+QString errnoText(int code) {
+    return QString::fromLocal8Bit(std::strerror(code));
+}
 
 QString lockFolder() {
     for (const char* folder : {"/run/lock", "/var/lock"}) {
@@ -103,26 +105,46 @@ private:
 
 speed_t standardSpeed(int baud) {
     switch (baud) {
-    case 50: return B50;
-    case 75: return B75;
-    case 110: return B110;
-    case 134: return B134;
-    case 150: return B150;
-    case 200: return B200;
-    case 300: return B300;
-    case 600: return B600;
-    case 1200: return B1200;
-    case 1800: return B1800;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    case 230400: return B230400;
-    case 460800: return B460800;
-    default: return 0;
+    case 50:
+        return B50;
+    case 75:
+        return B75;
+    case 110:
+        return B110;
+    case 134:
+        return B134;
+    case 150:
+        return B150;
+    case 200:
+        return B200;
+    case 300:
+        return B300;
+    case 600:
+        return B600;
+    case 1200:
+        return B1200;
+    case 1800:
+        return B1800;
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    case 230400:
+        return B230400;
+    case 460800:
+        return B460800;
+    default:
+        return 0;
     }
 }
 
@@ -343,7 +365,9 @@ TermiosSerialPort::TermiosSerialPort(PortResolver resolver, QObject* parent)
     io_->port = this;
 }
 
-TermiosSerialPort::~TermiosSerialPort() { closeDevice(); }
+TermiosSerialPort::~TermiosSerialPort() {
+    closeDevice();
+}
 
 bool TermiosSerialPort::openDevice(QString* error) {
     closeDevice();
@@ -441,7 +465,9 @@ void TermiosSerialPort::closeDevice() {
     io_->lock.release();
 }
 
-bool TermiosSerialPort::deviceOpen() const { return io_->open; }
+bool TermiosSerialPort::deviceOpen() const {
+    return io_->open;
+}
 
 void TermiosSerialPort::applyLine() {
     LineSettings line;
@@ -462,8 +488,8 @@ void TermiosSerialPort::applyLine() {
     if (::ioctl(fd, TCGETS2, &t) != 0)
         return;
     // Raw: every byte in and out as it is, no translation, no echo, no signals.
-    t.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY | INPCK |
-                   IUCLC | IMAXBEL);
+    t.c_iflag &=
+        ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY | INPCK | IUCLC | IMAXBEL);
     t.c_iflag |= IGNBRK; // a break is a line event, not a NUL in the data
     t.c_oflag &= ~OPOST;
     t.c_lflag &= ~(ECHO | ECHONL | ECHOE | ECHOK | ICANON | ISIG | IEXTEN);
@@ -472,11 +498,20 @@ void TermiosSerialPort::applyLine() {
     static constexpr tcflag_t sizes[] = {CS5, CS6, CS7, CS8};
     t.c_cflag |= sizes[line.dataBits - 5];
     switch (line.parity) {
-    case 'E': t.c_cflag |= PARENB; break;
-    case 'O': t.c_cflag |= PARENB | PARODD; break;
-    case 'M': t.c_cflag |= PARENB | CMSPAR | PARODD; break;
-    case 'S': t.c_cflag |= PARENB | CMSPAR; break;
-    default: break;
+    case 'E':
+        t.c_cflag |= PARENB;
+        break;
+    case 'O':
+        t.c_cflag |= PARENB | PARODD;
+        break;
+    case 'M':
+        t.c_cflag |= PARENB | CMSPAR | PARODD;
+        break;
+    case 'S':
+        t.c_cflag |= PARENB | CMSPAR;
+        break;
+    default:
+        break;
     }
     if (line.stopBits == 2)
         t.c_cflag |= CSTOPB;
@@ -517,7 +552,9 @@ void TermiosSerialPort::clearInput() {
     io_->wakeUp();
 }
 
-int TermiosSerialPort::outputCount() const { return io_->unsentCount(); }
+int TermiosSerialPort::outputCount() const {
+    return io_->unsentCount();
+}
 
 void TermiosSerialPort::clearOutput() {
     std::lock_guard guard(io_->mutex);

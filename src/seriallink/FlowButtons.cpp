@@ -25,10 +25,17 @@ FlowButtons::FlowButtons(platform::SerialPort& port, QWidget* parent) : QWidget(
 void FlowButtons::cmdFlow_Click(int index) {
     // A closed port sends nothing; the write's refusal needs no message.
     switch (index) {
-    case 0: port_.write(QByteArray(1, platform::xonByte)); break;
-    case 1: port_.write(QByteArray(1, platform::xoffByte)); break;
-    case 2: emit onTheFlySettingsRequested(); break;
-    default: break;
+    case 0:
+        port_.write(QByteArray(1, platform::xonByte));
+        break;
+    case 1:
+        port_.write(QByteArray(1, platform::xoffByte));
+        break;
+    case 2:
+        emit onTheFlySettingsRequested();
+        break;
+    default:
+        break;
     }
 }
 

@@ -49,9 +49,8 @@ void LineLamps::setBreakOutBoxLights(const platform::SerialPort& port) {
     paint(Port, open);
     if (open) {
         lamps_[Port]->setText(port.portName().toUpper());
-        lamps_[Port]->setToolTip(QStringLiteral("OutBufferSize=%1 InBufferSize=%2")
-                                     .arg(port.outBufferSize())
-                                     .arg(port.inBufferSize()));
+        lamps_[Port]->setToolTip(
+            QStringLiteral("OutBufferSize=%1 InBufferSize=%2").arg(port.outBufferSize()).arg(port.inBufferSize()));
     } else {
         lamps_[Port]->setText(QStringLiteral("CLOSED"));
         lamps_[Port]->setToolTip(QStringLiteral("CLOSED"));
@@ -66,10 +65,17 @@ void LineLamps::watch(platform::SerialPort& port) {
     connect(&port, &platform::SerialPort::dsrChanged, this, [this, &port](bool) { paint(Dsr, port.dsr()); });
     connect(&port, &platform::SerialPort::commEvent, this, [this](int code) {
         switch (code) {
-        case platform::commEventBreak: paint(Break, false); break;
-        case platform::commEventFraming: paint(Framing, false); break;
-        case platform::commEventParity: paint(Parity, false); break;
-        default: break;
+        case platform::commEventBreak:
+            paint(Break, false);
+            break;
+        case platform::commEventFraming:
+            paint(Framing, false);
+            break;
+        case platform::commEventParity:
+            paint(Parity, false);
+            break;
+        default:
+            break;
         }
     });
 }

@@ -127,8 +127,9 @@ void PortLayer::openPort() {
         showStatus(QStringLiteral("Unable To Open Port"));
         const QString number = roundedNumber(commPort) ? QString::number(*roundedNumber(commPort) + 1) : commPort;
         platform::prompts().message(
-            raised.isEmpty() ? QStringLiteral("Invalid Port Number Or It's Already In Use By Another Program : COM") + number
-                             : raised,
+            raised.isEmpty()
+                ? QStringLiteral("Invalid Port Number Or It's Already In Use By Another Program : COM") + number
+                : raised,
             Buttons::Ok, platform::Icon::Exclamation);
     }
 

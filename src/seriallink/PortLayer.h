@@ -8,7 +8,7 @@
 namespace lumvo::platform {
 class SerialPort;
 class TermiosSerialPort;
-}
+} // namespace lumvo::platform
 
 namespace lumvo {
 

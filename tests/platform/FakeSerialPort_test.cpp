@@ -76,7 +76,9 @@ TEST(FakeSerialPort, XoffHoldsOutputUntilXonUnderSoftwareHandshaking) {
         o.clock.advance(1s);
         EXPECT_EQ(o.port.outputCount(), 0);
         // Flow bytes are taken by the port only when it handles them.
-        EXPECT_EQ(o.port.readAll(), c.held ? QByteArray("A") : QByteArray("\x13" "A\x11"));
+        EXPECT_EQ(o.port.readAll(), c.held ? QByteArray("A")
+                                           : QByteArray("\x13"
+                                                        "A\x11"));
     }
 }
 

@@ -28,8 +28,8 @@ TEST(PortMapName, OnlyComAndANumberArePortNames) {
     const struct {
         const char* name;
         int number;
-    } cases[] = {{"COM1", 1}, {"com12", 12}, {" COM3 ", 3}, {"COM0", 0}, {"COM", 0}, {"COM1a", 0}, {"/dev/ttyS0", 0},
-                 {"LPT1", 0}};
+    } cases[] = {{"COM1", 1}, {"com12", 12}, {" COM3 ", 3},     {"COM0", 0},
+                 {"COM", 0},  {"COM1a", 0},  {"/dev/ttyS0", 0}, {"LPT1", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(PortMap::portNumber(QString::fromLatin1(c.name)), c.number) << c.name;
 }

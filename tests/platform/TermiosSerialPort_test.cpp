@@ -18,7 +18,9 @@ using Event = SimulatedControl::Event;
 
 namespace {
 
-QStringList noDevices() { return {}; }
+QStringList noDevices() {
+    return {};
+}
 
 class TermiosPortTest : public ::testing::Test {
 protected:
@@ -280,7 +282,8 @@ TEST_F(TermiosPortTest, AHangUpMakesWritesFailWithoutHanging) {
 TEST_F(TermiosPortTest, PortsThatCannotOpenSayWhy) {
     IniFile::write(settings(), QStringLiteral("Ports"), QStringLiteral("COM2"), QStringLiteral("/dev/ttyNoSuchPort"));
     folder.write(QStringLiteral("plain.txt"), "not a tty");
-    IniFile::write(settings(), QStringLiteral("Ports"), QStringLiteral("COM3"), folder.file(QStringLiteral("plain.txt")));
+    IniFile::write(settings(), QStringLiteral("Ports"), QStringLiteral("COM3"),
+                   folder.file(QStringLiteral("plain.txt")));
     const struct {
         const char* port;
         const char* says;

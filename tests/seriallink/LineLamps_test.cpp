@@ -3,10 +3,10 @@
 #include "seriallink/LineLamps.h"
 #include "support/VirtualClock.h"
 
-#include <QLabel>
-#include <QPushButton>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using namespace lumvo;
@@ -71,7 +71,8 @@ TEST(LineLamps, ALineErrorStaysRedUntilAcknowledgedOrReopened) {
     const struct {
         int code;
         int lamp;
-    } cases[] = {{commEventBreak, LineLamps::Break}, {commEventFraming, LineLamps::Framing},
+    } cases[] = {{commEventBreak, LineLamps::Break},
+                 {commEventFraming, LineLamps::Framing},
                  {commEventParity, LineLamps::Parity}};
     for (const auto& c : cases) {
         l.port.injectLineError(c.code);

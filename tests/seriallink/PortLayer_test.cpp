@@ -1,8 +1,8 @@
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
-#include "seriallink/MachineKeys.h"
 #include "platform/FakeSerialPort.h"
 #include "seriallink/LineLamps.h"
+#include "seriallink/MachineKeys.h"
 #include "seriallink/PortLayer.h"
 #include "support/RecordingMainWindow.h"
 #include "support/ScriptedPrompts.h"
@@ -59,8 +59,8 @@ TEST_F(PortLayerTest, OpeningFollowsTheMachineProfile) {
     const struct {
         Keys keys;
         const char* settings;
-        int handshaking;   // the port's own
-        short mode;        // handshakingMode cached
+        int handshaking; // the port's own
+        short mode;      // handshakingMode cached
         int outBuffer;
         const char* portName;
     } cases[] = {

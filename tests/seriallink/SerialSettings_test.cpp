@@ -54,8 +54,8 @@ TEST_F(SerialSettingsTest, SettingsStringFromTheMachineKeys) {
         if (c.message)
             prompts.answer(platform::Answer::Ok);
         EXPECT_EQ(makeSettings(), QString::fromLatin1(c.expected)) << c.expected;
-        EXPECT_EQ(prompts.texts(), c.message ? QStringList{QStringLiteral("Error - Defaulting To 4800,E,7,2")}
-                                             : QStringList{});
+        EXPECT_EQ(prompts.texts(),
+                  c.message ? QStringList{QStringLiteral("Error - Defaulting To 4800,E,7,2")} : QStringList{});
     }
 }
 
@@ -66,7 +66,7 @@ TEST_F(SerialSettingsTest, ReceivingUsesTheAlternativeKeysOnlyWhenAllFourAreSet)
         bool dropStopBits;
         const char* expected;
     } cases[] = {
-        {2, false, "2400,N,8,1"}, {1, false, "2400,N,8,1"}, // receiving, debug terminal
+        {2, false, "2400,N,8,1"},  {1, false, "2400,N,8,1"}, // receiving, debug terminal
         {0, false, "19200,E,7,2"}, {-1, false, "19200,E,7,2"},
         {2, true, "19200,E,7,2"}, // three of four: the plain keys
     };
@@ -96,10 +96,10 @@ TEST_F(SerialSettingsTest, BufferSizesAndPollingInterval) {
         int bufferSize;
         int interval;
     } cases[] = {
-        {nullptr, 8192, 100}, {"0", 1024, 10}, {"19", 20480, 200}, {"-1", 8192, 0},
-        {"abc", 8192, 10},    // not a number: the fallback size, and 0 steps of the interval
-        {"4x", 8192, 50},     // the interval takes the number at the start
-        {"2.5", 3584, 40},    // (2.5 + 1) x 1024; 3.5 rounds to the even 4
+        {nullptr, 8192, 100}, {"0", 1024, 10},   {"19", 20480, 200},
+        {"-1", 8192, 0},      {"abc", 8192, 10}, // not a number: the fallback size, and 0 steps of the interval
+        {"4x", 8192, 50},                        // the interval takes the number at the start
+        {"2.5", 3584, 40},                       // (2.5 + 1) x 1024; 3.5 rounds to the even 4
     };
     for (const auto& c : cases) {
         test::TempProgramFolder fresh;

@@ -47,8 +47,7 @@ struct SimulatedControl::State {
 
     void fireCues() {
         for (auto it = cues.begin(); it != cues.end();) {
-            const bool due = it->afterBytes >= 0 ? received.size() >= it->afterBytes
-                                                 : received.contains(it->pattern);
+            const bool due = it->afterBytes >= 0 ? received.size() >= it->afterBytes : received.contains(it->pattern);
             if (due) {
                 outgoing.append(it->reply);
                 it = cues.erase(it);
@@ -161,7 +160,9 @@ SimulatedControl::~SimulatedControl() {
     ::close(d_->wake);
 }
 
-QString SimulatedControl::devicePath() const { return d_->pty.slavePath(); }
+QString SimulatedControl::devicePath() const {
+    return d_->pty.slavePath();
+}
 
 QByteArray SimulatedControl::received() const {
     std::lock_guard lock(d_->mutex);
@@ -200,10 +201,18 @@ SimulatedControl::LineState SimulatedControl::lineState() const {
         return s;
     s.baud = static_cast<int>(t.c_ospeed);
     switch (t.c_cflag & CSIZE) {
-    case CS5: s.dataBits = 5; break;
-    case CS6: s.dataBits = 6; break;
-    case CS7: s.dataBits = 7; break;
-    default: s.dataBits = 8; break;
+    case CS5:
+        s.dataBits = 5;
+        break;
+    case CS6:
+        s.dataBits = 6;
+        break;
+    case CS7:
+        s.dataBits = 7;
+        break;
+    default:
+        s.dataBits = 8;
+        break;
     }
     if (!(t.c_cflag & PARENB))
         s.parity = 'N';

@@ -24,8 +24,16 @@ namespace lumvo::test {
 class SimulatedControl {
 public:
     using Time = std::chrono::steady_clock::time_point;
-    enum class Event { OutputStopped, OutputStarted, FlushedRead, FlushedWrite, FlowControlOff, FlowControlOn,
-                       PortOpened, PortClosed };
+    enum class Event {
+        OutputStopped,
+        OutputStarted,
+        FlushedRead,
+        FlushedWrite,
+        FlowControlOff,
+        FlowControlOn,
+        PortOpened,
+        PortClosed
+    };
     struct Arrival {
         Time at;
         QByteArray bytes;
@@ -58,13 +66,13 @@ public:
     LineState lineState() const;
 
     // What the control does.
-    void send(const QByteArray& bytes);                                  // now
-    void replyAfterBytes(qint64 total, const QByteArray& reply);         // once that many bytes arrived
+    void send(const QByteArray& bytes);                                         // now
+    void replyAfterBytes(qint64 total, const QByteArray& reply);                // once that many bytes arrived
     void replyAfterPattern(const QByteArray& pattern, const QByteArray& reply); // once, after the pattern
-    void honourXonXoff(bool on);    // off by default: 17 and 19 are data like any byte
-    void setReading(bool reading);  // false: a busy control takes nothing off the line
-    void hangUp();                  // the control goes away: the port sees the line lost
-    void clear();                   // forgets what was received and seen
+    void honourXonXoff(bool on);   // off by default: 17 and 19 are data like any byte
+    void setReading(bool reading); // false: a busy control takes nothing off the line
+    void hangUp();                 // the control goes away: the port sees the line lost
+    void clear();                  // forgets what was received and seen
 
     // Waits until the condition holds (true) or the time is up (false).
     bool waitFor(const std::function<bool()>& condition,
