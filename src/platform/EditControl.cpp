@@ -255,11 +255,8 @@ bool EditControl::LoadFromFile(const QString& path, QString* error) {
         SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(got), chunk.constData());
     }
     send(SCI_SETUNDOCOLLECTION, 1);
-    send(SCI_EMPTYUNDOBUFFER);
-    send(SCI_SETSAVEPOINT);
-    send(SCI_GOTOPOS, 0);
     send(SCI_SETREADONLY, wasReadOnly ? 1 : 0);
-    resetSearch();
+    newText();
     return ok;
 }
 
@@ -268,7 +265,7 @@ bool EditControl::SaveToFile(const QString& path, QString* error) {
     const char* text = length > 0 ? reinterpret_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER)) : "";
     if (!writeFileAtomically(path, QByteArray::fromRawData(text, length), error, 0644))
         return false;
-    send(SCI_SETSAVEPOINT);
+    SetSavePoint();
     return true;
 }
 
@@ -283,10 +280,14 @@ void EditControl::SetText(const QByteArray& text) {
     send(SCI_CLEARALL);
     SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.constData());
     send(SCI_SETUNDOCOLLECTION, 1);
-    send(SCI_EMPTYUNDOBUFFER);
-    send(SCI_SETSAVEPOINT);
-    send(SCI_GOTOPOS, 0);
     send(SCI_SETREADONLY, wasReadOnly ? 1 : 0);
+    newText();
+}
+
+void EditControl::newText() {
+    send(SCI_EMPTYUNDOBUFFER);
+    SetSavePoint();
+    send(SCI_GOTOPOS, 0);
     resetSearch();
 }
 
@@ -423,14 +424,16 @@ void EditControl::Redo() {
 }
 
 void EditControl::EmptyUndoBuffer() {
+    changedBeforeUndoEmptied_ = Modified();
     send(SCI_EMPTYUNDOBUFFER);
 }
 
 bool EditControl::Modified() const {
-    return send(SCI_GETMODIFY) != 0;
+    return changedBeforeUndoEmptied_ || send(SCI_GETMODIFY) != 0;
 }
 
 void EditControl::SetSavePoint() {
+    changedBeforeUndoEmptied_ = false;
     send(SCI_SETSAVEPOINT);
 }
 

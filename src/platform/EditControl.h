@@ -179,6 +179,7 @@ private:
     void applyFontAndColours();
     void applyColouring();
     void styleVisibleLines();
+    void newText(); // after a whole new text: nothing to undo, not modified, search from the start
     bool colouringActive() const { return highlight_ && !toolRunning_; }
     bool selectionMatches() const;
     long searchIn(long from, long to) const; // match start or -1; from > to searches backwards
@@ -196,6 +197,9 @@ private:
     int backColor_ = 0x000000;
     QString tag_;
     int bookmarkBackColor_ = 0x00FFFF;
+
+    // Emptying the undo history does not make a changed text unchanged.
+    bool changedBeforeUndoEmptied_ = false;
 
     int startLine_ = 1, startPos_ = 0, endLine_ = 1, endPos_ = 0;
 
