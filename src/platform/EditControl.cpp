@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstring>
 
 namespace lumvo::platform {
 
@@ -196,15 +197,13 @@ int virtualKeyCode(int qtKey) {
 }
 
 EditControl::EditControl(QWidget* parent) : QsciScintilla(parent) {
-    // One byte, one character; no lexer of Scintilla's own: the colouring styles what is painted.
-    send(SCI_SETCODEPAGE, 0);
-    send(SCI_SETLEXER, SCLEX_CONTAINER);
+    configureDocument();
     send(SCI_SETWRAPMODE, SC_WRAP_NONE);
-    send(SCI_SETEOLMODE, SC_EOL_LF);
-    send(SCI_SETWORDCHARS, 0, reinterpret_cast<long>(NcBlockColouring::wordCharacters()));
     for (int margin = 0; margin < 5; ++margin)
         send(SCI_SETMARGINWIDTHN, static_cast<unsigned long>(margin), 0);
     send(SCI_MARKERDEFINE, BookmarkMarker, SC_MARK_BACKGROUND);
+    // The horizontal scroll bar grows with the longest line shown instead of a fixed width.
+    send(SCI_SETSCROLLWIDTH, 1);
     send(SCI_SETSCROLLWIDTHTRACKING, 1);
     setContextMenuPolicy(Qt::NoContextMenu); // the program shows its own pop-up on MouseDown
     applyFontAndColours();
@@ -226,6 +225,53 @@ EditControl::~EditControl() = default;
 
 // ---- whole text ----
 
+// Scintilla's document loader (its ILoader interface). QScintilla does not install the header that declares
+// it, so the three methods are declared here in the same order. A document built by the loader is not
+// attached to any view while it fills, which makes a large program load several times faster than
+// inserting into the shown document.
+struct EditControl::DocumentLoader {
+    virtual int Release() = 0;
+    virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
+    virtual void* ConvertToDocument() = 0;
+};
+
+bool EditControl::loadDocument(qint64 sizeHint, const std::function<qint64(char*, qint64)>& read, QString* error) {
+    auto* loader = reinterpret_cast<DocumentLoader*>(
+        send(SCI_CREATELOADER, static_cast<unsigned long>(std::max<qint64>(0, sizeHint))));
+    if (!loader) {
+        if (error)
+            *error = QStringLiteral("Not enough memory for the text.");
+        return false;
+    }
+    QByteArray chunk(1 << 20, Qt::Uninitialized); // pieces: a large program is never held twice in memory
+    for (;;) {
+        const qint64 got = read(chunk.data(), chunk.size());
+        if (got == 0)
+            break;
+        if (got < 0 || loader->AddData(chunk.constData(), got) != SC_STATUS_OK) {
+            loader->Release();
+            return false;
+        }
+    }
+    void* document = loader->ConvertToDocument();
+    const bool wasReadOnly = ReadOnly();
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document); // the view holds the only reference now
+    configureDocument();
+    SetReadOnly(wasReadOnly);
+    newText();
+    return true;
+}
+
+void EditControl::configureDocument() {
+    // One byte, one character; no lexer of Scintilla's own: the colouring styles what is painted.
+    send(SCI_SETCODEPAGE, 0);
+    send(SCI_SETLEXER, SCLEX_CONTAINER);
+    send(SCI_SETEOLMODE, SC_EOL_LF);
+    send(SCI_SETUNDOCOLLECTION, 1); // a loaded document starts without
+    send(SCI_SETWORDCHARS, 0, reinterpret_cast<long>(NcBlockColouring::wordCharacters()));
+}
+
 bool EditControl::LoadFromFile(const QString& path, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -233,30 +279,10 @@ bool EditControl::LoadFromFile(const QString& path, QString* error) {
             *error = file.errorString();
         return false;
     }
-    const bool wasReadOnly = ReadOnly();
-    send(SCI_SETREADONLY, 0);
-    send(SCI_SETUNDOCOLLECTION, 0);
-    send(SCI_CLEARALL);
-    send(SCI_ALLOCATE, static_cast<unsigned long>(file.size() + 1));
-    // Read in pieces: a large program is never held twice in memory.
-    QByteArray chunk(1 << 20, Qt::Uninitialized);
-    bool ok = true;
-    for (;;) {
-        const qint64 got = file.read(chunk.data(), chunk.size());
-        if (got < 0) {
-            ok = false;
-            if (error)
-                *error = file.errorString();
-            send(SCI_CLEARALL);
-            break;
-        }
-        if (got == 0)
-            break;
-        SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(got), chunk.constData());
-    }
-    send(SCI_SETUNDOCOLLECTION, 1);
-    send(SCI_SETREADONLY, wasReadOnly ? 1 : 0);
-    newText();
+    const bool ok = loadDocument(file.size(), [&file](char* buffer, qint64 size) { return file.read(buffer, size); },
+                                 error);
+    if (!ok && error && error->isEmpty())
+        *error = file.errorString();
     return ok;
 }
 
@@ -274,14 +300,13 @@ QByteArray EditControl::Text() const {
 }
 
 void EditControl::SetText(const QByteArray& text) {
-    const bool wasReadOnly = ReadOnly();
-    send(SCI_SETREADONLY, 0);
-    send(SCI_SETUNDOCOLLECTION, 0);
-    send(SCI_CLEARALL);
-    SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.constData());
-    send(SCI_SETUNDOCOLLECTION, 1);
-    send(SCI_SETREADONLY, wasReadOnly ? 1 : 0);
-    newText();
+    qint64 offset = 0;
+    loadDocument(text.size(), [&](char* buffer, qint64 size) {
+        const qint64 n = std::min<qint64>(size, text.size() - offset);
+        std::memcpy(buffer, text.constData() + offset, size_t(n));
+        offset += n;
+        return n;
+    });
 }
 
 void EditControl::newText() {

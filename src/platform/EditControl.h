@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace lumvo::platform {
@@ -179,6 +180,10 @@ private:
     void applyFontAndColours();
     void applyColouring();
     void styleVisibleLines();
+    struct DocumentLoader;
+    // Replaces the document with one filled from read(buffer, size) -> bytes read, 0 at the end, -1 on error.
+    bool loadDocument(qint64 sizeHint, const std::function<qint64(char*, qint64)>& read, QString* error = nullptr);
+    void configureDocument();
     void newText(); // after a whole new text: nothing to undo, not modified, search from the start
     bool colouringActive() const { return highlight_ && !toolRunning_; }
     bool selectionMatches() const;
