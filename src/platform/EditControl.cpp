@@ -199,6 +199,10 @@ int virtualKeyCode(int qtKey) {
 EditControl::EditControl(QWidget* parent) : QsciScintilla(parent) {
     configureDocument();
     send(SCI_SETWRAPMODE, SC_WRAP_NONE);
+    // QScintilla answers every text-change notification with work that grows with the length of the text
+    // (it recounts characters from the start for accessibility), which makes each keystroke and each
+    // replacement in a program of many megabytes take a noticeable time. Nothing here needs them.
+    send(SCI_SETMODEVENTMASK, 0);
     for (int margin = 0; margin < 5; ++margin)
         send(SCI_SETMARGINWIDTHN, static_cast<unsigned long>(margin), 0);
     send(SCI_MARKERDEFINE, BookmarkMarker, SC_MARK_BACKGROUND);
@@ -721,35 +725,53 @@ void EditControl::SetPrintMargins(int headerPoints, int footerPoints) {
 }
 
 bool EditControl::PrintText(QString* error) {
-    if (TextLength() == 0)
+    const long length = TextLength();
+    if (length == 0)
         return true;
     printer_->setDocName(printJobName_);
     printer_->setColorMode(printInColour_ ? QPrinter::Color : QPrinter::GrayScale);
-    // Nothing prints white on paper: white words print black.
-    const auto letters = colouring_.letterColours();
-    const int plain = colouring_.plainColour();
-    const int fore = foreColor_;
-    auto onPaper = [](int colour) { return colour == White ? 0 : colour; };
-    if (printInColour_) {
-        std::array<int, NcBlockColouring::LetterCount> paper{};
-        std::transform(letters.begin(), letters.end(), paper.begin(), onPaper);
-        colouring_.setLetterColours(paper);
-        colouring_.setPlainColour(onPaper(plain));
-        foreColor_ = onPaper(fore);
-        colouring_.applyStyles(*this, colouringActive(), foreColor_, White);
-        if (colouringActive())
-            NcBlockColouring::styleRange(*this, 0, TextLength());
+
+    // Paper colours: the block colours when printing in colour with colouring on, else black; nothing prints
+    // white, so white words print black.
+    const bool inColour = printInColour_ && colouringActive();
+    const auto onPaper = [inColour](int colour) { return !inColour || colour == White ? 0 : colour; };
+    const auto setStyle = [this](int style, int fore) {
+        send(SCI_STYLESETFORE, static_cast<unsigned long>(style), fore);
+        send(SCI_STYLESETBACK, static_cast<unsigned long>(style), White);
+    };
+    setStyle(NcBlockColouring::PlainStyle, onPaper(colouring_.plainColour()));
+    for (int letter = 0; letter < NcBlockColouring::LetterCount; ++letter)
+        setStyle(1 + letter, onPaper(colouring_.letterColours()[size_t(letter)]));
+    setStyle(PrintHeaderStyle, 0);
+    setStyle(PrintMarkerStyle, White);
+    if (inColour)
+        NcBlockColouring::styleRange(*this, 0, length);
+
+    // A page header put above the program prints black down to its end marker, a line holding only the
+    // marker byte, which prints white so that it does not show.
+    long headerEnd = 0;
+    if (printHeaderMarker_ >= 0) {
+        for (int line = 1; line <= LineCount(); ++line) {
+            if (GetLine(line) == QByteArray(1, char(printHeaderMarker_))) {
+                send(SCI_STARTSTYLING, 0, 0);
+                send(SCI_SETSTYLING, static_cast<unsigned long>(lineStart(line)), PrintHeaderStyle);
+                send(SCI_SETSTYLING, 1, PrintMarkerStyle);
+                headerEnd = lineStart(line) + 1;
+                break;
+            }
+        }
     }
-    send(SCI_SETPRINTCOLOURMODE, printInColour_ ? SC_PRINT_COLOURONWHITE : SC_PRINT_BLACKONWHITE);
+
+    send(SCI_SETPRINTCOLOURMODE, SC_PRINT_COLOURONWHITE);
     auto* printer = static_cast<PagePrinter*>(printer_.get());
     printer->setWrapMode(QsciScintilla::WrapNone);
     const int printed = printer->printRange(this);
-    if (printInColour_) {
-        colouring_.setLetterColours(letters);
-        colouring_.setPlainColour(plain);
-        foreColor_ = fore;
-        applyColouring();
+
+    if (headerEnd > 0) {
+        send(SCI_STARTSTYLING, 0, 0);
+        send(SCI_SETSTYLING, static_cast<unsigned long>(headerEnd), NcBlockColouring::PlainStyle);
     }
+    applyColouring();
     if (!printed) {
         if (error)
             *error = QStringLiteral("The printer could not be started.");

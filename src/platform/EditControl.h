@@ -139,6 +139,10 @@ public:
     int PrintHeaderHeight() const { return printHeader_; }
     int PrintFooterHeight() const { return printFooter_; }
     void SetPrintMargins(int headerPoints, int footerPoints);
+    // The byte of a page header's end marker line (-1: no header). The lines above it print black, the
+    // marker line prints white.
+    int PrintHeaderMarker() const { return printHeaderMarker_; }
+    void SetPrintHeaderMarker(int byte) { printHeaderMarker_ = byte >= 0 && byte <= 255 ? byte : -1; }
     QPrinter& Printer() { return *printer_; }
     bool PrintText(QString* error = nullptr);
     bool PrinterSetup(); // the printer dialog; false when cancelled
@@ -226,6 +230,9 @@ private:
     bool printInColour_ = true;
     int printHeader_ = 0;
     int printFooter_ = 0;
+    int printHeaderMarker_ = -1;
+    static constexpr int PrintHeaderStyle = 27;
+    static constexpr int PrintMarkerStyle = 28;
     std::unique_ptr<QPrinter> printer_;
 };
 

@@ -4,6 +4,7 @@
 #include "support/TempProgramFolder.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -204,4 +205,66 @@ TEST(EditControlPrinting, AnEmptyTextPrintsNothing) {
     EXPECT_TRUE(edit.PrintText());
     EXPECT_EQ(pages, 0);
     EXPECT_FALSE(QFile::exists(folder.file("empty.pdf")));
+}
+
+namespace {
+
+// Pixels of the first printed page, rendered from the PDF.
+QImage firstPage(const QString& pdf) {
+    const QString base = pdf + "-page";
+    run("pdftoppm", {"-r", "40", "-png", "-singlefile", "-f", "1", "-l", "1", pdf, base});
+    return QImage(base + ".png");
+}
+
+int countPixels(const QImage& image, bool (*wanted)(QColor)) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += wanted(image.pixelColor(x, y)) ? 1 : 0;
+    return count;
+}
+
+bool isRed(QColor c) {
+    return c.red() > 150 && c.green() < 110 && c.blue() < 110;
+}
+bool isBlue(QColor c) {
+    return c.blue() > 150 && c.red() < 110 && c.green() < 110;
+}
+
+} // namespace
+
+TEST(EditControlPrinting, BlockColoursOnPaperWithABlackHeaderAboveItsMarker) {
+    lumvo::test::TempProgramFolder folder;
+    EditControl edit;
+    auto colours = distinctColours();
+    for (char letter : {'L', 'P', 'C'})
+        colours[size_t(styleOf(letter) - 1)] = 0x0000FF; // red
+    colours[size_t(styleOf('G') - 1)] = 0xFF0000;        // blue
+    edit.SetBlockColours(colours, 0x0000FF);
+    edit.SetFontSize(16);
+    edit.SetText("LUMVO\nPrinted On - LATER\n\xe3\nGGGG GGGG GGGG\nGGGG GGGG GGGG\n");
+    edit.SetPrintHeaderMarker(0xe3);
+    edit.Printer().setOutputFormat(QPrinter::PdfFormat);
+
+    struct Case {
+        const char* name;
+        bool inColour, highlight;
+        bool expectBlue;
+    };
+    for (const Case& c : {Case{"colour", true, true, true}, Case{"black and white", false, true, false},
+                          Case{"colouring off", true, false, false}}) {
+        SCOPED_TRACE(c.name);
+        edit.SetPrintInColour(c.inColour);
+        edit.SetHighlight(c.highlight);
+        const QString pdf = folder.file(QString("print-%1.pdf").arg(c.name).replace(' ', '-'));
+        edit.Printer().setOutputFileName(pdf);
+        ASSERT_TRUE(edit.PrintText());
+        const QImage page = firstPage(pdf);
+        ASSERT_FALSE(page.isNull());
+        EXPECT_EQ(countPixels(page, isRed), 0); // the header's words print black
+        EXPECT_EQ(countPixels(page, isBlue) > 0, c.expectBlue);
+    }
+    // The screen colours come back after printing.
+    edit.SetHighlight(true);
+    EXPECT_EQ(styleColour(edit, styleOf('L')), 0x0000FF);
 }
