@@ -240,8 +240,9 @@ struct EditControl::DocumentLoader {
 };
 
 bool EditControl::loadDocument(qint64 sizeHint, const std::function<qint64(char*, qint64)>& read, QString* error) {
+    // One byte more than the text: filling the buffer to the last byte would make it grow and copy.
     auto* loader = reinterpret_cast<DocumentLoader*>(
-        send(SCI_CREATELOADER, static_cast<unsigned long>(std::max<qint64>(0, sizeHint))));
+        send(SCI_CREATELOADER, static_cast<unsigned long>(std::max<qint64>(0, sizeHint) + 1)));
     if (!loader) {
         if (error)
             *error = QStringLiteral("Not enough memory for the text.");

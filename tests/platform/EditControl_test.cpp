@@ -435,3 +435,24 @@ TEST(EditControlBookmark, MarksOneLine) {
     edit.ClearBookmarks();
     EXPECT_FALSE(edit.HasBookmark(2));
 }
+
+TEST(EditControlMouse, ClickOnAWordReportsTheWholeNcWord) {
+    EditControl edit;
+    edit.resize(400, 200);
+    edit.SetText("N10 G01 X-1.5 Y2.\n");
+    edit.show();
+    std::vector<QByteArray> words;
+    QObject::connect(&edit, &EditControl::WordClick, [&](const QByteArray& word) { words.push_back(word); });
+    const auto click = [&](int position) {
+        const QPointF at(edit.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, long(position)) + 1,
+                         edit.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, long(position)) + 3);
+        const QPointF global = edit.viewport()->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit.viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(edit.viewport(), &release);
+    };
+    click(10); // inside
+    click(5);  // inside G01
+    EXPECT_EQ(words, (std::vector<QByteArray>{"X-1.5", "G01"}));
+}
