@@ -248,7 +248,8 @@ bool EditControl::loadDocument(qint64 sizeHint, const std::function<qint64(char*
             *error = QStringLiteral("Not enough memory for the text.");
         return false;
     }
-    QByteArray chunk(1 << 20, Qt::Uninitialized); // pieces: a large program is never held twice in memory
+    // Pieces of at most 1 MB: a large program is never held twice in memory.
+    QByteArray chunk(int(std::clamp<qint64>(sizeHint + 1, 4096, 1 << 20)), Qt::Uninitialized);
     for (;;) {
         const qint64 got = read(chunk.data(), chunk.size());
         if (got == 0)
