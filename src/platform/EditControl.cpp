@@ -407,6 +407,12 @@ void EditControl::SetFirstVisiblePos(int column) {
     send(SCI_SETXOFFSET, static_cast<unsigned long>(std::max(0, column) * width));
 }
 
+QPoint EditControl::CaretPoint() const {
+    const long caret = send(SCI_GETCURRENTPOS);
+    const QPoint inViewport(int(send(SCI_POINTXFROMPOSITION, 0, caret)), int(send(SCI_POINTYFROMPOSITION, 0, caret)));
+    return viewport()->mapTo(this, inViewport);
+}
+
 // ---- selection ----
 
 void EditControl::GetSelection() {

@@ -54,6 +54,11 @@ public:
     void SetFirstVisibleLine(int line);
     int FirstVisiblePos() const; // first column shown at the left edge
     void SetFirstVisiblePos(int column);
+    QPoint CaretPoint() const; // top left of the caret, in pixels of the control (to place a pop-up list)
+
+    // A new line typed with Enter starts with the blanks that begin the line above.
+    bool AutoIndent() const { return autoIndent(); }
+    void SetAutoIndent(bool on) { setAutoIndent(on); }
 
     // Selection: GetSelection refreshes StartLine, StartPos, EndLine and EndPos.
     void GetSelection();

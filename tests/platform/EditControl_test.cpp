@@ -456,3 +456,22 @@ TEST(EditControlMouse, ClickOnAWordReportsTheWholeNcWord) {
     click(5);  // inside G01
     EXPECT_EQ(words, (std::vector<QByteArray>{"X-1.5", "G01"}));
 }
+
+TEST(EditControlKeys, AutoIndentStartsANewLineLikeTheOneAbove) {
+    EditControl edit;
+    edit.SetText("  N10 G01");
+    edit.SetSelection(1, 9, 1, 9);
+    typeKey(edit, Qt::Key_Return, "\r");
+    typeText(edit, "X1");
+    EXPECT_EQ(edit.Text(), "  N10 G01\nX1");
+
+    edit.SetText("  N10 G01");
+    edit.SetAutoIndent(true);
+    edit.SetSelection(1, 9, 1, 9);
+    typeKey(edit, Qt::Key_Return, "\r");
+    typeText(edit, "X1");
+    EXPECT_EQ(edit.Text(), "  N10 G01\n  X1");
+    edit.GetSelection();
+    EXPECT_EQ(edit.StartLine(), 2);
+    EXPECT_EQ(edit.StartPos(), 4);
+}
