@@ -23,7 +23,8 @@ QString buildExtensionFilter(ExtensionKind kind) {
             if (ext.isEmpty() || taken.contains(ext, Qt::CaseInsensitive))
                 continue;
             taken << ext;
-            const QString description = GetSettingX(section, prefix + QStringLiteral("Type") + QString::number(slot), QString());
+            const QString description =
+                GetSettingX(section, prefix + QStringLiteral("Type") + QString::number(slot), QString());
             pairs << description + QStringLiteral(" (*.") + ext + QStringLiteral(")|*.") + ext;
         }
     }

@@ -81,8 +81,9 @@ bool frmCopyDNC::staysOnDestination(const QString& key) {
 void frmCopyDNC::List1_Click() {
     const int left = List1[0]->currentRow();
     const int right = List1[1]->currentRow();
-    Command1[0]->setEnabled(left != right);
-    if (left == right)
+    const bool both = left >= 0 && right >= 0;
+    Command1[0]->setEnabled(both && left != right);
+    if (!both || left == right)
         Label1->setText(QStringLiteral("Copy Settings...Select The Other CNC"));
     else
         Label1->setText(QStringLiteral("Copy Settings From ") + List1[0]->currentItem()->text() +
@@ -90,12 +91,12 @@ void frmCopyDNC::List1_Click() {
 }
 
 void frmCopyDNC::Command1_Click(int index) {
-    if (index != 0 || List1[0]->currentRow() == List1[1]->currentRow() || List1[0]->currentRow() < 0 ||
-        List1[1]->currentRow() < 0) {
-        if (index != 0)
-            accept();
+    if (index != 0) {
+        accept();
         return;
     }
+    if (!Command1[0]->isEnabled())
+        return;
     const QListWidgetItem* from = List1[0]->currentItem();
     const QListWidgetItem* to = List1[1]->currentItem();
     const QString source = machineSectionName(from->data(Qt::UserRole).toInt());

@@ -41,18 +41,38 @@ QStringList presetNames(const QString& path) {
 } // namespace
 
 const QStringList& frmExampleSettings::presetKeys() {
-    static const QStringList keys{
-        "Alias",          "CharacterSet",     "iParity",           "iStopBits",          "Handshaking",
-        "DripFeedPacketSize", "iBaudrate",    "iDataLength",       "WaitForXON",         "EOBSend",
-        "HeaderSend",     "TrailerSend",      "HeaderReceive",     "TrailerReceive",     "Discard",
-        "RemoveUnwantedStrings1", "WaitForBuffer", "RTSEnable",    "DTREnable",          "ReceiveHeaderSend",
-        "ReceiveTrailerSend", "WaitAfterReceive", "WaitAfterSending", "LineDelay",       "HeaderReceiveInc",
-        "TrailerReceiveInc"};
+    static const QStringList keys{"Alias",
+                                  "CharacterSet",
+                                  "iParity",
+                                  "iStopBits",
+                                  "Handshaking",
+                                  "DripFeedPacketSize",
+                                  "iBaudrate",
+                                  "iDataLength",
+                                  "WaitForXON",
+                                  "EOBSend",
+                                  "HeaderSend",
+                                  "TrailerSend",
+                                  "HeaderReceive",
+                                  "TrailerReceive",
+                                  "Discard",
+                                  "RemoveUnwantedStrings1",
+                                  "WaitForBuffer",
+                                  "RTSEnable",
+                                  "DTREnable",
+                                  "ReceiveHeaderSend",
+                                  "ReceiveTrailerSend",
+                                  "WaitAfterReceive",
+                                  "WaitAfterSending",
+                                  "LineDelay",
+                                  "HeaderReceiveInc",
+                                  "TrailerReceiveInc"};
     return keys;
 }
 
 QString frmExampleSettings::presetsPath() {
-    return AddDirSep(platform::programFolder()) + platform::programTitle() + QStringLiteral(".cfg");
+    // The program's own files carry its title in lower case ("lumvo.cfg").
+    return AddDirSep(platform::programFolder()) + platform::programTitle().toLower() + QStringLiteral(".cfg");
 }
 
 frmExampleSettings::frmExampleSettings(PresetTarget* target, QWidget* parent)

@@ -1,6 +1,6 @@
 #pragma once
-// Installs an example preset from the presets file (the program folder, the program title and ".cfg") into
-// the current machine, and has the machine settings dialog show the result.
+// Installs an example preset from the presets file ("lumvo.cfg" in the program folder) into the current
+// machine, and has the machine settings dialog show the result.
 //
 // Only the keys the preset holds are written: a key the preset lacks keeps the machine's own value.
 
@@ -36,7 +36,7 @@ public:
 
     // The keys an installation copies, in the order they are written.
     static const QStringList& presetKeys();
-    // The program folder, the program title and ".cfg".
+    // The program folder, the program title in lower case and ".cfg".
     static QString presetsPath();
 
     void Command1_Click(int index);

@@ -85,7 +85,8 @@ void frmExtensions::load() {
     const MachineSettings machine = MachineSettings::current();
     for (int i = 0; i < 6; ++i) {
         const int slot = i + 1;
-        txtExtension[i]->setText(machine.text(slotKey(prefix_, "", slot), slot == 1 ? QStringLiteral("TXT") : QString()));
+        txtExtension[i]->setText(
+            machine.text(slotKey(prefix_, "", slot), slot == 1 ? QStringLiteral("TXT") : QString()));
         txtFileType[i]->setText(
             machine.text(slotKey(prefix_, "Type", slot), slot == 1 ? QStringLiteral("CNC File") : QString()));
     }

@@ -82,7 +82,8 @@ frmTempLocation::frmTempLocation(QWidget* parent) : QDialog(parent) {
 
 void frmTempLocation::cmdOK_Click() {
     const bool local = Option1[0]->isChecked();
-    MachineSettings::current().setText(QStringLiteral("UseLocalTemp"), local ? QStringLiteral("1") : QStringLiteral("0"));
+    MachineSettings::current().setText(QStringLiteral("UseLocalTemp"),
+                                       local ? QStringLiteral("1") : QStringLiteral("0"));
     // Only the name is kept for the next reception, which makes the file itself.
     const QString name = GetTempName(QStringLiteral("dnc")).trimmed();
     if (!name.isEmpty() && QFile::exists(name))
