@@ -3,6 +3,7 @@
 #include "foundation/DialogKeys.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
+#include "machines/DialogButtons.h"
 #include "machines/MachineProfile.h"
 #include "platform/IniFile.h"
 #include "platform/Prompts.h"
@@ -33,21 +34,13 @@ frmCopyDNC::frmCopyDNC(QWidget* parent) : QDialog(parent) {
         List1[i]->setMinimumSize(200, 220);
         connect(List1[i], &QListWidget::currentRowChanged, this, &frmCopyDNC::List1_Click);
     }
-    Command1[0] = new QPushButton(QStringLiteral("Copy Settings"), this);
-    Command1[1] = new QPushButton(QStringLiteral("Quit"), this);
-    for (int i = 0; i < 2; ++i) {
-        Command1[i]->setObjectName(QStringLiteral("Command1(%1)").arg(i));
-        Command1[i]->setAutoDefault(false);
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-    }
+    makeCommand1(this, Command1, QStringLiteral("Copy Settings"), QStringLiteral("Quit"),
+                 [this](int i) { Command1_Click(i); });
 
     auto* lists = new QHBoxLayout;
     lists->addWidget(List1[0]);
     lists->addWidget(List1[1]);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Command1[0]);
-    buttons->addWidget(Command1[1]);
+    auto* buttons = bottomButtonRow(nullptr, {Command1[0], Command1[1]});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addLayout(lists, 1);

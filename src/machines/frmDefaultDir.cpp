@@ -3,6 +3,7 @@
 #include "foundation/DialogKeys.h"
 #include "foundation/ProgramState.h"
 #include "machines/CaptionEditing.h"
+#include "machines/DialogButtons.h"
 #include "platform/ProgramFolders.h"
 #include "platform/Prompts.h"
 
@@ -72,21 +73,11 @@ frmDefaultDir::frmDefaultDir(QWidget* parent) : QDialog(parent) {
     editCaptionOn(Label1, CaptionTrigger::DoubleClick);
     editCaptionOn(Label2, CaptionTrigger::DoubleClick);
 
-    Command1[0] = new QPushButton(QStringLiteral("&Ok"), this);
+    makeCommand1(this, Command1, QStringLiteral("&Ok"), QStringLiteral("&Quit"), [this](int i) { Command1_Click(i); });
     Command1[0]->setDefault(true);
-    Command1[1] = new QPushButton(QStringLiteral("&Quit"), this);
-    Command1[1]->setAutoDefault(false);
-    for (int i = 0; i < 2; ++i) {
-        Command1[i]->setObjectName(QStringLiteral("Command1(%1)").arg(i));
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-    }
     cmdLanguageSelect = languageSelectButton(this);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdLanguageSelect, 0, Qt::AlignBottom);
-    buttons->addStretch(1);
-    buttons->addWidget(Command1[0]);
-    buttons->addWidget(Command1[1]);
+    auto* buttons = bottomButtonRow(cmdLanguageSelect, {Command1[0], Command1[1]});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addWidget(Dir1, 1);

@@ -5,6 +5,7 @@
 #include "foundation/modFileStuff.h"
 #include "foundation/modIniStorage.h"
 #include "machines/CaptionEditing.h"
+#include "machines/DialogButtons.h"
 #include "platform/EventYield.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolders.h"
@@ -89,21 +90,12 @@ frmExampleSettings::frmExampleSettings(PresetTarget* target, QWidget* parent)
     lstCNC->setObjectName(QStringLiteral("lstCNC"));
     lstCNC->setSortingEnabled(true);
     lstCNC->setMinimumSize(280, 200);
-    Command1[0] = new QPushButton(QStringLiteral("&Install"), this);
-    Command1[1] = new QPushButton(QStringLiteral("&Cancel"), this);
-    for (int i = 0; i < 2; ++i) {
-        Command1[i]->setObjectName(QStringLiteral("Command1(%1)").arg(i));
-        // Enter must not install: no button is the default.
-        Command1[i]->setAutoDefault(false);
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-    }
+    // Enter must not install: neither button is the default.
+    makeCommand1(this, Command1, QStringLiteral("&Install"), QStringLiteral("&Cancel"),
+                 [this](int i) { Command1_Click(i); });
     cmdLanguageSelect = languageSelectButton(this);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdLanguageSelect, 0, Qt::AlignBottom);
-    buttons->addStretch(1);
-    buttons->addWidget(Command1[0]);
-    buttons->addWidget(Command1[1]);
+    auto* buttons = bottomButtonRow(cmdLanguageSelect, {Command1[0], Command1[1]});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addWidget(lstCNC, 1);

@@ -5,6 +5,7 @@
 #include "foundation/modIniStorage.h"
 #include "foundation/modText.h"
 #include "machines/CaptionEditing.h"
+#include "machines/DialogButtons.h"
 #include "machines/MachineProfile.h"
 
 #include <QGridLayout>
@@ -58,21 +59,12 @@ frmExtensions::frmExtensions(QWidget* parent) : QDialog(parent), prefix_(program
     }
     editCaptionOn(Frame1, CaptionTrigger::DoubleClick);
 
-    Command1[0] = new QPushButton(QStringLiteral("&Ok"), this);
+    makeCommand1(this, Command1, QStringLiteral("&Ok"), QStringLiteral("&Cancel"),
+                 [this](int i) { Command1_Click(i); });
     Command1[0]->setDefault(true);
-    Command1[1] = new QPushButton(QStringLiteral("&Cancel"), this);
-    Command1[1]->setAutoDefault(false);
-    for (int i = 0; i < 2; ++i) {
-        Command1[i]->setObjectName(QStringLiteral("Command1(%1)").arg(i));
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-    }
     cmdLanguageSelect = languageSelectButton(this);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdLanguageSelect, 0, Qt::AlignBottom);
-    buttons->addStretch(1);
-    buttons->addWidget(Command1[0]);
-    buttons->addWidget(Command1[1]);
+    auto* buttons = bottomButtonRow(cmdLanguageSelect, {Command1[0], Command1[1]});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Frame1);
     layout->addLayout(buttons);

@@ -3,6 +3,7 @@
 #include "foundation/DialogKeys.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modFileStuff.h"
+#include "machines/DialogButtons.h"
 #include "machines/MachineProfile.h"
 #include "platform/Prompts.h"
 
@@ -62,10 +63,7 @@ frmTempLocation::frmTempLocation(QWidget* parent) : QDialog(parent) {
     auto* frameLayout = new QHBoxLayout(Frame1);
     frameLayout->addLayout(options, 1);
     frameLayout->addWidget(cmdTest, 0, Qt::AlignVCenter);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
+    auto* buttons = bottomButtonRow(nullptr, {cmdOK, cmdCancel});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Frame1);
     layout->addWidget(Label1);

@@ -1,9 +1,9 @@
-#include "foundation/CaptionLink.h"
 #include "foundation/ProgramState.h"
 #include "machines/frmChangeNameCNC.h"
 #include "machines/frmDefaultDir.h"
 #include "machines/frmExampleSettings.h"
 #include "machines/frmExtensions.h"
+#include "support/RecordingCaptions.h"
 #include "support/TempProgramFolder.h"
 
 #include <QApplication>
@@ -15,30 +15,6 @@
 #include <memory>
 
 using namespace lumvo;
-
-namespace {
-
-class RecordingCaptions final : public CaptionLink {
-public:
-    RecordingCaptions() { setCaptionLink(this); }
-    ~RecordingCaptions() override { setCaptionLink(nullptr); }
-    void applyLanguage(QWidget* window) override { calls << "apply " + window->objectName(); }
-    void editFormCaptions(QWidget* window) override { calls << "form " + window->objectName(); }
-    void editControlCaption(QWidget* control) override { calls << "control " + control->objectName(); }
-    QStringList calls;
-};
-
-void mouse(QWidget* w, bool doubleClick) {
-    const QPointF at(2, 2);
-    QMouseEvent press(doubleClick ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, at, w->mapToGlobal(at),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
-}
-
-} // namespace
 
 TEST(MachineDialogCaptions, LoadTranslatesAndTheEditEntriesReachTheCaptionLayer) {
     test::TempProgramFolder folder;
@@ -58,16 +34,16 @@ TEST(MachineDialogCaptions, LoadTranslatesAndTheEditEntriesReachTheCaptionLayer)
         {[] { return new frmExampleSettings; }, "", "Label1"},
     };
     for (const Case& c : cases) {
-        RecordingCaptions captions;
+        test::RecordingCaptions captions;
         std::unique_ptr<QWidget> window(c.make());
         const QString name = window->objectName();
         window->show();
         window->findChild<QPushButton*>("cmdLanguageSelect")->click();
-        mouse(window.get(), true);
+        test::mouseClick(window.get(), true);
         if (!c.singleClick.isEmpty())
-            mouse(window->findChild<QWidget*>(c.singleClick), false);
+            test::mouseClick(window->findChild<QWidget*>(c.singleClick), false);
         if (!c.doubleClick.isEmpty())
-            mouse(window->findChild<QWidget*>(c.doubleClick), true);
+            test::mouseClick(window->findChild<QWidget*>(c.doubleClick), true);
         QStringList expected{"apply " + name, "form " + name, "form " + name};
         if (!c.singleClick.isEmpty())
             expected << "control " + c.singleClick;
