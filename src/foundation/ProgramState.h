@@ -46,6 +46,9 @@ struct ProgramState {
     double flowMethod = 1;
     bool showBestEob = false;
     QString customBaudRate = QStringLiteral("150");
+
+    // Machine folders
+    QString receiveTempFile; // the name the next reception writes its data to before renaming it
 };
 
 ProgramState& programState();
