@@ -28,6 +28,27 @@ struct ProgramState {
 
     // Set while the find window is shown; modal dialogs hide it first.
     bool findWindowShown = false;
+
+    // Text helpers, write test and password
+    QStringList splitList{QString()}; // filled by splitIntoList: entries 1..count, entry 0 stays empty
+    QString settingsWarningText = QStringLiteral(
+        "The program cannot write to its settings file. Changes to the machine settings and other options will "
+        "not be kept.\n\nCheck that the settings file and its folder may be written by this user and that "
+        "the disk is not full or mounted read-only.");
+    QString passwordFile; // the administrator password file; empty until the main window sets it
+
+    // Serial link: the current machine's port options, cached when a machine is chosen (keepAlive) and by
+    // each openPort (the rest); customBaudRate is entry 1 of the baud-rate table as the last makeSettings left it.
+    int keepAlive = 0;
+    int characterDelay = 0;
+    short characterSet = 0;
+    short handshakingMode = 0;
+    double flowMethod = 1;
+    bool showBestEob = false;
+    QString customBaudRate = QStringLiteral("150");
+
+    // Machine folders
+    QString receiveTempFile; // the name the next reception writes its data to before renaming it
 };
 
 ProgramState& programState();

@@ -4,6 +4,7 @@
 #include "foundation/MainWindowLink.h"
 
 #include <QStringList>
+#include <map>
 
 namespace lumvo::test {
 
@@ -15,6 +16,31 @@ public:
     void statusbar(const QString& text) override { statusTexts << text; }
 
     QStringList statusTexts;
+
+    // Help key and find window
+    struct HelpKey {
+        QString windowName;
+        int keyCode = 0;
+        int shift = 0;
+        QString helpWindow;
+    };
+    void handleHelpKey(const QString& windowName, int keyCode, int shift, const QString& helpWindow) override {
+        helpKeys.push_back({windowName, keyCode, shift, helpWindow});
+    }
+    void hideFindWindow() override { ++findWindowHidden; }
+    QList<HelpKey> helpKeys;
+    int findWindowHidden = 0;
+
+    // Serial link
+    QString statusText() const override { return statusLine; }
+    void restoreStatusText(const QString& text) override {
+        statusLine = text;
+        restoredTexts << text;
+    }
+    void setToolStripPageEnabled(int page, bool enabled) override { toolStripPages[page] = enabled; }
+    QString statusLine;
+    QStringList restoredTexts;
+    std::map<int, bool> toolStripPages;
 };
 
 } // namespace lumvo::test
