@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace lumvo { class ProgressBox; }
+
 namespace lumvo {
 
 class MainWindowLink {
@@ -13,6 +15,14 @@ public:
 
     // The status line text.
     virtual void statusbar(const QString& text) = 0;
+
+    // Main window: progress bars and the menu, toolbar and window locks around transfers and tools
+    virtual void UpdateStatus(ProgressBox& box, double percent, bool exact = false) = 0;
+    virtual void disableMenus(bool needToDisable) = 0;
+    virtual void receivingMenuStatus(bool enabled) = 0;
+    virtual void resetMainButtons(bool enable) = 0;
+    virtual void setSendheaderMenus() = 0;
+    virtual void disableDuringSeq(bool needToDisable) = 0;
 };
 
 MainWindowLink* mainWindowLink();

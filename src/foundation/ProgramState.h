@@ -28,6 +28,9 @@ struct ProgramState {
 
     // Set while the find window is shown; modal dialogs hide it first.
     bool findWindowShown = false;
+
+    // Current machine: its KeepAlive, cached when it is chosen; above 0 the port stays open between transfers
+    int keepAlive = 1;
 };
 
 ProgramState& programState();
