@@ -139,6 +139,8 @@ int frmTerminal::twipsHeight(QWidget* w) const { return placeOf(w).height; }
 void frmTerminal::buildControls() {
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("client"));
+    client_->setMouseTracking(true);
+    client_->installEventFilter(this);
     setCentralWidget(client_);
 
     ssSpacerTop_ = new QWidget(client_);
@@ -152,6 +154,9 @@ void frmTerminal::buildControls() {
     SSTab2_ = new QTabWidget(client_);
     SSTab2_->setObjectName(QStringLiteral("SSTab2"));
     SSTab2_->setTabPosition(QTabWidget::South);
+    // Both page tabs fit the narrow strip side by side.
+    SSTab2_->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 5px; }"));
+    SSTab2_->tabBar()->setExpanding(true);
     // The load narrows the toolbar strip so that it clears the editor tabs.
     setTwips(SSTab2_, 60, 90, 1545, 7080);
     QWidget* pages[2] = {new QWidget, new QWidget};
@@ -640,6 +645,13 @@ void frmTerminal::keyPressEvent(QKeyEvent* event) {
 }
 
 bool frmTerminal::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == client_ && event->type() == QEvent::MouseMove) {
+        // A window dragged far above the screen comes back when the mouse passes over its background.
+        const int top = layout::toTwips(frameGeometry().top());
+        if (layout::guardTopOnMouseMove(top) != top)
+            move(frameGeometry().left(), 0);
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonDblClick) {
         const int index = lblStat_.indexOf(static_cast<QLabel*>(watched));
         if (index >= 0) {
