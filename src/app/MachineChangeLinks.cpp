@@ -13,12 +13,22 @@ PasswordGate*& gate() {
 }
 } // namespace
 
-MachinePortLink* machinePortLink() { return portLink(); }
-void setMachinePortLink(MachinePortLink* link) { portLink() = link; }
+MachinePortLink* machinePortLink() {
+    return portLink();
+}
+void setMachinePortLink(MachinePortLink* link) {
+    portLink() = link;
+}
 
-PasswordGate* passwordGate() { return gate(); }
-void setPasswordGate(PasswordGate* g) { gate() = g; }
+PasswordGate* passwordGate() {
+    return gate();
+}
+void setPasswordGate(PasswordGate* g) {
+    gate() = g;
+}
 
-bool passesPasswordGate() { return gate() ? gate()->checkPassword() : true; }
+bool passesPasswordGate() {
+    return gate() ? gate()->checkPassword() : true;
+}
 
 } // namespace lumvo

@@ -2,7 +2,9 @@
 
 namespace lumvo::layout {
 
-bool isNarrowScreen(int screenWidthPixels) { return screenWidthPixels <= 640; }
+bool isNarrowScreen(int screenWidthPixels) {
+    return screenWidthPixels <= 640;
+}
 
 ButtonSize toolbarButtonSize(int screenWidthPixels) {
     if (isNarrowScreen(screenWidthPixels))
@@ -10,9 +12,13 @@ ButtonSize toolbarButtonSize(int screenWidthPixels) {
     return {1450, 900, true};
 }
 
-int toolbarButtonTop(int firstTop, int buttonHeight, int index) { return firstTop + index * (buttonHeight + 10); }
+int toolbarButtonTop(int firstTop, int buttonHeight, int index) {
+    return firstTop + index * (buttonHeight + 10);
+}
 
-int menuBarWidth(int buttonWidth) { return buttonWidth + 200; }
+int menuBarWidth(int buttonWidth) {
+    return buttonWidth + 200;
+}
 
 Rect contentRect(const WindowSizes& s) {
     Rect r;
@@ -33,15 +39,21 @@ int flowButtonLeft(const WindowSizes& s, int buttonWidth, int index) {
     return s.outerWidth - 3 * buttonWidth - 200 + index * buttonWidth;
 }
 
-int flowButtonTop(const WindowSizes& s) { return s.outerHeight - 1400; }
+int flowButtonTop(const WindowSizes& s) {
+    return s.outerHeight - 1400;
+}
 
 Rect centred(const WindowSizes& s, int width, int height) {
     return {(s.outerWidth - width) / 2, (s.outerHeight - height) / 2, width, height};
 }
 
-int guardOnResize(int position) { return position < 0 ? 0 : position; }
+int guardOnResize(int position) {
+    return position < 0 ? 0 : position;
+}
 
-int guardTopOnMouseMove(int top) { return top < -100 ? 0 : top; }
+int guardTopOnMouseMove(int top) {
+    return top < -100 ? 0 : top;
+}
 
 QString windowCaption(const QString& programTitle, const QString& filePath, bool canUndo, bool hasText) {
     if (!filePath.isEmpty())

@@ -7,8 +7,12 @@
 namespace lumvo::layout {
 
 constexpr int twipsPerPixel = 15;
-inline int toPixels(int twips) { return (twips * 2 + twipsPerPixel) / (2 * twipsPerPixel); }
-inline int toTwips(int pixels) { return pixels * twipsPerPixel; }
+inline int toPixels(int twips) {
+    return (twips * 2 + twipsPerPixel) / (2 * twipsPerPixel);
+}
+inline int toTwips(int pixels) {
+    return pixels * twipsPerPixel;
+}
 
 // Toolbar buttons are sized once per run for the screen: a screen of 640 pixels or less gets smaller
 // buttons and no Quit buttons (the menu's Quit remains).

@@ -26,7 +26,9 @@ frmPercent::frmPercent(QWidget* owner)
     connect(Command1_, &QPushButton::clicked, this, &frmPercent::clickCancel);
 }
 
-frmPercent::~frmPercent() { restoreCursor(); }
+frmPercent::~frmPercent() {
+    restoreCursor();
+}
 
 void frmPercent::restoreCursor() {
     if (busyCursor_) {

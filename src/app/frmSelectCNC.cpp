@@ -36,8 +36,8 @@ frmSelectCNC::frmSelectCNC(frmTerminal* terminal)
     cancel_->setToolTip(QStringLiteral("Quit"));
     hide_ = new QPushButton(QStringLiteral("Hide"), this);
     hide_->setObjectName(QStringLiteral("Command3"));
-    hide_->setToolTip(QStringLiteral(
-        "Hide or Reveal CNC machines.  Then you can add/delete CNC machines from your list..."));
+    hide_->setToolTip(
+        QStringLiteral("Hide or Reveal CNC machines.  Then you can add/delete CNC machines from your list..."));
     cmdLanguageSelect_ = new QPushButton(this);
     cmdLanguageSelect_->setObjectName(QStringLiteral("cmdLanguageSelect"));
     cmdLanguageSelect_->setFixedSize(12, 12);
@@ -72,8 +72,8 @@ frmSelectCNC::frmSelectCNC(frmTerminal* terminal)
         }
     }
     if (List1_->count() == 0)
-        platform::prompts().message(QStringLiteral("You Dont Have Any CNC Machines Visible!!!"),
-                                    platform::Buttons::Ok, platform::Icon::Exclamation);
+        platform::prompts().message(QStringLiteral("You Dont Have Any CNC Machines Visible!!!"), platform::Buttons::Ok,
+                                    platform::Icon::Exclamation);
 }
 
 void frmSelectCNC::fillList() {
@@ -114,14 +114,12 @@ void frmSelectCNC::clickCancel() {
     QDialog::reject();
 }
 
-void frmSelectCNC::reject() { clickCancel(); }
+void frmSelectCNC::reject() {
+    clickCancel();
+}
 
 void frmSelectCNC::clickHide() {
-    if (!passesPasswordGate())
-        return;
-    auto* dialog = new frmVisibleCNC(terminal_, this);
-    dialog->exec();
-    dialog->deleteLater();
+    frmVisibleCNC::openBehindPassword(terminal_, this);
 }
 
 } // namespace lumvo

@@ -35,7 +35,9 @@ namespace lumvo {
 namespace {
 
 // Stored colours keep red in the low byte.
-QColor storedColour(int value) { return QColor(value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff); }
+QColor storedColour(int value) {
+    return QColor(value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff);
+}
 
 const QColor darkBlue = storedColour(12582912);
 const QColor lightGrey = storedColour(12632256);
@@ -74,16 +76,19 @@ const char* const toolTips[] = {"Send A File From Disk To Your CNC Machine: F2",
                                 "Set CNC Properties : F6",
                                 "Open CNC Debug Window : F7",
                                 "Quit Program : F8"};
-const QStyle::StandardPixmap toolIcons[] = {QStyle::SP_ArrowRight,          QStyle::SP_FileDialogDetailedView,
-                                            QStyle::SP_ArrowLeft,           QStyle::SP_ComputerIcon,
-                                            QStyle::SP_FileDialogInfoView,  QStyle::SP_MessageBoxInformation,
+const QStyle::StandardPixmap toolIcons[] = {QStyle::SP_ArrowRight,         QStyle::SP_FileDialogDetailedView,
+                                            QStyle::SP_ArrowLeft,          QStyle::SP_ComputerIcon,
+                                            QStyle::SP_FileDialogInfoView, QStyle::SP_MessageBoxInformation,
                                             QStyle::SP_DialogCloseButton};
 const char* const tool2Captions[] = {"New", "Open", "Save", "Close", "Find", "Print In B&&W", "Quit"};
-const char* const tool2Tips[] = {"Create A New File", "Open Existing File F9", "Save File", "Close File",
+const char* const tool2Tips[] = {"Create A New File", "Open Existing File F9",  "Save File",        "Close File",
                                  "Find In  File",     "Print In Black & White", "Quit Program : F8"};
-const QStyle::StandardPixmap tool2Icons[] = {QStyle::SP_FileIcon,       QStyle::SP_DialogOpenButton,
-                                             QStyle::SP_DialogSaveButton, QStyle::SP_DialogDiscardButton,
-                                             QStyle::SP_FileDialogContentsView, QStyle::SP_DialogApplyButton,
+const QStyle::StandardPixmap tool2Icons[] = {QStyle::SP_FileIcon,
+                                             QStyle::SP_DialogOpenButton,
+                                             QStyle::SP_DialogSaveButton,
+                                             QStyle::SP_DialogDiscardButton,
+                                             QStyle::SP_FileDialogContentsView,
+                                             QStyle::SP_DialogApplyButton,
                                              QStyle::SP_DialogCloseButton};
 const int toolTops[] = {45, 990, 1950, 2895, 3825, 4755, 5745};
 
@@ -133,8 +138,12 @@ layout::Rect frmTerminal::placeOf(QWidget* widget) const {
     return {layout::toTwips(g.x()), layout::toTwips(g.y()), layout::toTwips(g.width()), layout::toTwips(g.height())};
 }
 
-int frmTerminal::twipsWidth(QWidget* w) const { return placeOf(w).width; }
-int frmTerminal::twipsHeight(QWidget* w) const { return placeOf(w).height; }
+int frmTerminal::twipsWidth(QWidget* w) const {
+    return placeOf(w).width;
+}
+int frmTerminal::twipsHeight(QWidget* w) const {
+    return placeOf(w).height;
+}
 
 void frmTerminal::buildControls() {
     client_ = new QWidget(this);
@@ -198,8 +207,8 @@ void frmTerminal::buildControls() {
     SSTab1_->setObjectName(QStringLiteral("SSTab1"));
     SSTab1_->setTabPosition(QTabWidget::South);
     // The editors cover the strip down to its last 300 twips, which carry the tab row.
-    SSTab1_->setStyleSheet(QStringLiteral("QTabBar::tab { height: %1px; padding: 0 10px; }")
-                               .arg(layout::toPixels(300) - 2));
+    SSTab1_->setStyleSheet(
+        QStringLiteral("QTabBar::tab { height: %1px; padding: 0 10px; }").arg(layout::toPixels(300) - 2));
     SSTab1_->addTab(new QWidget, QStringLiteral("Untitled1"));
     setTwips(SSTab1_, 1660, 170, 7260, 645);
 
@@ -253,8 +262,8 @@ void frmTerminal::buildControls() {
     setTwips(cmbCNCVisible_, 3145, 45, 3435, 315);
 
     for (int i = 0; i < 8; ++i) {
-        auto* lamp = borderedLabel(picStatus_, QStringLiteral("LEDBreakout(%1)").arg(i),
-                                   QString::fromLatin1(ledCaptions[i]));
+        auto* lamp =
+            borderedLabel(picStatus_, QStringLiteral("LEDBreakout(%1)").arg(i), QString::fromLatin1(ledCaptions[i]));
         lamp->setAlignment(Qt::AlignCenter);
         setTwips(lamp, ledLefts[i], 45, i == 0 ? 990 : 480, 305);
         LEDBreakout_ << lamp;
@@ -280,74 +289,65 @@ void frmTerminal::buildControls() {
     connect(Command1_, &QPushButton::clicked, this, [this] { clickToolsCancel(); });
     xPercent_->hide();
 
-    // XMODEM send panel.
-    picXmodemSendContainer_ = new QWidget(client_);
-    picXmodemSendContainer_->setObjectName(QStringLiteral("picXmodemSendContainer"));
-    setTwips(picXmodemSendContainer_, 0, 0, 6360, 4200);
-    setColours(picXmodemSendContainer_, Qt::black, palette().color(QPalette::Window));
-    auto* sendHeader = new QLabel(QStringLiteral(" XMODEM Send..."), picXmodemSendContainer_);
-    setColours(sendHeader, Qt::white, QColor(0, 128, 0));
-    setTwips(sendHeader, 0, 0, 6360, 300);
-    auto* sendFrame = new QGroupBox(QStringLiteral("XModem Status"), picXmodemSendContainer_);
-    setTwips(sendFrame, 120, 360, 6120, 2100);
-    const char* const sendLabels[] = {"Transfer Status :", "Bytes Sent :", "Filename :", "Time :", "Filesize :"};
-    const char* const sendValues[] = {"Initializing...", "0", "", "00:00:00:00", "0"};
-    for (int i = 0; i < 5; ++i) {
-        auto* label = new QLabel(QString::fromLatin1(sendLabels[i]), sendFrame);
-        label->setObjectName(QStringLiteral("lblXMODEM(%1)").arg(i));
-        setTwips(label, 120, 300 + i * 345, 1800, 300);
-        auto* value = borderedLabel(sendFrame, QStringLiteral("lblXmodemSendMSG(%1)").arg(i),
-                                    QString::fromLatin1(sendValues[i]));
-        setTwips(value, 1980, 300 + i * 345, 3960, 300);
-    }
+    // XMODEM send and receive panels.
+    struct StatusRow {
+        int index;
+        const char* label;
+        const char* value;
+    };
+    auto xmodemPanel = [this](const char* name, const char* header, const QColor& headerColour, int height,
+                              int frameHeight, std::initializer_list<StatusRow> rows, const char* cancelName,
+                              int cancelTop, const char* timerName) {
+        auto* panel = new QWidget(client_);
+        panel->setObjectName(QString::fromLatin1(name));
+        setTwips(panel, 0, 0, 6360, height);
+        setColours(panel, Qt::black, palette().color(QPalette::Window));
+        auto* bar = new QLabel(QString::fromLatin1(header), panel);
+        setColours(bar, Qt::white, headerColour);
+        setTwips(bar, 0, 0, 6360, 300);
+        auto* frame = new QGroupBox(QStringLiteral("XModem Status"), panel);
+        setTwips(frame, 120, 360, 6120, frameHeight);
+        int row = 0;
+        for (const StatusRow& r : rows) {
+            auto* label = new QLabel(QString::fromLatin1(r.label), frame);
+            label->setObjectName(QStringLiteral("lblXMODEM(%1)").arg(r.index));
+            setTwips(label, 120, 300 + row * 345, 1800, 300);
+            auto* value =
+                borderedLabel(frame, QStringLiteral("lblXmodemSendMSG(%1)").arg(r.index), QString::fromLatin1(r.value));
+            setTwips(value, 1980, 300 + row * 345, 3960, 300);
+            ++row;
+        }
+        auto* cancel = new QPushButton(QStringLiteral("Cancel"), panel);
+        cancel->setObjectName(QString::fromLatin1(cancelName));
+        cancel->setEnabled(false);
+        setTwips(cancel, 2572, cancelTop, 1215, 375);
+        auto* timer = new QTimer(panel);
+        timer->setObjectName(QString::fromLatin1(timerName));
+        timer->setInterval(250);
+        panel->hide();
+        return panel;
+    };
+    picXmodemSendContainer_ = xmodemPanel("picXmodemSendContainer", " XMODEM Send...", QColor(0, 128, 0), 4200, 2100,
+                                          {{0, "Transfer Status :", "Initializing..."},
+                                           {1, "Bytes Sent :", "0"},
+                                           {2, "Filename :", ""},
+                                           {3, "Time :", "00:00:00:00"},
+                                           {4, "Filesize :", "0"}},
+                                          "cmdXModemSendCancel", 3705, "timXModem1");
     auto* picXmodemSend = new ProgressBox(picXmodemSendContainer_);
     picXmodemSend->setObjectName(QStringLiteral("picXmodemSend"));
-    {
-        QFont f(QStringLiteral("Courier New"));
-        f.setPointSizeF(56.25);
-        f.setBold(true);
-        picXmodemSend->setFont(f);
-    }
+    QFont bigFont(QStringLiteral("Courier New"));
+    bigFont.setPointSizeF(56.25);
+    bigFont.setBold(true);
+    picXmodemSend->setFont(bigFont);
     setTwips(picXmodemSend, 337, 2520, 5685, 1080);
-    auto* sendCancel = new QPushButton(QStringLiteral("Cancel"), picXmodemSendContainer_);
-    sendCancel->setObjectName(QStringLiteral("cmdXModemSendCancel"));
-    sendCancel->setEnabled(false);
-    setTwips(sendCancel, 2572, 3705, 1215, 375);
-    auto* timXModem1 = new QTimer(picXmodemSendContainer_);
-    timXModem1->setObjectName(QStringLiteral("timXModem1"));
-    timXModem1->setInterval(250);
-    picXmodemSendContainer_->hide();
-
-    // XMODEM receive panel.
-    picXmodemReceiveContainer_ = new QWidget(client_);
-    picXmodemReceiveContainer_->setObjectName(QStringLiteral("picXmodemReceiveContainer"));
-    setTwips(picXmodemReceiveContainer_, 0, 0, 6360, 2745);
-    setColours(picXmodemReceiveContainer_, Qt::black, palette().color(QPalette::Window));
-    auto* receiveHeader = new QLabel(QStringLiteral(" XMODEM Receive..."), picXmodemReceiveContainer_);
-    setColours(receiveHeader, Qt::white, QColor(255, 128, 0));
-    setTwips(receiveHeader, 0, 0, 6360, 300);
-    auto* receiveFrame = new QGroupBox(QStringLiteral("XModem Status"), picXmodemReceiveContainer_);
-    setTwips(receiveFrame, 120, 360, 6120, 1755);
-    const int receiveIndexes[] = {9, 8, 7, 6};
-    const char* const receiveLabels[] = {"Transfer Status :", "Bytes Received :", "Filename :", "Time :"};
-    const char* const receiveValues[] = {"Initializing...", "0", "", "00:00:00:00"};
-    for (int row = 0; row < 4; ++row) {
-        const int i = receiveIndexes[row];
-        auto* label = new QLabel(QString::fromLatin1(receiveLabels[row]), receiveFrame);
-        label->setObjectName(QStringLiteral("lblXMODEM(%1)").arg(i));
-        setTwips(label, 120, 300 + row * 345, 1800, 300);
-        auto* value = borderedLabel(receiveFrame, QStringLiteral("lblXmodemSendMSG(%1)").arg(i),
-                                    QString::fromLatin1(receiveValues[row]));
-        setTwips(value, 1980, 300 + row * 345, 3960, 300);
-    }
-    auto* receiveCancel = new QPushButton(QStringLiteral("Cancel"), picXmodemReceiveContainer_);
-    receiveCancel->setObjectName(QStringLiteral("cmdXModemReceiveCancel"));
-    receiveCancel->setEnabled(false);
-    setTwips(receiveCancel, 2572, 2235, 1215, 375);
-    auto* timXModem2 = new QTimer(picXmodemReceiveContainer_);
-    timXModem2->setObjectName(QStringLiteral("timXModem2"));
-    timXModem2->setInterval(250);
-    picXmodemReceiveContainer_->hide();
+    picXmodemReceiveContainer_ =
+        xmodemPanel("picXmodemReceiveContainer", " XMODEM Receive...", QColor(255, 128, 0), 2745, 1755,
+                    {{9, "Transfer Status :", "Initializing..."},
+                     {8, "Bytes Received :", "0"},
+                     {7, "Filename :", ""},
+                     {6, "Time :", "00:00:00:00"}},
+                    "cmdXModemReceiveCancel", 2235, "timXModem2");
 
     // IntelliCode list.
     picIntellisense_ = new QWidget(client_);
@@ -393,9 +393,13 @@ void frmTerminal::buildControls() {
     setIconLocation();
 }
 
-QLabel* frmTerminal::lblStat(int index) const { return lblStat_.value(index); }
+QLabel* frmTerminal::lblStat(int index) const {
+    return lblStat_.value(index);
+}
 
-int frmTerminal::currentWindow() const { return SSTab1_->currentIndex() < 0 ? 0 : SSTab1_->currentIndex(); }
+int frmTerminal::currentWindow() const {
+    return SSTab1_->currentIndex() < 0 ? 0 : SSTab1_->currentIndex();
+}
 
 void frmTerminal::wireCommand(const QString& name, std::function<void()> command) {
     if (QAction* item = menuItems_.value(name)) {
@@ -502,8 +506,8 @@ void frmTerminal::resizeMyForm() {
     centre(txtSendWindow_);
 
     // The floating panels stay above the editors.
-    for (QWidget* w : {static_cast<QWidget*>(xPercent_), picXmodemSendContainer_, picXmodemReceiveContainer_,
-                       picIntellisense_})
+    for (QWidget* w :
+         {static_cast<QWidget*>(xPercent_), picXmodemSendContainer_, picXmodemReceiveContainer_, picIntellisense_})
         w->raise();
 }
 
@@ -532,7 +536,9 @@ void frmTerminal::statusbar(const QString& text) {
     platform::yieldEvents();
 }
 
-void frmTerminal::UpdateStatus(ProgressBox& box, double percent, bool exact) { box.draw(percent, exact); }
+void frmTerminal::UpdateStatus(ProgressBox& box, double percent, bool exact) {
+    box.draw(percent, exact);
+}
 
 void frmTerminal::lblStatDblClick(int index) {
     if (!btnToolBar_[4]->isEnabled())
@@ -662,7 +668,9 @@ bool frmTerminal::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-bool frmTerminal::closeRefused() const { return programState().transferMode != -1 || toolLock_; }
+bool frmTerminal::closeRefused() const {
+    return programState().transferMode != -1 || toolLock_;
+}
 
 void frmTerminal::closeEvent(QCloseEvent* event) {
     // A transfer or a tool runs inside a handler further down the stack; closing now would pull its widgets
@@ -723,11 +731,7 @@ void frmTerminal::showSelectCNC() {
 }
 
 void frmTerminal::showVisibleCNC() {
-    if (!passesPasswordGate())
-        return;
-    auto* dialog = new frmVisibleCNC(this, nullptr);
-    dialog->exec();
-    dialog->deleteLater();
+    frmVisibleCNC::openBehindPassword(this, nullptr);
 }
 
 } // namespace lumvo

@@ -57,8 +57,8 @@ public:
     void seedVisibleCNC();
     // Fills the full list: one (alias, item data) pair per machine in machine order.
     void setMachineList(const QVector<QPair<QString, int>>& machines);
-    void showSelectCNC();     // the chooser, modal
-    void showVisibleCNC();    // the visibility dialog behind the password gate, modal
+    void showSelectCNC();  // the chooser, modal
+    void showVisibleCNC(); // the visibility dialog behind the password gate, modal
 
     // Attaches the command of a menu item or toolbar button ("mnuOpen", "btnToolBar(0)", "btnToolBar2(1)")
     // built elsewhere; until then the item stays disabled.

@@ -224,11 +224,9 @@ void frmTerminal::buildMenus() {
     wire("mnuHide2", [this] { showVisibleCNC(); });
     wire("mnuQuitProgram", [this] { close(); });
 
-    connect(menus_.value(QStringLiteral("mnuSendHeader")), &QMenu::aboutToShow, this,
-            [this] { setSendheaderMenus(); });
-    connect(menus_.value(QStringLiteral("mnuFTP")), &QMenu::aboutToShow, this, [this] {
-        setItemEnabled(menuItems_.value(QStringLiteral("mnuFTPSub(0)")), btnToolBar_[1]->isEnabled());
-    });
+    connect(menus_.value(QStringLiteral("mnuSendHeader")), &QMenu::aboutToShow, this, [this] { setSendheaderMenus(); });
+    connect(menus_.value(QStringLiteral("mnuFTP")), &QMenu::aboutToShow, this,
+            [this] { setItemEnabled(menuItems_.value(QStringLiteral("mnuFTPSub(0)")), btnToolBar_[1]->isEnabled()); });
 }
 
 } // namespace lumvo

@@ -1,5 +1,6 @@
 #include "app/frmVisibleCNC.h"
 
+#include "app/MachineChangeLinks.h"
 #include "app/frmSelectCNC.h"
 #include "app/frmTerminal.h"
 #include "foundation/modIniStorage.h"
@@ -60,6 +61,15 @@ frmVisibleCNC::frmVisibleCNC(frmTerminal* terminal, frmSelectCNC* chooser)
     }
     if (full->currentIndex() >= 0)
         List1_->setCurrentRow(full->currentIndex());
+}
+
+void frmVisibleCNC::openBehindPassword(frmTerminal* terminal, frmSelectCNC* chooser) {
+    if (!passesPasswordGate())
+        return;
+    auto* dialog = new frmVisibleCNC(terminal, chooser);
+    dialog->exec();
+    // Deleted once control is back in the main loop, never inside a nested one.
+    dialog->deleteLater();
 }
 
 void frmVisibleCNC::reject() {

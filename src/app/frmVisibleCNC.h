@@ -17,6 +17,9 @@ public:
     // chooser: the open machine chooser whose list the OK rebuilds, or null.
     frmVisibleCNC(frmTerminal* terminal, frmSelectCNC* chooser);
 
+    // Shows the dialog modally when the administrator password gate passes.
+    static void openBehindPassword(frmTerminal* terminal, frmSelectCNC* chooser);
+
     QListWidget* List1() const { return List1_; }
     QPushButton* Command1() const { return ok_; }
     QPushButton* Command2() const { return quit_; }

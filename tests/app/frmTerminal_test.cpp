@@ -82,9 +82,8 @@ protected:
     std::unique_ptr<frmTerminal> window;
 };
 
-const QStringList topMenus = {"mnuFileHeader",    "mnuEditheader",    "mnuWizard",      "mnuSendHeader",
-                              "mnuReceiveHeader", "mnuAnalyzeHeader", "mnuToolsheader", "mnuSettings",
-                              "mnuAboutHeader"};
+const QStringList topMenus = {"mnuFileHeader",    "mnuEditheader",  "mnuWizard",   "mnuSendHeader", "mnuReceiveHeader",
+                              "mnuAnalyzeHeader", "mnuToolsheader", "mnuSettings", "mnuAboutHeader"};
 
 } // namespace
 
@@ -94,9 +93,9 @@ TEST_F(MainWindowTest, ControlInventoryHasItsNamesAndCaptions) {
         const char* text;
     };
     const Case buttons[] = {
-        {"btnToolBar(0)", "Send"},   {"btnToolBar(1)", "Window"},        {"btnToolBar(2)", "Receive"},
+        {"btnToolBar(0)", "Send"},       {"btnToolBar(1)", "Window"},       {"btnToolBar(2)", "Receive"},
         {"btnToolBar(3)", "Select CNC"}, {"btnToolBar(4)", "CNC Settings"}, {"btnToolBar(5)", "Open Debug"},
-        {"btnToolBar(6)", "Quit"},   {"btnToolBar2(0)", "New"},          {"btnToolBar2(5)", "Print In B&&W"},
+        {"btnToolBar(6)", "Quit"},       {"btnToolBar2(0)", "New"},         {"btnToolBar2(5)", "Print In B&&W"},
         {"btnToolBar2(6)", "Quit"},
     };
     for (const Case& c : buttons) {
@@ -104,20 +103,47 @@ TEST_F(MainWindowTest, ControlInventoryHasItsNamesAndCaptions) {
         ASSERT_NE(b, nullptr) << c.name;
         EXPECT_EQ(b->text(), QString::fromLatin1(c.text)) << c.name;
     }
-    const Case labels[] = {{"LEDBreakout(0)", "CLOSED"}, {"LEDBreakout(1)", "CTS"}, {"LEDBreakout(7)", "PAR"},
-                           {"lblToolsRunning", " Working..."}, {"lblXMODEM(0)", "Transfer Status :"},
-                           {"lblXMODEM(8)", "Bytes Received :"}, {"lblXmodemSendMSG(3)", "00:00:00:00"}};
+    const Case labels[] = {{"LEDBreakout(0)", "CLOSED"},
+                           {"LEDBreakout(1)", "CTS"},
+                           {"LEDBreakout(7)", "PAR"},
+                           {"lblToolsRunning", " Working..."},
+                           {"lblXMODEM(0)", "Transfer Status :"},
+                           {"lblXMODEM(8)", "Bytes Received :"},
+                           {"lblXmodemSendMSG(3)", "00:00:00:00"}};
     for (const Case& c : labels) {
         auto* l = window->findChild<QLabel*>(c.name);
         ASSERT_NE(l, nullptr) << c.name;
         EXPECT_EQ(l->text(), QString::fromLatin1(c.text)) << c.name;
     }
-    for (const char* name : {"ssSpacerTop", "picMenuBar", "SSTab2", "SSTab1", "txtTerm(0)", "txtSendWindow",
-                             "textboxTerm", "cmdFlow(0)", "cmdFlow(2)", "picStatus", "lblStat(0)", "lblStat(1)",
-                             "cmbCNCVisible", "xPercent", "picture1", "Command1", "picXmodemSendContainer",
-                             "picXmodemSend", "cmdXModemSendCancel", "picXmodemReceiveContainer",
-                             "cmdXModemReceiveCancel", "picIntellisense", "lstIntellisense", "frmHiddenControls",
-                             "cmbCNC", "timReceiveFile", "Timer1", "timXModem1", "timXModem2"})
+    for (const char* name : {"ssSpacerTop",
+                             "picMenuBar",
+                             "SSTab2",
+                             "SSTab1",
+                             "txtTerm(0)",
+                             "txtSendWindow",
+                             "textboxTerm",
+                             "cmdFlow(0)",
+                             "cmdFlow(2)",
+                             "picStatus",
+                             "lblStat(0)",
+                             "lblStat(1)",
+                             "cmbCNCVisible",
+                             "xPercent",
+                             "picture1",
+                             "Command1",
+                             "picXmodemSendContainer",
+                             "picXmodemSend",
+                             "cmdXModemSendCancel",
+                             "picXmodemReceiveContainer",
+                             "cmdXModemReceiveCancel",
+                             "picIntellisense",
+                             "lstIntellisense",
+                             "frmHiddenControls",
+                             "cmbCNC",
+                             "timReceiveFile",
+                             "Timer1",
+                             "timXModem1",
+                             "timXModem2"})
         EXPECT_NE(window->findChild<QObject*>(name), nullptr) << name;
 
     window->show();
@@ -140,14 +166,21 @@ TEST_F(MainWindowTest, MenuBarHasEveryMenuInOrder) {
         const char* key;
     };
     const Case items[] = {
-        {"mnuNew", "&Create A New File", "Ctrl+N"},        {"mnuOpen", "&Open File", "F9"},
-        {"mnuPrint(0)", "&Print In B&&W", "Ctrl+P"},       {"mnuQuitProgram", "Quit Program", "F8"},
-        {"mnuFind(1)", "&Replace", "Ctrl+H"},               {"mnuWizard", "DNC Wi&zard", ""},
+        {"mnuNew", "&Create A New File", "Ctrl+N"},
+        {"mnuOpen", "&Open File", "F9"},
+        {"mnuPrint(0)", "&Print In B&&W", "Ctrl+P"},
+        {"mnuQuitProgram", "Quit Program", "F8"},
+        {"mnuFind(1)", "&Replace", "Ctrl+H"},
+        {"mnuWizard", "DNC Wi&zard", ""},
         {"mnuSendWindow2", "Send From Editor Window &Insertion Point", "Ctrl+F3"},
-        {"mnuBinaryChunk(8)", "In 8192 Byte Chunks", ""},  {"mnuFTPSub(0)", "Window", "Shift+F2"},
-        {"mnuSwapCNC1", "&Change To A Different CNC", "F5"}, {"mnuFTPReceive", "Receive Using FTP", "Shift+F4"},
-        {"mnuDebug(4)", "Debug All Characters", ""},       {"mnuDatabse", "Database", "Shift+F12"},
-        {"mnuChangePassword", "Change Password", ""},      {"mnuAboutHeader", "&Help", ""},
+        {"mnuBinaryChunk(8)", "In 8192 Byte Chunks", ""},
+        {"mnuFTPSub(0)", "Window", "Shift+F2"},
+        {"mnuSwapCNC1", "&Change To A Different CNC", "F5"},
+        {"mnuFTPReceive", "Receive Using FTP", "Shift+F4"},
+        {"mnuDebug(4)", "Debug All Characters", ""},
+        {"mnuDatabse", "Database", "Shift+F12"},
+        {"mnuChangePassword", "Change Password", ""},
+        {"mnuAboutHeader", "&Help", ""},
     };
     for (const Case& c : items) {
         QAction* a = item(c.name);
@@ -160,13 +193,13 @@ TEST_F(MainWindowTest, MenuBarHasEveryMenuInOrder) {
     QStringList debugItems;
     for (QAction* a : window->findChild<QMenu*>("mnuAnalyzeHeader")->actions())
         debugItems << a->objectName();
-    EXPECT_EQ(debugItems, (QStringList{"mnuOpenDebug", "mnuLoopBack", "mnuClearTerminal", "mnuDebug(0)",
-                                       "mnuDebug(1)", "mnuDebug(2)", "mnuDebug(3)", "mnuDebug(4)"}));
+    EXPECT_EQ(debugItems, (QStringList{"mnuOpenDebug", "mnuLoopBack", "mnuClearTerminal", "mnuDebug(0)", "mnuDebug(1)",
+                                       "mnuDebug(2)", "mnuDebug(3)", "mnuDebug(4)"}));
     QStringList settingsItems;
     for (QAction* a : window->findChild<QMenu*>("mnuSettings")->actions())
         settingsItems << a->objectName() + (a->isSeparator() ? "-" : "");
-    EXPECT_EQ(settingsItems, (QStringList{"mnuSystemSettings", "mnuLanguage", "mnuSep984-", "mnuSysInfo",
-                                          "mnuSepAPss-", "mnuChangePassword"}));
+    EXPECT_EQ(settingsItems, (QStringList{"mnuSystemSettings", "mnuLanguage", "mnuSep984-", "mnuSysInfo", "mnuSepAPss-",
+                                          "mnuChangePassword"}));
     EXPECT_FALSE(item("mnuRecentFile(2)")->isVisible());
     EXPECT_FALSE(item("mnuRecentlyOpenHeader")->isVisible());
 }
@@ -259,9 +292,8 @@ TEST_F(MainWindowTest, DoubleClickOnStatusLineDuringTransferDoesNothing) {
 }
 
 TEST_F(MainWindowTest, MenuStatesAroundTransfers) {
-    wire({"mnuClearTerminal", "mnuDebug(0)", "mnuDebug(1)", "mnuDebug(2)", "mnuDebug(3)", "mnuDebug(4)",
-          "mnuWizard", "mnuAboutHeader", "btnToolBar(0)", "btnToolBar(1)", "btnToolBar(2)", "btnToolBar(4)",
-          "btnToolBar(5)"});
+    wire({"mnuClearTerminal", "mnuDebug(0)", "mnuDebug(1)", "mnuDebug(2)", "mnuDebug(3)", "mnuDebug(4)", "mnuWizard",
+          "mnuAboutHeader", "btnToolBar(0)", "btnToolBar(1)", "btnToolBar(2)", "btnToolBar(4)", "btnToolBar(5)"});
     auto enabled = [this](const QStringList& names) {
         QStringList on;
         for (const QString& n : names)
@@ -269,8 +301,8 @@ TEST_F(MainWindowTest, MenuStatesAroundTransfers) {
                 on << n;
         return on;
     };
-    const QStringList debugItems = {"mnuClearTerminal", "mnuDebug(0)", "mnuDebug(1)", "mnuDebug(2)", "mnuDebug(3)",
-                                    "mnuDebug(4)"};
+    const QStringList debugItems = {"mnuClearTerminal", "mnuDebug(0)", "mnuDebug(1)",
+                                    "mnuDebug(2)",      "mnuDebug(3)", "mnuDebug(4)"};
     EXPECT_TRUE(enabled(debugItems).isEmpty());
 
     // A send: everything but Help off.

@@ -3,8 +3,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-using lumvo::ProgressBox;
 using lumvo::progressBarWidth;
+using lumvo::ProgressBox;
 using lumvo::progressPercentText;
 
 TEST(ProgressBox, PercentTextRounding) {
@@ -14,11 +14,11 @@ TEST(ProgressBox, PercentTextRounding) {
         const char* text;
     };
     const Case cases[] = {
-        {0, false, "1%"},       {0, true, "0%"},        {0.3, false, "1%"},    {-0.5, false, "1%"},
-        {0.5, false, "1%"},     {1.5, false, "2%"},     {57.4, false, "57%"},  {57.5, true, "58%"},
-        {99.4, false, "99%"},   {99.5, false, "99%"},   {100, false, "99%"},   {100, true, "100%"},
-        {100.4, false, "99%"},  {100.5, false, "100%"}, {100.6, false, "100%"}, {150, false, "100%"},
-        {150, true, "100%"},    {-3, false, "-3%"},     {-3, true, "-3%"},
+        {0, false, "1%"},      {0, true, "0%"},        {0.3, false, "1%"},     {-0.5, false, "1%"},
+        {0.5, false, "1%"},    {1.5, false, "2%"},     {57.4, false, "57%"},   {57.5, true, "58%"},
+        {99.4, false, "99%"},  {99.5, false, "99%"},   {100, false, "99%"},    {100, true, "100%"},
+        {100.4, false, "99%"}, {100.5, false, "100%"}, {100.6, false, "100%"}, {150, false, "100%"},
+        {150, true, "100%"},   {-3, false, "-3%"},     {-3, true, "-3%"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(progressPercentText(c.percent, c.exact), QString::fromLatin1(c.text))
