@@ -107,12 +107,13 @@ frmTerminal::frmTerminal(QWidget* parent) : QMainWindow(parent) {
     buildControls();
     buildMenus();
     resize(layout::toPixels(15465), layout::toPixels(7755));
+    previousLink_ = mainWindowLink();
     setMainWindowLink(this);
 }
 
 frmTerminal::~frmTerminal() {
     if (mainWindowLink() == this)
-        setMainWindowLink(nullptr);
+        setMainWindowLink(previousLink_);
 }
 
 void frmTerminal::setTwips(QWidget* widget, int left, int top, int width, int height) {
@@ -171,26 +172,27 @@ void frmTerminal::buildControls() {
     QWidget* pages[2] = {new QWidget, new QWidget};
     SSTab2_->addTab(pages[0], QStringLiteral("DNC"));
     SSTab2_->addTab(pages[1], QStringLiteral("Editor"));
-    for (int i = 0; i < 7; ++i) {
-        auto* button = new QToolButton(pages[0]);
-        button->setObjectName(QStringLiteral("btnToolBar(%1)").arg(i));
-        button->setText(QString::fromLatin1(toolCaptions[i]));
-        button->setToolTip(QString::fromLatin1(toolTips[i]));
-        button->setIcon(style()->standardIcon(toolIcons[i]));
+    auto toolButton = [this](QWidget* page, const QString& name, const char* caption, const char* tip,
+                             QStyle::StandardPixmap icon, int top) {
+        auto* button = new QToolButton(page);
+        button->setObjectName(name);
+        button->setText(QString::fromLatin1(caption));
+        button->setToolTip(QString::fromLatin1(tip));
+        button->setIcon(style()->standardIcon(icon));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        setTwips(button, 45, toolTops[i], 1515, 900);
+        setTwips(button, 45, top, 1515, 900);
+        return button;
+    };
+    for (int i = 0; i < 7; ++i) {
+        auto* button = toolButton(pages[0], QStringLiteral("btnToolBar(%1)").arg(i), toolCaptions[i], toolTips[i],
+                                  toolIcons[i], toolTops[i]);
         connect(button, &QToolButton::clicked, this, [this, i] { clickToolBar(i); });
         btnToolBar_ << button;
     }
     btnToolBar_[0]->setAcceptDrops(true);
     for (int i = 0; i < 7; ++i) {
-        auto* button = new QToolButton(pages[1]);
-        button->setObjectName(QStringLiteral("btnToolBar2(%1)").arg(i));
-        button->setText(QString::fromLatin1(tool2Captions[i]));
-        button->setToolTip(QString::fromLatin1(tool2Tips[i]));
-        button->setIcon(style()->standardIcon(tool2Icons[i]));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        setTwips(button, 45, toolTops[i], 1515, 900);
+        auto* button = toolButton(pages[1], QStringLiteral("btnToolBar2(%1)").arg(i), tool2Captions[i], tool2Tips[i],
+                                  tool2Icons[i], toolTops[i]);
         connect(button, &QToolButton::clicked, this, [this, button] {
             if (auto command = buttonCommands_.value(button))
                 command();

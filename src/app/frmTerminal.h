@@ -137,8 +137,8 @@ private:
     QHash<QString, QMenu*> menus_;
     // Menu items and buttons whose commands exist; the others stay disabled whatever the switches say.
     QSet<QObject*> wired_;
+    MainWindowLink* previousLink_ = nullptr;
     bool toolLock_ = false;
-    int modalDepth_ = 0;
 };
 
 } // namespace lumvo
