@@ -407,7 +407,10 @@ void frmTerminal::wireCommand(const QString& name, std::function<void()> command
     if (QAction* item = menuItems_.value(name)) {
         wired_.insert(item);
         item->setEnabled(!item->property("disabledAtLoad").toBool());
-        connect(item, &QAction::triggered, this, [command] { command(); });
+        connect(item, &QAction::triggered, this, [this, item, command] {
+            if (reachable(item))
+                command();
+        });
         return;
     }
     for (QToolButton* button : btnToolBar_ + btnToolBar2_) {
@@ -418,6 +421,15 @@ void frmTerminal::wireCommand(const QString& name, std::function<void()> command
             return;
         }
     }
+}
+
+bool frmTerminal::reachable(QAction* item) const {
+    // A shortcut reaches its item even inside a disabled menu; a disabled menu must stop it.
+    for (auto* menu = qobject_cast<QMenu*>(item->parent()); menu; menu = qobject_cast<QMenu*>(menu->parent())) {
+        if (!menu->menuAction()->isEnabled())
+            return false;
+    }
+    return true;
 }
 
 // ---- layout ----
@@ -511,6 +523,19 @@ void frmTerminal::resizeMyForm() {
     for (QWidget* w :
          {static_cast<QWidget*>(xPercent_), picXmodemSendContainer_, picXmodemReceiveContainer_, picIntellisense_})
         w->raise();
+}
+
+void frmTerminal::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (centredOnce_)
+        return;
+    centredOnce_ = true;
+    // Centred on the screen when first shown.
+    if (QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
 }
 
 void frmTerminal::resizeEvent(QResizeEvent* event) {

@@ -88,6 +88,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -101,6 +102,7 @@ private:
     int twipsWidth(QWidget* w) const;
     int twipsHeight(QWidget* w) const;
     void setItemEnabled(QAction* item, bool enabled);
+    bool reachable(QAction* item) const;
     void setButtonEnabled(QToolButton* button, bool enabled);
     void clickToolBar(int index);
     void clickToolsCancel();
@@ -139,6 +141,7 @@ private:
     QSet<QObject*> wired_;
     MainWindowLink* previousLink_ = nullptr;
     bool toolLock_ = false;
+    bool centredOnce_ = false;
 };
 
 } // namespace lumvo

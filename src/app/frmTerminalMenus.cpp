@@ -216,7 +216,10 @@ void frmTerminal::buildMenus() {
         QAction* item = menuItems_.value(QString::fromLatin1(name));
         wired_.insert(item);
         item->setEnabled(true);
-        connect(item, &QAction::triggered, this, command);
+        connect(item, &QAction::triggered, this, [this, item, command] {
+            if (reachable(item))
+                command();
+        });
     };
     wire("mnuSwapCNC1", [this] { showSelectCNC(); });
     wire("mnuSwapCNC2", [this] { showSelectCNC(); });

@@ -252,6 +252,19 @@ TEST_F(MainWindowTest, ResizingPlacesEveryRegion) {
     }
 }
 
+TEST_F(MainWindowTest, WindowSmallerThanItsMarginsKeepsTheRegionsThatDoNotFit) {
+    window->show();
+    window->resize(1000, 600);
+    QApplication::processEvents();
+    const layout::Rect before = window->placeOf(window->SSTab1());
+    window->resize(120, 60);
+    QApplication::processEvents();
+    // No room for the editors: they stay where they were; the status strip still follows the bottom.
+    EXPECT_EQ(window->placeOf(window->SSTab1()), before);
+    const layout::Rect status = window->placeOf(window->findChild<QWidget*>("picStatus"));
+    EXPECT_EQ(status.top + status.height, window->client()->height() * 15);
+}
+
 TEST_F(MainWindowTest, ToolbarButtonsFollowTheScreenWidth) {
     for (int screen : {640, 641}) {
         frmTerminal w;
@@ -598,4 +611,21 @@ TEST(frmPercentTest, CancelSetsToolCancelledUnlessDisabled) {
     QApplication::sendEvent(&box, &esc);
     EXPECT_TRUE(programState().toolCancelled);
     EXPECT_FALSE(box.isVisible());
+}
+
+TEST_F(MainWindowTest, DisabledMenuStopsItsItemsShortcutsToo) {
+    int opened = 0;
+    window->wireCommand("mnuOpen", [&opened] { ++opened; });
+    int binary = 0;
+    window->wireCommand("mnuBinaryChunk(2)", [&binary] { ++binary; });
+    window->disableMenus(true);
+    item("mnuOpen")->trigger(); // what its shortcut F9 does
+    item("mnuBinaryChunk(2)")->trigger();
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(binary, 0);
+    window->disableMenus(false);
+    item("mnuOpen")->trigger();
+    item("mnuBinaryChunk(2)")->trigger();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(binary, 1);
 }
