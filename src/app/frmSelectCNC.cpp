@@ -89,8 +89,9 @@ void frmSelectCNC::fillList() {
 
 bool frmSelectCNC::event(QEvent* e) {
     // The openers set the busy pointer; the chooser puts it back once it is up.
-    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) {
-        while (QApplication::overrideCursor())
+    if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) && !pointerRestored_) {
+        pointerRestored_ = true;
+        if (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
     }
     return QDialog::event(e);

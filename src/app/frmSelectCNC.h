@@ -40,6 +40,7 @@ private:
     QPushButton* cancel_;
     QPushButton* hide_;
     QPushButton* cmdLanguageSelect_;
+    bool pointerRestored_ = false;
 };
 
 } // namespace lumvo
