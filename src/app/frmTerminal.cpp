@@ -444,8 +444,7 @@ void frmTerminal::setIconLocation() {
     }
     btnToolBar_[6]->setVisible(size.quitVisible);
     btnToolBar2_[6]->setVisible(size.quitVisible);
-    // The menu bar band now stands on the left.
-    picMenuBar_->setProperty("alignedLeft", true);
+    // The menu bar band stands on the left from now on.
     const layout::Rect menuBar = placeOf(picMenuBar_);
     setTwips(picMenuBar_, 0, menuBar.top, layout::menuBarWidth(size.width), menuBar.height);
     const layout::Rect first = placeOf(btnToolBar_[0]);
