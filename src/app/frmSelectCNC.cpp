@@ -1,14 +1,18 @@
 #include "app/frmSelectCNC.h"
 
-#include "app/MachineChangeLinks.h"
 #include "app/frmTerminal.h"
 #include "app/frmVisibleCNC.h"
+#include "foundation/CaptionLink.h"
+#include "foundation/DialogKeys.h"
+#include "foundation/MainWindowLink.h"
 #include "foundation/ProgramState.h"
+#include "foundation/modPassword.h"
 #include "platform/Prompts.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -42,7 +46,7 @@ frmSelectCNC::frmSelectCNC(frmTerminal* terminal)
     cmdLanguageSelect_->setObjectName(QStringLiteral("cmdLanguageSelect"));
     cmdLanguageSelect_->setFixedSize(12, 12);
     cmdLanguageSelect_->setStyleSheet(QStringLiteral("background-color: rgb(0,192,0);"));
-    // Editing this window's captions arrives with the caption editor.
+    // Offered once the caption editor is there.
     cmdLanguageSelect_->setEnabled(false);
 
     auto* buttons = new QHBoxLayout;
@@ -62,6 +66,9 @@ frmSelectCNC::frmSelectCNC(frmTerminal* terminal)
     connect(hide_, &QPushButton::clicked, this, &frmSelectCNC::clickHide);
     connect(List1_, &QListWidget::itemDoubleClicked, this, &frmSelectCNC::clickOk);
 
+    if (programState().findWindowShown)
+        if (MainWindowLink* link = mainWindowLink())
+            link->hideFindWindow();
     fillList();
     // The current machine is found by its place in the full list: two machines may share one name.
     const int current = terminal_->cmbCNC()->currentIndex();
@@ -74,6 +81,35 @@ frmSelectCNC::frmSelectCNC(frmTerminal* terminal)
     if (List1_->count() == 0)
         platform::prompts().message(QStringLiteral("You Dont Have Any CNC Machines Visible!!!"), platform::Buttons::Ok,
                                     platform::Icon::Exclamation);
+    if (CaptionLink* captions = captionLink()) {
+        captions->applyLanguage(this);
+        cmdLanguageSelect_->setEnabled(true);
+        connect(cmdLanguageSelect_, &QPushButton::clicked, this, [this] {
+            if (CaptionLink* link = captionLink())
+                link->editFormCaptions(this);
+        });
+    }
+    Label1_->installEventFilter(this);
+}
+
+void frmSelectCNC::mouseDoubleClickEvent(QMouseEvent*) {
+    if (CaptionLink* captions = captionLink())
+        captions->editFormCaptions(this);
+}
+
+bool frmSelectCNC::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == Label1_ && e->type() == QEvent::MouseButtonDblClick) {
+        if (CaptionLink* captions = captionLink())
+            captions->editControlCaption(Label1_);
+        return true;
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void frmSelectCNC::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_F1)
+        forwardHelpKey(objectName(), *e);
+    QDialog::keyPressEvent(e);
 }
 
 void frmSelectCNC::fillList() {

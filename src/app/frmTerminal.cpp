@@ -1,11 +1,11 @@
 #include "app/frmTerminal.h"
 
-#include "app/MachineChangeLinks.h"
+#include "app/MachinePortLink.h"
 #include "app/frmSelectCNC.h"
 #include "app/frmVisibleCNC.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ProgressBox.h"
-#include "foundation/modIniStorage.h"
+#include "machines/MachineProfile.h"
 #include "platform/EventYield.h"
 #include "platform/Prompts.h"
 
@@ -566,6 +566,18 @@ void frmTerminal::UpdateStatus(ProgressBox& box, double percent, bool exact) {
     box.draw(percent, exact);
 }
 
+void frmTerminal::handleHelpKey(const QString& windowName, int keyCode, int shift, const QString& helpWindow) {
+    // F1 alone opens the window's topic; with Shift, Ctrl or Alt it does nothing.
+    if (keyCode != 112 || shift != 0 || !showHelp_)
+        return;
+    showHelp_(helpWindow, windowName + QStringLiteral(".htm"));
+}
+
+void frmTerminal::hideFindWindow() {
+    if (hideFindWindow_)
+        hideFindWindow_();
+}
+
 void frmTerminal::lblStatDblClick(int index) {
     if (!btnToolBar_[4]->isEnabled())
         return;
@@ -615,7 +627,8 @@ void frmTerminal::setSendheaderMenus() {
     for (int i = 0; i <= 8; ++i)
         menuItems_.value(QStringLiteral("mnuBinaryChunk(%1)").arg(i))->setChecked(false);
     bool ok = false;
-    const int chunk = GetSettingX(programState().machineSection, QStringLiteral("BinaryChunk"), 0).trimmed().toInt(&ok);
+    // Only a stored index that is a plain number names an item; anything else leaves all unchecked.
+    const int chunk = MachineSettings::current().text(QStringLiteral("BinaryChunk")).trimmed().toInt(&ok);
     if (ok && chunk >= 0 && chunk <= 8)
         menuItems_.value(QStringLiteral("mnuBinaryChunk(%1)").arg(chunk))->setChecked(true);
     platform::yieldEvents();
@@ -725,8 +738,9 @@ void frmTerminal::clickCNC_COMBO() {
         st.machineSection = QStringLiteral("Machine") + QString::number(index + 1);
     MachinePortLink* port = machinePortLink();
     const int keepAliveDefault = port ? port->keepAliveDefaultValue() : 1;
-    const QString keepAlive = GetSettingX(st.machineSection, QStringLiteral("KeepAlive"), keepAliveDefault);
-    st.keepAlive = static_cast<int>(keepAlive.trimmed().toDouble());
+    const MachineSettings machine(st.machineSection, MachineReader::MachineChange);
+    st.keepAlive =
+        static_cast<int>(leadingNumber(machine.text(QStringLiteral("KeepAlive"), QString::number(keepAliveDefault))));
     setSendheaderMenus();
     if (port)
         cmbCNCVisible_->setToolTip(port->makeSettings());

@@ -45,6 +45,15 @@ public:
     void statusbar(const QString& text) override;
     void UpdateStatus(ProgressBox& box, double percent, bool exact = false) override;
 
+    // The F1 handler of every window and the find window's hiding before a modal dialog. The help and the
+    // find window install what they do; until then F1 opens nothing and there is no find window to hide.
+    void handleHelpKey(const QString& windowName, int keyCode, int shift, const QString& helpWindow) override;
+    void hideFindWindow() override;
+    void setShowHelp(std::function<void(const QString& helpWindow, const QString& topic)> showHelp) {
+        showHelp_ = std::move(showHelp);
+    }
+    void setFindWindowHider(std::function<void()> hide) { hideFindWindow_ = std::move(hide); }
+
     // Menu and button states
     void disableMenus(bool needToDisable) override;
     void receivingMenuStatus(bool enabled) override;
@@ -109,6 +118,8 @@ private:
     void lblStatDblClick(int index);
 
     std::function<int()> screenWidth_;
+    std::function<void(const QString&, const QString&)> showHelp_;
+    std::function<void()> hideFindWindow_;
     QWidget* client_ = nullptr;
     QWidget* ssSpacerTop_ = nullptr;
     QWidget* picMenuBar_ = nullptr;

@@ -1,9 +1,10 @@
 #include "app/frmVisibleCNC.h"
 
-#include "app/MachineChangeLinks.h"
 #include "app/frmSelectCNC.h"
 #include "app/frmTerminal.h"
-#include "foundation/modIniStorage.h"
+#include "foundation/CaptionLink.h"
+#include "foundation/modPassword.h"
+#include "machines/MachineProfile.h"
 #include "platform/Prompts.h"
 
 #include <QComboBox>
@@ -36,7 +37,7 @@ frmVisibleCNC::frmVisibleCNC(frmTerminal* terminal, frmSelectCNC* chooser)
     cmdLanguageSelect_->setObjectName(QStringLiteral("cmdLanguageSelect"));
     cmdLanguageSelect_->setFixedSize(12, 12);
     cmdLanguageSelect_->setStyleSheet(QStringLiteral("background-color: rgb(0,192,0);"));
-    // Editing this window's captions arrives with the caption editor.
+    // Offered once the caption editor is there.
     cmdLanguageSelect_->setEnabled(false);
 
     auto* grid = new QGridLayout(this);
@@ -61,10 +62,23 @@ frmVisibleCNC::frmVisibleCNC(frmTerminal* terminal, frmSelectCNC* chooser)
     }
     if (full->currentIndex() >= 0)
         List1_->setCurrentRow(full->currentIndex());
+    if (CaptionLink* captions = captionLink()) {
+        captions->applyLanguage(this);
+        cmdLanguageSelect_->setEnabled(true);
+        connect(cmdLanguageSelect_, &QPushButton::clicked, this, [this] {
+            if (CaptionLink* link = captionLink())
+                link->editFormCaptions(this);
+        });
+    }
+}
+
+void frmVisibleCNC::mouseDoubleClickEvent(QMouseEvent*) {
+    if (CaptionLink* captions = captionLink())
+        captions->editFormCaptions(this);
 }
 
 void frmVisibleCNC::openBehindPassword(frmTerminal* terminal, frmSelectCNC* chooser) {
-    if (!passesPasswordGate())
+    if (!checkPassword())
         return;
     auto* dialog = new frmVisibleCNC(terminal, chooser);
     dialog->exec();
@@ -111,8 +125,7 @@ void frmVisibleCNC::clickOk() {
         const bool shown = List1_->item(k)->checkState() == Qt::Checked;
         full->setItemData(k, shown ? -1 : 0);
         // Every machine's choice is stored now, hidden ones too, so that a crash cannot bring them back.
-        SaveSettingX(QStringLiteral("Machine") + QString::number(k + 1), QStringLiteral("Visible"),
-                     shown ? QStringLiteral("-1") : QStringLiteral("0"));
+        MachineSettings::machine(k + 1).setFlag(QStringLiteral("Visible"), shown);
         if (!shown)
             continue;
         if (firstChecked < 0)

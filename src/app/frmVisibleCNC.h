@@ -31,6 +31,7 @@ public:
 
 protected:
     void reject() override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     frmTerminal* terminal_;

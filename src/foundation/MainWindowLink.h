@@ -5,7 +5,9 @@
 
 #include <QString>
 
-namespace lumvo { class ProgressBox; }
+namespace lumvo {
+class ProgressBox;
+}
 
 namespace lumvo {
 
@@ -16,13 +18,21 @@ public:
     // The status line text.
     virtual void statusbar(const QString& text) = 0;
 
-    // Main window: progress bars and the menu, toolbar and window locks around transfers and tools
-    virtual void UpdateStatus(ProgressBox& box, double percent, bool exact = false) = 0;
-    virtual void disableMenus(bool needToDisable) = 0;
-    virtual void receivingMenuStatus(bool enabled) = 0;
-    virtual void resetMainButtons(bool enable) = 0;
-    virtual void setSendheaderMenus() = 0;
-    virtual void disableDuringSeq(bool needToDisable) = 0;
+    // Help key and find window
+    // F1 handler of the windows: keyCode as on Windows (112 = F1), shift the mask 1 Shift, 2 Ctrl, 4 Alt.
+    virtual void handleHelpKey(const QString& windowName, int keyCode, int shift, const QString& helpWindow) = 0;
+    // Hides the find window when it is shown (modal dialogs call it first).
+    virtual void hideFindWindow() = 0;
+
+    // Main window: progress bars and the menu, toolbar and window locks around transfers and tools.
+    // A link without a window to switch (a headless run, a caller's own fake) leaves them out, as callers do
+    // when there is no main window at all.
+    virtual void UpdateStatus(ProgressBox& /*box*/, double /*percent*/, bool /*exact*/ = false) {}
+    virtual void disableMenus(bool /*needToDisable*/) {}
+    virtual void receivingMenuStatus(bool /*enabled*/) {}
+    virtual void resetMainButtons(bool /*enable*/) {}
+    virtual void setSendheaderMenus() {}
+    virtual void disableDuringSeq(bool /*needToDisable*/) {}
 };
 
 MainWindowLink* mainWindowLink();

@@ -29,6 +29,14 @@ struct ProgramState {
     // Set while the find window is shown; modal dialogs hide it first.
     bool findWindowShown = false;
 
+    // Text helpers, write test and password
+    QStringList splitList{QString()}; // filled by splitIntoList: entries 1..count, entry 0 stays empty
+    QString settingsWarningText = QStringLiteral(
+        "The program cannot write to its settings file. Changes to the machine settings and other options will "
+        "not be kept.\n\nCheck that the settings file and its folder may be written by this user and that "
+        "the disk is not full or mounted read-only.");
+    QString passwordFile; // the administrator password file; empty until the main window sets it
+
     // Current machine: its KeepAlive, cached when it is chosen; above 0 the port stays open between transfers
     int keepAlive = 1;
 };

@@ -1,11 +1,14 @@
-#include "app/MachineChangeLinks.h"
+#include "app/MachinePortLink.h"
 #include "app/frmPercent.h"
 #include "app/frmSelectCNC.h"
 #include "app/frmTerminal.h"
 #include "app/frmVisibleCNC.h"
+#include "foundation/FrmLogin.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ProgressBox.h"
 #include "foundation/modIniStorage.h"
+#include "foundation/modPassword.h"
+#include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
 
@@ -43,14 +46,6 @@ public:
     QStringList calls;
 };
 
-class FakeGate final : public PasswordGate {
-public:
-    FakeGate() { setPasswordGate(this); }
-    ~FakeGate() override { setPasswordGate(nullptr); }
-    bool checkPassword() override { return pass; }
-    bool pass = true;
-};
-
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -78,7 +73,6 @@ protected:
     test::TempProgramFolder folder;
     test::ScriptedPrompts prompts;
     FakePort port;
-    FakeGate gate;
     std::unique_ptr<frmTerminal> window;
 };
 
@@ -517,10 +511,46 @@ TEST_F(MainWindowTest, DeselectAllLeavesMachineOneAlone) {
 
 TEST_F(MainWindowTest, HideMenuAsksForThePassword) {
     machines({});
-    gate.pass = false;
-    item("mnuHide1")->trigger(); // refused: no dialog, nothing asked
-    EXPECT_EQ(window->findChild<frmVisibleCNC*>(), nullptr);
-    EXPECT_TRUE(prompts.seen().empty());
+    ASSERT_TRUE(storePassword("spindle7"));
+    test::ModalDriver driver;
+    driver.then([](QWidget* dialog) {
+        auto* login = qobject_cast<FrmLogin*>(dialog);
+        ASSERT_NE(login, nullptr);
+        login->cmdCancel->click();
+    });
+    item("mnuHide2")->trigger(); // refused: no visibility dialog follows
+    EXPECT_EQ(driver.dialogsSeen(), 1);
+    EXPECT_TRUE(driver.allStepsDone());
+}
+
+TEST_F(MainWindowTest, ChangeCncMenuOpensTheChooserAndHideOpensTheVisibilityDialog) {
+    machines({"Lathe", "Mill"});
+    window->cmbCNCVisible()->setCurrentIndex(0);
+    test::ModalDriver driver;
+    driver.then([](QWidget* dialog) {
+        auto* chooser = qobject_cast<frmSelectCNC*>(dialog);
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(chooser->List1()->currentRow(), 0);
+        chooser->List1()->setCurrentRow(1);
+        chooser->Command1(0)->click();
+    });
+    item("mnuSwapCNC1")->trigger();
+    EXPECT_EQ(programState().machineSection, "Machine2");
+    EXPECT_EQ(programState().dialogResult, "True");
+    EXPECT_EQ(window->cmbCNCVisible()->currentIndex(), 1);
+
+    // Without a password the Hide item opens the visibility dialog at once; Quit changes nothing.
+    driver.then([](QWidget* dialog) {
+        auto* visibility = qobject_cast<frmVisibleCNC*>(dialog);
+        ASSERT_NE(visibility, nullptr);
+        EXPECT_EQ(visibility->List1()->currentRow(), 1);
+        visibility->List1()->item(1)->setCheckState(Qt::Unchecked);
+        visibility->Command2()->click();
+    });
+    item("mnuHide1")->trigger();
+    EXPECT_TRUE(driver.allStepsDone());
+    EXPECT_EQ(window->cmbCNC()->itemData(1).toInt(), -1);
+    EXPECT_EQ(programState().machineSection, "Machine2");
 }
 
 TEST_F(MainWindowTest, ToolLockLocksAndUnlocks) {
@@ -628,4 +658,28 @@ TEST_F(MainWindowTest, DisabledMenuStopsItsItemsShortcutsToo) {
     item("mnuBinaryChunk(2)")->trigger();
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(binary, 1);
+}
+
+TEST_F(MainWindowTest, F1InTheChooserOpensItsHelpTopic) {
+    machines({});
+    QStringList opened;
+    window->setShowHelp(
+        [&opened](const QString& helpWindow, const QString& topic) { opened << helpWindow + ":" + topic; });
+    frmSelectCNC chooser(window.get());
+    for (Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
+          Qt::KeyboardModifiers(Qt::NoModifier)}) {
+        QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, modifiers);
+        QApplication::sendEvent(&chooser, &f1);
+    }
+    EXPECT_EQ(opened, QStringList{"o:frmSelectCNC.htm"});
+}
+
+TEST_F(MainWindowTest, ChooserHidesAShownFindWindowFirst) {
+    machines({});
+    int hidden = 0;
+    window->setFindWindowHider([&hidden] { ++hidden; });
+    programState().findWindowShown = true;
+    frmSelectCNC chooser(window.get());
+    EXPECT_EQ(hidden, 1);
 }

@@ -16,6 +16,20 @@ public:
 
     QStringList statusTexts;
 
+    // Help key and find window
+    struct HelpKey {
+        QString windowName;
+        int keyCode = 0;
+        int shift = 0;
+        QString helpWindow;
+    };
+    void handleHelpKey(const QString& windowName, int keyCode, int shift, const QString& helpWindow) override {
+        helpKeys.push_back({windowName, keyCode, shift, helpWindow});
+    }
+    void hideFindWindow() override { ++findWindowHidden; }
+    QList<HelpKey> helpKeys;
+    int findWindowHidden = 0;
+
     // Main window: progress bars and locks; each call is recorded as "name(arguments)"
     void UpdateStatus(ProgressBox&, double percent, bool exact) override {
         calls << QStringLiteral("UpdateStatus(%1,%2)").arg(percent).arg(exact ? "true" : "false");

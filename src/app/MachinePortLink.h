@@ -1,8 +1,6 @@
 #pragma once
-// What a change of the current machine needs from layers that are built elsewhere: the serial port of the
-// main window and the administrator password gate. The running program installs the real ones; tests
-// install fakes. With no port installed the port steps are skipped; with no gate installed there is no
-// administrator password to ask for, so the gate passes.
+// What a change of the current machine needs from the main window's serial port. The serial layer installs
+// the real one; tests install a fake. With none installed the port steps are skipped.
 
 #include <QString>
 
@@ -23,17 +21,5 @@ public:
 
 MachinePortLink* machinePortLink();
 void setMachinePortLink(MachinePortLink* link);
-
-class PasswordGate {
-public:
-    virtual ~PasswordGate() = default;
-    virtual bool checkPassword() = 0;
-};
-
-PasswordGate* passwordGate();
-void setPasswordGate(PasswordGate* gate);
-
-// Asks the installed gate; true when none is installed.
-bool passesPasswordGate();
 
 } // namespace lumvo

@@ -1,0 +1,20 @@
+#include "foundation/CaptionLink.h"
+
+namespace lumvo {
+
+namespace {
+CaptionLink*& current() {
+    static CaptionLink* link = nullptr;
+    return link;
+}
+} // namespace
+
+CaptionLink* captionLink() {
+    return current();
+}
+
+void setCaptionLink(CaptionLink* link) {
+    current() = link;
+}
+
+} // namespace lumvo
