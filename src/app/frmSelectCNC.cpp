@@ -4,6 +4,7 @@
 #include "app/frmVisibleCNC.h"
 #include "foundation/CaptionLink.h"
 #include "foundation/DialogKeys.h"
+#include "foundation/LanguageSelectButton.h"
 #include "foundation/MainWindowLink.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modPassword.h"
@@ -42,12 +43,7 @@ frmSelectCNC::frmSelectCNC(frmTerminal* terminal)
     hide_->setObjectName(QStringLiteral("Command3"));
     hide_->setToolTip(
         QStringLiteral("Hide or Reveal CNC machines.  Then you can add/delete CNC machines from your list..."));
-    cmdLanguageSelect_ = new QPushButton(this);
-    cmdLanguageSelect_->setObjectName(QStringLiteral("cmdLanguageSelect"));
-    cmdLanguageSelect_->setFixedSize(12, 12);
-    cmdLanguageSelect_->setStyleSheet(QStringLiteral("background-color: rgb(0,192,0);"));
-    // Offered once the caption editor is there.
-    cmdLanguageSelect_->setEnabled(false);
+    cmdLanguageSelect_ = makeLanguageSelectButton(this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ok_);
@@ -81,14 +77,8 @@ frmSelectCNC::frmSelectCNC(frmTerminal* terminal)
     if (List1_->count() == 0)
         platform::prompts().message(QStringLiteral("You Dont Have Any CNC Machines Visible!!!"), platform::Buttons::Ok,
                                     platform::Icon::Exclamation);
-    if (CaptionLink* captions = captionLink()) {
+    if (CaptionLink* captions = captionLink())
         captions->applyLanguage(this);
-        cmdLanguageSelect_->setEnabled(true);
-        connect(cmdLanguageSelect_, &QPushButton::clicked, this, [this] {
-            if (CaptionLink* link = captionLink())
-                link->editFormCaptions(this);
-        });
-    }
     Label1_->installEventFilter(this);
 }
 

@@ -3,6 +3,7 @@
 #include "app/frmSelectCNC.h"
 #include "app/frmTerminal.h"
 #include "foundation/CaptionLink.h"
+#include "foundation/LanguageSelectButton.h"
 #include "foundation/modPassword.h"
 #include "machines/MachineProfile.h"
 #include "platform/Prompts.h"
@@ -33,12 +34,7 @@ frmVisibleCNC::frmVisibleCNC(frmTerminal* terminal, frmSelectCNC* chooser)
     selectAll_->setObjectName(QStringLiteral("Command3(0)"));
     deselectAll_ = new QPushButton(QStringLiteral("Deselect All"), this);
     deselectAll_->setObjectName(QStringLiteral("Command3(1)"));
-    cmdLanguageSelect_ = new QPushButton(this);
-    cmdLanguageSelect_->setObjectName(QStringLiteral("cmdLanguageSelect"));
-    cmdLanguageSelect_->setFixedSize(12, 12);
-    cmdLanguageSelect_->setStyleSheet(QStringLiteral("background-color: rgb(0,192,0);"));
-    // Offered once the caption editor is there.
-    cmdLanguageSelect_->setEnabled(false);
+    cmdLanguageSelect_ = makeLanguageSelectButton(this);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(List1_, 0, 0, 1, 4);
@@ -62,14 +58,8 @@ frmVisibleCNC::frmVisibleCNC(frmTerminal* terminal, frmSelectCNC* chooser)
     }
     if (full->currentIndex() >= 0)
         List1_->setCurrentRow(full->currentIndex());
-    if (CaptionLink* captions = captionLink()) {
+    if (CaptionLink* captions = captionLink())
         captions->applyLanguage(this);
-        cmdLanguageSelect_->setEnabled(true);
-        connect(cmdLanguageSelect_, &QPushButton::clicked, this, [this] {
-            if (CaptionLink* link = captionLink())
-                link->editFormCaptions(this);
-        });
-    }
 }
 
 void frmVisibleCNC::mouseDoubleClickEvent(QMouseEvent*) {

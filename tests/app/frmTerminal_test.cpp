@@ -3,6 +3,7 @@
 #include "app/frmSelectCNC.h"
 #include "app/frmTerminal.h"
 #include "app/frmVisibleCNC.h"
+#include "foundation/CaptionLink.h"
 #include "foundation/FrmLogin.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ProgressBox.h"
@@ -682,4 +683,31 @@ TEST_F(MainWindowTest, ChooserHidesAShownFindWindowFirst) {
     programState().findWindowShown = true;
     frmSelectCNC chooser(window.get());
     EXPECT_EQ(hidden, 1);
+}
+
+namespace {
+class RecordingCaptions final : public CaptionLink {
+public:
+    RecordingCaptions() { setCaptionLink(this); }
+    ~RecordingCaptions() override { setCaptionLink(nullptr); }
+    void applyLanguage(QWidget* w) override { calls << "apply " + w->objectName(); }
+    void editFormCaptions(QWidget* w) override { calls << "form " + w->objectName(); }
+    void editControlCaption(QWidget* w) override { calls << "control " + w->objectName(); }
+    QStringList calls;
+};
+} // namespace
+
+TEST_F(MainWindowTest, MachineDialogsHandTheirCaptionsToTheCaptionLayer) {
+    machines({});
+    RecordingCaptions captions;
+    frmSelectCNC chooser(window.get());
+    frmVisibleCNC visibility(window.get(), nullptr);
+    EXPECT_EQ(captions.calls, (QStringList{"apply frmSelectCNC", "apply frmVisibleCNC"}));
+    captions.calls.clear();
+    chooser.findChild<QPushButton*>("cmdLanguageSelect")->click();
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(chooser.findChild<QLabel*>("Label1"), &dbl);
+    visibility.findChild<QPushButton*>("cmdLanguageSelect")->click();
+    EXPECT_EQ(captions.calls, (QStringList{"form frmSelectCNC", "control Label1", "form frmVisibleCNC"}));
 }
