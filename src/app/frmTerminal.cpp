@@ -28,7 +28,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <Qsci/qsciscintilla.h>
 
 namespace lumvo {
 
@@ -214,12 +213,11 @@ void frmTerminal::buildControls() {
     SSTab1_->addTab(new QWidget, QStringLiteral("Untitled1"));
     setTwips(SSTab1_, 1660, 170, 7260, 645);
 
-    auto* editor = new QsciScintilla(client_);
+    auto* editor = new platform::EditControl(client_);
     editor->setObjectName(QStringLiteral("txtTerm(0)"));
-    editor->setProperty("Tag", QString());
     txtTerm_ << editor;
 
-    txtSendWindow_ = new QsciScintilla(client_);
+    txtSendWindow_ = new platform::EditControl(client_);
     txtSendWindow_->setObjectName(QStringLiteral("txtSendWindow"));
     setTwips(txtSendWindow_, 0, 0, 180, 165);
     txtSendWindow_->hide();
@@ -543,16 +541,15 @@ void frmTerminal::resizeEvent(QResizeEvent* event) {
 }
 
 void frmTerminal::setCaption(int index) {
-    QsciScintilla* editor = txtTerm_.value(index);
+    platform::EditControl* editor = txtTerm_.value(index);
     if (!editor)
         return;
-    const bool hasText = editor->length() > 0;
+    const bool hasText = editor->TextLength() > 0;
     setButtonEnabled(btnToolBar_[1], hasText);
     setItemEnabled(menuItems_.value(QStringLiteral("mnuSendWindow1")), btnToolBar_[1]->isEnabled());
     setItemEnabled(menuItems_.value(QStringLiteral("mnuSendWindow2")),
                    menuItems_.value(QStringLiteral("mnuSendWindow1"))->isEnabled());
-    setWindowTitle(layout::windowCaption(platform::programTitle(), editor->property("Tag").toString(),
-                                         editor->isUndoAvailable(), hasText));
+    setWindowTitle(layout::windowCaption(platform::programTitle(), editor->Tag(), editor->CanUndo(), hasText));
 }
 
 // ---- status line and bars ----
@@ -642,7 +639,7 @@ void frmTerminal::disableDuringSeq(bool needToDisable) {
         setItemEnabled(menuItems_.value(QString::fromLatin1(name)), enabled);
     SSTab2_->setEnabled(enabled);
     cmbCNCVisible_->setEnabled(enabled);
-    if (QsciScintilla* editor = txtTerm_.value(currentWindow()))
+    if (platform::EditControl* editor = txtTerm_.value(currentWindow()))
         editor->setEnabled(enabled);
     picture1_->clear();
     xPercent_->setVisible(needToDisable);
@@ -671,7 +668,7 @@ void frmTerminal::clickToolBar(int index) {
         return;
     if (index == 5 && btnToolBar_[5]->text() == QStringLiteral("Close Debug"))
         return;
-    if (QsciScintilla* editor = txtTerm_.value(currentWindow()))
+    if (platform::EditControl* editor = txtTerm_.value(currentWindow()))
         editor->setFocus();
 }
 

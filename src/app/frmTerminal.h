@@ -6,6 +6,7 @@
 
 #include "app/TerminalLayout.h"
 #include "foundation/MainWindowLink.h"
+#include "platform/EditControl.h"
 
 #include <QMainWindow>
 #include <QSet>
@@ -21,7 +22,6 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 class QWidget;
-class QsciScintilla;
 
 namespace lumvo {
 
@@ -81,7 +81,7 @@ public:
     QComboBox* cmbCNCVisible() const { return cmbCNCVisible_; }
     QTabWidget* SSTab1() const { return SSTab1_; }
     QTabWidget* SSTab2() const { return SSTab2_; }
-    QsciScintilla* txtTerm(int index) const { return txtTerm_.value(index); }
+    platform::EditControl* txtTerm(int index) const { return txtTerm_.value(index); }
     QWidget* xPercent() const { return xPercent_; }
     ProgressBox* picture1() const { return picture1_; }
     QLabel* lblStat(int index) const;
@@ -127,8 +127,8 @@ private:
     QVector<QToolButton*> btnToolBar_;
     QVector<QToolButton*> btnToolBar2_;
     QTabWidget* SSTab1_ = nullptr;
-    QVector<QsciScintilla*> txtTerm_;
-    QsciScintilla* txtSendWindow_ = nullptr;
+    QVector<platform::EditControl*> txtTerm_;
+    platform::EditControl* txtSendWindow_ = nullptr;
     QPlainTextEdit* textboxTerm_ = nullptr;
     QVector<QPushButton*> cmdFlow_;
     QWidget* picStatus_ = nullptr;

@@ -25,7 +25,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
-#include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -605,7 +604,7 @@ TEST_F(MainWindowTest, CloseIsRefusedWhileATransferRuns) {
 TEST_F(MainWindowTest, CaptionAndSendFromWindowFollowTheEditor) {
     platform::setProgramTitle("Lumvo");
     wire({"btnToolBar(1)", "mnuSendWindow1", "mnuSendWindow2"});
-    QsciScintilla* editor = window->txtTerm(0);
+    platform::EditControl* editor = window->txtTerm(0);
     window->setCaption(0);
     EXPECT_EQ(window->windowTitle(), "Lumvo");
     EXPECT_FALSE(window->toolButton(1)->isEnabled());
@@ -619,7 +618,7 @@ TEST_F(MainWindowTest, CaptionAndSendFromWindowFollowTheEditor) {
     EXPECT_TRUE(item("mnuSendWindow1")->isEnabled());
     EXPECT_TRUE(item("mnuSendWindow2")->isEnabled());
 
-    editor->setProperty("Tag", "/nc/part.nc");
+    editor->SetTag("/nc/part.nc");
     window->setCaption(0);
     EXPECT_EQ(window->windowTitle(), "Lumvo [/nc/part.nc] ");
 }
