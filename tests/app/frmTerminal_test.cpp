@@ -10,6 +10,7 @@
 #include "foundation/modIniStorage.h"
 #include "foundation/modPassword.h"
 #include "support/ModalDriver.h"
+#include "support/RecordingCaptions.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
 
@@ -684,21 +685,9 @@ TEST_F(MainWindowTest, ChooserHidesAShownFindWindowFirst) {
     EXPECT_EQ(hidden, 1);
 }
 
-namespace {
-class RecordingCaptions final : public CaptionLink {
-public:
-    RecordingCaptions() { setCaptionLink(this); }
-    ~RecordingCaptions() override { setCaptionLink(nullptr); }
-    void applyLanguage(QWidget* w) override { calls << "apply " + w->objectName(); }
-    void editFormCaptions(QWidget* w) override { calls << "form " + w->objectName(); }
-    void editControlCaption(QWidget* w) override { calls << "control " + w->objectName(); }
-    QStringList calls;
-};
-} // namespace
-
 TEST_F(MainWindowTest, MachineDialogsHandTheirCaptionsToTheCaptionLayer) {
     machines({});
-    RecordingCaptions captions;
+    test::RecordingCaptions captions;
     frmSelectCNC chooser(window.get());
     frmVisibleCNC visibility(window.get(), nullptr);
     EXPECT_EQ(captions.calls, (QStringList{"apply frmSelectCNC", "apply frmVisibleCNC"}));

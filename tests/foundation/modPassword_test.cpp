@@ -5,6 +5,7 @@
 #include "foundation/modIniStorage.h"
 #include "foundation/modPassword.h"
 #include "support/ModalDriver.h"
+#include "support/RecordingCaptions.h"
 #include "support/RecordingMainWindow.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
@@ -285,16 +286,6 @@ TEST_F(PasswordTest, FailedWriteIsReportedAndTheOldPasswordStays) {
 
 namespace {
 
-class RecordingCaptions final : public CaptionLink {
-public:
-    RecordingCaptions() { setCaptionLink(this); }
-    ~RecordingCaptions() override { setCaptionLink(nullptr); }
-    void applyLanguage(QWidget* window) override { calls << "apply " + window->objectName(); }
-    void editFormCaptions(QWidget* window) override { calls << "form " + window->objectName(); }
-    void editControlCaption(QWidget* control) override { calls << "control " + control->objectName(); }
-    QStringList calls;
-};
-
 void click(QWidget* w, QEvent::Type type) {
     const QPointF at(2, 2);
     QMouseEvent press(type == QEvent::MouseButtonDblClick ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, at,
@@ -308,7 +299,7 @@ void click(QWidget* w, QEvent::Type type) {
 } // namespace
 
 TEST_F(PasswordTest, ChangeDialogHandsCaptionEditingToTheCaptionLayer) {
-    RecordingCaptions captions;
+    test::RecordingCaptions captions;
     frmChangePassword dialog;
     dialog.show();
     EXPECT_EQ(captions.calls, QStringList{"apply frmChangePassword"});
