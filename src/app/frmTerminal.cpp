@@ -8,6 +8,7 @@
 #include "machines/MachineProfile.h"
 #include "platform/EventYield.h"
 #include "platform/Prompts.h"
+#include "seriallink/LineLamps.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -91,7 +93,6 @@ const QStyle::StandardPixmap tool2Icons[] = {QStyle::SP_FileIcon,
                                              QStyle::SP_DialogCloseButton};
 const int toolTops[] = {45, 990, 1950, 2895, 3825, 4755, 5745};
 
-const char* const ledCaptions[] = {"CLOSED", "CTS", "RTS", "DSR", "DTR", "BRK", "FRM", "PAR"};
 const int ledLefts[] = {6630, 7680, 8210, 8740, 9270, 9800, 10330, 10860};
 
 } // namespace
@@ -261,12 +262,17 @@ void frmTerminal::buildControls() {
     setColours(cmbCNCVisible_, Qt::white, darkBlue);
     setTwips(cmbCNCVisible_, 3145, 45, 3435, 315);
 
+    // The line lamps keep their design places in the strip: the lamp widget spans them, each lamp placed
+    // within it.
+    lamps_ = new LineLamps(picStatus_);
+    lamps_->setObjectName(QStringLiteral("LEDBreakout"));
+    delete lamps_->layout();
+    setTwips(lamps_, ledLefts[0], 45, ledLefts[7] + 480 - ledLefts[0], 305);
     for (int i = 0; i < 8; ++i) {
-        auto* lamp =
-            borderedLabel(picStatus_, QStringLiteral("LEDBreakout(%1)").arg(i), QString::fromLatin1(ledCaptions[i]));
-        lamp->setAlignment(Qt::AlignCenter);
-        setTwips(lamp, ledLefts[i], 45, i == 0 ? 990 : 480, 305);
-        LEDBreakout_ << lamp;
+        QLabel* lamp = lamps_->lamp(i);
+        lamp->setFrameShape(QFrame::Box);
+        setBold(lamp);
+        setTwips(lamp, ledLefts[i] - ledLefts[0], 0, i == 0 ? 990 : 480, 305);
     }
 
     // Tool progress panel.
@@ -568,6 +574,19 @@ void frmTerminal::handleHelpKey(const QString& windowName, int keyCode, int shif
     if (keyCode != 112 || shift != 0 || !showHelp_)
         return;
     showHelp_(helpWindow, windowName + QStringLiteral(".htm"));
+}
+
+QString frmTerminal::statusText() const {
+    return lblStat_[0]->text();
+}
+
+void frmTerminal::restoreStatusText(const QString& text) {
+    lblStat_[0]->setText(text);
+}
+
+void frmTerminal::setToolStripPageEnabled(int page, bool enabled) {
+    if (page >= 0 && page < SSTab2_->count())
+        SSTab2_->widget(page)->setEnabled(enabled);
 }
 
 void frmTerminal::hideFindWindow() {

@@ -25,6 +25,7 @@ class QWidget;
 
 namespace lumvo {
 
+class LineLamps;
 class ProgressBox;
 
 class frmTerminal : public QMainWindow, public MainWindowLink {
@@ -49,6 +50,13 @@ public:
     // find window install what they do; until then F1 opens nothing and there is no find window to hide.
     void handleHelpKey(const QString& windowName, int keyCode, int shift, const QString& helpWindow) override;
     void hideFindWindow() override;
+
+    // The status line as shown, put back word for word after a transfer; the toolbar pages that transfers
+    // switch off.
+    QString statusText() const override;
+    void restoreStatusText(const QString& text) override;
+    void setToolStripPageEnabled(int page, bool enabled) override;
+    LineLamps* lamps() const { return lamps_; }
     void setShowHelp(std::function<void(const QString& helpWindow, const QString& topic)> showHelp) {
         showHelp_ = std::move(showHelp);
     }
@@ -134,7 +142,7 @@ private:
     QWidget* picStatus_ = nullptr;
     QVector<QLabel*> lblStat_;
     QComboBox* cmbCNCVisible_ = nullptr;
-    QVector<QLabel*> LEDBreakout_;
+    LineLamps* lamps_ = nullptr;
     QWidget* xPercent_ = nullptr;
     QLabel* lblToolsRunning_ = nullptr;
     ProgressBox* picture1_ = nullptr;

@@ -24,6 +24,12 @@ public:
     // Hides the find window when it is shown (modal dialogs call it first).
     virtual void hideFindWindow() = 0;
 
+    // Serial link: the status line as shown (lblStat(0)), put back word for word after a transfer, and the
+    // tool-strip pages that transfers disable (SSTab2).
+    virtual QString statusText() const = 0;
+    virtual void restoreStatusText(const QString& text) = 0;
+    virtual void setToolStripPageEnabled(int page, bool enabled) = 0;
+
     // Main window: progress bars and the menu, toolbar and window locks around transfers and tools.
     // A link without a window to switch (a headless run, a caller's own fake) leaves them out, as callers do
     // when there is no main window at all.

@@ -1,4 +1,3 @@
-#include "foundation/CaptionLink.h"
 #include "foundation/FrmLogin.h"
 #include "foundation/ProgramState.h"
 #include "foundation/frmChangePassword.h"
@@ -284,20 +283,6 @@ TEST_F(PasswordTest, FailedWriteIsReportedAndTheOldPasswordStays) {
     EXPECT_FALSE(verifyLogin("mill"));
 }
 
-namespace {
-
-void click(QWidget* w, QEvent::Type type) {
-    const QPointF at(2, 2);
-    QMouseEvent press(type == QEvent::MouseButtonDblClick ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, at,
-                      w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
-}
-
-} // namespace
-
 TEST_F(PasswordTest, ChangeDialogHandsCaptionEditingToTheCaptionLayer) {
     test::RecordingCaptions captions;
     frmChangePassword dialog;
@@ -305,9 +290,9 @@ TEST_F(PasswordTest, ChangeDialogHandsCaptionEditingToTheCaptionLayer) {
     EXPECT_EQ(captions.calls, QStringList{"apply frmChangePassword"});
     captions.calls.clear();
     dialog.cmdLanguageSelect->click();
-    click(dialog.Label2, QEvent::MouseButtonPress);
-    click(dialog.FrChangePassword, QEvent::MouseButtonDblClick);
-    click(&dialog, QEvent::MouseButtonDblClick);
+    test::mouseClick(dialog.Label2, false);
+    test::mouseClick(dialog.FrChangePassword, true);
+    test::mouseClick(&dialog, true);
     EXPECT_EQ(captions.calls, (QStringList{"form frmChangePassword", "control Label2", "control FrChangePassword",
                                            "form frmChangePassword"}));
 }

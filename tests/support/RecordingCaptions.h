@@ -1,6 +1,6 @@
 #pragma once
-// A stand-in for the caption layer that records what the windows asked of it: "apply <window>",
-// "form <window>", "control <control>". Installs itself.
+// A caption layer for tests: installs itself and records every call as "apply <window>", "form <window>" or
+// "control <control>" (object names). mouseClick sends a real click or double-click to a widget.
 
 #include "foundation/CaptionLink.h"
 
@@ -18,5 +18,7 @@ public:
     void editControlCaption(QWidget* control) override { calls << "control " + control->objectName(); }
     QStringList calls;
 };
+
+void mouseClick(QWidget* widget, bool doubleClick);
 
 } // namespace lumvo::test
