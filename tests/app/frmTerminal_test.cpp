@@ -1,4 +1,5 @@
 #include "app/MachinePortLink.h"
+#include "app/PortLayerMachineLink.h"
 #include "app/frmPercent.h"
 #include "app/frmSelectCNC.h"
 #include "app/frmTerminal.h"
@@ -9,10 +10,14 @@
 #include "foundation/ProgressBox.h"
 #include "foundation/modIniStorage.h"
 #include "foundation/modPassword.h"
+#include "platform/FakeSerialPort.h"
+#include "seriallink/LineLamps.h"
+#include "seriallink/PortLayer.h"
 #include "support/ModalDriver.h"
 #include "support/RecordingCaptions.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
+#include "support/VirtualClock.h"
 
 #include <QAction>
 #include <QApplication>
@@ -698,4 +703,34 @@ TEST_F(MainWindowTest, MachineDialogsHandTheirCaptionsToTheCaptionLayer) {
     QApplication::sendEvent(chooser.findChild<QLabel*>("Label1"), &dbl);
     visibility.findChild<QPushButton*>("cmdLanguageSelect")->click();
     EXPECT_EQ(captions.calls, (QStringList{"form frmSelectCNC", "control Label1", "form frmVisibleCNC"}));
+}
+
+TEST(MachineChangeOnThePort, KeptAliveMachineOpensTheRealPortLayerAndOthersCloseIt) {
+    test::TempProgramFolder folder;
+    test::ScriptedPrompts prompts;
+    test::VirtualClock clock;
+    programState().settingsFile = TheIni();
+    frmTerminal window;
+    platform::FakeSerialPort port;
+    PortLayer layer(port, window.lamps());
+    PortLayerMachineLink link(layer);
+    setMachinePortLink(&link);
+    QVector<QPair<QString, int>> list;
+    for (int n = 1; n <= 64; ++n)
+        list.append({QStringLiteral("Machine%1").arg(n), -1});
+    window.setMachineList(list);
+    window.seedVisibleCNC();
+    SaveSettingX("Machine2", "KeepAlive", "1");
+    SaveSettingX("Machine2", "iBaudrate", "6");
+    SaveSettingX("Machine3", "KeepAlive", "0");
+
+    window.cmbCNCVisible()->setCurrentIndex(1);
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_EQ(window.cmbCNCVisible()->toolTip(), "9600,E,7,2");
+    EXPECT_EQ(window.lamps()->lampColour(LineLamps::Port), lampGreen);
+
+    window.cmbCNCVisible()->setCurrentIndex(2);
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(window.lamps()->lampColour(LineLamps::Port), lampRed);
+    setMachinePortLink(nullptr);
 }
