@@ -2,12 +2,11 @@
 
 #include "app/frmTerminal.h"
 #include "app/frmVisibleCNC.h"
-#include "foundation/CaptionLink.h"
 #include "foundation/DialogKeys.h"
-#include "foundation/LanguageSelectButton.h"
 #include "foundation/MainWindowLink.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modPassword.h"
+#include "machines/CaptionEditing.h"
 #include "platform/Prompts.h"
 
 #include <QApplication>
@@ -43,7 +42,7 @@ frmSelectCNC::frmSelectCNC(frmTerminal* terminal)
     hide_->setObjectName(QStringLiteral("Command3"));
     hide_->setToolTip(
         QStringLiteral("Hide or Reveal CNC machines.  Then you can add/delete CNC machines from your list..."));
-    cmdLanguageSelect_ = makeLanguageSelectButton(this);
+    cmdLanguageSelect_ = languageSelectButton(this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ok_);
@@ -77,23 +76,8 @@ frmSelectCNC::frmSelectCNC(frmTerminal* terminal)
     if (List1_->count() == 0)
         platform::prompts().message(QStringLiteral("You Dont Have Any CNC Machines Visible!!!"), platform::Buttons::Ok,
                                     platform::Icon::Exclamation);
-    if (CaptionLink* captions = captionLink())
-        captions->applyLanguage(this);
-    Label1_->installEventFilter(this);
-}
-
-void frmSelectCNC::mouseDoubleClickEvent(QMouseEvent*) {
-    if (CaptionLink* captions = captionLink())
-        captions->editFormCaptions(this);
-}
-
-bool frmSelectCNC::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == Label1_ && e->type() == QEvent::MouseButtonDblClick) {
-        if (CaptionLink* captions = captionLink())
-            captions->editControlCaption(Label1_);
-        return true;
-    }
-    return QDialog::eventFilter(watched, e);
+    applyCaptions(this);
+    editCaptionOn(Label1_, CaptionTrigger::DoubleClick);
 }
 
 void frmSelectCNC::keyPressEvent(QKeyEvent* e) {

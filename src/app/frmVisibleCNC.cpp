@@ -2,9 +2,8 @@
 
 #include "app/frmSelectCNC.h"
 #include "app/frmTerminal.h"
-#include "foundation/CaptionLink.h"
-#include "foundation/LanguageSelectButton.h"
 #include "foundation/modPassword.h"
+#include "machines/CaptionEditing.h"
 #include "machines/MachineProfile.h"
 #include "platform/Prompts.h"
 
@@ -34,7 +33,7 @@ frmVisibleCNC::frmVisibleCNC(frmTerminal* terminal, frmSelectCNC* chooser)
     selectAll_->setObjectName(QStringLiteral("Command3(0)"));
     deselectAll_ = new QPushButton(QStringLiteral("Deselect All"), this);
     deselectAll_->setObjectName(QStringLiteral("Command3(1)"));
-    cmdLanguageSelect_ = makeLanguageSelectButton(this);
+    cmdLanguageSelect_ = languageSelectButton(this);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(List1_, 0, 0, 1, 4);
@@ -58,13 +57,7 @@ frmVisibleCNC::frmVisibleCNC(frmTerminal* terminal, frmSelectCNC* chooser)
     }
     if (full->currentIndex() >= 0)
         List1_->setCurrentRow(full->currentIndex());
-    if (CaptionLink* captions = captionLink())
-        captions->applyLanguage(this);
-}
-
-void frmVisibleCNC::mouseDoubleClickEvent(QMouseEvent*) {
-    if (CaptionLink* captions = captionLink())
-        captions->editFormCaptions(this);
+    applyCaptions(this);
 }
 
 void frmVisibleCNC::openBehindPassword(frmTerminal* terminal, frmSelectCNC* chooser) {

@@ -31,7 +31,6 @@ public:
 
 protected:
     void reject() override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     frmTerminal* terminal_;

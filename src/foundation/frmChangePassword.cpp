@@ -2,7 +2,6 @@
 
 #include "foundation/CaptionLink.h"
 #include "foundation/DialogKeys.h"
-#include "foundation/LanguageSelectButton.h"
 #include "foundation/modPassword.h"
 #include "platform/EventYield.h"
 #include "platform/Prompts.h"
@@ -62,7 +61,13 @@ frmChangePassword::frmChangePassword(QWidget* parent) : QDialog(parent) {
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setAutoDefault(false);
-    cmdLanguageSelect = makeLanguageSelectButton(this);
+    cmdLanguageSelect = new QPushButton(this);
+    cmdLanguageSelect->setObjectName(QStringLiteral("cmdLanguageSelect"));
+    cmdLanguageSelect->setToolTip(QStringLiteral("Edit the captions of this window"));
+    cmdLanguageSelect->setFixedSize(14, 14);
+    cmdLanguageSelect->setAutoDefault(false);
+    cmdLanguageSelect->setFocusPolicy(Qt::NoFocus);
+    cmdLanguageSelect->setStyleSheet(QStringLiteral("background-color: #1fa21f; border: 1px solid #136313;"));
 
     Label1->setBuddy(txtExistingPassword);
     Label2->setBuddy(txtNewPassword1);
@@ -89,6 +94,10 @@ frmChangePassword::frmChangePassword(QWidget* parent) : QDialog(parent) {
 
     connect(cmdOK, &QPushButton::clicked, this, &frmChangePassword::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmChangePassword::cmdCancel_Click);
+    connect(cmdLanguageSelect, &QPushButton::clicked, this, [this] {
+        if (CaptionLink* captions = captionLink())
+            captions->editFormCaptions(this);
+    });
     for (QWidget* w : {static_cast<QWidget*>(FrChangePassword), static_cast<QWidget*>(Label1),
                        static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label3)})
         w->installEventFilter(this);
