@@ -36,6 +36,9 @@ struct ProgramState {
         "not be kept.\n\nCheck that the settings file and its folder may be written by this user and that "
         "the disk is not full or mounted read-only.");
     QString passwordFile; // the administrator password file; empty until the main window sets it
+
+    // Caption translation
+    QString receiveButtonCaption = QStringLiteral("Receive"); // the Receive button's caption as translated
 };
 
 ProgramState& programState();
