@@ -35,11 +35,15 @@ int languageSupport() {
     return programState().useLanguageSupport;
 }
 
-// The items of a tab control's Tag, not trimmed: a blank after a comma belongs to the next item.
+// The items of a tab control's Tag, the keys of its tabs. An INI key name cannot begin or end with a blank
+// (the file format drops them), so a blank after a comma is dropped here too: " Special" is keyed "Special".
 QStringList tagItems(const QTabWidget* tabs) {
     const QString tag = tabs->property("Tag").toString();
     const int count = splitIntoList(tag, QStringLiteral(","));
-    return programState().splitList.mid(1, count);
+    QStringList items = programState().splitList.mid(1, count);
+    for (QString& item : items)
+        item = item.trimmed();
+    return items;
 }
 
 void addChildrenInOrder(QWidget* parent, QList<QWidget*>& out) {
