@@ -17,11 +17,6 @@ QString currentSettingsFile() {
     return file.isEmpty() ? TheIni() : file;
 }
 
-QString currentLanguageFile() {
-    const QString& file = programState().languageFile;
-    return file.isEmpty() ? TheLanguageIni() : file;
-}
-
 QString readCut(const QString& path, const QString& section, const QString& key, const QVariant& defaultValue) {
     const std::optional<QString> value = IniFile::read(path, section, key);
     return (value ? *value : settingText(defaultValue)).left(settingsReadLimit);
@@ -40,9 +35,18 @@ bool writeReporting(const QString& path, const QString& section, const QString& 
 
 } // namespace
 
-QString TheIni() { return platform::programFolder() + QStringLiteral("/lumvo-settings.ini"); }
+QString TheIni() {
+    return platform::programFolder() + QStringLiteral("/lumvo-settings.ini");
+}
 
-QString TheLanguageIni() { return platform::programFolder() + QStringLiteral("/lumvo-language.ini"); }
+QString TheLanguageIni() {
+    return platform::programFolder() + QStringLiteral("/lumvo-language.ini");
+}
+
+QString currentLanguageFile() {
+    const QString& file = programState().languageFile;
+    return file.isEmpty() ? TheLanguageIni() : file;
+}
 
 QString settingText(const QVariant& value) {
     switch (value.typeId()) {
@@ -85,7 +89,8 @@ QString readIniFileValue(const QString& section, const QString& key, const QStri
 bool writeIniFileValue(const QString& section, const std::optional<QString>& key, const QString& value,
                        const QString& path, QString* error) {
     QString why;
-    const bool ok = key ? IniFile::write(path, section, *key, value, &why) : IniFile::removeSection(path, section, &why);
+    const bool ok =
+        key ? IniFile::write(path, section, *key, value, &why) : IniFile::removeSection(path, section, &why);
     if (!ok)
         qWarning().noquote() << "INI write refused:" << why;
     if (error)

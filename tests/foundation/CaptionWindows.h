@@ -97,7 +97,7 @@ public:
         const char* caption;
     };
 
-    explicit StandInMainWindow(std::initializer_list<Row> rows) {
+    explicit StandInMainWindow(const QList<Row>& rows) {
         setObjectName("frmTerminal");
         const char* first[] = {"Send", "Window", "Receive", "Select CNC", "CNC Settings", "Open Debug", "Quit"};
         const char* second[] = {"New", "Open", "Save", "Close", "Find", "Print In B&&W", "Quit"};

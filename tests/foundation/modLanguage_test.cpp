@@ -221,11 +221,11 @@ TEST_F(CaptionTest, CaptionEditorIgnoresEscape) {
 }
 
 TEST_F(CaptionTest, ToolbarsAndMenusTakeStoredCaptionsButNeverADash) {
-    StandInMainWindow main({{"", "mnuFileHeader>", "&File"},
-                            {"mnuFileHeader", "mnuOpen", "&Open File"},
-                            {"mnuFileHeader", "mnuSep1", "-"},
-                            {"", "mnuToolsheader>", "&Tools"},
-                            {"mnuToolsheader", "mnuTools(0)", "&Resequence File"}});
+    StandInMainWindow main(QList<StandInMainWindow::Row>{{"", "mnuFileHeader>", "&File"},
+                                                         {"mnuFileHeader", "mnuOpen", "&Open File"},
+                                                         {"mnuFileHeader", "mnuSep1", "-"},
+                                                         {"", "mnuToolsheader>", "&Tools"},
+                                                         {"mnuToolsheader", "mnuTools(0)", "&Resequence File"}});
     applyButtonLanguage();
     applyMenuLanguage();
     EXPECT_EQ(main.bar1[0]->text(), "Senden");
@@ -241,7 +241,7 @@ TEST_F(CaptionTest, ToolbarsAndMenusTakeStoredCaptionsButNeverADash) {
 
 TEST_F(CaptionTest, WithSupportOffTheReceiveCaptionIsTheDesignOne) {
     programState().useLanguageSupport = 0;
-    StandInMainWindow main({{"", "mnuFileHeader>", "&File"}});
+    StandInMainWindow main(QList<StandInMainWindow::Row>{{"", "mnuFileHeader>", "&File"}});
     programState().receiveButtonCaption = "stale";
     applyButtonLanguage();
     applyMenuLanguage();
