@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -114,6 +116,7 @@ frmButtonSetup::frmButtonSetup(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(SSTab1, 1);
     layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(Command1[0], &QPushButton::clicked, this, [this] { Command1_Click(0); });
     connect(Command1[1], &QPushButton::clicked, this, [this] { Command1_Click(1); });
@@ -123,10 +126,12 @@ frmButtonSetup::frmButtonSetup(QWidget* parent) : QDialog(parent) {
     buildMenuPages();
     seedMenus();
 
-    // Wide enough for seven previews; a Linux font may ask for more.
+    // Wide enough for seven previews and for every menu page's tab; a Linux font may ask for more.
     const int previewsWidth = buttonsPerBar * btnToolBar[0]->width() + 370 / twipsPerPixel;
     SSTab1->setMinimumWidth(previewsWidth);
-    adjustSize();
+    SSTab2->setMinimumWidth(SSTab2->tabBar()->sizeHint().width() +
+                            2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
+    layout->activate();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -140,8 +145,10 @@ void frmButtonSetup::seedButtons() {
             return;
         preview->setIcon(source->icon());
         preview->setIconSize(source->iconSize());
-        preview->setFixedSize(source->size());
-        box->setFixedWidth(source->width());
+        // The main window's button size, grown where the bold caption needs more.
+        preview->setMinimumSize(source->size());
+        preview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        box->setMinimumWidth(source->width());
         box->setText(source->text());
     };
     for (int i = 0; i < buttonsPerBar; ++i) {

@@ -35,13 +35,9 @@ bool writeReporting(const QString& path, const QString& section, const QString& 
 
 } // namespace
 
-QString TheIni() {
-    return platform::programFolder() + QStringLiteral("/lumvo-settings.ini");
-}
+QString TheIni() { return platform::programFolder() + QStringLiteral("/lumvo-settings.ini"); }
 
-QString TheLanguageIni() {
-    return platform::programFolder() + QStringLiteral("/lumvo-language.ini");
-}
+QString TheLanguageIni() { return platform::programFolder() + QStringLiteral("/lumvo-language.ini"); }
 
 QString currentLanguageFile() {
     const QString& file = programState().languageFile;
@@ -89,8 +85,7 @@ QString readIniFileValue(const QString& section, const QString& key, const QStri
 bool writeIniFileValue(const QString& section, const std::optional<QString>& key, const QString& value,
                        const QString& path, QString* error) {
     QString why;
-    const bool ok =
-        key ? IniFile::write(path, section, *key, value, &why) : IniFile::removeSection(path, section, &why);
+    const bool ok = key ? IniFile::write(path, section, *key, value, &why) : IniFile::removeSection(path, section, &why);
     if (!ok)
         qWarning().noquote() << "INI write refused:" << why;
     if (error)

@@ -116,13 +116,13 @@ frmAltChars::frmAltChars(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(cmdLanguageSelect);
     layout->addLayout(buttons);
     List1->setMinimumSize(List1->fontMetrics().horizontalAdvance(QStringLiteral("127   DEL____")) + 40, 240);
+    applyLanguage(this); // before the size is fixed, so that translated captions fit
+    enableCaptionEditing(this);
     setFixedSize(sizeHint());
 
     connect(List1, &QListWidget::itemDoubleClicked, this, &frmAltChars::List1_DblClick);
     connect(Command2[0], &QPushButton::clicked, this, &frmAltChars::Update_Click);
     connect(Command2[1], &QPushButton::clicked, this, &frmAltChars::Cancel_Click);
-    applyLanguage(this);
-    enableCaptionEditing(this);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

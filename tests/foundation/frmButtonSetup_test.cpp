@@ -117,7 +117,7 @@ TEST_F(ButtonSetupTest, PreviewsStartFromTheToolbarsAndFollowTheirBoxes) {
     frmButtonSetup dialog;
     EXPECT_EQ(dialog.Text1[4]->text(), "Einstellungen");
     EXPECT_EQ(dialog.Text2[5]->text(), "Print In B&&W");
-    EXPECT_EQ(dialog.btnToolBar[0]->size(), main.bar1[0]->size());
+    EXPECT_EQ(dialog.btnToolBar[0]->minimumSize(), main.bar1[0]->size());
     dialog.Text2[0]->setText("Neu");
     EXPECT_EQ(dialog.btnToolBar2[0]->text(), "Neu");
     EXPECT_EQ(dialog.Text2[0]->toolTip(), "Neu");
