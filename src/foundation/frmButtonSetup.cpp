@@ -107,7 +107,12 @@ frmButtonSetup::frmButtonSetup(QWidget* parent) : QDialog(parent) {
     menusLayout->addWidget(SSTab2);
     SSTab1->addTab(menusPage, QStringLiteral("Menus"));
 
+    // OK ends and Cancel begins on the middle of the dialog: a space as wide as Reset balances Reset.
+    const int pairWidth = std::max(Command1[0]->sizeHint().width(), Command1[1]->sizeHint().width());
+    Command1[0]->setFixedWidth(pairWidth);
+    Command1[1]->setFixedWidth(pairWidth);
     auto* buttons = new QHBoxLayout;
+    buttons->addSpacing(Command2->sizeHint().width());
     buttons->addStretch(1);
     buttons->addWidget(Command1[0]);
     buttons->addWidget(Command1[1]);

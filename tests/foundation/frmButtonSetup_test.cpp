@@ -191,7 +191,7 @@ TEST_F(ButtonSetupTest, KeysGoToTheHelpHandler) {
     test::RecordingMainWindow window;
     frmButtonSetup dialog;
     dialog.show();
-    typeKey(&dialog, Qt::Key_F1);
+    typeKey(dialog.Text3[0], Qt::Key_F1); // from inside a box
     ASSERT_EQ(window.helpKeys.size(), 1);
     EXPECT_EQ(window.helpKeys[0].windowName, "frmButtonSetup");
     EXPECT_EQ(window.helpKeys[0].keyCode, 112);
