@@ -283,3 +283,17 @@ TEST_F(CaptionTest, CharacterPickerIsTranslatedAndEditableInPlace) {
     EXPECT_EQ(stored("Language-frmAltChars", "Label1"), "Doppelklick");
     EXPECT_TRUE(driver.allStepsDone());
 }
+
+TEST_F(CaptionTest, NegativeSupportHidesTheButtonButStillEditsByDoubleClick) {
+    programState().useLanguageSupport = -1;
+    SampleDialog dialog;
+    applyLanguage(&dialog);
+    enableCaptionEditing(&dialog);
+    EXPECT_FALSE(dialog.cmdLanguageSelect->isVisibleTo(&dialog));
+    ModalDriver driver;
+    driver.then(answerEditor("Erste Zeile", "Oben"));
+    doubleClick(dialog.lblCaption[0]);
+    EXPECT_EQ(dialog.lblCaption[0]->text(), "Oben");
+    EXPECT_EQ(stored("Language-frmSample", "lblCaption-0"), "Oben");
+    EXPECT_TRUE(driver.allStepsDone());
+}
