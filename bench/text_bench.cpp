@@ -14,6 +14,9 @@ public:
     void statusbar(const QString&) override { ++updates; }
     void handleHelpKey(const QString&, int, int, const QString&) override {}
     void hideFindWindow() override {}
+    QString statusText() const override { return {}; }
+    void restoreStatusText(const QString&) override {}
+    void setToolStripPageEnabled(int, bool) override {}
     long updates = 0;
 };
 

@@ -19,6 +19,12 @@ public:
     virtual void handleHelpKey(const QString& windowName, int keyCode, int shift, const QString& helpWindow) = 0;
     // Hides the find window when it is shown (modal dialogs call it first).
     virtual void hideFindWindow() = 0;
+
+    // Serial link: the status line as shown (lblStat(0)), put back word for word after a transfer, and the
+    // tool-strip pages that transfers disable (SSTab2).
+    virtual QString statusText() const = 0;
+    virtual void restoreStatusText(const QString& text) = 0;
+    virtual void setToolStripPageEnabled(int page, bool enabled) = 0;
 };
 
 MainWindowLink* mainWindowLink();

@@ -37,6 +37,19 @@ struct ProgramState {
         "the disk is not full or mounted read-only.");
     QString passwordFile; // the administrator password file; empty until the main window sets it
 
+    // Serial link: the current machine's port options, cached when a machine is chosen (keepAlive) and by
+    // each openPort (the rest); customBaudRate is entry 1 of the baud-rate table as the last makeSettings left it.
+    int keepAlive = 0;
+    int characterDelay = 0;
+    short characterSet = 0;
+    short handshakingMode = 0;
+    double flowMethod = 1;
+    bool showBestEob = false;
+    QString customBaudRate = QStringLiteral("150");
+
+    // Machine folders
+    QString receiveTempFile; // the name the next reception writes its data to before renaming it
+
     // Caption translation
     QString receiveButtonCaption = QStringLiteral("Receive"); // the Receive button's caption as translated
 };

@@ -1,10 +1,10 @@
-#include "foundation/CaptionLink.h"
 #include "foundation/FrmLogin.h"
 #include "foundation/ProgramState.h"
 #include "foundation/frmChangePassword.h"
 #include "foundation/modIniStorage.h"
 #include "foundation/modPassword.h"
 #include "support/ModalDriver.h"
+#include "support/RecordingCaptions.h"
 #include "support/RecordingMainWindow.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
@@ -283,40 +283,16 @@ TEST_F(PasswordTest, FailedWriteIsReportedAndTheOldPasswordStays) {
     EXPECT_FALSE(verifyLogin("mill"));
 }
 
-namespace {
-
-class RecordingCaptions final : public CaptionLink {
-public:
-    RecordingCaptions() { setCaptionLink(this); }
-    ~RecordingCaptions() override { setCaptionLink(nullptr); }
-    void applyLanguage(QWidget* window) override { calls << "apply " + window->objectName(); }
-    void editFormCaptions(QWidget* window) override { calls << "form " + window->objectName(); }
-    void editControlCaption(QWidget* control) override { calls << "control " + control->objectName(); }
-    QStringList calls;
-};
-
-void click(QWidget* w, QEvent::Type type) {
-    const QPointF at(2, 2);
-    QMouseEvent press(type == QEvent::MouseButtonDblClick ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, at,
-                      w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
-}
-
-} // namespace
-
 TEST_F(PasswordTest, ChangeDialogHandsCaptionEditingToTheCaptionLayer) {
-    RecordingCaptions captions;
+    test::RecordingCaptions captions;
     frmChangePassword dialog;
     dialog.show();
     EXPECT_EQ(captions.calls, QStringList{"apply frmChangePassword"});
     captions.calls.clear();
     dialog.cmdLanguageSelect->click();
-    click(dialog.Label2, QEvent::MouseButtonPress);
-    click(dialog.FrChangePassword, QEvent::MouseButtonDblClick);
-    click(&dialog, QEvent::MouseButtonDblClick);
+    test::mouseClick(dialog.Label2, false);
+    test::mouseClick(dialog.FrChangePassword, true);
+    test::mouseClick(&dialog, true);
     EXPECT_EQ(captions.calls, (QStringList{"form frmChangePassword", "control Label2", "control FrChangePassword",
                                            "form frmChangePassword"}));
 }

@@ -4,6 +4,7 @@
 #include "foundation/MainWindowLink.h"
 
 #include <QStringList>
+#include <map>
 
 namespace lumvo::test {
 
@@ -29,6 +30,17 @@ public:
     void hideFindWindow() override { ++findWindowHidden; }
     QList<HelpKey> helpKeys;
     int findWindowHidden = 0;
+
+    // Serial link
+    QString statusText() const override { return statusLine; }
+    void restoreStatusText(const QString& text) override {
+        statusLine = text;
+        restoredTexts << text;
+    }
+    void setToolStripPageEnabled(int page, bool enabled) override { toolStripPages[page] = enabled; }
+    QString statusLine;
+    QStringList restoredTexts;
+    std::map<int, bool> toolStripPages;
 };
 
 } // namespace lumvo::test

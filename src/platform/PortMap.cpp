@@ -1,0 +1,132 @@
+#include "platform/PortMap.h"
+
+#include "platform/IniFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSerialPortInfo>
+#include <QSet>
+#include <algorithm>
+
+namespace lumvo::platform {
+
+namespace {
+
+const QString portsSection = QStringLiteral("Ports");
+
+QStringList (*discovery)() = nullptr;
+
+QString canonical(const QString& path) {
+    const QString c = QFileInfo(path).canonicalFilePath();
+    return c.isEmpty() ? path : c;
+}
+
+// ttyS2 before ttyS10.
+bool naturalLess(const QString& a, const QString& b) {
+    static const QRegularExpression tail(QStringLiteral("^(.*?)(\\d+)$"));
+    const auto ma = tail.match(a), mb = tail.match(b);
+    if (ma.hasMatch() && mb.hasMatch() && ma.captured(1) == mb.captured(1))
+        return ma.captured(2).toLongLong() < mb.captured(2).toLongLong();
+    return a < b;
+}
+
+} // namespace
+
+int PortMap::portNumber(const QString& portName) {
+    static const QRegularExpression pattern(QStringLiteral("^COM([1-9]\\d{0,3})$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const auto m = pattern.match(portName.trimmed());
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+void PortMap::setDiscovery(QStringList (*discover)()) {
+    discovery = discover;
+}
+
+QStringList PortMap::discoverDevices() {
+    if (discovery)
+        return discovery();
+    QStringList result;
+    QSet<QString> seen;
+    const QDir byId(QStringLiteral("/dev/serial/by-id"));
+    QStringList links = byId.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& link : links) {
+        const QString path = byId.filePath(link);
+        if (!seen.contains(canonical(path))) {
+            seen.insert(canonical(path));
+            result << path;
+        }
+    }
+    // The system's list knows which ttyS devices are real; it is used only to find them, not to drive them.
+    QStringList found;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        found << info.systemLocation();
+    for (const char* family : {"/dev/ttyS", "/dev/ttyUSB", "/dev/ttyACM"}) {
+        const QRegularExpression member(QStringLiteral("^%1\\d+$").arg(QLatin1String(family)));
+        QStringList members;
+        for (const QString& path : found) {
+            if (member.match(path).hasMatch())
+                members << path;
+        }
+        std::sort(members.begin(), members.end(), naturalLess);
+        for (const QString& path : members) {
+            if (!seen.contains(canonical(path))) {
+                seen.insert(canonical(path));
+                result << path;
+            }
+        }
+    }
+    return result;
+}
+
+QStringList PortMap::assignNewDevices(const QStringList& devices) const {
+    QSet<int> taken;
+    QSet<QString> mapped;
+    for (const QString& key : IniFile::keys(file_, portsSection)) {
+        const int n = portNumber(key);
+        if (n == 0)
+            continue;
+        taken.insert(n);
+        if (const auto value = IniFile::read(file_, portsSection, key); value && !value->isEmpty())
+            mapped.insert(canonical(*value));
+    }
+    QStringList given;
+    int next = 1;
+    for (const QString& device : devices) {
+        if (mapped.contains(canonical(device)))
+            continue;
+        while (taken.contains(next))
+            ++next;
+        const QString name = QStringLiteral("COM%1").arg(next);
+        if (!IniFile::write(file_, portsSection, name, device))
+            break;
+        taken.insert(next);
+        mapped.insert(canonical(device));
+        given << name;
+    }
+    return given;
+}
+
+std::optional<QString> PortMap::devicePath(const QString& portName, QString* error) const {
+    const int n = portNumber(portName);
+    if (n == 0) {
+        if (error)
+            *error = QStringLiteral("\"%1\" is not a port name").arg(portName);
+        return std::nullopt;
+    }
+    const QString key = QStringLiteral("COM%1").arg(n);
+    auto value = IniFile::read(file_, portsSection, key);
+    if (!value || value->isEmpty()) {
+        assignNewDevices(discoverDevices());
+        value = IniFile::read(file_, portsSection, key);
+    }
+    if (!value || value->isEmpty()) {
+        if (error)
+            *error = QStringLiteral("%1 has no serial device (no entry %1 in section [Ports] of %2)").arg(key, file_);
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace lumvo::platform

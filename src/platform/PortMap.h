@@ -1,0 +1,36 @@
+#pragma once
+// Port names stay "COM" + number; the port map turns them into devices. Section "Ports" of the settings file
+// holds one key "COMn" per port with a device path as value. Devices that have no entry yet get the lowest
+// free numbers, in a stable order (/dev/serial/by-id links, then ttyS, ttyUSB, ttyACM), and are stored, so
+// COM1 is the first real port and a number keeps its device from run to run.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace lumvo::platform {
+
+class PortMap {
+public:
+    explicit PortMap(QString settingsFile) : file_(std::move(settingsFile)) {}
+
+    // The device of "COMn" (any letter case); gives new devices their numbers first. nullopt with a reason
+    // when the name is not a port name or no device has that number.
+    std::optional<QString> devicePath(const QString& portName, QString* error = nullptr) const;
+
+    // Stores an entry for every device that has none yet; returns the port names given out.
+    QStringList assignNewDevices(const QStringList& devices) const;
+
+    // "COMn" -> n; 0 when the text is not a port name.
+    static int portNumber(const QString& portName);
+
+    // The serial devices of this computer in the stable order above, one path per device.
+    static QStringList discoverDevices();
+    // Replaces the discovery (tests map ports to pseudo-terminals); an empty function restores it.
+    static void setDiscovery(QStringList (*discover)());
+
+private:
+    QString file_;
+};
+
+} // namespace lumvo::platform

@@ -1,0 +1,50 @@
+#pragma once
+// The real serial port: a Linux tty in raw mode, driven by an I/O thread that owns the file descriptor.
+//
+// Exclusive: a UUCP lock file in the system's lock folder (the kind other serial programs honour), an flock
+// and TIOCEXCL. Writes are queued and written by the thread; the output count includes what still sits in
+// the driver's queue, so an output count of 0 means the bytes are on the wire. Line events come from the
+// driver's error counters, CTS and DSR changes from the modem lines (only devices that have them).
+
+#include "platform/SerialPort.h"
+
+#include <memory>
+
+namespace lumvo::platform {
+
+class TermiosSerialPort final : public SerialPort {
+    Q_OBJECT
+public:
+    explicit TermiosSerialPort(PortResolver resolver, QObject* parent = nullptr);
+    ~TermiosSerialPort() override;
+
+    int inputCount() const override;
+    void clearInput() override;
+    int outputCount() const override;
+    void clearOutput() override;
+    bool cts() const override;
+    bool dsr() const override;
+    bool write(const QByteArray& bytes, QString* error = nullptr) override;
+    QByteArray readAll() override;
+
+    // The device the port is open on; empty when closed.
+    QString devicePath() const;
+
+protected:
+    bool openDevice(QString* error) override;
+    void closeDevice() override;
+    void applyLine() override;
+    bool deviceOpen() const override;
+    void beginTransfer() override;
+    void stopTransfer() override;
+
+private:
+    struct Io;
+    PortResolver resolver_;
+    std::unique_ptr<Io> io_;
+};
+
+// The UUCP lock file that guards a device ("/dev/ttyUSB0" -> "<lock folder>/LCK..ttyUSB0").
+QString lockFilePath(const QString& devicePath);
+
+} // namespace lumvo::platform

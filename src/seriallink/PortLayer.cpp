@@ -1,0 +1,235 @@
+#include "seriallink/PortLayer.h"
+
+#include "foundation/MainWindowLink.h"
+#include "foundation/ProgramState.h"
+#include "foundation/modIniStorage.h"
+#include "platform/Clock.h"
+#include "platform/EventYield.h"
+#include "platform/PortMap.h"
+#include "platform/Prompts.h"
+#include "platform/TermiosSerialPort.h"
+#include "seriallink/LineLamps.h"
+#include "seriallink/PortKeys.h"
+#include "seriallink/SerialSettings.h"
+
+namespace lumvo {
+
+namespace {
+
+using platform::Answer;
+using platform::Buttons;
+using platform::Deadline;
+
+constexpr auto drainPatience = std::chrono::seconds(10);
+constexpr int drainPasses = 5;
+constexpr int drainStepMs = 10;
+
+// The output buffer of the packet modes (DripFeedPacketSize 4 and up) is the packet size plus 32 bytes.
+std::optional<int> outBufferSizeFor(const QString& dripText) {
+    const auto drip = roundedNumber(dripText);
+    if (!drip)
+        return std::nullopt;
+    return *drip >= 4 ? static_cast<int>(*drip) + 32 : getBufferSize(QStringLiteral("OutBufferSize"));
+}
+
+std::optional<QString> portNameFor(const QString& commPortText) {
+    const auto index = roundedNumber(commPortText);
+    if (!index)
+        return std::nullopt;
+    return QStringLiteral("COM%1").arg(*index + 1);
+}
+
+void showStatus(const QString& text) {
+    if (MainWindowLink* link = mainWindowLink())
+        link->statusbar(text);
+}
+
+} // namespace
+
+PortLayer::PortLayer(platform::SerialPort& port, LineLamps* lamps) : SaxComm1(port), lamps_(lamps) {}
+
+void PortLayer::setBreakOutBoxLights() {
+    if (lamps_)
+        lamps_->setBreakOutBoxLights(SaxComm1);
+}
+
+void PortLayer::applyBufferSizes() {
+    if (const auto out = outBufferSizeFor(portKey(QStringLiteral("DripFeedPacketSize"))))
+        SaxComm1.setOutBufferSize(*out);
+    SaxComm1.setInBufferSize(getBufferSize(QStringLiteral("InBufferSize")));
+}
+
+void PortLayer::openPort() {
+    ProgramState& state = programState();
+    // Every step runs even when an earlier one failed; the last failure's text is what the operator sees.
+    QString raised;
+
+    if (const auto delay = roundedNumber(portKey(QStringLiteral("CharacterDelay"))))
+        state.characterDelay = static_cast<int>(*delay);
+    const QString commPort = portKey(QStringLiteral("CommPort"));
+
+    if (const auto set = roundedNumber(portKey(QStringLiteral("CharacterSet")))) {
+        state.characterSet = static_cast<short>(*set);
+        std::optional<long long> flow;
+        if (*set == 0)
+            flow = roundedNumber(portKey(QStringLiteral("Handshaking")));
+        else if (*set == 1)
+            flow = 0; // EIA: no flow control
+        if (flow)
+            state.handshakingMode = static_cast<short>(*flow);
+    }
+
+    if (const auto method = storedNumber(portKey(QStringLiteral("FlowMethod"))))
+        state.flowMethod = *method;
+    applyBufferSizes();
+
+    SaxComm1.setFixedOption(QStringLiteral("mode"), 1);
+
+    const bool xmodem = state.handshakingMode == 4 || state.handshakingMode == 6;
+    const std::optional<QString> settings = xmodem ? makeSettingsX() : std::optional<QString>(makeSettings());
+    if (settings) {
+        QString why;
+        if (!SaxComm1.setSettings(*settings, &why))
+            raised = why;
+    }
+
+    if (!SaxComm1.isOpen()) {
+        if (const auto name = portNameFor(commPort))
+            SaxComm1.setPortName(*name);
+    }
+
+    if (const auto on = storedBoolean(portKey(QStringLiteral("RTSEnable"))))
+        SaxComm1.setRts(*on);
+    if (const auto on = storedBoolean(portKey(QStringLiteral("DTREnable"))))
+        SaxComm1.setDtr(*on);
+
+    // XMODEM and the blockwise transfer drive the line themselves; with the poll-buffer flow method the
+    // program watches XON/XOFF and CTS itself.
+    const int mode = state.handshakingMode;
+    if (mode == 4 || mode == 5 || mode == 6 || state.flowMethod == 0)
+        SaxComm1.setHandshaking(platform::handshakeNone);
+    else if (state.flowMethod == 1)
+        SaxComm1.setHandshaking(mode);
+
+    if (xmodem)
+        SaxComm1.setFixedOption(QStringLiteral("xmodem"), 0);
+    SaxComm1.setFixedOption(QStringLiteral("text"), QString());
+
+    if (!SaxComm1.isOpen()) {
+        QString why;
+        if (!SaxComm1.setOpen(true, &why))
+            raised = why;
+    }
+    SaxComm1.clearInput();
+    SaxComm1.clearOutput();
+
+    if (!SaxComm1.isOpen()) {
+        showStatus(QStringLiteral("Unable To Open Port"));
+        const QString number = roundedNumber(commPort) ? QString::number(*roundedNumber(commPort) + 1) : commPort;
+        platform::prompts().message(
+            raised.isEmpty()
+                ? QStringLiteral("Invalid Port Number Or It's Already In Use By Another Program : COM") + number
+                : raised,
+            Buttons::Ok, platform::Icon::Exclamation);
+    }
+
+    setBreakOutBoxLights();
+
+    if (const auto on = storedBoolean(portKey(QStringLiteral("ChangeOnFly"))))
+        state.showBestEob = *on;
+}
+
+void PortLayer::openPortSilent() {
+    const auto name = portNameFor(portKey(QStringLiteral("CommPort")));
+    if (!SaxComm1.isOpen()) {
+        if (name)
+            SaxComm1.setPortName(*name);
+        applyBufferSizes();
+        SaxComm1.setOpen(true);
+    } else if (programState().keepAlive > 0) {
+        // A kept-alive port follows a change of machine.
+        SaxComm1.setOpen(false);
+        applyBufferSizes();
+        if (name)
+            SaxComm1.setPortName(*name);
+        SaxComm1.setOpen(true);
+    }
+    SaxComm1.clearInput();
+    SaxComm1.clearOutput();
+    setBreakOutBoxLights();
+}
+
+void PortLayer::drainOutput() {
+    // What a transfer that ended normally wrote (a trailer, the ETX of a blockwise send) must reach the
+    // machine before the port closes. A stopped transfer's rest is thrown away.
+    if (programState().stopRequested) {
+        SaxComm1.clearOutput();
+        return;
+    }
+    Deadline deadline(drainPatience);
+    while (SaxComm1.isOpen() && SaxComm1.outputCount() > 0) {
+        if (deadline.expired()) {
+            const Answer answer = platform::prompts().message(
+                QStringLiteral("There Are Still %1 Bytes Waiting To Be Sent - Please Check The CNC - Try Another 10 "
+                               "secs ?")
+                    .arg(SaxComm1.outputCount()),
+                Buttons::YesNo);
+            if (answer != Answer::Yes) {
+                SaxComm1.clearOutput();
+                return;
+            }
+            deadline = Deadline(drainPatience);
+        }
+        platform::sleepWithEvents(drainStepMs);
+    }
+}
+
+void PortLayer::drainInput() {
+    Deadline deadline(drainPatience);
+    for (int pass = 0; pass < drainPasses; ++pass) {
+        while (SaxComm1.isOpen() && SaxComm1.inputCount() != 0) {
+            showStatus(QStringLiteral("Closing Port..."));
+            SaxComm1.readAll();
+            platform::sleepWithEvents(drainStepMs);
+            if (deadline.expired() && SaxComm1.inputCount() != 0) {
+                const Answer answer = platform::prompts().message(
+                    QStringLiteral("There Are Still %1 Bytes In The Buffer - Please Stop CNC Transfer - Try Another "
+                                   "10 secs ?")
+                        .arg(SaxComm1.inputCount()),
+                    Buttons::YesNo);
+                if (answer != Answer::Yes)
+                    return;
+                deadline = Deadline(drainPatience);
+            }
+        }
+        // A moment between passes lets the last bytes of a machine that is still punching come in.
+        platform::sleepWithEvents(drainStepMs);
+    }
+}
+
+void PortLayer::closeComPort() {
+    MainWindowLink* link = mainWindowLink();
+    const QString status = link ? link->statusText() : QString();
+    if (SaxComm1.isOpen()) {
+        SaxComm1.clearInput();
+        drainOutput();
+        drainInput();
+        if (programState().keepAlive == 0)
+            SaxComm1.setOpen(false);
+    }
+    if (link)
+        link->restoreStatusText(status);
+    setBreakOutBoxLights();
+    programState().transferMode = -1;
+    if (link)
+        link->setToolStripPageEnabled(1, true);
+}
+
+std::unique_ptr<platform::TermiosSerialPort> makeSerialPort() {
+    return std::make_unique<platform::TermiosSerialPort>([](const QString& portName, QString* error) {
+        const QString& file = programState().settingsFile;
+        return platform::PortMap(file.isEmpty() ? TheIni() : file).devicePath(portName, error);
+    });
+}
+
+} // namespace lumvo

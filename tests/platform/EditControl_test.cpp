@@ -1,0 +1,477 @@
+#include "platform/EditControl.h"
+
+#include "support/TempProgramFolder.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+using lumvo::platform::EditControl;
+using lumvo::platform::virtualKeyCode;
+
+namespace {
+
+// Every byte value, with CR LF, lone CR and lone LF line ends among ordinary NC lines.
+QByteArray allBytesProgram() {
+    QByteArray bytes = "%\r\nN10 G01 X1.\rN20 Y2.\nN30 ";
+    for (int c = 0; c < 256; ++c)
+        bytes += char(c);
+    bytes += "\r\nN40 M30\r\n";
+    return bytes;
+}
+
+// The lines as an operator would count them: CR LF, lone CR and lone LF each end one.
+std::vector<QByteArray> splitLines(const QByteArray& bytes) {
+    std::vector<QByteArray> lines(1);
+    for (int i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' || bytes[i] == '\n') {
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+            lines.emplace_back();
+        } else {
+            lines.back() += bytes[i];
+        }
+    }
+    return lines;
+}
+
+void typeKey(QWidget& w, int key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(&w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(&w, &release);
+}
+
+void typeText(QWidget& w, const QString& text) {
+    for (QChar c : text)
+        typeKey(w, c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode(), QString(c));
+}
+
+} // namespace
+
+TEST(EditControlText, AllByteValuesSurviveLoadLinesEditUndoAndSave) {
+    lumvo::test::TempProgramFolder folder;
+    const QByteArray original = allBytesProgram();
+    folder.write("all.nc", original);
+
+    EditControl edit;
+    QString error;
+    ASSERT_TRUE(edit.LoadFromFile(folder.file("all.nc"), &error)) << error.toStdString();
+    EXPECT_EQ(edit.Text(), original);
+    EXPECT_EQ(edit.TextLength(), original.size());
+
+    const auto lines = splitLines(original);
+    ASSERT_EQ(edit.LineCount(), int(lines.size()));
+    for (int i = 0; i < int(lines.size()); ++i)
+        EXPECT_EQ(edit.GetLine(i + 1), lines[size_t(i)]) << "line " << i + 1;
+    EXPECT_TRUE(edit.GetLine(0).isEmpty());
+    EXPECT_TRUE(edit.GetLine(edit.LineCount() + 1).isEmpty());
+
+    // Edit the line holding NUL and the high bytes; its neighbours and line ends stay as they were.
+    const int nulLine = 4;
+    ASSERT_TRUE(edit.GetLine(nulLine).startsWith("N30 "));
+    QByteArray edited = edit.GetLine(nulLine);
+    edited.replace(0, 3, QByteArray("N35\0\xff", 5));
+    ASSERT_TRUE(edit.ReplaceLine(nulLine, edited));
+    EXPECT_EQ(edit.GetLine(nulLine), edited);
+    QByteArray expected = original;
+    expected.replace(expected.indexOf("N30 "), 3, QByteArray("N35\0\xff", 5));
+    EXPECT_EQ(edit.Text(), expected);
+    EXPECT_TRUE(edit.Modified());
+
+    ASSERT_TRUE(edit.SaveToFile(folder.file("edited.nc"), &error)) << error.toStdString();
+    EXPECT_EQ(folder.read("edited.nc"), expected);
+    EXPECT_FALSE(edit.Modified());
+
+    edit.Undo();
+    EXPECT_EQ(edit.Text(), original);
+    EXPECT_FALSE(edit.CanUndo());
+    ASSERT_TRUE(edit.SaveToFile(folder.file("all.nc"), &error));
+    EXPECT_EQ(folder.read("all.nc"), original);
+}
+
+TEST(EditControlText, LineCountCountsTheEmptyLineAfterAFinalLineEnd) {
+    const std::vector<std::pair<QByteArray, int>> cases = {
+        {"", 1},           {"N10", 1},      {"N10\n", 2},      {"N10\r\nN20", 2},
+        {"N10\rN20\r", 3}, {"\n\n", 3},     {"N10\r\n\r\n", 3}, {"N10\n\rN20", 3},
+    };
+    EditControl edit;
+    for (const auto& [text, count] : cases) {
+        edit.SetText(text);
+        EXPECT_EQ(edit.LineCount(), count) << text.toStdString();
+        EXPECT_EQ(edit.Text(), text);
+    }
+}
+
+TEST(EditControlText, LoadAndSaveReportFailure) {
+    lumvo::test::TempProgramFolder folder;
+    EditControl edit;
+    edit.SetText("N10 G00\n");
+    QString error;
+    EXPECT_FALSE(edit.LoadFromFile(folder.file("missing.nc"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(edit.Text(), "N10 G00\n"); // a failed open leaves the text alone
+
+    error.clear();
+    EXPECT_FALSE(edit.SaveToFile(folder.file("no-such-folder/out.nc"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(EditControlText, UndoStateFollowsLoadEditsAndTheSavePoint) {
+    lumvo::test::TempProgramFolder folder;
+    folder.write("p.nc", "N10 G00\nN20 G01\n");
+    EditControl edit;
+    ASSERT_TRUE(edit.LoadFromFile(folder.file("p.nc")));
+    EXPECT_FALSE(edit.CanUndo());
+    EXPECT_FALSE(edit.Modified());
+
+    edit.ReplaceLine(2, "N20 G02");
+    EXPECT_TRUE(edit.CanUndo());
+    EXPECT_TRUE(edit.Modified());
+    edit.Undo();
+    EXPECT_FALSE(edit.CanUndo());
+    EXPECT_TRUE(edit.CanRedo());
+    EXPECT_FALSE(edit.Modified());
+    edit.Redo();
+    EXPECT_EQ(edit.GetLine(2), "N20 G02");
+    edit.EmptyUndoBuffer();
+    EXPECT_FALSE(edit.CanUndo());
+    EXPECT_TRUE(edit.Modified());
+}
+
+TEST(EditControlText, InsertLineKeepsTheTextsLineEnds) {
+    EditControl edit;
+    edit.SetText("N10\r\nN20");
+    ASSERT_TRUE(edit.InsertLine(0, "%"));
+    ASSERT_TRUE(edit.InsertLine(3, "N30"));
+    ASSERT_TRUE(edit.InsertLine(1, "O1001"));
+    EXPECT_EQ(edit.Text(), "%\r\nO1001\r\nN10\r\nN20\r\nN30");
+    EXPECT_FALSE(edit.InsertLine(7, "x"));
+
+    edit.SetText("N10\n");
+    ASSERT_TRUE(edit.InsertLine(0, "%"));
+    EXPECT_EQ(edit.Text(), "%\nN10\n");
+}
+
+TEST(EditControlText, ReadOnlyRefusesEditsButNotLoading) {
+    EditControl edit;
+    edit.SetText("N10\n");
+    edit.SetReadOnly(true);
+    EXPECT_FALSE(edit.ReplaceLine(1, "N20"));
+    EXPECT_FALSE(edit.InsertLine(0, "%"));
+    edit.SetText("N30\n");
+    EXPECT_EQ(edit.Text(), "N30\n");
+    EXPECT_TRUE(edit.ReadOnly());
+}
+
+TEST(EditControlText, ToolReplaceIsOneUndoStepAndLeavesTheClipboard) {
+    QApplication::clipboard()->setText("operator's clipboard");
+    EditControl edit;
+    edit.SetText("N10 G00\nN20 G01\n");
+    edit.ReplaceLine(1, "N10 G00 X0");
+    const QByteArray before = edit.Text();
+
+    edit.ReplaceWholeText(QByteArray("N10 G00 X0\nN20 G01\0\xe9\nN30 M30\n", 31));
+    EXPECT_EQ(edit.LineCount(), 4);
+    EXPECT_EQ(edit.GetLine(2), QByteArray("N20 G01\0\xe9", 9));
+    EXPECT_EQ(QApplication::clipboard()->text(), "operator's clipboard");
+
+    edit.Undo();
+    EXPECT_EQ(edit.Text(), before);
+    EXPECT_TRUE(edit.CanUndo()); // the edit made before the tool is still there
+}
+
+TEST(EditControlText, ClipboardCommandsCarryHighBytes) {
+    EditControl edit;
+    edit.SetText("N10 G01 X\xb5\n");
+    edit.SetSelection(1, 4, 1, 10);
+    EXPECT_EQ(edit.SelText(), "G01 X\xb5");
+    EXPECT_EQ(edit.SelLength(), 6);
+    edit.CutToClipboard();
+    EXPECT_EQ(edit.Text(), "N10 \n");
+    edit.SetSelection(1, 0, 1, 0);
+    edit.PasteFromClipboard();
+    EXPECT_EQ(edit.Text(), "G01 X\xb5N10 \n");
+}
+
+TEST(EditControlSelection, GetSelectionGivesLineFromOneAndByteColumnsFromZero) {
+    EditControl edit;
+    edit.SetText("N10 G00\r\nN20 G01 X5.\r\n");
+    edit.SetSelection(2, 4, 2, 7);
+    edit.GetSelection();
+    EXPECT_EQ(edit.StartLine(), 2);
+    EXPECT_EQ(edit.StartPos(), 4);
+    EXPECT_EQ(edit.EndLine(), 2);
+    EXPECT_EQ(edit.EndPos(), 7);
+    EXPECT_EQ(edit.SelText(), "G01");
+
+    edit.SelectAll();
+    edit.GetSelection();
+    EXPECT_EQ(edit.StartLine(), 1);
+    EXPECT_EQ(edit.EndLine(), 3);
+    EXPECT_EQ(edit.SelText(), edit.Text());
+}
+
+// ---- search ----
+
+namespace {
+
+struct SearchCase {
+    const char* name;
+    int direction;
+    bool matchCase;
+    bool wholeWords;
+    QByteArray find;
+    int fromLine, fromPos; // caret before the first Find
+    std::vector<std::pair<int, int>> matches; // (line, column) of each Find until it reports nothing
+};
+
+const QByteArray searchText = "N10 G01 X1.5\n"
+                              "N20 g01 X1.50\n"
+                              "N30 G01 X-1.5 X1.5\n"
+                              "N40 G010 X1.5\n";
+
+} // namespace
+
+TEST(EditControlSearch, FindWalksTheTextAsTheDirectionAndOptionsSay) {
+    const std::vector<SearchCase> cases = {
+        {"down, any case", 1, false, false, "G01", 1, 0, {{1, 4}, {2, 4}, {3, 4}, {4, 4}}},
+        {"down, match case", 1, true, false, "G01", 1, 0, {{1, 4}, {3, 4}, {4, 4}}},
+        {"down, whole words", 1, false, true, "G01", 1, 0, {{1, 4}, {2, 4}, {3, 4}}},
+        {"down stops at the end", 1, false, false, "G01", 3, 0, {{3, 4}, {4, 4}}},
+        {"up from the caret", 0, false, false, "G01", 3, 0, {{2, 4}, {1, 4}}},
+        {"up, whole words, match case", 0, true, true, "G01", 5, 0, {{3, 4}, {1, 4}}},
+        // "." and "-" belong to words: X1.5 is not found inside X1.50, and -X1.5 is not X1.5.
+        {"whole words with . and -", 1, true, true, "X1.5", 1, 0, {{1, 8}, {3, 14}, {4, 9}}},
+        {"whole file wraps once", 2, true, true, "X1.5", 3, 0, {{3, 14}, {4, 9}, {1, 8}}},
+        {"whole file from the start", 2, false, false, "N", 1, 0, {{1, 0}, {2, 0}, {3, 0}, {4, 0}}},
+        {"nothing to find", 2, false, false, "M30", 2, 3, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditControl edit;
+        edit.SetText(searchText);
+        edit.SetSearchDirection(c.direction);
+        edit.SetSearchMatchCase(c.matchCase);
+        edit.SetSearchWholeWords(c.wholeWords);
+        edit.SetSearchFindString(QString::fromLatin1(c.find));
+        edit.SetSelection(c.fromLine, c.fromPos, c.fromLine, c.fromPos);
+        ASSERT_TRUE(edit.CanFindNext());
+
+        std::vector<std::pair<int, int>> found;
+        while (found.size() < 10 && edit.Find()) {
+            edit.GetSelection();
+            EXPECT_EQ(edit.SelText().toLower(), c.find.toLower());
+            found.emplace_back(edit.StartLine(), edit.StartPos());
+        }
+        EXPECT_EQ(found, c.matches);
+    }
+}
+
+TEST(EditControlSearch, NothingToFindWithoutASearchTextOrAText) {
+    EditControl edit;
+    edit.SetText("N10 G01\n");
+    EXPECT_FALSE(edit.CanFindNext());
+    EXPECT_EQ(edit.Find(), 0);
+    EXPECT_EQ(edit.Replace(), 0);
+    edit.SetSearchFindString("G01");
+    EXPECT_TRUE(edit.CanFindNext());
+    edit.SetText("");
+    EXPECT_FALSE(edit.CanFindNext());
+}
+
+TEST(EditControlSearch, ReplaceTakesAMatchingSelectionElseTheNextMatch) {
+    EditControl edit;
+    edit.SetText("N10 G00 X1.\nN20 G00 Y2.\nN30 G00 Z3.\n");
+    edit.SetSearchDirection(1);
+    edit.SetSearchFindString("G00");
+    edit.SetSearchReplaceString("G01");
+
+    edit.SetSelection(2, 4, 2, 7); // the selection is a match: it is the one replaced
+    EXPECT_EQ(edit.Replace(), 1);
+    EXPECT_EQ(edit.Text(), "N10 G00 X1.\nN20 G01 Y2.\nN30 G00 Z3.\n");
+
+    edit.SetSelection(1, 0, 1, 3); // not a match: the next one down is replaced
+    EXPECT_EQ(edit.Replace(), 1);
+    EXPECT_EQ(edit.Text(), "N10 G01 X1.\nN20 G01 Y2.\nN30 G00 Z3.\n");
+
+    edit.SetSelection(3, 7, 3, 7);
+    EXPECT_EQ(edit.Replace(), 0); // nothing further down
+    EXPECT_EQ(edit.Text(), "N10 G01 X1.\nN20 G01 Y2.\nN30 G00 Z3.\n");
+}
+
+TEST(EditControlSearch, ReplaceAllOverTheWholeFileEndsEvenWhenTheReplacementHoldsTheSearchText) {
+    EditControl edit;
+    edit.SetText("X1 Y1\nX2 Y2\nX3 Y3\nX4 Y4\n");
+    edit.SetSearchDirection(2);
+    edit.SetSearchMatchCase(true);
+    edit.SetSearchFindString("X");
+    edit.SetSearchReplaceString("XX");
+    edit.SetSelection(3, 0, 3, 0); // begin in the middle: the rest, then the start up to here
+
+    // The find dialog's Replace All: replace, then find the next, until nothing is found.
+    int rounds = 0;
+    while (rounds < 20) {
+        ++rounds;
+        edit.Replace();
+        if (!edit.CanFindNext() || !edit.Find())
+            break;
+    }
+    EXPECT_EQ(rounds, 4);
+    EXPECT_EQ(edit.Text(), "XX1 Y1\nXX2 Y2\nXX3 Y3\nXX4 Y4\n");
+}
+
+// ---- keys, mouse, focus ----
+
+TEST(EditControlKeys, QtKeysMapToVirtualKeyCodes) {
+    const std::vector<std::pair<int, int>> table = {
+        {Qt::Key_V, 86},        {Qt::Key_C, 67},       {Qt::Key_X, 88},       {Qt::Key_A, 65},
+        {Qt::Key_Z, 90},        {Qt::Key_0, 48},       {Qt::Key_9, 57},       {Qt::Key_Insert, 45},
+        {Qt::Key_Delete, 46},   {Qt::Key_F1, 112},     {Qt::Key_F12, 123},    {Qt::Key_Slash, 191},
+        {Qt::Key_Question, 191}, {Qt::Key_Return, 13}, {Qt::Key_Enter, 13},   {Qt::Key_Escape, 27},
+        {Qt::Key_Backspace, 8}, {Qt::Key_Space, 32},   {Qt::Key_Up, 38},      {Qt::Key_Down, 40},
+        {Qt::Key_PageUp, 33},   {Qt::Key_Home, 36},    {Qt::Key_Shift, 16},   {Qt::Key_Control, 17},
+        {Qt::Key_Exclam, 49},   {Qt::Key_Minus, 189},  {Qt::Key_Period, 190}, {Qt::Key_unknown, 0},
+    };
+    for (const auto& [qtKey, vk] : table)
+        EXPECT_EQ(virtualKeyCode(qtKey), vk) << "Qt key 0x" << std::hex << qtKey;
+}
+
+TEST(EditControlKeys, KeyDownAndKeyUpReportCodeAndShiftMask) {
+    EditControl edit;
+    std::vector<std::pair<int, int>> downs, ups;
+    QObject::connect(&edit, &EditControl::KeyDown, [&](int& code, int shift) { downs.emplace_back(code, shift); });
+    QObject::connect(&edit, &EditControl::KeyUp, [&](int& code, int shift) { ups.emplace_back(code, shift); });
+
+    typeKey(edit, Qt::Key_V, "\x16", Qt::ControlModifier);
+    typeKey(edit, Qt::Key_Insert, "", Qt::ShiftModifier);
+    typeKey(edit, Qt::Key_V, "\x16", Qt::ControlModifier | Qt::ShiftModifier);
+    typeKey(edit, Qt::Key_F1, "");
+    const std::vector<std::pair<int, int>> expected = {{86, 2}, {45, 1}, {86, 3}, {112, 0}};
+    EXPECT_EQ(downs, expected);
+    EXPECT_EQ(ups, expected);
+}
+
+TEST(EditControlKeys, KeyPressCanRewriteOrCancelTheTypedCharacter) {
+    EditControl edit;
+    edit.SetText("");
+    int seen = 0;
+    QObject::connect(&edit, &EditControl::KeyPress, [&](int& keyAscii) {
+        ++seen;
+        if (keyAscii >= 'a' && keyAscii <= 'z')
+            keyAscii -= 32; // capitals only
+        else if (keyAscii == ';')
+            keyAscii = 0; // cancelled
+    });
+    typeText(edit, "n10 g01x;1.5");
+    EXPECT_EQ(edit.Text(), "N10 G01X1.5");
+    EXPECT_EQ(seen, 12);
+    EXPECT_TRUE(edit.Modified());
+}
+
+TEST(EditControlKeys, KeyDownCanSwallowAKey) {
+    EditControl edit;
+    edit.SetText("N10");
+    QObject::connect(&edit, &EditControl::KeyDown, [](int& code, int) {
+        if (code == 46)
+            code = 0;
+    });
+    edit.SetSelection(1, 0, 1, 0);
+    typeKey(edit, Qt::Key_Delete, "");
+    EXPECT_EQ(edit.Text(), "N10");
+}
+
+TEST(EditControlMouse, WheelScrollsOneLinePerStepAndButtonsReportTwips) {
+    EditControl edit;
+    edit.resize(400, 200);
+    QByteArray text;
+    for (int i = 1; i <= 200; ++i)
+        text += "N" + QByteArray::number(i * 10) + " G01 X" + QByteArray::number(i) + "\n";
+    edit.SetText(text);
+    edit.show();
+    edit.SetFirstVisibleLine(50);
+    ASSERT_EQ(edit.FirstVisibleLine(), 50);
+
+    int scrolls = 0;
+    QObject::connect(&edit, &EditControl::VertScroll, [&] { ++scrolls; });
+    const QPointF at(20, 30);
+    QWheelEvent down(at, edit.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(edit.viewport(), &down);
+    EXPECT_EQ(edit.FirstVisibleLine(), 51);
+    QWheelEvent up(at, edit.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    QApplication::sendEvent(edit.viewport(), &up);
+    EXPECT_EQ(edit.FirstVisibleLine(), 50);
+    QApplication::processEvents(); // the control reports scrolling when it next paints
+    EXPECT_GE(scrolls, 1);
+
+    std::vector<std::vector<int>> presses;
+    QObject::connect(&edit, &EditControl::MouseDown,
+                     [&](int button, int shift, int x, int y) { presses.push_back({button, shift, x, y}); });
+    QMouseEvent right(QEvent::MouseButtonPress, at, edit.viewport()->mapToGlobal(at), Qt::RightButton,
+                      Qt::RightButton, Qt::ControlModifier);
+    QApplication::sendEvent(edit.viewport(), &right);
+    const QPoint inControl = edit.viewport()->mapTo(&edit, at.toPoint());
+    ASSERT_EQ(presses.size(), 1u);
+    EXPECT_EQ(presses[0], (std::vector<int>{2, 2, inControl.x() * 15, inControl.y() * 15}));
+}
+
+TEST(EditControlBookmark, MarksOneLine) {
+    EditControl edit;
+    edit.SetText("N10\nN20\nN30\n");
+    edit.SetBookmarkBackColor(65535);
+    edit.SetBookmark(2);
+    EXPECT_FALSE(edit.HasBookmark(1));
+    EXPECT_TRUE(edit.HasBookmark(2));
+    EXPECT_FALSE(edit.HasBookmark(3));
+    edit.ClearBookmarks();
+    EXPECT_FALSE(edit.HasBookmark(2));
+}
+
+TEST(EditControlMouse, ClickOnAWordReportsTheWholeNcWord) {
+    EditControl edit;
+    edit.resize(400, 200);
+    edit.SetText("N10 G01 X-1.5 Y2.\n");
+    edit.show();
+    std::vector<QByteArray> words;
+    QObject::connect(&edit, &EditControl::WordClick, [&](const QByteArray& word) { words.push_back(word); });
+    const auto click = [&](int position) {
+        const QPointF at(edit.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, long(position)) + 1,
+                         edit.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, long(position)) + 3);
+        const QPointF global = edit.viewport()->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit.viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(edit.viewport(), &release);
+    };
+    click(10); // inside
+    click(5);  // inside G01
+    EXPECT_EQ(words, (std::vector<QByteArray>{"X-1.5", "G01"}));
+}
+
+TEST(EditControlKeys, AutoIndentStartsANewLineLikeTheOneAbove) {
+    EditControl edit;
+    edit.SetText("  N10 G01");
+    edit.SetSelection(1, 9, 1, 9);
+    typeKey(edit, Qt::Key_Return, "\r");
+    typeText(edit, "X1");
+    EXPECT_EQ(edit.Text(), "  N10 G01\nX1");
+
+    edit.SetText("  N10 G01");
+    edit.SetAutoIndent(true);
+    edit.SetSelection(1, 9, 1, 9);
+    typeKey(edit, Qt::Key_Return, "\r");
+    typeText(edit, "X1");
+    EXPECT_EQ(edit.Text(), "  N10 G01\n  X1");
+    edit.GetSelection();
+    EXPECT_EQ(edit.StartLine(), 2);
+    EXPECT_EQ(edit.StartPos(), 4);
+}

@@ -1,0 +1,60 @@
+#include "platform/IniFile.h"
+#include "platform/PortMap.h"
+#include "support/TempProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace lumvo::platform;
+
+namespace {
+
+QStringList (*const none)() = [] { return QStringList(); };
+
+QStringList twoAdapters() {
+    return {QStringLiteral("/dev/serial/by-id/usb-FTDI_A1"), QStringLiteral("/dev/ttyS0"),
+            QStringLiteral("/dev/ttyUSB1")};
+}
+
+class PortMapTest : public ::testing::Test {
+protected:
+    ~PortMapTest() override { PortMap::setDiscovery(nullptr); }
+    QString file() const { return folder.file(QStringLiteral("lumvo-settings.ini")); }
+    lumvo::test::TempProgramFolder folder;
+};
+
+} // namespace
+
+TEST(PortMapName, OnlyComAndANumberArePortNames) {
+    const struct {
+        const char* name;
+        int number;
+    } cases[] = {{"COM1", 1}, {"com12", 12}, {" COM3 ", 3},     {"COM0", 0},
+                 {"COM", 0},  {"COM1a", 0},  {"/dev/ttyS0", 0}, {"LPT1", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PortMap::portNumber(QString::fromLatin1(c.name)), c.number) << c.name;
+}
+
+TEST_F(PortMapTest, NewDevicesTakeTheLowestFreeNumbersInOrderAndAreStored) {
+    IniFile::write(file(), QStringLiteral("Ports"), QStringLiteral("COM2"), QStringLiteral("/dev/ttyACM0"));
+    PortMap::setDiscovery(&twoAdapters);
+    const PortMap map(file());
+    EXPECT_EQ(map.devicePath(QStringLiteral("com1")), QStringLiteral("/dev/serial/by-id/usb-FTDI_A1"));
+    EXPECT_EQ(IniFile::read(file(), QStringLiteral("Ports"), QStringLiteral("COM1")),
+              QStringLiteral("/dev/serial/by-id/usb-FTDI_A1"));
+    EXPECT_EQ(IniFile::read(file(), QStringLiteral("Ports"), QStringLiteral("COM2")), QStringLiteral("/dev/ttyACM0"));
+    EXPECT_EQ(IniFile::read(file(), QStringLiteral("Ports"), QStringLiteral("COM3")), QStringLiteral("/dev/ttyS0"));
+    EXPECT_EQ(IniFile::read(file(), QStringLiteral("Ports"), QStringLiteral("COM4")), QStringLiteral("/dev/ttyUSB1"));
+
+    // A second look finds every device mapped: numbers stay, nothing is added twice.
+    EXPECT_TRUE(map.assignNewDevices(twoAdapters()).isEmpty());
+    EXPECT_EQ(IniFile::keys(file(), QStringLiteral("Ports")).size(), 4);
+}
+
+TEST_F(PortMapTest, APortWithoutADeviceSaysSo) {
+    PortMap::setDiscovery(none);
+    QString error;
+    EXPECT_FALSE(PortMap(file()).devicePath(QStringLiteral("COM5"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("COM5 has no serial device"))) << error.toStdString();
+    EXPECT_FALSE(PortMap(file()).devicePath(QStringLiteral("ttyS0"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("is not a port name")));
+}

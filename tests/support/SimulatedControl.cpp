@@ -1,0 +1,317 @@
+#include "support/SimulatedControl.h"
+
+#include "support/PtyPair.h"
+
+#include <asm/termbits.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <thread>
+#include <unistd.h>
+
+namespace lumvo::test {
+
+namespace {
+constexpr int hungPollMs = 2; // while the port is closed the master reports a hang-up: look again soon
+}
+
+struct SimulatedControl::State {
+    PtyPair pty;
+    int wake = -1;
+    std::thread thread;
+    mutable std::mutex mutex;
+    bool stopping = false;
+    bool reading = true;
+    bool open = false;
+    bool hungUp = false;
+    bool honourXonXoff = false;
+    bool heldByXoff = false; // the program sent XOFF: the control holds its output until XON
+    QByteArray received;
+    std::vector<Arrival> arrivals;
+    std::vector<Event> events;
+    QByteArray outgoing;
+    struct Cue {
+        qint64 afterBytes = -1;
+        QByteArray pattern;
+        QByteArray reply;
+    };
+    std::vector<Cue> cues;
+
+    void wakeUp() {
+        const uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = ::write(wake, &one, sizeof one);
+    }
+
+    void fireCues() {
+        for (auto it = cues.begin(); it != cues.end();) {
+            const bool due = it->afterBytes >= 0 ? received.size() >= it->afterBytes : received.contains(it->pattern);
+            if (due) {
+                outgoing.append(it->reply);
+                it = cues.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void packetStatus(unsigned char status) {
+        if (status & TIOCPKT_FLUSHREAD)
+            events.push_back(Event::FlushedRead);
+        if (status & TIOCPKT_FLUSHWRITE)
+            events.push_back(Event::FlushedWrite);
+        if (status & TIOCPKT_STOP)
+            events.push_back(Event::OutputStopped);
+        if (status & TIOCPKT_START)
+            events.push_back(Event::OutputStarted);
+        if (status & TIOCPKT_NOSTOP)
+            events.push_back(Event::FlowControlOff);
+        if (status & TIOCPKT_DOSTOP)
+            events.push_back(Event::FlowControlOn);
+    }
+
+    void run() {
+        const int master = pty.master();
+        char buffer[65536];
+        while (true) {
+            bool wantRead, wantWrite, closed;
+            {
+                std::lock_guard lock(mutex);
+                if (stopping || hungUp)
+                    return;
+                wantRead = reading;
+                wantWrite = !outgoing.isEmpty() && open && !heldByXoff;
+                closed = !open;
+            }
+            pollfd fds[2] = {{wake, POLLIN, 0}, {master, 0, 0}};
+            if (wantRead || closed)
+                fds[1].events |= POLLIN;
+            if (wantWrite)
+                fds[1].events |= POLLOUT;
+            ::poll(fds, 2, closed ? hungPollMs : -1);
+            if (fds[0].revents & POLLIN) {
+                uint64_t n = 0;
+                [[maybe_unused]] ssize_t r = ::read(wake, &n, sizeof n);
+            }
+            const short ev = fds[1].revents;
+            std::lock_guard lock(mutex);
+            if (stopping || hungUp)
+                return;
+            const bool hangUpNow = ev & POLLHUP;
+            if (!open && !hangUpNow) {
+                open = true;
+                events.push_back(Event::PortOpened);
+            }
+            if ((ev & POLLIN) && (reading || hangUpNow)) {
+                const ssize_t n = ::read(master, buffer, sizeof buffer);
+                if (n > 0) {
+                    if (buffer[0] == TIOCPKT_DATA && n > 1) {
+                        const QByteArray data(buffer + 1, n - 1);
+                        received.append(data);
+                        for (const char c : data) {
+                            if (!honourXonXoff)
+                                break;
+                            if (c == 17)
+                                heldByXoff = false;
+                            else if (c == 19)
+                                heldByXoff = true;
+                        }
+                        arrivals.push_back({std::chrono::steady_clock::now(), data});
+                        fireCues();
+                    } else if (buffer[0] != TIOCPKT_DATA) {
+                        packetStatus(static_cast<unsigned char>(buffer[0]));
+                    }
+                    continue; // read everything before deciding that the port closed
+                }
+            }
+            if (open && hangUpNow) {
+                open = false;
+                events.push_back(Event::PortClosed);
+            }
+            if ((ev & POLLOUT) && !outgoing.isEmpty() && !heldByXoff) {
+                const ssize_t n = ::write(master, outgoing.constData(), outgoing.size());
+                if (n > 0)
+                    outgoing.remove(0, n);
+            }
+        }
+    }
+};
+
+SimulatedControl::SimulatedControl() : d_(std::make_unique<State>()) {
+    const int master = d_->pty.master();
+    int on = 1;
+    ::ioctl(master, TIOCPKT, &on);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    // The program's port is the only slave user, so the control sees every close and reopen.
+    d_->pty.closeSlaveKeeper();
+    d_->wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    d_->thread = std::thread([s = d_.get()] { s->run(); });
+}
+
+SimulatedControl::~SimulatedControl() {
+    {
+        std::lock_guard lock(d_->mutex);
+        d_->stopping = true;
+    }
+    d_->wakeUp();
+    d_->thread.join();
+    ::close(d_->wake);
+}
+
+QString SimulatedControl::devicePath() const {
+    return d_->pty.slavePath();
+}
+
+QByteArray SimulatedControl::received() const {
+    std::lock_guard lock(d_->mutex);
+    return d_->received;
+}
+
+qint64 SimulatedControl::receivedCount() const {
+    std::lock_guard lock(d_->mutex);
+    return d_->received.size();
+}
+
+std::vector<SimulatedControl::Arrival> SimulatedControl::arrivals() const {
+    std::lock_guard lock(d_->mutex);
+    return d_->arrivals;
+}
+
+std::vector<SimulatedControl::Event> SimulatedControl::events() const {
+    std::lock_guard lock(d_->mutex);
+    return d_->events;
+}
+
+int SimulatedControl::count(Event event) const {
+    std::lock_guard lock(d_->mutex);
+    return static_cast<int>(std::count(d_->events.begin(), d_->events.end(), event));
+}
+
+bool SimulatedControl::portOpen() const {
+    std::lock_guard lock(d_->mutex);
+    return d_->open;
+}
+
+SimulatedControl::LineState SimulatedControl::lineState() const {
+    termios2 t{};
+    LineState s;
+    if (::ioctl(d_->pty.master(), TCGETS2, &t) != 0)
+        return s;
+    s.baud = static_cast<int>(t.c_ospeed);
+    switch (t.c_cflag & CSIZE) {
+    case CS5:
+        s.dataBits = 5;
+        break;
+    case CS6:
+        s.dataBits = 6;
+        break;
+    case CS7:
+        s.dataBits = 7;
+        break;
+    default:
+        s.dataBits = 8;
+        break;
+    }
+    if (!(t.c_cflag & PARENB))
+        s.parity = 'N';
+    else if (t.c_cflag & CMSPAR)
+        s.parity = (t.c_cflag & PARODD) ? 'M' : 'S';
+    else
+        s.parity = (t.c_cflag & PARODD) ? 'O' : 'E';
+    s.stopBits = (t.c_cflag & CSTOPB) ? 2 : 1;
+    s.ixon = t.c_iflag & IXON;
+    s.ixoff = t.c_iflag & IXOFF;
+    s.ixany = t.c_iflag & IXANY;
+    s.crtscts = t.c_cflag & CRTSCTS;
+    s.vstart = t.c_cc[VSTART];
+    s.vstop = t.c_cc[VSTOP];
+    s.raw = !(t.c_iflag & (ISTRIP | INLCR | IGNCR | ICRNL | IUCLC)) && !(t.c_oflag & OPOST) &&
+            !(t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN));
+    return s;
+}
+
+void SimulatedControl::send(const QByteArray& bytes) {
+    {
+        std::lock_guard lock(d_->mutex);
+        d_->outgoing.append(bytes);
+    }
+    d_->wakeUp();
+}
+
+void SimulatedControl::replyAfterBytes(qint64 total, const QByteArray& reply) {
+    {
+        std::lock_guard lock(d_->mutex);
+        d_->cues.push_back({total, {}, reply});
+        d_->fireCues();
+    }
+    d_->wakeUp();
+}
+
+void SimulatedControl::replyAfterPattern(const QByteArray& pattern, const QByteArray& reply) {
+    {
+        std::lock_guard lock(d_->mutex);
+        d_->cues.push_back({-1, pattern, reply});
+        d_->fireCues();
+    }
+    d_->wakeUp();
+}
+
+void SimulatedControl::honourXonXoff(bool on) {
+    {
+        std::lock_guard lock(d_->mutex);
+        d_->honourXonXoff = on;
+        d_->heldByXoff = false;
+    }
+    d_->wakeUp();
+}
+
+void SimulatedControl::setReading(bool reading) {
+    {
+        std::lock_guard lock(d_->mutex);
+        d_->reading = reading;
+    }
+    d_->wakeUp();
+}
+
+void SimulatedControl::hangUp() {
+    {
+        std::lock_guard lock(d_->mutex);
+        d_->hungUp = true;
+    }
+    d_->wakeUp();
+    d_->thread.join();
+    d_->thread = std::thread([] {});
+    // Closing the master hangs up the line for every user of the slave side.
+    const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ::dup2(null, d_->pty.master()); // closes the master; the pair's own close later hits /dev/null
+    ::close(null);
+}
+
+void SimulatedControl::clear() {
+    std::lock_guard lock(d_->mutex);
+    d_->received.clear();
+    d_->arrivals.clear();
+    d_->events.clear();
+}
+
+bool SimulatedControl::waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) const {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+bool SimulatedControl::waitForBytes(qint64 total, std::chrono::milliseconds limit) const {
+    return waitFor([&] { return receivedCount() >= total; }, limit);
+}
+
+bool SimulatedControl::waitForEvent(Event event, int times, std::chrono::milliseconds limit) const {
+    return waitFor([&] { return count(event) >= times; }, limit);
+}
+
+} // namespace lumvo::test

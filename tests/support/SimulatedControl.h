@@ -1,0 +1,88 @@
+#pragma once
+// A CNC control at the far end of a pseudo-terminal, for end-to-end tests of the serial port. It owns the
+// master side on a thread of its own and behaves like a machine's serial interface:
+// - records every byte it receives with the time it arrived, and the line events the pseudo-terminal
+//   reports (output stopped and started by flow control, flushes, the port closed and reopened);
+// - reads the port's line settings (rate, framing, flow control) as the program set them;
+// - when told to honour XON/XOFF, holds its own output after the program's XOFF until its XON (both bytes
+//   stay in received());
+// - answers on cue: bytes now, XON/XOFF or any reply after N bytes or after a pattern, a burst to be
+//   received, or nothing at all (the default); it can stop reading (a busy machine) and hang up.
+//
+// Map a port name to devicePath() through the port map, open it, then wait for what the control should see
+// with the wait functions (they poll with a generous upper bound, never a fixed sleep).
+
+#include <QByteArray>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace lumvo::test {
+
+class SimulatedControl {
+public:
+    using Time = std::chrono::steady_clock::time_point;
+    enum class Event {
+        OutputStopped,
+        OutputStarted,
+        FlushedRead,
+        FlushedWrite,
+        FlowControlOff,
+        FlowControlOn,
+        PortOpened,
+        PortClosed
+    };
+    struct Arrival {
+        Time at;
+        QByteArray bytes;
+    };
+    // The port's line settings as the program left them on the device.
+    struct LineState {
+        int baud = 0;
+        int dataBits = 0;
+        char parity = 'N';
+        int stopBits = 1;
+        bool ixon = false, ixoff = false, ixany = false, crtscts = false;
+        int vstart = 0, vstop = 0;
+        bool raw = false; // no translation of any byte in either direction, no echo
+    };
+
+    SimulatedControl();
+    ~SimulatedControl();
+    SimulatedControl(const SimulatedControl&) = delete;
+    SimulatedControl& operator=(const SimulatedControl&) = delete;
+
+    QString devicePath() const;
+
+    // What the control has seen.
+    QByteArray received() const;
+    qint64 receivedCount() const;
+    std::vector<Arrival> arrivals() const;
+    std::vector<Event> events() const;
+    int count(Event event) const;
+    bool portOpen() const;
+    LineState lineState() const;
+
+    // What the control does.
+    void send(const QByteArray& bytes);                                         // now
+    void replyAfterBytes(qint64 total, const QByteArray& reply);                // once that many bytes arrived
+    void replyAfterPattern(const QByteArray& pattern, const QByteArray& reply); // once, after the pattern
+    void honourXonXoff(bool on);   // off by default: 17 and 19 are data like any byte
+    void setReading(bool reading); // false: a busy control takes nothing off the line
+    void hangUp();                 // the control goes away: the port sees the line lost
+    void clear();                  // forgets what was received and seen
+
+    // Waits until the condition holds (true) or the time is up (false).
+    bool waitFor(const std::function<bool()>& condition,
+                 std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+    bool waitForBytes(qint64 total, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+    bool waitForEvent(Event event, int times = 1, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+
+private:
+    struct State;
+    std::unique_ptr<State> d_;
+};
+
+} // namespace lumvo::test
