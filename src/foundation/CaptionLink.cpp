@@ -1,10 +1,12 @@
 #include "foundation/CaptionLink.h"
 
+#include "foundation/modLanguage.h"
+
 namespace lumvo {
 
 namespace {
 CaptionLink*& current() {
-    static CaptionLink* link = nullptr;
+    static CaptionLink* link = installedLanguageCaptions();
     return link;
 }
 } // namespace
@@ -14,7 +16,7 @@ CaptionLink* captionLink() {
 }
 
 void setCaptionLink(CaptionLink* link) {
-    current() = link;
+    current() = link ? link : installedLanguageCaptions();
 }
 
 } // namespace lumvo

@@ -1,7 +1,7 @@
 #pragma once
 // What the windows ask of the caption layer: translating a window's captions when it loads and the operator's
-// editing of captions in place. The caption layer installs itself; until it does, captionLink() is null and
-// windows keep their built-in captions.
+// editing of captions in place. The language layer (modLanguage) answers unless a test installs a stand-in;
+// setCaptionLink(nullptr) puts the language layer back.
 
 class QWidget;
 

@@ -6,6 +6,10 @@
 #include <QString>
 
 namespace lumvo {
+class ProgressBox;
+}
+
+namespace lumvo {
 
 class MainWindowLink {
 public:
@@ -25,6 +29,16 @@ public:
     virtual QString statusText() const = 0;
     virtual void restoreStatusText(const QString& text) = 0;
     virtual void setToolStripPageEnabled(int page, bool enabled) = 0;
+
+    // Main window: progress bars and the menu, toolbar and window locks around transfers and tools.
+    // A link without a window to switch (a headless run, a caller's own fake) leaves them out, as callers do
+    // when there is no main window at all.
+    virtual void UpdateStatus(ProgressBox& /*box*/, double /*percent*/, bool /*exact*/ = false) {}
+    virtual void disableMenus(bool /*needToDisable*/) {}
+    virtual void receivingMenuStatus(bool /*enabled*/) {}
+    virtual void resetMainButtons(bool /*enable*/) {}
+    virtual void setSendheaderMenus() {}
+    virtual void disableDuringSeq(bool /*needToDisable*/) {}
 };
 
 MainWindowLink* mainWindowLink();

@@ -49,6 +49,9 @@ struct ProgramState {
 
     // Machine folders
     QString receiveTempFile; // the name the next reception writes its data to before renaming it
+
+    // Caption translation
+    QString receiveButtonCaption = QStringLiteral("Receive"); // the Receive button's caption as translated
 };
 
 ProgramState& programState();

@@ -17,11 +17,6 @@ QString currentSettingsFile() {
     return file.isEmpty() ? TheIni() : file;
 }
 
-QString currentLanguageFile() {
-    const QString& file = programState().languageFile;
-    return file.isEmpty() ? TheLanguageIni() : file;
-}
-
 QString readCut(const QString& path, const QString& section, const QString& key, const QVariant& defaultValue) {
     const std::optional<QString> value = IniFile::read(path, section, key);
     return (value ? *value : settingText(defaultValue)).left(settingsReadLimit);
@@ -43,6 +38,11 @@ bool writeReporting(const QString& path, const QString& section, const QString& 
 QString TheIni() { return platform::programFolder() + QStringLiteral("/lumvo-settings.ini"); }
 
 QString TheLanguageIni() { return platform::programFolder() + QStringLiteral("/lumvo-language.ini"); }
+
+QString currentLanguageFile() {
+    const QString& file = programState().languageFile;
+    return file.isEmpty() ? TheLanguageIni() : file;
+}
 
 QString settingText(const QVariant& value) {
     switch (value.typeId()) {

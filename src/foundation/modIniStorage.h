@@ -16,6 +16,8 @@ constexpr int iniFileReadLimit = 254;
 
 QString TheIni();         // program folder + "/lumvo-settings.ini"
 QString TheLanguageIni(); // program folder + "/lumvo-language.ini"
+// The language file the language operations use: languageFile, or TheLanguageIni() while that is unset.
+QString currentLanguageFile();
 
 // The text form a value is stored in: numbers in decimal, flags as "True"/"False", text as it is.
 QString settingText(const QVariant& value);

@@ -1,7 +1,7 @@
 #pragma once
 // How the machine dialogs hand their captions to the caption layer: translation at load, the small green
 // button and the double-click on the window that edit all captions, and the clicks on single controls that
-// edit one caption. Without a caption layer installed, all of these do nothing.
+// edit one caption.
 
 class QPushButton;
 class QWidget;

@@ -1,6 +1,7 @@
 #include "machines/frmAltChars.h"
 
 #include "foundation/ProgramState.h"
+#include "foundation/modLanguage.h"
 
 #include <QComboBox>
 #include <QFont>
@@ -86,11 +87,10 @@ frmAltChars::frmAltChars(QWidget* parent) : QDialog(parent) {
     Command2[1]->setObjectName(QStringLiteral("Command2(1)"));
     Command2[1]->setAutoDefault(false);
 
-    // Caption editing arrives with the language tools; until then the button is not offered.
     cmdLanguageSelect = colouredButton(QString(), QStringLiteral("#80ff80"), QString(), this);
     cmdLanguageSelect->setObjectName(QStringLiteral("cmdLanguageSelect"));
     cmdLanguageSelect->setFixedSize(12, 12);
-    cmdLanguageSelect->hide();
+    cmdLanguageSelect->setAutoDefault(false);
 
     for (int code = 0; code <= 127; ++code) {
         auto* entry = new QListWidgetItem(codeTableEntry(code), List1);
@@ -116,6 +116,8 @@ frmAltChars::frmAltChars(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(cmdLanguageSelect);
     layout->addLayout(buttons);
     List1->setMinimumSize(List1->fontMetrics().horizontalAdvance(QStringLiteral("127   DEL____")) + 40, 240);
+    applyLanguage(this); // before the size is fixed, so that translated captions fit
+    enableCaptionEditing(this);
     setFixedSize(sizeHint());
 
     connect(List1, &QListWidget::itemDoubleClicked, this, &frmAltChars::List1_DblClick);

@@ -41,6 +41,23 @@ public:
     QString statusLine;
     QStringList restoredTexts;
     std::map<int, bool> toolStripPages;
+
+    // Main window: progress bars and locks; each call is recorded as "name(arguments)"
+    void UpdateStatus(ProgressBox&, double percent, bool exact) override {
+        calls << QStringLiteral("UpdateStatus(%1,%2)").arg(percent).arg(exact ? "true" : "false");
+    }
+    void disableMenus(bool on) override { calls << QStringLiteral("disableMenus(%1)").arg(on ? "true" : "false"); }
+    void receivingMenuStatus(bool on) override {
+        calls << QStringLiteral("receivingMenuStatus(%1)").arg(on ? "true" : "false");
+    }
+    void resetMainButtons(bool on) override {
+        calls << QStringLiteral("resetMainButtons(%1)").arg(on ? "true" : "false");
+    }
+    void setSendheaderMenus() override { calls << QStringLiteral("setSendheaderMenus()"); }
+    void disableDuringSeq(bool on) override {
+        calls << QStringLiteral("disableDuringSeq(%1)").arg(on ? "true" : "false");
+    }
+    QStringList calls;
 };
 
 } // namespace lumvo::test

@@ -1,0 +1,166 @@
+#pragma once
+// The main window: the toolbars on the left, the editor tabs in the middle, the status strip at the bottom
+// and the panels that float over the middle while a transfer or a tool runs. It lays itself out in twips as
+// the program always did, keeps the current machine, and switches its menus and buttons around transfers
+// and tools. Lower layers reach it through MainWindowLink.
+
+#include "app/TerminalLayout.h"
+#include "foundation/MainWindowLink.h"
+#include "platform/EditControl.h"
+
+#include <QMainWindow>
+#include <QSet>
+#include <QVector>
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+
+namespace lumvo {
+
+class LineLamps;
+class ProgressBox;
+
+class frmTerminal : public QMainWindow, public MainWindowLink {
+    Q_OBJECT
+public:
+    explicit frmTerminal(QWidget* parent = nullptr);
+    ~frmTerminal() override;
+
+    // The screen width in pixels that setIconLocation sizes the buttons for (the primary screen unless set).
+    void setScreenWidthSource(std::function<int()> source) { screenWidth_ = std::move(source); }
+
+    // Layout
+    void setIconLocation();
+    void resizeMyForm();
+    void setCaption(int index);
+
+    // Status line and progress bars
+    void statusbar(const QString& text) override;
+    void UpdateStatus(ProgressBox& box, double percent, bool exact = false) override;
+
+    // The F1 handler of every window and the find window's hiding before a modal dialog. The help and the
+    // find window install what they do; until then F1 opens nothing and there is no find window to hide.
+    void handleHelpKey(const QString& windowName, int keyCode, int shift, const QString& helpWindow) override;
+    void hideFindWindow() override;
+
+    // The status line as shown, put back word for word after a transfer; the toolbar pages that transfers
+    // switch off.
+    QString statusText() const override;
+    void restoreStatusText(const QString& text) override;
+    void setToolStripPageEnabled(int page, bool enabled) override;
+    LineLamps* lamps() const { return lamps_; }
+    void setShowHelp(std::function<void(const QString& helpWindow, const QString& topic)> showHelp) {
+        showHelp_ = std::move(showHelp);
+    }
+    void setFindWindowHider(std::function<void()> hide) { hideFindWindow_ = std::move(hide); }
+
+    // Menu and button states
+    void disableMenus(bool needToDisable) override;
+    void receivingMenuStatus(bool enabled) override;
+    void resetMainButtons(bool enable) override;
+    void setSendheaderMenus() override;
+    void disableDuringSeq(bool needToDisable) override;
+
+    // Machine lists
+    void clickCNC_COMBO();
+    void seedVisibleCNC();
+    // Fills the full list: one (alias, item data) pair per machine in machine order.
+    void setMachineList(const QVector<QPair<QString, int>>& machines);
+    void showSelectCNC();  // the chooser, modal
+    void showVisibleCNC(); // the visibility dialog behind the password gate, modal
+
+    // Attaches the command of a menu item or toolbar button ("mnuOpen", "btnToolBar(0)", "btnToolBar2(1)")
+    // built elsewhere; until then the item stays disabled.
+    void wireCommand(const QString& name, std::function<void()> command);
+
+    // Controls by their names ("btnToolBar(3)", "mnuFileHeader", ...).
+    QAction* menuItem(const QString& name) const { return menuItems_.value(name); }
+    QToolButton* toolButton(int index) const { return btnToolBar_.value(index); }
+    QToolButton* toolButton2(int index) const { return btnToolBar2_.value(index); }
+    QComboBox* cmbCNC() const { return cmbCNC_; }
+    QComboBox* cmbCNCVisible() const { return cmbCNCVisible_; }
+    QTabWidget* SSTab1() const { return SSTab1_; }
+    QTabWidget* SSTab2() const { return SSTab2_; }
+    platform::EditControl* txtTerm(int index) const { return txtTerm_.value(index); }
+    QWidget* xPercent() const { return xPercent_; }
+    ProgressBox* picture1() const { return picture1_; }
+    QLabel* lblStat(int index) const;
+    QWidget* client() const { return client_; }
+    // The current editor window: the one whose tab is selected.
+    int currentWindow() const;
+
+    // Places of the regions, in twips of the client area, as last laid out.
+    layout::Rect placeOf(QWidget* widget) const;
+
+    // A transfer or a tool runs inside a handler that still uses these widgets: the window stays open.
+    bool closeRefused() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void setTwips(QWidget* widget, int left, int top, int width, int height);
+    void setTwipsRect(QWidget* widget, const layout::Rect& r);
+    layout::WindowSizes currentSizes() const;
+    int twipsWidth(QWidget* w) const;
+    int twipsHeight(QWidget* w) const;
+    void setItemEnabled(QAction* item, bool enabled);
+    bool reachable(QAction* item) const;
+    void setButtonEnabled(QToolButton* button, bool enabled);
+    void clickToolBar(int index);
+    void clickToolsCancel();
+    void lblStatDblClick(int index);
+
+    std::function<int()> screenWidth_;
+    std::function<void(const QString&, const QString&)> showHelp_;
+    std::function<void()> hideFindWindow_;
+    QWidget* client_ = nullptr;
+    QWidget* ssSpacerTop_ = nullptr;
+    QWidget* picMenuBar_ = nullptr;
+    QTabWidget* SSTab2_ = nullptr;
+    QVector<QToolButton*> btnToolBar_;
+    QVector<QToolButton*> btnToolBar2_;
+    QTabWidget* SSTab1_ = nullptr;
+    QVector<platform::EditControl*> txtTerm_;
+    platform::EditControl* txtSendWindow_ = nullptr;
+    QPlainTextEdit* textboxTerm_ = nullptr;
+    QVector<QPushButton*> cmdFlow_;
+    QWidget* picStatus_ = nullptr;
+    QVector<QLabel*> lblStat_;
+    QComboBox* cmbCNCVisible_ = nullptr;
+    LineLamps* lamps_ = nullptr;
+    QWidget* xPercent_ = nullptr;
+    QLabel* lblToolsRunning_ = nullptr;
+    ProgressBox* picture1_ = nullptr;
+    QPushButton* Command1_ = nullptr;
+    QWidget* picXmodemSendContainer_ = nullptr;
+    QWidget* picXmodemReceiveContainer_ = nullptr;
+    QWidget* picIntellisense_ = nullptr;
+    QWidget* frmHiddenControls_ = nullptr;
+    QComboBox* cmbCNC_ = nullptr;
+
+    QHash<QObject*, std::function<void()>> buttonCommands_;
+    QHash<QString, QAction*> menuItems_;
+    QHash<QString, QMenu*> menus_;
+    // Menu items and buttons whose commands exist; the others stay disabled whatever the switches say.
+    QSet<QObject*> wired_;
+    MainWindowLink* previousLink_ = nullptr;
+    bool toolLock_ = false;
+    bool centredOnce_ = false;
+};
+
+} // namespace lumvo
