@@ -3,6 +3,9 @@
 #include <QFile>
 
 #include <algorithm>
+#include <coroutine>
+#include <deque>
+#include <utility>
 
 namespace lumvo::platform {
 
@@ -82,79 +85,150 @@ bool XmodemStatus::cancelRequested() const {
     return cancel_;
 }
 
-// ---- shared steps -------------------------------------------------------------------------------------
+// ---- the protocol as coroutines -----------------------------------------------------------------------
 
 namespace {
 
 constexpr int cancelledHere = -3; // a wait ended by the operator's cancel
 
-// Waits up to timeout for a byte, in short slices so that a cancel request is seen quickly.
-int waitByte(XmodemLine& line, XmodemStatus& status, Clock::Ms timeout) {
-    const Deadline deadline(timeout);
-    for (;;) {
-        if (status.cancelRequested())
-            return cancelledHere;
-        const int byte = line.receive(std::min(deadline.remaining(), pollSlice));
-        if (byte != XmodemLine::lineTimedOut)
-            return byte;
-        if (deadline.expired())
-            return XmodemLine::lineTimedOut;
+// The coroutine type of a protocol run: it starts suspended and is resumed by its driver.
+struct ProtocolRun {
+    struct promise_type {
+        ProtocolRun get_return_object() { return ProtocolRun{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { std::terminate(); }
+    };
+    explicit ProtocolRun(std::coroutine_handle<promise_type> h = {}) : handle(h) {}
+    ProtocolRun(ProtocolRun&& other) noexcept : handle(std::exchange(other.handle, {})) {}
+    ProtocolRun& operator=(ProtocolRun&& other) noexcept {
+        if (handle)
+            handle.destroy();
+        handle = std::exchange(other.handle, {});
+        return *this;
     }
-}
-
-void sendCancel(XmodemLine& line) { line.send(QByteArray(8, CAN) + QByteArray(8, BS)); }
-
-// The operator's cancel: CAN x 8 then BS x 8, state 1 while it goes out, then 5.
-void cancelByOperator(XmodemLine& line, XmodemStatus& status) {
-    status.setState(Cancelling);
-    sendCancel(line);
-    status.finish(Aborted);
-}
-
-// A CAN has arrived: a second one within a second means the peer cancelled.
-bool peerCancelled(XmodemLine& line, XmodemStatus& status) {
-    return waitByte(line, status, byteGap) == CAN;
-}
-
-// Reads what is still coming until the line is quiet for a second (after a bad block), so the NAK that
-// follows is not taken for an answer to bytes already on their way. Bounded so a babbling line ends too.
-void purge(XmodemLine& line, XmodemStatus& status) {
-    const Deadline limit(replyTimeout);
-    while (!limit.expired()) {
-        const int byte = waitByte(line, status, byteGap);
-        if (byte < 0)
-            return;
+    ~ProtocolRun() {
+        if (handle)
+            handle.destroy();
     }
-}
+    std::coroutine_handle<promise_type> handle;
+};
 
 } // namespace
 
-// ---- sender -------------------------------------------------------------------------------------------
+struct XmodemSession::Impl {
+    explicit Impl(XmodemStatus& s) : status(s) {}
 
-void xmodemSend(XmodemLine& line, const QString& path, XmodemStatus& status) {
-    status.setState(Starting);
+    XmodemStatus& status;
+    std::function<bool(const QByteArray&)> sendBytes;
+    std::function<void()> discardLine;
+    std::deque<quint8> input;
+    std::coroutine_handle<> waiting;
+    Clock::Ms deadline{0};
+    bool cancelled = false;
+    bool lost = false;
+    ProtocolRun run;
+
+    // co_await byte(timeout): a byte, lineTimedOut, lineFailed or cancelledHere.
+    struct ByteWait {
+        Impl& s;
+        Clock::Ms timeout;
+        bool await_ready() const { return s.lost || s.cancelled || !s.input.empty() || timeout.count() <= 0; }
+        void await_suspend(std::coroutine_handle<> h) {
+            s.waiting = h;
+            s.deadline = clock().monotonic() + timeout;
+        }
+        int await_resume() {
+            s.waiting = {};
+            if (s.lost)
+                return XmodemLine::lineFailed;
+            if (s.cancelled)
+                return cancelledHere;
+            if (s.input.empty())
+                return XmodemLine::lineTimedOut;
+            const int byte = s.input.front();
+            s.input.pop_front();
+            return byte;
+        }
+    };
+    ByteWait byte(Clock::Ms timeout) { return ByteWait{*this, timeout}; }
+
+    bool send(const QByteArray& bytes) { return !lost && sendBytes(bytes); }
+    void discardInput() {
+        input.clear();
+        if (discardLine)
+            discardLine();
+    }
+    void resume() {
+        if (waiting) {
+            const auto h = waiting;
+            waiting = {};
+            h.resume();
+        }
+    }
+
+    // The operator's cancel: CAN x 8 then BS x 8, state 1 while it goes out, then 5.
+    void cancelByOperator() {
+        status.setState(Cancelling);
+        sendCancel();
+        status.finish(Aborted);
+    }
+    void sendCancel() { send(QByteArray(8, CAN) + QByteArray(8, BS)); }
+};
+
+namespace {
+
+using Impl = XmodemSession::Impl;
+
+QByteArray makeBlock(quint8 number, const QByteArray& data, qsizetype offset, bool crc) {
+    const qsizetype real = std::min<qsizetype>(128, data.size() - offset);
+    QByteArray payload = data.mid(offset, real);
+    payload.append(QByteArray(128 - real, SUB));
+    QByteArray block;
+    block.reserve(133);
+    block.append(SOH).append(char(number)).append(char(255 - number)).append(payload);
+    if (crc) {
+        const quint16 sum = crc16(payload.constData(), payload.size());
+        block.append(char(sum >> 8)).append(char(sum & 0xFF));
+    } else {
+        quint8 sum = 0;
+        for (char c : payload)
+            sum = quint8(sum + quint8(c));
+        block.append(char(sum));
+    }
+    return block;
+}
+
+ProtocolRun sendProtocol(Impl& s, QString path) {
+    s.status.setState(Starting);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        status.finish(Aborted);
-        return;
+        s.status.finish(Aborted);
+        co_return;
     }
     const QByteArray data = file.readAll();
     file.close();
-    status.setSize(data.size());
-    status.setState(Transferring);
+    s.status.setSize(data.size());
+    s.status.setState(Transferring);
 
     // The receiver chooses the check: "C" asks for CRC-16, NAK for the 8-bit sum.
     bool crc = false;
     for (;;) {
-        const int byte = waitByte(line, status, startTimeout);
-        if (byte == cancelledHere)
-            return cancelByOperator(line, status);
-        if (byte == XmodemLine::lineTimedOut || byte == XmodemLine::lineFailed) {
-            sendCancel(line);
-            return status.finish(Aborted);
+        const int byte = co_await s.byte(startTimeout);
+        if (byte == cancelledHere) {
+            s.cancelByOperator();
+            co_return;
         }
-        if (byte == CAN && peerCancelled(line, status))
-            return status.finish(CancelledByPeer);
+        if (byte == XmodemLine::lineTimedOut || byte == XmodemLine::lineFailed) {
+            s.sendCancel();
+            s.status.finish(Aborted);
+            co_return;
+        }
+        if (byte == CAN && co_await s.byte(byteGap) == CAN) {
+            s.status.finish(CancelledByPeer);
+            co_return;
+        }
         if (byte == CRC_REQUEST || byte == NAK) {
             crc = byte == CRC_REQUEST;
             break;
@@ -163,91 +237,72 @@ void xmodemSend(XmodemLine& line, const QString& path, XmodemStatus& status) {
 
     quint8 number = 1;
     for (qsizetype offset = 0; offset < data.size(); offset += 128, ++number) {
-        const qsizetype real = std::min<qsizetype>(128, data.size() - offset);
-        QByteArray payload = data.mid(offset, real);
-        payload.append(QByteArray(128 - real, SUB));
-        QByteArray block;
-        block.reserve(133);
-        block.append(SOH).append(char(number)).append(char(255 - number)).append(payload);
-        if (crc) {
-            const quint16 sum = crc16(payload.constData(), payload.size());
-            block.append(char(sum >> 8)).append(char(sum & 0xFF));
-        } else {
-            quint8 sum = 0;
-            for (char c : payload)
-                sum = quint8(sum + quint8(c));
-            block.append(char(sum));
-        }
-
+        const QByteArray block = makeBlock(number, data, offset, crc);
         bool acknowledged = false;
         for (int tries = 0; tries < maxTries && !acknowledged; ++tries) {
-            if (!line.send(block))
-                return status.finish(Aborted);
-            // Wait for the answer; other bytes (line noise, a late "C") are passed over.
+            if (!s.send(block)) {
+                s.status.finish(Aborted);
+                co_return;
+            }
+            // The answer; other bytes (line noise, a late "C") are passed over.
             for (;;) {
-                const int byte = waitByte(line, status, replyTimeout);
-                if (byte == cancelledHere)
-                    return cancelByOperator(line, status);
-                if (byte == XmodemLine::lineFailed)
-                    return status.finish(Aborted);
+                const int byte = co_await s.byte(replyTimeout);
+                if (byte == cancelledHere) {
+                    s.cancelByOperator();
+                    co_return;
+                }
+                if (byte == XmodemLine::lineFailed) {
+                    s.status.finish(Aborted);
+                    co_return;
+                }
                 if (byte == ACK) {
                     acknowledged = true;
                     break;
                 }
-                if (byte == CAN && peerCancelled(line, status))
-                    return status.finish(CancelledByPeer);
+                if (byte == CAN && co_await s.byte(byteGap) == CAN) {
+                    s.status.finish(CancelledByPeer);
+                    co_return;
+                }
                 if (byte == NAK || byte == XmodemLine::lineTimedOut)
                     break; // send the block again
             }
         }
         if (!acknowledged) {
-            sendCancel(line);
-            return status.finish(Aborted);
+            s.sendCancel();
+            s.status.finish(Aborted);
+            co_return;
         }
-        status.addDone(real);
+        s.status.addDone(std::min<qsizetype>(128, data.size() - offset));
     }
 
     for (int tries = 0; tries < maxTries; ++tries) {
-        if (!line.send(QByteArray(1, EOT)))
-            return status.finish(Aborted);
+        if (!s.send(QByteArray(1, EOT))) {
+            s.status.finish(Aborted);
+            co_return;
+        }
         for (;;) {
-            const int byte = waitByte(line, status, replyTimeout);
-            if (byte == cancelledHere)
-                return cancelByOperator(line, status);
-            if (byte == XmodemLine::lineFailed)
-                return status.finish(Aborted);
-            if (byte == ACK)
-                return status.finish(Finished);
-            if (byte == CAN && peerCancelled(line, status))
-                return status.finish(CancelledByPeer);
+            const int byte = co_await s.byte(replyTimeout);
+            if (byte == cancelledHere) {
+                s.cancelByOperator();
+                co_return;
+            }
+            if (byte == XmodemLine::lineFailed) {
+                s.status.finish(Aborted);
+                co_return;
+            }
+            if (byte == ACK) {
+                s.status.finish(Finished);
+                co_return;
+            }
+            if (byte == CAN && co_await s.byte(byteGap) == CAN) {
+                s.status.finish(CancelledByPeer);
+                co_return;
+            }
             if (byte == NAK || byte == XmodemLine::lineTimedOut)
                 break;
         }
     }
-    status.finish(Aborted);
-}
-
-// ---- receiver -----------------------------------------------------------------------------------------
-
-namespace {
-
-enum class BlockResult { Good, Bad, TimedOut, Cancelled, LineFailed };
-
-// Reads the rest of a block after its header byte; a gap of more than a second inside it makes it bad.
-BlockResult readBlockBody(XmodemLine& line, XmodemStatus& status, qsizetype length, QByteArray* body) {
-    body->clear();
-    body->reserve(length);
-    while (body->size() < length) {
-        const int byte = waitByte(line, status, byteGap);
-        if (byte == cancelledHere)
-            return BlockResult::Cancelled;
-        if (byte == XmodemLine::lineFailed)
-            return BlockResult::LineFailed;
-        if (byte == XmodemLine::lineTimedOut)
-            return BlockResult::TimedOut;
-        body->append(char(byte));
-    }
-    return BlockResult::Good;
+    s.status.finish(Aborted);
 }
 
 bool checkOk(const QByteArray& body, qsizetype size, bool crc) {
@@ -262,17 +317,15 @@ bool checkOk(const QByteArray& body, qsizetype size, bool crc) {
     return quint8(body[2 + size]) == sum;
 }
 
-} // namespace
-
-void xmodemReceive(XmodemLine& line, const QString& path, XmodemStatus& status) {
-    status.setState(Starting);
+ProtocolRun receiveProtocol(Impl& s, QString path) {
+    s.status.setState(Starting);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        status.finish(Aborted);
-        return;
+        s.status.finish(Aborted);
+        co_return;
     }
-    status.setState(Transferring);
-    line.discardInput();
+    s.status.setState(Transferring);
+    s.discardInput();
 
     // Invite the sender: "C" (CRC-16) a few times, then NAK (checksum) until a block comes or the operator
     // cancels; machines are often started long after the receiver.
@@ -281,19 +334,26 @@ void xmodemReceive(XmodemLine& line, const QString& path, XmodemStatus& status) 
     int header = XmodemLine::lineTimedOut;
     while (header != SOH && header != STX && header != EOT) {
         crc = invitations < crcInvitations;
-        if (!line.send(QByteArray(1, crc ? CRC_REQUEST : NAK)))
-            return status.finish(Aborted);
+        if (!s.send(QByteArray(1, crc ? CRC_REQUEST : NAK))) {
+            s.status.finish(Aborted);
+            co_return;
+        }
         ++invitations;
-        const Clock::Ms gap = crc ? crcInvitationGap : nakInvitationGap;
-        const Deadline deadline(gap);
+        const Deadline deadline(crc ? crcInvitationGap : nakInvitationGap);
         while (!deadline.expired()) {
-            header = waitByte(line, status, deadline.remaining());
-            if (header == cancelledHere)
-                return cancelByOperator(line, status);
-            if (header == XmodemLine::lineFailed)
-                return status.finish(Aborted);
-            if (header == CAN && peerCancelled(line, status))
-                return status.finish(CancelledByPeer);
+            header = co_await s.byte(deadline.remaining());
+            if (header == cancelledHere) {
+                s.cancelByOperator();
+                co_return;
+            }
+            if (header == XmodemLine::lineFailed) {
+                s.status.finish(Aborted);
+                co_return;
+            }
+            if (header == CAN && co_await s.byte(byteGap) == CAN) {
+                s.status.finish(CancelledByPeer);
+                co_return;
+            }
             if (header == SOH || header == STX || header == EOT)
                 break;
         }
@@ -304,63 +364,181 @@ void xmodemReceive(XmodemLine& line, const QString& path, XmodemStatus& status) 
     QByteArray body;
     for (;;) {
         if (header == EOT) {
-            line.send(QByteArray(1, ACK));
+            s.send(QByteArray(1, ACK));
             file.close();
-            return status.finish(file.error() == QFile::NoError ? Finished : Aborted);
+            s.status.finish(file.error() == QFile::NoError ? Finished : Aborted);
+            co_return;
         }
         bool bad = false;
         if (header == SOH || header == STX) {
+            // The block after its header: a gap of more than a second inside it makes it bad.
             const qsizetype size = header == SOH ? 128 : 1024;
-            const BlockResult read = readBlockBody(line, status, 2 + size + (crc ? 2 : 1), &body);
-            if (read == BlockResult::Cancelled)
-                return cancelByOperator(line, status);
-            if (read == BlockResult::LineFailed)
-                return status.finish(Aborted);
-            const quint8 number = read == BlockResult::Good ? quint8(body[0]) : 0;
-            if (read != BlockResult::Good || quint8(body[1]) != quint8(255 - number) || !checkOk(body, size, crc)) {
+            const qsizetype length = 2 + size + (crc ? 2 : 1);
+            body.clear();
+            bool complete = true;
+            while (body.size() < length) {
+                const int byte = co_await s.byte(byteGap);
+                if (byte == cancelledHere) {
+                    s.cancelByOperator();
+                    co_return;
+                }
+                if (byte == XmodemLine::lineFailed) {
+                    s.status.finish(Aborted);
+                    co_return;
+                }
+                if (byte == XmodemLine::lineTimedOut) {
+                    complete = false;
+                    break;
+                }
+                body.append(char(byte));
+            }
+            const quint8 number = complete ? quint8(body[0]) : 0;
+            if (!complete || quint8(body[1]) != quint8(255 - number) || !checkOk(body, size, crc)) {
                 bad = true;
-                if (read == BlockResult::Good)
-                    purge(line, status);
+                // What is still coming belongs to the bad block: wait for a quiet line before the NAK, so the
+                // NAK is not taken for an answer to bytes already on their way. Bounded, so noise ends too.
+                const Deadline limit(replyTimeout);
+                while (complete && !limit.expired()) {
+                    const int byte = co_await s.byte(byteGap);
+                    if (byte == cancelledHere) {
+                        s.cancelByOperator();
+                        co_return;
+                    }
+                    if (byte < 0)
+                        break;
+                }
             } else if (number == expected) {
                 if (file.write(body.constData() + 2, size) != size || !file.flush()) {
-                    sendCancel(line);
-                    return status.finish(Aborted);
+                    s.sendCancel();
+                    s.status.finish(Aborted);
+                    co_return;
                 }
-                status.addDone(size);
+                s.status.addDone(size);
                 ++expected;
                 errors = 0;
-                line.send(QByteArray(1, ACK));
+                s.send(QByteArray(1, ACK));
             } else if (number == quint8(expected - 1)) {
                 errors = 0;
-                line.send(QByteArray(1, ACK)); // our ACK was lost: the sender repeats, we drop the copy
+                s.send(QByteArray(1, ACK)); // our ACK was lost: the sender repeats, we drop the copy
             } else {
-                sendCancel(line); // a block from elsewhere in the file: the two sides have lost step
-                return status.finish(Aborted);
+                s.sendCancel(); // a block from elsewhere in the file: the two sides have lost step
+                s.status.finish(Aborted);
+                co_return;
             }
         } else {
             bad = true; // no block header within the reply time
         }
         if (bad) {
             if (++errors >= maxErrors) {
-                sendCancel(line);
-                return status.finish(Aborted);
+                s.sendCancel();
+                s.status.finish(Aborted);
+                co_return;
             }
-            line.send(QByteArray(1, NAK));
+            s.send(QByteArray(1, NAK));
         }
 
         // The next block header, EOT or CAN; noise in between is passed over.
         for (;;) {
-            header = waitByte(line, status, replyTimeout);
-            if (header == cancelledHere)
-                return cancelByOperator(line, status);
-            if (header == XmodemLine::lineFailed)
-                return status.finish(Aborted);
-            if (header == CAN && peerCancelled(line, status))
-                return status.finish(CancelledByPeer);
+            header = co_await s.byte(replyTimeout);
+            if (header == cancelledHere) {
+                s.cancelByOperator();
+                co_return;
+            }
+            if (header == XmodemLine::lineFailed) {
+                s.status.finish(Aborted);
+                co_return;
+            }
+            if (header == CAN && co_await s.byte(byteGap) == CAN) {
+                s.status.finish(CancelledByPeer);
+                co_return;
+            }
             if (header == SOH || header == STX || header == EOT || header == XmodemLine::lineTimedOut)
                 break;
         }
     }
+}
+
+} // namespace
+
+// ---- session ------------------------------------------------------------------------------------------
+
+XmodemSession::XmodemSession(XmodemStatus& status) : impl_(std::make_unique<Impl>(status)) {}
+
+XmodemSession::~XmodemSession() = default;
+
+void XmodemSession::begin(Direction direction, const QString& path, std::function<bool(const QByteArray&)> send,
+                          std::function<void()> discard) {
+    impl_->sendBytes = std::move(send);
+    impl_->discardLine = std::move(discard);
+    impl_->run = direction == Direction::Send ? sendProtocol(*impl_, path) : receiveProtocol(*impl_, path);
+    impl_->run.handle.resume();
+}
+
+void XmodemSession::feed(const QByteArray& bytes) {
+    for (char c : bytes)
+        impl_->input.push_back(quint8(c));
+    impl_->resume();
+}
+
+void XmodemSession::wake(Clock::Ms now) {
+    if (impl_->waiting && now >= impl_->deadline)
+        impl_->resume();
+}
+
+void XmodemSession::cancel() {
+    impl_->cancelled = true;
+    impl_->status.requestCancel();
+    impl_->resume();
+}
+
+void XmodemSession::lineLost() {
+    impl_->lost = true;
+    impl_->resume();
+}
+
+bool XmodemSession::finished() const { return !impl_->run.handle || impl_->run.handle.done(); }
+
+std::optional<Clock::Ms> XmodemSession::deadline() const {
+    if (!impl_->waiting)
+        return std::nullopt;
+    return impl_->deadline;
+}
+
+// ---- blocking driver ----------------------------------------------------------------------------------
+
+namespace {
+
+void runBlocking(XmodemLine& line, XmodemSession::Direction direction, const QString& path, XmodemStatus& status) {
+    XmodemSession session(status);
+    session.begin(
+        direction, path, [&line](const QByteArray& bytes) { return line.send(bytes); },
+        [&line] { line.discardInput(); });
+    while (!session.finished()) {
+        if (status.cancelRequested()) {
+            session.cancel();
+            continue;
+        }
+        const Clock::Ms now = clock().monotonic();
+        const Clock::Ms until = session.deadline().value_or(now);
+        const Clock::Ms left = until > now ? until - now : Clock::Ms(0);
+        const int byte = line.receive(std::min(left, pollSlice));
+        if (byte >= 0)
+            session.feed(QByteArray(1, char(byte)));
+        else if (byte == XmodemLine::lineFailed)
+            session.lineLost();
+        else
+            session.wake(clock().monotonic());
+    }
+}
+
+} // namespace
+
+void xmodemSend(XmodemLine& line, const QString& path, XmodemStatus& status) {
+    runBlocking(line, XmodemSession::Direction::Send, path, status);
+}
+
+void xmodemReceive(XmodemLine& line, const QString& path, XmodemStatus& status) {
+    runBlocking(line, XmodemSession::Direction::Receive, path, status);
 }
 
 } // namespace lumvo::platform

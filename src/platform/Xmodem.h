@@ -16,7 +16,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 
 namespace lumvo::platform {
 
@@ -49,23 +52,7 @@ constexpr Clock::Ms pollSlice{100};         // how often a wait looks at the can
 quint16 crc16(const char* data, qsizetype length);
 } // namespace xmodem
 
-// The byte line the protocol runs on.
-class XmodemLine {
-public:
-    virtual ~XmodemLine() = default;
-    // Writes the bytes in order; false when the line failed.
-    virtual bool send(const QByteArray& bytes) = 0;
-    // One byte (0-255) arriving within the time-out, lineTimedOut when none came, lineFailed when the line is
-    // gone.
-    virtual int receive(Clock::Ms timeout) = 0;
-    // Drops what has arrived and not been read.
-    virtual void discardInput() = 0;
-
-    static constexpr int lineTimedOut = -1;
-    static constexpr int lineFailed = -2;
-};
-
-// Progress of one transfer, written by the protocol thread and read by the user-interface thread.
+// Progress of one transfer, written by the protocol and read by the user-interface thread.
 class XmodemStatus {
 public:
     // A new transfer: state 2 at once, counts cleared, cancel request cleared.
@@ -92,9 +79,54 @@ private:
     Clock::Ms finishedAt_{0};
 };
 
-// Sends the file; returns when the transfer has ended (status then holds 7, 5 or 6).
-void xmodemSend(XmodemLine& line, const QString& path, XmodemStatus& status);
+// How a transfer reaches the line and the clock. The protocol is written as straight-line code (a coroutine)
+// that waits for bytes; a driver feeds it what arrives and wakes it at its deadline. Two drivers exist: the
+// serial port's I/O thread (XmodemTransfer, below) and a blocking one over an XmodemLine.
+class XmodemSession {
+public:
+    explicit XmodemSession(XmodemStatus& status);
+    ~XmodemSession();
+    XmodemSession(const XmodemSession&) = delete;
+    XmodemSession& operator=(const XmodemSession&) = delete;
 
+    enum class Direction { Send, Receive };
+
+    // Starts the protocol; it runs until its first wait. send writes bytes in order (false when the line failed);
+    // discardInput drops what the line holds unread.
+    void begin(Direction direction, const QString& path, std::function<bool(const QByteArray&)> send,
+               std::function<void()> discardInput);
+    void feed(const QByteArray& bytes);  // bytes arrived
+    void wake(Clock::Ms now);            // the clock moved on: a wait whose deadline passed ends
+    void cancel();                       // the operator's cancel
+    void lineLost();                     // the line is gone: the transfer aborts
+    bool finished() const;
+    std::optional<Clock::Ms> deadline() const; // of the current wait, when waiting
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// The byte line of the blocking driver.
+class XmodemLine {
+public:
+    virtual ~XmodemLine() = default;
+    // Writes the bytes in order; false when the line failed.
+    virtual bool send(const QByteArray& bytes) = 0;
+    // One byte (0-255) arriving within the time-out, lineTimedOut when none came, lineFailed when the line is
+    // gone.
+    virtual int receive(Clock::Ms timeout) = 0;
+    // Drops what has arrived and not been read.
+    virtual void discardInput() = 0;
+
+    static constexpr int lineTimedOut = -1;
+    static constexpr int lineFailed = -2;
+};
+
+// Blocking drivers: run the whole transfer over the line and return when it has ended (status then holds 7, 5
+// or 6). A cancel request on the status is honoured within pollSlice.
+void xmodemSend(XmodemLine& line, const QString& path, XmodemStatus& status);
 // Receives into the file (created or truncated); accepted blocks are written as they arrive, padding kept.
 void xmodemReceive(XmodemLine& line, const QString& path, XmodemStatus& status);
 

@@ -1,4 +1,6 @@
-// Our XMODEM sender and receiver against lrzsz's rx and sx on the far end of a pseudo-terminal.
+// Our XMODEM sender and receiver against lrzsz's rx and sx on the far end of a pseudo-terminal. The peer runs
+// under socat, which gives it a socket rather than the terminal: rx flushes its terminal's output when it
+// exits, and on a pseudo-terminal that can throw away its last ACK before we have read it.
 #include "platform/Xmodem.h"
 #include "support/FdXmodemLine.h"
 #include "support/PeerProcess.h"
@@ -39,6 +41,8 @@ void expectDataThenPadding(const QByteArray& got, const QByteArray& sent, int bl
 TEST(XmodemAgainstLrzsz, OurSenderToRxWithCrcAndChecksum) {
     for (const bool crc : {true, false}) {
         for (const int size : sizes) {
+            if (size == 0)
+                continue; // rx answers no EOT before a first block; the empty file is tested with a scripted peer
             PeerRun run;
             const QByteArray data = program(size);
             run.folder.write("out.nc", data);
@@ -46,7 +50,8 @@ TEST(XmodemAgainstLrzsz, OurSenderToRxWithCrcAndChecksum) {
             QStringList args{"-b", "-q"};
             if (crc)
                 args << "-c";
-            PeerProcess rx(run.pty.slavePath(), "rx", args << "in.nc", run.folder.home()); // rx writes only below its folder
+            PeerProcess rx(run.pty.slavePath(), "socat", {"-", "EXEC:rx " + (args << "in.nc").join(' ')},
+                           run.folder.home()); // rx writes only below its folder
             ASSERT_TRUE(rx.started());
             FdXmodemLine line(run.pty.master());
             run.status.prepare();
@@ -54,8 +59,6 @@ TEST(XmodemAgainstLrzsz, OurSenderToRxWithCrcAndChecksum) {
             EXPECT_EQ(run.status.stateCode(), xmodem::Finished) << "crc " << crc << " size " << size;
             EXPECT_EQ(run.status.done(), size);
             rx.wait(20'000);
-            if (size == 0)
-                continue; // rx makes no file when no block came; the EOT alone is acknowledged
             QFile in(target);
             ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << size;
             expectDataThenPadding(in.readAll(), data, 128, crc ? "crc" : "checksum");
@@ -65,10 +68,10 @@ TEST(XmodemAgainstLrzsz, OurSenderToRxWithCrcAndChecksum) {
 
 TEST(XmodemAgainstLrzsz, OurSenderRecoversFromRxForcedErrors) {
     PeerRun run;
-    const QByteArray data = program(100'000);
+    const QByteArray data = program(20'000); // every error costs the peer's time-out
     run.folder.write("out.nc", data);
     const QString target = run.folder.file("in.nc");
-    PeerProcess rx(run.pty.slavePath(), "rx", {"-b", "-q", "-c", "--errors", "9000", "in.nc"}, run.folder.home());
+    PeerProcess rx(run.pty.slavePath(), "socat", {"-", "EXEC:rx -b -q -c --errors 7000 in.nc"}, run.folder.home());
     FdXmodemLine line(run.pty.master());
     run.status.prepare();
     xmodemSend(line, run.folder.file("out.nc"), run.status);
@@ -90,7 +93,7 @@ TEST(XmodemAgainstLrzsz, OurReceiverFromSxWith128And1kBlocks) {
             QStringList args{"-b", "-q"};
             if (oneK)
                 args << "-k";
-            PeerProcess sx(run.pty.slavePath(), "sx", args << run.folder.file("out.nc"));
+            PeerProcess sx(run.pty.slavePath(), "socat", {"-", "EXEC:sx " + (args << run.folder.file("out.nc")).join(' ')});
             ASSERT_TRUE(sx.started());
             FdXmodemLine line(run.pty.master());
             run.status.prepare();

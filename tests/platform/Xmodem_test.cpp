@@ -135,6 +135,16 @@ TEST(XmodemSend, TheReceiversFirstByteChoosesTheCheck) {
     }
 }
 
+TEST(XmodemSend, AnEmptyFileIsOnlyTheEot) {
+    SendFixture f(QByteArray{});
+    f.line.reply("C");
+    f.line.onSend = [&](const QByteArray&) { f.line.reply(QByteArray(1, ACK)); };
+    xmodemSend(f.line, f.path, f.status);
+    ASSERT_EQ(f.line.sent.size(), 1u);
+    EXPECT_EQ(f.line.sent[0].second, QByteArray(1, EOT));
+    EXPECT_EQ(f.status.stateCode(), Finished);
+}
+
 TEST(XmodemSend, ResendsOnNakAndOnSilence) {
     const QByteArray data = program(128);
     SendFixture f(data);
