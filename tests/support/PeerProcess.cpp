@@ -15,7 +15,16 @@ namespace lumvo::test {
 
 PeerProcess::PeerProcess(const QString& slavePath, const QString& program, const QStringList& arguments,
                          const QString& workingFolder) {
-    const QByteArray slave = QFile::encodeName(slavePath);
+    spawn(QFile::encodeName(slavePath), -1, program, arguments, workingFolder);
+}
+
+PeerProcess::PeerProcess(int descriptor, const QString& program, const QStringList& arguments,
+                         const QString& workingFolder) {
+    spawn({}, descriptor, program, arguments, workingFolder);
+}
+
+void PeerProcess::spawn(const QByteArray& slave, int descriptor, const QString& program,
+                        const QStringList& arguments, const QString& workingFolder) {
     const QByteArray folder = QFile::encodeName(workingFolder);
     std::vector<QByteArray> args{QFile::encodeName(program)};
     for (const QString& a : arguments)
@@ -31,13 +40,15 @@ PeerProcess::PeerProcess(const QString& slavePath, const QString& program, const
     ::setsid();
     if (!folder.isEmpty() && ::chdir(folder.constData()) != 0)
         ::_exit(125);
-    const int fd = ::open(slave.constData(), O_RDWR | O_NOCTTY);
+    const int fd = descriptor >= 0 ? descriptor : ::open(slave.constData(), O_RDWR | O_NOCTTY);
     if (fd < 0)
         ::_exit(126);
-    termios tio{};
-    ::tcgetattr(fd, &tio);
-    ::cfmakeraw(&tio);
-    ::tcsetattr(fd, TCSANOW, &tio);
+    if (descriptor < 0) {
+        termios tio{};
+        ::tcgetattr(fd, &tio);
+        ::cfmakeraw(&tio);
+        ::tcsetattr(fd, TCSANOW, &tio);
+    }
     const int null = ::open("/dev/null", O_WRONLY);
     ::dup2(fd, 0);
     ::dup2(fd, 1);

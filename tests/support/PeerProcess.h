@@ -12,6 +12,9 @@ class PeerProcess {
 public:
     PeerProcess(const QString& slavePath, const QString& program, const QStringList& arguments,
                 const QString& workingFolder = {});
+    // The same on a descriptor this process holds (the master side, when our port opens the slave).
+    PeerProcess(int descriptor, const QString& program, const QStringList& arguments,
+                const QString& workingFolder = {});
     ~PeerProcess(); // kills the program when it still runs
     PeerProcess(const PeerProcess&) = delete;
     PeerProcess& operator=(const PeerProcess&) = delete;
@@ -21,6 +24,8 @@ public:
     int wait(int timeoutMs);
 
 private:
+    void spawn(const QByteArray& slave, int descriptor, const QString& program, const QStringList& arguments,
+               const QString& workingFolder);
     int pid_ = -1;
 };
 

@@ -1,0 +1,127 @@
+// XMODEM run by the real port on its I/O thread over a pseudo-terminal, against lrzsz on the far end, with
+// the window's 250 ms poll of the transfer state.
+#include "platform/IniFile.h"
+#include "platform/PortMap.h"
+#include "platform/TermiosSerialPort.h"
+#include "platform/XmodemTransfer.h"
+#include "support/PeerProcess.h"
+#include "support/PtyPair.h"
+#include "support/TempProgramFolder.h"
+
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <poll.h>
+#include <unistd.h>
+
+using namespace lumvo::platform;
+using namespace lumvo::test;
+
+namespace {
+
+QStringList noDevices() { return {}; }
+
+QByteArray program(int size) {
+    QByteArray data;
+    for (int i = 0; i < size; ++i)
+        data.append(char((i * 13 + 5) & 0xFF));
+    return data;
+}
+
+class XmodemOnPort : public ::testing::Test {
+protected:
+    XmodemOnPort() {
+        PortMap::setDiscovery(&noDevices);
+        IniFile::write(folder.file("lumvo-settings.ini"), "Ports", "COM1", pty.slavePath());
+        const QString file = folder.file("lumvo-settings.ini");
+        port = std::make_unique<TermiosSerialPort>(
+            [file](const QString& name, QString* error) { return PortMap(file).devicePath(name, error); });
+        port->setPortName("COM1");
+        port->setSettings("9600,N,8,1");
+    }
+    ~XmodemOnPort() override { PortMap::setDiscovery(nullptr); }
+
+    // Polls the state every 250 ms, as the windows do, until it settles at 0 or -1; returns every state seen.
+    std::vector<int> pollUntilSettled(int limitMs) {
+        std::vector<int> seen;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+        while (std::chrono::steady_clock::now() < end) {
+            const int state = port->transferStatus().state;
+            if (seen.empty() || seen.back() != state)
+                seen.push_back(state);
+            if (state == xmodem::Idle || state == xmodem::Failed)
+                break;
+            QThread::msleep(250);
+        }
+        return seen;
+    }
+
+    TempProgramFolder folder;
+    PtyPair pty;
+    std::unique_ptr<TermiosSerialPort> port;
+};
+
+TEST_F(XmodemOnPort, ReceivesFromSxAndSendsToRx) {
+    const QByteArray data = program(5000);
+    folder.write("machine.nc", data);
+    ASSERT_TRUE(port->setOpen(true)) << port->lastError().toStdString();
+
+    {
+        PeerProcess sx(pty.master(), "socat", {"-", "EXEC:sx -b -q " + folder.file("machine.nc")});
+        ASSERT_TRUE(startXmodemReceive(*port, folder.file("received.nc")));
+        EXPECT_NE(port->transferStatus().state, xmodem::Idle); // never 0 once asked for
+        const std::vector<int> seen = pollUntilSettled(30'000);
+        EXPECT_EQ(seen.back(), xmodem::Idle);
+        EXPECT_NE(std::find(seen.begin(), seen.end(), xmodem::Finished), seen.end());
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), xmodem::Failed), 0);
+        EXPECT_EQ(sx.wait(10'000), 0);
+        QByteArray expected = data;
+        expected.append(QByteArray(40 * 128 - data.size(), xmodem::SUB));
+        EXPECT_EQ(folder.read("received.nc"), expected);
+        EXPECT_EQ(port->transferStatus().done, 40 * 128);
+    }
+    {
+        PeerProcess rx(pty.master(), "socat", {"-", "EXEC:rx -b -q -c back.nc"}, folder.home());
+        ASSERT_TRUE(startXmodemSend(*port, folder.file("machine.nc")));
+        EXPECT_EQ(port->transferStatus().size, data.size());
+        const std::vector<int> seen = pollUntilSettled(30'000);
+        EXPECT_EQ(seen.back(), xmodem::Idle);
+        EXPECT_EQ(rx.wait(10'000), 0);
+        EXPECT_EQ(folder.read("back.nc").left(data.size()), data);
+        EXPECT_EQ(port->transferStatus().done, data.size());
+    }
+}
+
+TEST_F(XmodemOnPort, CancelSendsCanAndSettlesAtFailed) {
+    ASSERT_TRUE(port->setOpen(true)) << port->lastError().toStdString();
+    ASSERT_TRUE(startXmodemReceive(*port, folder.file("received.nc")));
+    // The receiver invites with "C"; read it, then cancel.
+    QByteArray got;
+    auto readSome = [&](int ms) {
+        pollfd p{pty.master(), POLLIN, 0};
+        if (::poll(&p, 1, ms) > 0) {
+            char buffer[64];
+            const ssize_t n = ::read(pty.master(), buffer, sizeof buffer);
+            if (n > 0)
+                got.append(buffer, n);
+        }
+    };
+    readSome(5000);
+    EXPECT_EQ(got, "C");
+    QString error;
+    EXPECT_FALSE(startXmodemSend(*port, folder.file("received.nc"), &error)); // one transfer at a time
+    EXPECT_FALSE(error.isEmpty());
+    const auto start = std::chrono::steady_clock::now();
+    port->cancelTransfer();
+    const std::vector<int> seen = pollUntilSettled(5'000);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(seen.back(), xmodem::Failed);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), xmodem::Idle), 0);
+    got.clear();
+    for (int i = 0; i < 10 && got.size() < 16; ++i)
+        readSome(200);
+    EXPECT_EQ(got, QByteArray(8, xmodem::CAN) + QByteArray(8, xmodem::BS));
+}
+
+} // namespace
