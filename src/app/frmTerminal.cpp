@@ -109,12 +109,27 @@ frmTerminal::frmTerminal(QWidget* parent) : QMainWindow(parent) {
     resize(layout::toPixels(15465), layout::toPixels(7755));
     previousLink_ = mainWindowLink();
     setMainWindowLink(this);
+    previousCaptions_ = mainWindowCaptions();
+    setMainWindowCaptions(this);
 }
 
 frmTerminal::~frmTerminal() {
     if (mainWindowLink() == this)
         setMainWindowLink(previousLink_);
+    if (mainWindowCaptions() == this)
+        setMainWindowCaptions(previousCaptions_);
 }
+
+QList<QAbstractButton*> frmTerminal::toolBarButtons(int bar) const {
+    QList<QAbstractButton*> buttons;
+    for (QToolButton* button : bar == 2 ? btnToolBar2_ : btnToolBar_)
+        buttons << button;
+    return buttons;
+}
+
+QList<MenuBarItem> frmTerminal::menuBarItems() const { return menuOrder_; }
+
+void frmTerminal::closeProgram() { close(); }
 
 void frmTerminal::setTwips(QWidget* widget, int left, int top, int width, int height) {
     widget->setProperty("twipsRect", QRect(left, top, width, height));

@@ -5,6 +5,7 @@
 // and tools. Lower layers reach it through MainWindowLink.
 
 #include "app/TerminalLayout.h"
+#include "foundation/MainWindowCaptions.h"
 #include "foundation/MainWindowLink.h"
 #include "platform/EditControl.h"
 
@@ -28,7 +29,7 @@ namespace lumvo {
 class LineLamps;
 class ProgressBox;
 
-class frmTerminal : public QMainWindow, public MainWindowLink {
+class frmTerminal : public QMainWindow, public MainWindowLink, public MainWindowCaptions {
     Q_OBJECT
 public:
     explicit frmTerminal(QWidget* parent = nullptr);
@@ -103,6 +104,11 @@ public:
     // A transfer or a tool runs inside a handler that still uses these widgets: the window stays open.
     bool closeRefused() const;
 
+    // The toolbars and the menu bar in control order, for the caption dialogs.
+    QList<QAbstractButton*> toolBarButtons(int bar) const override;
+    QList<MenuBarItem> menuBarItems() const override;
+    void closeProgram() override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -155,10 +161,12 @@ private:
 
     QHash<QObject*, std::function<void()>> buttonCommands_;
     QHash<QString, QAction*> menuItems_;
+    QList<MenuBarItem> menuOrder_; // every menu item in the order the window creates them
     QHash<QString, QMenu*> menus_;
     // Menu items and buttons whose commands exist; the others stay disabled whatever the switches say.
     QSet<QObject*> wired_;
     MainWindowLink* previousLink_ = nullptr;
+    MainWindowCaptions* previousCaptions_ = nullptr;
     bool toolLock_ = false;
     bool centredOnce_ = false;
 };

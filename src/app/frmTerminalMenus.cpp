@@ -1,6 +1,8 @@
 // The menu bar of the main window: every menu and item in bar order, with its name, caption and shortcut.
 // Commands are wired by the code that owns them; an item without one stays disabled.
 #include "app/frmTerminal.h"
+#include "foundation/frmButtonSetup.h"
+#include "foundation/modPassword.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -203,6 +205,7 @@ void frmTerminal::buildMenus() {
         if (def.flags & Hidden)
             item->setVisible(false);
         menuItems_.insert(name, item);
+        menuOrder_.append(MenuBarItem{item, parentName.isEmpty()});
         if (!(def.flags & (Submenu | Separator)))
             item->setEnabled(false); // until its command is wired
     }
@@ -226,6 +229,13 @@ void frmTerminal::buildMenus() {
     wire("mnuHide1", [this] { showVisibleCNC(); });
     wire("mnuHide2", [this] { showVisibleCNC(); });
     wire("mnuQuitProgram", [this] { close(); });
+    wire("mnuLanguage", [this] {
+        if (!checkPassword())
+            return;
+        hideFindWindow();
+        frmButtonSetup dialog(this);
+        dialog.exec();
+    });
 
     connect(menus_.value(QStringLiteral("mnuSendHeader")), &QMenu::aboutToShow, this, [this] { setSendheaderMenus(); });
     connect(menus_.value(QStringLiteral("mnuFTP")), &QMenu::aboutToShow, this,
