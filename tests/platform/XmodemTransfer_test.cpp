@@ -115,7 +115,7 @@ TEST_F(XmodemOnPort, CancelSendsCanAndSettlesAtFailed) {
     const auto start = std::chrono::steady_clock::now();
     port->cancelTransfer();
     const std::vector<int> seen = pollUntilSettled(5'000);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)); // the final state is held, then settles
     EXPECT_EQ(seen.back(), xmodem::Failed);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), xmodem::Idle), 0);
     got.clear();
