@@ -15,14 +15,18 @@ namespace lumvo {
 
 namespace {
 
-bool stopped() { return programState().stopRequested; }
+bool stopped() {
+    return programState().stopRequested;
+}
 
 // One pass of a wait: a short sleep that lets events through.
-void pass() { platform::sleepWithEvents(1); }
+void pass() {
+    platform::sleepWithEvents(1);
+}
 
 int waitAfterSendingIndex() {
-    return int(leadingNumber(GetSettingX(programState().machineSection, QStringLiteral("WaitAfterSending"),
-                                         QStringLiteral("0"))));
+    return int(leadingNumber(
+        GetSettingX(programState().machineSection, QStringLiteral("WaitAfterSending"), QStringLiteral("0"))));
 }
 
 constexpr int promptMeSeconds = 31; // the "{Prompt Me}" entry follows the thirty countdown entries
@@ -151,7 +155,9 @@ void SendEngine::cancel() {
     sendInProgress = false;
 }
 
-void SendEngine::pressContinue() { continuePressed = true; }
+void SendEngine::pressContinue() {
+    continuePressed = true;
+}
 
 void SendEngine::indicator(bool ok, const QString& text) {
     if (status_)

@@ -85,10 +85,10 @@ public:
 
 private:
     struct Frame;
-    bool openFrame(Frame& frame);   // locked, port open
+    bool openFrame(Frame& frame);      // locked, port open
     bool waitsAndHeader(Frame& frame); // code table, status window, waits, header, log line
-    void finishData(Frame& frame);  // trailer or the stopped end, wait after sending
-    void endFrame(Frame& frame);    // unlocked, port closed, after-send notice
+    void finishData(Frame& frame);     // trailer or the stopped end, wait after sending
+    void endFrame(Frame& frame);       // unlocked, port closed, after-send notice
     bool output(const QByteArray& bytes);
     bool outputPaced(const QByteArray& bytes);
     bool sendOneLine(const QByteArray& line, Frame& frame);

@@ -14,11 +14,11 @@ namespace lumvo {
 inline const QByteArray ignoredBlockMarker = QByteArrayLiteral("^!^!^!");
 
 struct TextLineRules {
-    bool stripSpaces = false;     // StripSpaces: every space removed
-    QByteArray ignoreBlock;       // IgnoreBlock: lines holding it are cut or dropped
+    bool stripSpaces = false;      // StripSpaces: every space removed
+    QByteArray ignoreBlock;        // IgnoreBlock: lines holding it are cut or dropped
     bool cutAtIgnoreBlock = false; // IgnoreBlockType "1": cut before it; otherwise drop the line
-    bool doubleSpaceN = false;    // DoubleSpaceN: two spaces after the block number
-    bool stripBlankLines = false; // StripBlankLines: empty lines are not sent
+    bool doubleSpaceN = false;     // DoubleSpaceN: two spaces after the block number
+    bool stripBlankLines = false;  // StripBlankLines: empty lines are not sent
 
     // The current machine's rules, read from its section.
     static TextLineRules current();

@@ -50,7 +50,9 @@ int settingNumber(const QString& key, const QString& defaultValue) {
     return int(leadingNumber(GetSettingX(QStringLiteral("Settings"), key, defaultValue)));
 }
 
-bool stopped() { return programState().stopRequested; }
+bool stopped() {
+    return programState().stopRequested;
+}
 
 void statusLine(const QString& text) {
     if (auto* link = mainWindowLink())
@@ -61,7 +63,9 @@ void inform(const QString& text, platform::Icon icon = platform::Icon::Informati
     platform::prompts().message(text, platform::Buttons::Ok, icon, platform::programTitle());
 }
 
-double monotonicSeconds() { return double(platform::clock().monotonic().count()) / 1000.0; }
+double monotonicSeconds() {
+    return double(platform::clock().monotonic().count()) / 1000.0;
+}
 
 } // namespace
 
@@ -78,8 +82,8 @@ bool SendEngine::refuseRestart(bool restart, const QString& mode) {
     return true;
 }
 
-void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform::EditControl& txtWin,
-                               int& blockCount, bool restart) {
+void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform::EditControl& txtWin, int& blockCount,
+                               bool restart) {
     if (programState().findWindowShown) {
         if (auto* link = mainWindowLink())
             link->hideFindWindow();
@@ -128,7 +132,8 @@ void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform:
                         [&](auto& d) { d.sendBinary(sendFilename, chunkSize, executive, false); });
     }
     if (dripFeedPacketSize == 3)
-        return handOver(QStringLiteral("Turbo Drip Feed"), [&](auto& d) { d.sendBinaryTurbo(sendFilename, chunkSize); });
+        return handOver(QStringLiteral("Turbo Drip Feed"),
+                        [&](auto& d) { d.sendBinaryTurbo(sendFilename, chunkSize); });
     if (dripFeedPacketSize > 3)
         return handOver(QStringLiteral("Packet"),
                         [&](auto& d) { d.sendBinary(sendFilename, dripFeedPacketSize - 3, false, false); });
@@ -242,8 +247,8 @@ bool SendEngine::waitsAndHeader(Frame& frame) {
         start.fileName = getFileNameFromPath(frame.fileName);
         start.totalBlocks = frame.total;
         start.layout = dncStatusStyle;
-        start.continueText = remoteDeviceOnline ? QStringLiteral(">> Get CNC Ready Then Click")
-                                                : QStringLiteral(">> Continue");
+        start.continueText =
+            remoteDeviceOnline ? QStringLiteral(">> Get CNC Ready Then Click") : QStringLiteral(">> Continue");
         start.continueEnabled = remoteDeviceOnline;
         status_->prepare(start);
     }

@@ -102,8 +102,8 @@ public:
         for (const auto& step : expected) {
             from = steps.indexOf(step, from);
             if (from < 0) {
-                ADD_FAILURE() << "missing or out of order: " << step.toStdString() << "\nsteps: "
-                              << steps.join(" | ").toStdString();
+                ADD_FAILURE() << "missing or out of order: " << step.toStdString()
+                              << "\nsteps: " << steps.join(" | ").toStdString();
                 return false;
             }
             ++from;
@@ -133,9 +133,8 @@ TEST(DoubleSpaceN, TwoSpacesFollowTheBlockNumber) {
         const char* block;
         const char* expected;
     } cases[] = {
-        {"N100X5.", "N100  X5."}, {"N10G01", "N10  G01"}, {"N10 G01", "N10  G01"}, {"N10", "N10  "},
-        {"N", "N  "},             {"NAME", "N  AME"},     {" N10G01", " N10G01"},  {"n10G01", "n10G01"},
-        {"G01", "G01"},           {"", ""},
+        {"N100X5.", "N100  X5."}, {"N10G01", "N10  G01"}, {"N10 G01", "N10  G01"}, {"N10", "N10  "}, {"N", "N  "},
+        {"NAME", "N  AME"},       {" N10G01", " N10G01"}, {"n10G01", "n10G01"},    {"G01", "G01"},   {"", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DoubleSpaceN(c.block), QByteArray(c.expected)) << c.block;
@@ -226,10 +225,12 @@ TEST_F(SendEngineTest, ASendThatNeverStartsLeavesNoRecord) {
     } cases[] = {
         {"port", [](SendEngineTest& t) { t.port.failOpening("busy"); }, nullptr},
         {"empty", [](SendEngineTest&) {}, "Zero Length File"},
-        {"operator stops", [](SendEngineTest& t) {
+        {"operator stops",
+         [](SendEngineTest& t) {
              t.store({{"RemoteDeviceOnline", "1"}});
              t.whenever([&t] { return t.engine.sendInProgress; }, [&t] { t.engine.cancel(); });
-         }, nullptr},
+         },
+         nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -283,9 +284,14 @@ TEST_F(SendEngineTest, TheWaitsBeforeTheDataEndOnTheirSignal) {
         std::function<void(FakeSerialPort&)> signal;
         const char* shown;
     } cases[] = {
-        {{{"WaitForXON", "1"}}, [](FakeSerialPort& p) { p.receive("ab\x11" "c"); },
+        {{{"WaitForXON", "1"}},
+         [](FakeSerialPort& p) {
+             p.receive("ab\x11"
+                       "c");
+         },
          "caption:Waiting For XON From CNC To Start Transfer..."},
-        {{{"WaitForXON", "2"}}, [](FakeSerialPort& p) { p.receive("?"); },
+        {{{"WaitForXON", "2"}},
+         [](FakeSerialPort& p) { p.receive("?"); },
          "caption:Waiting For Output From CNC To Start Transfer..."},
         {{{"Handshaking", "2"}}, [](FakeSerialPort& p) { p.setCts(true); }, "indicator:Waiting For CTS from CNC"},
     };
@@ -622,8 +628,8 @@ TEST_F(SendEngineTest, ThePortStaysOpenForTheTimeAfterSending) {
         const char* index;
         Ms atLeast;
         bool box;
-    } cases[] = {{"0", 1s, false}, {"4", 5s, false}, {"29", 30s, false}, {"30", 0s, true}, {"31", 0s, false},
-                 {"x", 1s, false}};
+    } cases[] = {{"0", 1s, false}, {"4", 5s, false},  {"29", 30s, false},
+                 {"30", 0s, true}, {"31", 0s, false}, {"x", 1s, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
         test::TempProgramFolder fresh;
