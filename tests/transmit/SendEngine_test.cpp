@@ -718,3 +718,20 @@ TEST(quenbury, WritesTheWorkFileOrSaysThereIsNoData) {
     EXPECT_TRUE(quenbury(folder.file("part.nc"), program).isEmpty());
     EXPECT_EQ(prompts.lastText(), QStringLiteral("No Data"));
 }
+
+TEST_F(SendEngineTest, WithoutAStatusWindowNobodyIsAskedToGetReady) {
+    SaveSettingX("Settings", "DNCStatus", "3");
+    store({{"RemoteDeviceOnline", "1"}});
+    EXPECT_EQ(sendFile("G1\n"), QByteArray("G1\r\n"));
+    EXPECT_FALSE(steps.contains("status:show"));
+}
+
+TEST_F(SendEngineTest, AStoppedSendOnAKeptPortDropsWhatThePortHolds) {
+    programState().keepAlive = 1;
+    store({{"TrailerSend", "90"}});
+    whenever([&] { return port.wire().startsWith("G1\r\n"); }, [&] { engine.cancel(); });
+    sendFile("G1\nG2\nG3\n");
+    EXPECT_FALSE(port.wire().contains('Z'));
+    EXPECT_EQ(port.openCount(), 2); // closed and opened again
+    EXPECT_TRUE(port.isOpen());
+}
