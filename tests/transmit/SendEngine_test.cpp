@@ -37,6 +37,32 @@ public:
     QStringList calls;
 };
 
+// One case of a table: a program folder, a port and an engine of its own.
+struct FreshSend {
+    explicit FreshSend(EditControl& sendControl) : hidden(sendControl) {}
+    // Sends a program from disk; returns what reached the machine.
+    QByteArray send(const QByteArray& program) {
+        folder.write("part.nc", program);
+        QString path = folder.file("part.nc");
+        int blocks = 0;
+        engine.sendTextBlock(path, false, hidden, blocks);
+        return port.wire();
+    }
+    QByteArray written() const {
+        QByteArray all;
+        for (const auto& e : port.log())
+            if (e.what == QLatin1String("write"))
+                all += e.value.toByteArray();
+        return all;
+    }
+
+    test::TempProgramFolder folder;
+    FakeSerialPort port;
+    PortLayer layer{port, nullptr};
+    EditControl& hidden;
+    SendEngine engine{port, layer, hidden};
+};
+
 struct Write {
     Ms at;
     QByteArray bytes;
@@ -74,6 +100,12 @@ public:
             if (e.what == QLatin1String("write"))
                 out.push_back({e.at, e.value.toByteArray()});
         return out;
+    }
+    QByteArray written() const {
+        QByteArray all;
+        for (const auto& w : writes())
+            all += w.bytes;
+        return all;
     }
     // When the machine got the first byte of text (writes are in order).
     Ms writtenAt(const QByteArray& text) const {
@@ -167,18 +199,10 @@ TEST_F(SendEngineTest, LinesGoOutAsTheMachineRulesSay) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);
-        test::TempProgramFolder fresh;
-        resetProgramState();
-        FakeSerialPort p;
-        PortLayer l(p, nullptr);
         EditControl hidden;
-        SendEngine e(p, l, hidden);
+        FreshSend fresh(hidden);
         store(c.keys);
-        fresh.write("part.nc", c.program);
-        QString path = fresh.file("part.nc");
-        int blocks = 0;
-        e.sendTextBlock(path, false, hidden, blocks);
-        EXPECT_EQ(p.wire(), c.wire);
+        EXPECT_EQ(fresh.send(c.program), c.wire);
         EXPECT_TRUE(prompts.seen().empty()) << prompts.lastText().toStdString();
     }
 }
@@ -186,15 +210,9 @@ TEST_F(SendEngineTest, LinesGoOutAsTheMachineRulesSay) {
 TEST_F(SendEngineTest, AWindowAndItsFileSendTheSameBytes) {
     const QByteArray program = "%\nO1000\nG01 X5\n\nM30\n%\n";
     const QByteArray fromDisk = sendFile(program);
-    FakeSerialPort other;
-    PortLayer otherLayer(other, nullptr);
-    SendEngine otherEngine(other, otherLayer, txtSendWindow);
     editor.SetText(program);
     editor.SetTag(folder.file("part.nc"));
-    QString path = editor.Tag();
-    int blocks = 0;
-    otherEngine.sendTextBlock(path, true, editor, blocks);
-    EXPECT_EQ(other.wire(), fromDisk);
+    EXPECT_EQ(sendWindow().mid(fromDisk.size()), fromDisk);
     EXPECT_EQ(fromDisk, QByteArray("%\r\nO1000\r\nG01 X5\r\n\r\nM30\r\n%\r\n"));
 }
 
@@ -297,23 +315,16 @@ TEST_F(SendEngineTest, TheWaitsBeforeTheDataEndOnTheirSignal) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
-        test::TempProgramFolder fresh;
-        resetProgramState();
-        FakeSerialPort p;
+        FreshSend fresh(txtSendWindow);
+        FakeSerialPort& p = fresh.port;
         p.setCts(false);
-        PortLayer l(p, nullptr);
-        SendEngine e(p, l, txtSendWindow);
-        e.setStatusLink(&status);
+        fresh.engine.setStatusLink(&status);
         steps.clear();
         store(c.keys);
         const auto start = clock.monotonic();
         whenever([&] { return clock.monotonic() - start > 700ms && p.isOpen(); }, [&] { c.signal(p); });
-        fresh.write("part.nc", "G1\n");
-        QString path = fresh.file("part.nc");
-        int blocks = 0;
-        e.sendTextBlock(path, false, txtSendWindow, blocks);
+        EXPECT_EQ(fresh.send("G1\n"), QByteArray("G1\r\n"));
         clock.onAdvance({});
-        EXPECT_EQ(p.wire(), QByteArray("G1\r\n"));
         EXPECT_TRUE(steps.contains(c.shown)) << steps.join("|").toStdString();
         ASSERT_FALSE(p.log().empty());
         for (const auto& w : p.log())
@@ -333,11 +344,8 @@ TEST_F(SendEngineTest, PolledFlowControlHoldsTheNextLineTillXon) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply.toHex().toStdString());
-        test::TempProgramFolder fresh;
-        resetProgramState();
-        FakeSerialPort p;
-        PortLayer l(p, nullptr);
-        SendEngine e(p, l, txtSendWindow);
+        FreshSend fresh(txtSendWindow);
+        FakeSerialPort& p = fresh.port;
         store({{"Handshaking", "1"}, {"FlowMethod", "0"}});
         Ms heldAt{0};
         int step = 0;
@@ -351,12 +359,8 @@ TEST_F(SendEngineTest, PolledFlowControlHoldsTheNextLineTillXon) {
                 step = 2;
             }
         });
-        fresh.write("part.nc", "G1\nG2\n");
-        QString path = fresh.file("part.nc");
-        int blocks = 0;
-        e.sendTextBlock(path, false, txtSendWindow, blocks);
+        EXPECT_EQ(fresh.send("G1\nG2\n"), QByteArray("G1\r\nG2\r\n"));
         clock.onAdvance({});
-        EXPECT_EQ(p.wire(), QByteArray("G1\r\nG2\r\n"));
         Ms secondAt{0};
         for (const auto& w : p.log())
             if (w.what == QLatin1String("write") && w.value.toByteArray() == "G2\r\n")
@@ -407,14 +411,9 @@ TEST_F(SendEngineTest, AMachineHoldingXoffTimesTheSendOut) {
     // The next send starts afresh and says nothing.
     clock.onAdvance({});
     prompts.clear();
-    FakeSerialPort fresh;
-    PortLayer freshLayer(fresh, nullptr);
-    SendEngine again(fresh, freshLayer, txtSendWindow);
-    folder.write("b.nc", "G1\n");
-    QString path = folder.file("b.nc");
-    int blocks = 0;
-    again.sendTextBlock(path, false, txtSendWindow, blocks);
-    EXPECT_EQ(fresh.wire(), QByteArray("G1\r\nZ"));
+    FreshSend again(txtSendWindow);
+    store({{"TrailerSend", "90"}});
+    EXPECT_EQ(again.send("G1\n"), QByteArray("G1\r\nZ"));
     EXPECT_TRUE(prompts.seen().empty());
 }
 
@@ -451,20 +450,12 @@ TEST_F(SendEngineTest, HeaderAndTrailer) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        test::TempProgramFolder fresh;
-        resetProgramState();
-        FakeSerialPort p;
-        PortLayer l(p, nullptr);
-        SendEngine e(p, l, txtSendWindow);
+        FreshSend fresh(txtSendWindow);
         store(c.keys);
-        fresh.write("part.nc", c.program);
-        QString path = fresh.file("part.nc");
-        int blocks = 0;
         const auto start = clock.monotonic();
-        e.sendTextBlock(path, false, txtSendWindow, blocks);
-        EXPECT_EQ(p.wire(), c.wire);
+        EXPECT_EQ(fresh.send(c.program), c.wire);
         if (QLatin1String(c.what) == QLatin1String("EIA pause")) {
-            EXPECT_GE(p.log().back().at - start, 500ms);
+            EXPECT_GE(fresh.port.log().back().at - start, 500ms);
         }
         if (QLatin1String(c.what) == QLatin1String("trailer % only")) {
             EXPECT_LT(clock.monotonic() - start, 3s); // nothing to send: no delay either
@@ -492,20 +483,14 @@ TEST_F(SendEngineTest, TheXmodemControlsLoseOnlyTheStandardPause) {
     } cases[] = {{"6", "!2000,13,10", 0ms}, {"1", "!2000,13,10", 2000ms}, {"6", "!1500,13,10", 1500ms}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.header);
+        FreshSend fresh(txtSendWindow);
         store({{"Handshaking", c.handshaking}, {"HeaderSend", c.header}});
-        FakeSerialPort p;
-        PortLayer l(p, nullptr);
-        SendEngine e(p, l, txtSendWindow);
-        ASSERT_TRUE(p.setOpen(true));
+        ASSERT_TRUE(fresh.port.setOpen(true));
         const auto start = clock.monotonic();
-        e.sendHeaderTrailer("HeaderSend", QString(), nullptr);
-        QByteArray written;
-        for (const auto& w : p.log())
-            if (w.what == QLatin1String("write"))
-                written += w.value.toByteArray();
-        EXPECT_EQ(written, QByteArray("\r\n"));
-        EXPECT_GE(p.log().back().at - start, c.pause);
-        EXPECT_LT(p.log().back().at - start, c.pause + 50ms);
+        fresh.engine.sendHeaderTrailer("HeaderSend", QString(), nullptr);
+        EXPECT_EQ(fresh.written(), QByteArray("\r\n"));
+        EXPECT_GE(fresh.port.log().back().at - start, c.pause);
+        EXPECT_LT(fresh.port.log().back().at - start, c.pause + 50ms);
     }
 }
 
@@ -513,10 +498,7 @@ TEST_F(SendEngineTest, CancelDuringAPauseStillSendsTheRestOfTheHeader) {
     store({{"HeaderSend", "65,!60000,66"}, {"TrailerSend", "90"}});
     whenever([&] { return port.wire() == "A"; }, [&] { engine.cancel(); });
     sendFile("G1\n");
-    QByteArray written;
-    for (const auto& w : writes())
-        written += w.bytes;
-    EXPECT_EQ(written, QByteArray("AB"));
+    EXPECT_EQ(written(), QByteArray("AB"));
 }
 
 TEST_F(SendEngineTest, TheCharacterDelayPacesEveryCharacter) {
@@ -560,16 +542,13 @@ TEST_F(SendEngineTest, ARestartSendsTheSafeStartThenTheProgramFromItsBlock) {
         {2, "G28\r\nT1M6\r\nN3\r\n"},
     };
     for (const auto& c : cases) {
-        test::TempProgramFolder fresh;
-        FakeSerialPort p;
-        PortLayer l(p, nullptr);
-        SendEngine e(p, l, txtSendWindow);
+        FreshSend fresh(txtSendWindow);
         txtSendWindow.SetText("G28\nT1M6\n");
         editor.SetText("N1\nN2\nN3\n");
-        QString path = fresh.file("part.nc");
+        QString path = fresh.folder.file("part.nc");
         int blocks = c.blocks;
-        e.sendTextBlock(path, true, editor, blocks, true);
-        EXPECT_EQ(p.wire(), c.wire) << c.blocks;
+        fresh.engine.sendTextBlock(path, true, editor, blocks, true);
+        EXPECT_EQ(fresh.port.wire(), c.wire) << c.blocks;
         EXPECT_EQ(blocks, 3);
     }
 }
@@ -674,15 +653,9 @@ TEST_F(SendEngineTest, EveryHeaderLeavesACopyOfTheProgramAtTheFixedPath) {
     // A folder that does not exist is reported; the program still goes out.
     SaveSettingX("Settings", "TarnholtFile", folder.root() + "/nosuch/last.nc");
     prompts.answer(Answer::Ok);
-    port.setOpen(false);
-    FakeSerialPort other;
-    PortLayer otherLayer(other, nullptr);
-    SendEngine otherEngine(other, otherLayer, txtSendWindow);
-    QString path = folder.file("part.nc");
-    int blocks = 0;
-    otherEngine.sendTextBlock(path, false, txtSendWindow, blocks);
+    const qsizetype before = port.wire().size();
+    EXPECT_EQ(sendFile("G1\nM30\n").mid(before), QByteArray("G1\r\nM30\r\n"));
     EXPECT_EQ(prompts.seen().size(), 1u);
-    EXPECT_EQ(other.wire(), QByteArray("G1\r\nM30\r\n"));
 }
 
 TEST(quenbury, RewritesTheBlocksTheControlCannotTake) {
