@@ -28,18 +28,21 @@ void statusLine(const QString& text) {
 
 // Half the program, rounded half to even, at most 512 characters, from its start (header) or end (trailer).
 QByteArray percentSample(bool header, const QString& sendFilename, const platform::EditControl* source) {
-    QByteArray program;
+    const auto sampleSize = [](qint64 length) {
+        return std::min<qint64>(qint64(std::nearbyint(double(length) / 2.0)), percentSampleLimit);
+    };
     if (source) {
-        program = source->Text();
-    } else {
-        QFile file(sendFilename);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        program = file.readAll();
+        const QByteArray program = source->Text();
+        const qsizetype n = sampleSize(program.size());
+        return header ? program.left(n) : program.right(n);
     }
-    qsizetype n = qsizetype(std::nearbyint(double(program.size()) / 2.0));
-    n = std::min(n, percentSampleLimit);
-    return header ? program.left(n) : program.right(n);
+    QFile file(sendFilename);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const qint64 n = sampleSize(file.size());
+    if (!header)
+        file.seek(file.size() - n);
+    return file.read(n);
 }
 
 // A parsed list cut into what goes out and the pauses between: a pause is 240, its digits, 240; a 240 that
