@@ -708,3 +708,12 @@ TEST_F(SendEngineTest, AStoppedSendOnAKeptPortDropsWhatThePortHolds) {
     EXPECT_EQ(port.openCount(), 2); // closed and opened again
     EXPECT_TRUE(port.isOpen());
 }
+
+TEST_F(SendEngineTest, CancelEndsTheCountdownAfterSending) {
+    store({{"WaitAfterSending", "29"}});
+    whenever([&] { return steps.contains("indicator:Closing Com Port In 28.0s"); }, [&] { engine.cancel(); });
+    const auto start = clock.monotonic();
+    sendFile("G1\n");
+    EXPECT_LT(clock.monotonic() - start, 4s);
+    EXPECT_FALSE(port.isOpen());
+}
