@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/EditControl.h"
 #include "platform/EventYield.h"
+#include "platform/SerialPort.h"
 #include "transmit/CustomerOutput.h"
 
 #include <QFile>
@@ -127,6 +128,9 @@ void SendEngine::sendHeaderTrailer(const QString& theRegEntry, const QString& se
         if (piece.pause) {
             pauseMilliseconds = piece.milliseconds;
             if (pauseMilliseconds > 0) {
+                // The pause is silence on the line: what is queued goes out first.
+                while (SaxComm1.isOpen() && SaxComm1.outputCount() > 0 && !programState().stopRequested)
+                    platform::sleepWithEvents(1);
                 statusLine(header ? QStringLiteral("Waiting Whilst Sending Header...")
                                   : QStringLiteral("Waiting Whilst Sending Trailer..."));
                 waitWithStop(pauseMilliseconds);
