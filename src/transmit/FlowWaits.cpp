@@ -1,0 +1,174 @@
+// Flow-control waits and the end of a send.
+
+#include "transmit/SendEngine.h"
+
+#include "foundation/ProgramState.h"
+#include "foundation/modIniStorage.h"
+#include "machines/MachineProfile.h"
+#include "platform/Clock.h"
+#include "platform/EventYield.h"
+#include "platform/Prompts.h"
+#include "platform/SerialPort.h"
+#include "transmit/SendLinks.h"
+
+namespace lumvo {
+
+namespace {
+
+bool stopped() {
+    return programState().stopRequested;
+}
+
+// One pass of a wait: a short sleep that lets events through.
+void pass() {
+    platform::sleepWithEvents(1);
+}
+
+int waitAfterSendingIndex() {
+    return int(leadingNumber(
+        GetSettingX(programState().machineSection, QStringLiteral("WaitAfterSending"), QStringLiteral("0"))));
+}
+
+constexpr int promptMeSeconds = 31; // the "{Prompt Me}" entry follows the thirty countdown entries
+
+} // namespace
+
+void SendEngine::check4XONXOFF() {
+    bool paused = false;
+    for (;;) {
+        if (stopped() || SaxComm1.inputCount() <= 0)
+            return;
+        QByteArray collected;
+        while (!stopped() && SaxComm1.inputCount() != 0) {
+            collected += SaxComm1.readAll();
+            pass();
+        }
+        // The last XON or XOFF received decides; other characters are consumed unseen.
+        for (qsizetype i = collected.size() - 1; i >= 0 && !stopped(); --i) {
+            if (collected[i] == platform::xoffByte) {
+                paused = true;
+                break;
+            }
+            if (collected[i] == platform::xonByte) {
+                paused = false;
+                break;
+            }
+        }
+        if (!paused)
+            return;
+        while (!stopped() && SaxComm1.inputCount() <= 0) {
+            if (!SaxComm1.isOpen()) {
+                failOutput(SaxComm1.lastError());
+                return;
+            }
+            pass();
+        }
+    }
+}
+
+void SendEngine::wait4XON(int waitingForXON, const QString& frmMSG) {
+    const int savedHandshaking = SaxComm1.handshaking();
+    SaxComm1.setHandshaking(platform::handshakeNone);
+    if (status_) {
+        if (!frmMSG.isEmpty())
+            status_->setCaption(frmMSG);
+        else if (waitingForXON == 1)
+            status_->setCaption(QStringLiteral("Waiting For XON From CNC To Start Transfer..."));
+        else if (waitingForXON == 2)
+            status_->setCaption(QStringLiteral("Waiting For Output From CNC To Start Transfer..."));
+    }
+    QByteArray collected;
+    while (!continuePressed && !stopped()) {
+        if (SaxComm1.inputCount() > 0) {
+            collected += SaxComm1.readAll();
+            if (waitingForXON == 1 && collected.contains(platform::xonByte))
+                break;
+            if (waitingForXON == 2)
+                break;
+        }
+        pass();
+    }
+    SaxComm1.setHandshaking(savedHandshaking);
+    if (status_)
+        status_->setContinueEnabled(false);
+}
+
+void SendEngine::wait4CTS() {
+    if (SaxComm1.cts())
+        return;
+    if (status_)
+        status_->setContinueEnabled(true);
+    indicator(true, QStringLiteral("Waiting For CTS from CNC"));
+    continuePressed = false;
+    while (!SaxComm1.cts() && !stopped() && !continuePressed)
+        pass();
+    indicator(true, QStringLiteral("Sending File"));
+    if (status_)
+        status_->setContinueEnabled(false);
+}
+
+void SendEngine::checkNeedToWait() {
+    const int seconds = waitAfterSendingIndex() + 1;
+    if (seconds >= promptMeSeconds)
+        return;
+    const auto start = platform::clock().monotonic();
+    for (;;) {
+        const double elapsed = double((platform::clock().monotonic() - start).count()) / 1000.0;
+        if (stopped() || elapsed > seconds)
+            return;
+        indicator(true, QStringLiteral("Closing Com Port In ") + QString::number(seconds - elapsed, 'f', 1) +
+                            QStringLiteral("s"));
+        platform::sleepWithEvents(500);
+    }
+}
+
+void SendEngine::checkNeedToWarnAfterSend(const QString& sendFilename) {
+    if (waitAfterSendingIndex() + 1 == promptMeSeconds && !stopped()) {
+        platform::sleepWithEvents(500);
+        platform::prompts().message(QStringLiteral("The File \"") + sendFilename +
+                                        QStringLiteral("\" Has Been Sent\nThe Com Port Is Still Open\n"
+                                                       "Press OK To End Transmission"),
+                                    platform::Buttons::Ok, platform::Icon::Information, platform::programTitle());
+    }
+}
+
+void SendEngine::notifyAfterSend() {
+    if (!outputFailure.isEmpty()) {
+        platform::prompts().message(QStringLiteral("Transfer Failed : ") + outputFailure +
+                                        QStringLiteral("\nThe File Has Not Been Sent Completely"),
+                                    platform::Buttons::Ok, platform::Icon::Exclamation, platform::programTitle());
+    } else if (inactivityStart == -1 && stopped()) {
+        platform::prompts().message(QStringLiteral("Transfer Automatically Timed Out After ") +
+                                        QString::number(sendTimeOutSeconds) + QStringLiteral("s of Inactivity"),
+                                    platform::Buttons::Ok, platform::Icon::Information, platform::programTitle());
+    }
+    inactivityStart = 0;
+    inactivityNow = 0;
+    programState().transferMode = -1;
+    if (window_)
+        window_->refreshRecentMenu(QStringLiteral("send"));
+}
+
+void SendEngine::cancel() {
+    programState().stopRequested = true;
+    batchStopRequested = true;
+    sendInProgress = false;
+}
+
+void SendEngine::pressContinue() {
+    continuePressed = true;
+}
+
+void SendEngine::indicator(bool ok, const QString& text) {
+    if (status_)
+        status_->updateIndicator(ok, text);
+}
+
+void SendEngine::failOutput(const QString& why) {
+    if (outputFailure.isEmpty())
+        outputFailure = why.isEmpty() ? QStringLiteral("The Port Could Not Send") : why;
+    indicator(false, QStringLiteral("Error - Check Your CNC Property Settings"));
+    programState().stopRequested = true;
+}
+
+} // namespace lumvo

@@ -1,0 +1,111 @@
+#pragma once
+// The send engine of the main window: the line-by-line text send inside the send frame (window locked, port
+// opened, status window, waits, header, log line, data, trailer, wait after sending, port closed, window
+// unlocked, after-send notice), the flow-control waits and the header and trailer sender.
+//
+// It runs on the user-interface thread inside the event handler that started the send, as the windows
+// expect: every wait sleeps about a millisecond per pass and lets events through on a time slice, so the
+// status window's Cancel and Continue and the main window's Esc act between passes (Esc sets
+// programState().stopRequested; cancel() and pressContinue() are the status window's buttons).
+//
+// Mended against the machine's old behaviour on purpose:
+// - waits and the inactivity time-out run on the monotonic clock, so they also end across midnight;
+// - the character delay lets events through between characters, so Cancel works during a slow line;
+// - header and trailer pauses are carried out before the EIA table sees any character;
+// - a changed window is recognised by its modified state, not by whether it can undo;
+// - a restart always sends its safe-start lines and never falls back to sending from line 1;
+// - an output failure (port lost, write refused) ends the send without trailer and says so.
+
+#include "machines/EiaCodeTable.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace lumvo::platform {
+class EditControl;
+class SerialPort;
+} // namespace lumvo::platform
+
+namespace lumvo {
+
+class PortLayer;
+class SendDispatchLink;
+class SendStatusLink;
+class SendWindowLink;
+
+class SendEngine {
+public:
+    SendEngine(platform::SerialPort& SaxComm1, PortLayer& ports, platform::EditControl& txtSendWindow);
+
+    void setWindowLink(SendWindowLink* link) { window_ = link; }
+    void setStatusLink(SendStatusLink* link) { status_ = link; }
+    void setDispatchLink(SendDispatchLink* link) { dispatch_ = link; }
+
+    // Sends a file or an editor window to the current machine. fromWindow: the text is already in txtWin
+    // (the current editor window); otherwise the file is loaded into txtWin. blockCount: lines already sent,
+    // 0 for a whole send; advanced to the last line read. restart: the safe-start lines in the hidden send
+    // control go out first and the send starts after blockCount.
+    void sendTextBlock(QString& sendFilename, bool fromWindow, platform::EditControl& txtWin, int& blockCount,
+                       bool restart = false);
+
+    // One header or trailer ("HeaderSend", "TrailerSend"); source is the window whose text is sent, or null
+    // when the file is sent from disk.
+    void sendHeaderTrailer(const QString& theRegEntry, const QString& sendFilename,
+                           const platform::EditControl* source);
+
+    // Program-side flow control and the waits before the data.
+    void check4XONXOFF();
+    void wait4XON(int waitingForXON, const QString& frmMSG);
+    void wait4CTS();
+    // The end of a send.
+    void checkNeedToWait();
+    void checkNeedToWarnAfterSend(const QString& sendFilename);
+    void notifyAfterSend();
+
+    // The status window's buttons.
+    void cancel();        // ends the send and a run of several files
+    void pressContinue(); // ">> Continue"
+
+    // Set by the command that sends from the editor's caret line; the send then starts at that line.
+    bool sendFromInsertionPoint = false;
+
+    // Shared state of a send, read by the status window and the runs of several files.
+    bool continuePressed = false;
+    bool batchStopRequested = false;
+    bool sendInProgress = false;
+    double inactivityStart = 0; // seconds on the monotonic clock; -1 marks a send ended by the time-out
+    double inactivityNow = 0;
+    int sendTimeOutSeconds = 600;
+    int waitForXon = 0;
+    qint64 pauseMilliseconds = 0;
+    int minimizeOnSend = 0;
+    int dncStatusStyle = 2;
+    // Why the output failed; empty while all is well.
+    QString outputFailure;
+
+private:
+    struct Frame;
+    bool openFrame(Frame& frame);      // locked, port open
+    bool waitsAndHeader(Frame& frame); // code table, status window, waits, header, log line
+    void finishData(Frame& frame);     // trailer or the stopped end, wait after sending
+    void endFrame(Frame& frame);       // unlocked, port closed, after-send notice
+    bool output(const QByteArray& bytes);
+    bool outputPaced(const QByteArray& bytes);
+    bool sendOneLine(const QByteArray& line, Frame& frame);
+    void waitForDrain(Frame& frame);
+    bool waitWithStop(qint64 milliseconds);
+    void showProgress(Frame& frame, int blockCount, int total);
+    void failOutput(const QString& why);
+    void indicator(bool ok, const QString& text);
+    bool refuseRestart(bool restart, const QString& mode);
+
+    platform::SerialPort& SaxComm1;
+    PortLayer& ports_;
+    platform::EditControl& txtSendWindow;
+    SendWindowLink* window_ = nullptr;
+    SendStatusLink* status_ = nullptr;
+    SendDispatchLink* dispatch_ = nullptr;
+    EiaCodeTable codeTable_;
+};
+
+} // namespace lumvo

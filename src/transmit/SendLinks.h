@@ -1,0 +1,70 @@
+#pragma once
+// What a send asks of the windows around it. The main window, the send status window and the senders of the
+// other transfer modes implement these; tests pass recording fakes. A link left unset is a window that does
+// not exist (a headless send): its display steps are skipped.
+
+#include <QByteArray>
+#include <QString>
+
+namespace lumvo::platform {
+class EditControl;
+}
+
+namespace lumvo {
+
+// The main window during a send.
+class SendWindowLink {
+public:
+    virtual ~SendWindowLink() = default;
+    // Locks (true) or unlocks the window against other commands: the editor tabs, the top menus, the current
+    // editor window, the machine bar and the side toolbar. Locking empties and hides the debug window and
+    // keeps the current editor's first visible line; unlocking puts it back.
+    virtual void lockForSend(bool locked) = 0;
+    virtual QString machineName() const = 0; // the text of the machine combo
+    virtual QString caption() const = 0;
+    virtual void setCaption(const QString& text) = 0;
+    virtual bool isMinimized() const = 0;
+    virtual void setMinimized(bool minimized) = 0;
+    // The transfer log line and the recent-sent list for a file that is being sent.
+    virtual void writeLogFile(const QString& file) = 0;
+    virtual void refreshRecentMenu(const QString& which) = 0;
+};
+
+// The send status window.
+class SendStatusLink {
+public:
+    virtual ~SendStatusLink() = default;
+    struct Start {
+        QString caption;      // "Sending File To " and the machine
+        QString fileName;     // shown as Filename and as the progress tool tip
+        int totalBlocks = 0;  // Total Blocks
+        int layout = 2;       // 0 Show All, 1 Small %, 2 Large %
+        QString continueText; // caption of the Continue button
+        bool continueEnabled = false;
+    };
+    virtual void prepare(const Start& start) = 0; // loaded, labels filled, progress at 0; not shown yet
+    virtual void show() = 0;
+    virtual void hide() = 0;   // hidden but still loaded (the main window is minimised)
+    virtual void unload() = 0; // its timer stopped, hidden and unloaded
+    virtual void setCaption(const QString& text) = 0;
+    virtual void setContinueCaption(const QString& text) = 0;
+    virtual void setContinueEnabled(bool enabled) = 0;
+    // The indicator: ok false shows the text as an error.
+    virtual void updateIndicator(bool ok, const QString& text) = 0;
+    virtual void startSendProgress(const QString& text, int intervalMs) = 0;
+    virtual void updateProgress(int percent) = 0;
+    virtual void showBlock(int blocksSent, const QByteArray& block) = 0;
+};
+
+// The senders of the transfer modes that the line-by-line send hands over. Each runs its send to the end.
+class SendDispatchLink {
+public:
+    virtual ~SendDispatchLink() = default;
+    virtual void sendFileNoWindow(const QString& sendFilename) = 0;
+    virtual void sendXmodem(const QString& sendFilename, bool fromWindow, platform::EditControl& txtWin) = 0;
+    virtual void sendXBCC(const QString& sendFilename, bool fromWindow, platform::EditControl& txtWin) = 0;
+    virtual void sendBinary(const QString& sendFilename, int chunkSize, bool isExecutive, bool fromQueue) = 0;
+    virtual void sendBinaryTurbo(const QString& sendFilename, int chunkSize) = 0;
+};
+
+} // namespace lumvo

@@ -1,0 +1,77 @@
+#include "transmit/TextLineRules.h"
+
+#include "foundation/ProgramState.h"
+#include "foundation/modIniStorage.h"
+#include "machines/MachineProfile.h"
+#include "platform/EditControl.h"
+
+namespace lumvo {
+
+namespace {
+
+QString machineKey(const QString& key, const QString& defaultValue) {
+    return GetSettingX(programState().machineSection, key, defaultValue);
+}
+
+QByteArray trimSpaces(const QByteArray& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == ' ')
+        ++begin;
+    while (end > begin && text[end - 1] == ' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+} // namespace
+
+TextLineRules TextLineRules::current() {
+    TextLineRules rules;
+    rules.stripSpaces = leadingNumber(machineKey(QStringLiteral("StripSpaces"), QString())) != 0;
+    rules.ignoreBlock = machineKey(QStringLiteral("IgnoreBlock"), QString()).toLatin1();
+    rules.cutAtIgnoreBlock = machineKey(QStringLiteral("IgnoreBlockType"), QStringLiteral("0")) == QLatin1String("1");
+    rules.doubleSpaceN = machineKey(QStringLiteral("DoubleSpaceN"), QStringLiteral("0")) == QLatin1String("1");
+    rules.stripBlankLines = leadingNumber(machineKey(QStringLiteral("StripBlankLines"), QStringLiteral("0"))) != 0;
+    return rules;
+}
+
+QByteArray DoubleSpaceN(const QByteArray& theBlock) {
+    if (!theBlock.startsWith('N'))
+        return theBlock;
+    static const QByteArray numberChars = QByteArrayLiteral("0123456789. ");
+    qsizetype n = 0;
+    while (1 + n < theBlock.size() && numberChars.contains(theBlock[1 + n]))
+        ++n;
+    return trimSpaces(theBlock.left(n + 1)) + "  " + theBlock.mid(n + 1);
+}
+
+QByteArray prepareLine(const QByteArray& line, const TextLineRules& rules) {
+    QByteArray prepared = line;
+    if (rules.stripSpaces)
+        prepared.replace(' ', QByteArray());
+    if (!rules.ignoreBlock.isEmpty()) {
+        const qsizetype at = prepared.indexOf(rules.ignoreBlock);
+        if (at >= 0)
+            prepared = rules.cutAtIgnoreBlock ? trimSpaces(prepared.left(at)) : ignoredBlockMarker;
+    }
+    if (rules.doubleSpaceN)
+        prepared = DoubleSpaceN(prepared);
+    return prepared;
+}
+
+bool lineIsSent(const QByteArray& prepared, const TextLineRules& rules) {
+    if (prepared == ignoredBlockMarker)
+        return false;
+    return !(prepared.isEmpty() && rules.stripBlankLines);
+}
+
+int sendableLineCount(const platform::EditControl& control) {
+    const int lines = control.LineCount();
+    if (control.TextLength() == 0)
+        return 0;
+    if (lines > 1 && control.GetLine(lines).isEmpty())
+        return lines - 1;
+    return lines;
+}
+
+} // namespace lumvo

@@ -1,0 +1,429 @@
+// The send frame and the line-by-line text send.
+
+#include "transmit/SendEngine.h"
+
+#include "foundation/MainWindowLink.h"
+#include "foundation/ProgramState.h"
+#include "foundation/modFileStuff.h"
+#include "foundation/modIniStorage.h"
+#include "machines/ControlCodeList.h"
+#include "machines/MachineProfile.h"
+#include "platform/Clock.h"
+#include "platform/EditControl.h"
+#include "platform/EventYield.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramFolders.h"
+#include "platform/Prompts.h"
+#include "platform/SerialPort.h"
+#include "seriallink/PortLayer.h"
+#include "seriallink/SerialSettings.h"
+#include "transmit/CustomerOutput.h"
+#include "transmit/SendLinks.h"
+#include "transmit/TextLineRules.h"
+
+namespace lumvo {
+
+struct SendEngine::Frame {
+    QString sendFilename; // the file argument
+    QString fileName;     // the argument, or the window's file when it is empty
+    platform::EditControl* txtWin = nullptr;
+    const platform::EditControl* windowSource = nullptr; // the window whose text is sent; null from disk
+    int total = 0;
+    QString captionTail;
+    QString savedCaption;
+    int lineDelay = 0;
+    int dncScroll = 0;
+    TextLineRules rules;
+    QByteArray abortAfter;
+    QByteArray eob;
+    int lastPercent = 0;
+    QByteArray lastLine;
+};
+
+namespace {
+
+QString machineKey(const QString& key, const QString& defaultValue) {
+    return GetSettingX(programState().machineSection, key, defaultValue);
+}
+
+int settingNumber(const QString& key, const QString& defaultValue) {
+    return int(leadingNumber(GetSettingX(QStringLiteral("Settings"), key, defaultValue)));
+}
+
+bool stopped() {
+    return programState().stopRequested;
+}
+
+void statusLine(const QString& text) {
+    if (auto* link = mainWindowLink())
+        link->statusbar(text);
+}
+
+void inform(const QString& text, platform::Icon icon = platform::Icon::Information) {
+    platform::prompts().message(text, platform::Buttons::Ok, icon, platform::programTitle());
+}
+
+double monotonicSeconds() {
+    return double(platform::clock().monotonic().count()) / 1000.0;
+}
+
+} // namespace
+
+SendEngine::SendEngine(platform::SerialPort& port, PortLayer& ports, platform::EditControl& sendWindow)
+    : SaxComm1(port), ports_(ports), txtSendWindow(sendWindow) {}
+
+bool SendEngine::refuseRestart(bool restart, const QString& mode) {
+    if (!restart && !sendFromInsertionPoint)
+        return false;
+    inform(QStringLiteral("The ") + mode +
+               QStringLiteral(" Transfer Of This Machine Cannot Start Part Way Through A Program\n"
+                              "Nothing Has Been Sent"),
+           platform::Icon::Exclamation);
+    return true;
+}
+
+void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform::EditControl& txtWin, int& blockCount,
+                               bool restart) {
+    if (programState().findWindowShown) {
+        if (auto* link = mainWindowLink())
+            link->hideFindWindow();
+    }
+    const int dripFeedPacketSize = int(leadingNumber(machineKey(QStringLiteral("DripFeedPacketSize"), "0")));
+    const int chunkSize = int(getBufferSize(QStringLiteral("OutBufferSize")) * 0.5);
+
+    // A restart or a send from the caret needs the program in the window it starts in; anything else would
+    // send the program from its first line without the safe-start code.
+    if ((restart || sendFromInsertionPoint) && (!fromWindow || &txtWin == &txtSendWindow)) {
+        refuseRestart(true, QStringLiteral("Restart"));
+        return;
+    }
+
+    // A window with unsaved changes goes out from a copy of what the operator sees, not from its file.
+    if (fromWindow && txtWin.Modified()) {
+        const QString copy = changedWindowCopy();
+        QString error;
+        if (!platform::writeFileAtomically(copy, txtWin.Text(), &error, 0644)) {
+            inform(error, platform::Icon::None);
+            return;
+        }
+        sendFilename = copy;
+    }
+
+    const int handshaking = int(leadingNumber(machineKey(QStringLiteral("Handshaking"), "1")));
+    const auto handOver = [&](const QString& mode, const std::function<void(SendDispatchLink&)>& send) {
+        if (refuseRestart(restart, mode))
+            return;
+        if (!dispatch_) {
+            inform(QStringLiteral("The ") + mode + QStringLiteral(" Transfer Is Not Available\nNothing Has Been Sent"),
+                   platform::Icon::Exclamation);
+            return;
+        }
+        send(*dispatch_);
+    };
+    if (machineKey(QStringLiteral("Quenbury"), "0") == QLatin1String("1"))
+        return handOver(QStringLiteral("Rewritten File"), [&](auto& d) { d.sendFileNoWindow(sendFilename); });
+    if (handshaking == 4 || handshaking == 6)
+        return handOver(QStringLiteral("XMODEM"), [&](auto& d) { d.sendXmodem(sendFilename, fromWindow, txtWin); });
+    if (handshaking == 5)
+        return handOver(QStringLiteral("Blockwise"), [&](auto& d) { d.sendXBCC(sendFilename, fromWindow, txtWin); });
+    if (dripFeedPacketSize == 1 || dripFeedPacketSize == 2) {
+        const bool executive = dripFeedPacketSize == 1;
+        return handOver(executive ? QStringLiteral("Executive Tape") : QStringLiteral("Drip Feed"),
+                        [&](auto& d) { d.sendBinary(sendFilename, chunkSize, executive, false); });
+    }
+    if (dripFeedPacketSize == 3)
+        return handOver(QStringLiteral("Turbo Drip Feed"),
+                        [&](auto& d) { d.sendBinaryTurbo(sendFilename, chunkSize); });
+    if (dripFeedPacketSize > 3)
+        return handOver(QStringLiteral("Packet"),
+                        [&](auto& d) { d.sendBinary(sendFilename, dripFeedPacketSize - 3, false, false); });
+
+    Frame frame;
+    frame.sendFilename = sendFilename;
+    frame.fileName = sendFilename.isEmpty() && fromWindow ? txtWin.Tag() : sendFilename;
+    frame.txtWin = &txtWin;
+    frame.windowSource = fromWindow ? &txtWin : nullptr;
+    frame.eob = lineEob();
+
+    bool accepted = false;
+    if (openFrame(frame)) {
+        QString loadError;
+        if (!fromWindow && !txtWin.LoadFromFile(sendFilename, &loadError)) {
+            inform(loadError, platform::Icon::Exclamation);
+        } else {
+            txtWin.SetHighlight(false);
+            if (txtWin.TextLength() == 0)
+                inform(QStringLiteral("Zero Length File"));
+            else
+                accepted = true;
+        }
+    }
+    if (accepted) {
+        frame.total = sendableLineCount(txtWin);
+        if (waitsAndHeader(frame)) {
+            if (restart) {
+                indicator(true, QStringLiteral("Sending Restart Info"));
+                const int restartLines = sendableLineCount(txtSendWindow);
+                for (int line = 1; line <= restartLines && !stopped(); ++line) {
+                    frame.lastLine = txtSendWindow.GetLine(line);
+                    sendOneLine(frame.lastLine, frame);
+                }
+            }
+            indicator(true, QStringLiteral("Sending File"));
+            platform::yieldEventsNow();
+            if (sendFromInsertionPoint) {
+                txtWin.GetSelection();
+                blockCount = txtWin.StartLine() - 1;
+            }
+            while (blockCount < frame.total && !stopped()) {
+                if (blockCount % 4 == 0 && window_) {
+                    window_->setCaption(window_->isMinimized()
+                                            ? frame.captionTail + QString::number(frame.lastPercent) + " %"
+                                            : frame.savedCaption);
+                }
+                ++blockCount;
+                frame.lastLine = txtWin.GetLine(blockCount);
+                const QByteArray prepared = prepareLine(frame.lastLine, frame.rules);
+                showProgress(frame, blockCount, frame.total);
+                const auto showCurrentBlock = [&] {
+                    if (status_)
+                        status_->showBlock(blockCount, prepared);
+                    txtWin.SetFirstVisibleLine(blockCount);
+                };
+                if (frame.dncScroll == 0)
+                    showCurrentBlock();
+                sendOneLine(prepared, frame);
+                if (frame.dncScroll != 0)
+                    showCurrentBlock();
+                if (!outputFailure.isEmpty())
+                    break;
+                if (!frame.abortAfter.isEmpty() && prepared.contains(frame.abortAfter)) {
+                    if (status_)
+                        status_->updateProgress(100);
+                    break;
+                }
+            }
+            finishData(frame);
+        }
+    }
+    SaveSettingX(programState().machineSection, QStringLiteral("lastline"), QString::fromLatin1(frame.lastLine));
+    txtWin.SetHighlight(true);
+    txtWin.setEnabled(true);
+    endFrame(frame);
+}
+
+bool SendEngine::openFrame(Frame& frame) {
+    outputFailure.clear();
+    continuePressed = true;
+    programState().transferMode = 0;
+    if (window_) {
+        window_->lockForSend(true);
+        frame.captionTail = window_->machineName() + QStringLiteral(" : ");
+        frame.savedCaption = window_->caption();
+    }
+    minimizeOnSend = settingNumber(QStringLiteral("MinimizeOnSend"), QStringLiteral("0"));
+    frame.lineDelay = int(leadingNumber(machineKey(QStringLiteral("LineDelay"), QStringLiteral("0"))));
+    platform::yieldEventsNow();
+    ports_.openPort();
+    programState().showBestEob = false;
+    frame.dncScroll = settingNumber(QStringLiteral("DNCScroll"), QStringLiteral("0"));
+    return SaxComm1.isOpen();
+}
+
+bool SendEngine::waitsAndHeader(Frame& frame) {
+    if (programState().characterSet == 1 &&
+        !DimConversions(codeTable_, QStringLiteral("Ascii2Eia"),
+                        AddDirSep(platform::programFolder()) + QStringLiteral("codeset.eia")))
+        return false;
+    programState().stopRequested = false;
+
+    const bool remoteDeviceOnline = leadingNumber(machineKey(QStringLiteral("RemoteDeviceOnline"), QString())) != 0;
+    dncStatusStyle = settingNumber(QStringLiteral("DNCStatus"), QStringLiteral("2"));
+    if (remoteDeviceOnline)
+        continuePressed = false;
+    if (status_) {
+        SendStatusLink::Start start;
+        start.caption = QStringLiteral("Sending File To ") + (window_ ? window_->machineName() : QString());
+        start.fileName = getFileNameFromPath(frame.fileName);
+        start.totalBlocks = frame.total;
+        start.layout = dncStatusStyle;
+        start.continueText =
+            remoteDeviceOnline ? QStringLiteral(">> Get CNC Ready Then Click") : QStringLiteral(">> Continue");
+        start.continueEnabled = remoteDeviceOnline;
+        status_->prepare(start);
+    }
+    sendInProgress = true;
+    if (dncStatusStyle < 3) {
+        if (status_)
+            status_->show();
+        if (remoteDeviceOnline) {
+            while (!continuePressed && !stopped())
+                platform::sleepWithEvents(1);
+            if (stopped())
+                return false;
+        }
+    }
+    if (minimizeOnSend > 0 && window_) {
+        window_->setMinimized(true);
+        if (dncStatusStyle < 3 && status_)
+            status_->hide();
+    }
+
+    bool numeric = false;
+    const int xonMode = machineKey(QStringLiteral("WaitForXON"), QString()).trimmed().toInt(&numeric);
+    if (numeric)
+        waitForXon = xonMode;
+    sendTimeOutSeconds = int(leadingNumber(machineKey(QStringLiteral("SendTimeOut"), QStringLiteral("600"))));
+    frame.rules = TextLineRules::current();
+    frame.abortAfter = machineKey(QStringLiteral("AbortAfter"), QString()).toLatin1();
+
+    if (waitForXon != 0) {
+        continuePressed = false;
+        indicator(true, QString());
+        if (status_)
+            status_->setContinueEnabled(true);
+        wait4XON(waitForXon, QString());
+    }
+    if (programState().handshakingMode == platform::handshakeRtsCts)
+        wait4CTS();
+    if (status_) {
+        status_->setContinueCaption(QStringLiteral(">> Continue"));
+    }
+    indicator(true, QStringLiteral("Sending Any Header"));
+    if (status_)
+        status_->startSendProgress(QString(), 1000);
+    sendHeaderTrailer(QStringLiteral("HeaderSend"), frame.fileName, frame.windowSource);
+    statusLine(QStringLiteral("Sending File"));
+    indicator(true, QStringLiteral("Sending File"));
+
+    const QString upper = frame.sendFilename.toUpper();
+    if (!upper.endsWith(QLatin1String(".TMP")) && !upper.endsWith(QLatin1String(".$$$")))
+        SaveSettingX(programState().machineSection, QStringLiteral("lastfilesent"), frame.fileName);
+    // Logged when the data start, so a send stopped later is on record too.
+    if (window_ && !frame.fileName.toUpper().endsWith(QLatin1String(".TMP")))
+        window_->writeLogFile(frame.fileName);
+    return true;
+}
+
+void SendEngine::finishData(Frame& frame) {
+    if (!stopped()) {
+        indicator(true, QStringLiteral("Sending Any Trailer"));
+        sendHeaderTrailer(QStringLiteral("TrailerSend"), frame.fileName, frame.windowSource);
+        waitForDrain(frame);
+    }
+    if (stopped() && programState().keepAlive) {
+        // Whatever the port still holds must not reach the machine after a stop.
+        SaxComm1.clearInput();
+        SaxComm1.clearOutput();
+        SaxComm1.setOpen(false);
+        SaxComm1.setOpen(true);
+    }
+    checkNeedToWait();
+}
+
+void SendEngine::endFrame(Frame& frame) {
+    if (status_)
+        status_->unload();
+    platform::yieldEventsNow();
+    checkNeedToWarnAfterSend(frame.fileName);
+    programState().stopRequested = true;
+    ports_.closeComPort();
+    statusLine(QStringLiteral("Ready"));
+    sendInProgress = false;
+    if (window_) {
+        window_->lockForSend(false);
+        switch (minimizeOnSend) {
+        case 0:
+            window_->setCaption(frame.savedCaption);
+            break;
+        case 1:
+            window_->setCaption(frame.savedCaption);
+            window_->setMinimized(false);
+            break;
+        case 2:
+            window_->setCaption(frame.captionTail + QStringLiteral("100 %"));
+            break;
+        default:
+            break;
+        }
+    }
+    notifyAfterSend();
+}
+
+void SendEngine::showProgress(Frame& frame, int blockCount, int total) {
+    const int percent = std::min(100, int(double(blockCount) / double(total) * 100.0 + 0.5));
+    if (percent <= frame.lastPercent)
+        return;
+    if (status_)
+        status_->updateProgress(percent);
+    statusLine(QStringLiteral("Sending File ") + QString::number(percent) + QStringLiteral("% [Esc=Cancel]"));
+    frame.lastPercent = percent;
+}
+
+bool SendEngine::output(const QByteArray& bytes) {
+    QString error;
+    if (!SaxComm1.isOpen() || !SaxComm1.write(bytes, &error)) {
+        failOutput(error.isEmpty() ? SaxComm1.lastError() : error);
+        return false;
+    }
+    return true;
+}
+
+bool SendEngine::outputPaced(const QByteArray& bytes) {
+    const int delay = programState().characterDelay;
+    if (delay <= 0)
+        return output(bytes);
+    for (const char c : bytes) {
+        if (!output(QByteArray(1, c)))
+            return false;
+        platform::sleepWithEvents(delay);
+    }
+    return true;
+}
+
+bool SendEngine::sendOneLine(const QByteArray& line, Frame& frame) {
+    if (!lineIsSent(line, frame.rules) || stopped())
+        return true;
+    if (programState().flowMethod == 0) {
+        if (programState().handshakingMode == platform::handshakeXonXoff)
+            check4XONXOFF();
+        else if (programState().handshakingMode == platform::handshakeRtsCts)
+            wait4CTS();
+        // A stop while the machine held the line must not let one more block through.
+        if (stopped())
+            return true;
+    }
+    bool sent = true;
+    if (programState().characterSet == 0) {
+        sent = outputPaced(line + frame.eob);
+    } else if (programState().characterSet == 1) {
+        const QByteArray tape = returnEIA(codeTable_, line + frame.eob);
+        if (!tape.isEmpty())
+            sent = outputPaced(tape);
+    }
+    if (sent)
+        waitForDrain(frame);
+    return sent;
+}
+
+void SendEngine::waitForDrain(Frame& frame) {
+    inactivityStart = monotonicSeconds();
+    while (!stopped() && SaxComm1.outputCount() > 0) {
+        platform::sleepWithEvents(1);
+        inactivityNow = monotonicSeconds();
+        if (!SaxComm1.isOpen()) {
+            failOutput(SaxComm1.lastError());
+            break;
+        }
+        if (inactivityNow - inactivityStart > sendTimeOutSeconds + 1) {
+            programState().stopRequested = true;
+            inactivityStart = -1;
+            platform::yieldEventsNow();
+            break;
+        }
+    }
+    if (frame.lineDelay > 0)
+        platform::sleepWithEvents(frame.lineDelay);
+}
+
+} // namespace lumvo

@@ -1,0 +1,76 @@
+#pragma once
+// Stand-ins for the main window and the send status window during a send: every call is recorded, in order,
+// in one shared list of steps ("lock", "status:show", "indicator:Sending File", ...), so tests can check the
+// order of a send's steps across both windows.
+
+#include "transmit/SendLinks.h"
+
+#include <QStringList>
+#include <functional>
+
+namespace lumvo::test {
+
+class RecordingSendWindow final : public SendWindowLink {
+public:
+    explicit RecordingSendWindow(QStringList& steps) : steps_(steps) {}
+    void lockForSend(bool locked) override { steps_ << (locked ? "lock" : "unlock"); }
+    QString machineName() const override { return QStringLiteral("Lathe"); }
+    QString caption() const override { return caption_; }
+    void setCaption(const QString& text) override { caption_ = text; }
+    bool isMinimized() const override { return minimized_; }
+    void setMinimized(bool minimized) override {
+        minimized_ = minimized;
+        steps_ << (minimized ? "minimise" : "restore");
+    }
+    void writeLogFile(const QString& file) override {
+        steps_ << "log";
+        logged << file;
+    }
+    void refreshRecentMenu(const QString& which) override { steps_ << "recent:" + which; }
+
+    QStringList logged;
+    QString caption_ = QStringLiteral("lumvo - part.nc");
+    bool minimized_ = false;
+
+private:
+    QStringList& steps_;
+};
+
+class RecordingSendStatus final : public SendStatusLink {
+public:
+    explicit RecordingSendStatus(QStringList& steps) : steps_(steps) {}
+    void prepare(const Start& s) override {
+        start = s;
+        steps_ << "status:prepare";
+    }
+    void show() override { steps_ << "status:show"; }
+    void hide() override { steps_ << "status:hide"; }
+    void unload() override { steps_ << "status:unload"; }
+    void setCaption(const QString& text) override { steps_ << "caption:" + text; }
+    void setContinueCaption(const QString& text) override { continueCaption = text; }
+    void setContinueEnabled(bool enabled) override { continueEnabled = enabled; }
+    void updateIndicator(bool ok, const QString& text) override {
+        steps_ << (ok ? "indicator:" : "error:") + text;
+        if (onIndicator)
+            onIndicator(text);
+    }
+    void startSendProgress(const QString&, int) override {}
+    void updateProgress(int percent) override { progress << percent; }
+    void showBlock(int blocksSent, const QByteArray& block) override {
+        blocks << blocksSent;
+        shownBlocks << block;
+    }
+
+    Start start;
+    QString continueCaption;
+    bool continueEnabled = false;
+    QList<int> progress;
+    QList<int> blocks;
+    QList<QByteArray> shownBlocks;
+    std::function<void(const QString&)> onIndicator;
+
+private:
+    QStringList& steps_;
+};
+
+} // namespace lumvo::test
