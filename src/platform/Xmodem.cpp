@@ -175,6 +175,17 @@ struct XmodemSession::Impl {
         status.finish(Aborted);
     }
     void sendCancel() { send(QByteArray(8, CAN) + QByteArray(8, BS)); }
+
+    // The operator's cancel or a lost line end the transfer whatever it waited for.
+    bool ended(int byte) {
+        if (byte == cancelledHere)
+            cancelByOperator();
+        else if (byte == XmodemLine::lineFailed)
+            status.finish(Aborted);
+        else
+            return false;
+        return true;
+    }
 };
 
 namespace {
@@ -247,14 +258,8 @@ ProtocolRun sendProtocol(Impl& s, QString path) {
             // The answer; other bytes (line noise, a late "C") are passed over.
             for (;;) {
                 const int byte = co_await s.byte(replyTimeout);
-                if (byte == cancelledHere) {
-                    s.cancelByOperator();
+                if (s.ended(byte))
                     co_return;
-                }
-                if (byte == XmodemLine::lineFailed) {
-                    s.status.finish(Aborted);
-                    co_return;
-                }
                 if (byte == ACK) {
                     acknowledged = true;
                     break;
@@ -282,14 +287,8 @@ ProtocolRun sendProtocol(Impl& s, QString path) {
         }
         for (;;) {
             const int byte = co_await s.byte(replyTimeout);
-            if (byte == cancelledHere) {
-                s.cancelByOperator();
+            if (s.ended(byte))
                 co_return;
-            }
-            if (byte == XmodemLine::lineFailed) {
-                s.status.finish(Aborted);
-                co_return;
-            }
             if (byte == ACK) {
                 s.status.finish(Finished);
                 co_return;
@@ -342,14 +341,8 @@ ProtocolRun receiveProtocol(Impl& s, QString path) {
         const Deadline deadline(crc ? crcInvitationGap : nakInvitationGap);
         while (!deadline.expired()) {
             header = co_await s.byte(deadline.remaining());
-            if (header == cancelledHere) {
-                s.cancelByOperator();
+            if (s.ended(header))
                 co_return;
-            }
-            if (header == XmodemLine::lineFailed) {
-                s.status.finish(Aborted);
-                co_return;
-            }
             if (header == CAN && co_await s.byte(byteGap) == CAN) {
                 s.status.finish(CancelledByPeer);
                 co_return;
@@ -378,14 +371,8 @@ ProtocolRun receiveProtocol(Impl& s, QString path) {
             bool complete = true;
             while (body.size() < length) {
                 const int byte = co_await s.byte(byteGap);
-                if (byte == cancelledHere) {
-                    s.cancelByOperator();
+                if (s.ended(byte))
                     co_return;
-                }
-                if (byte == XmodemLine::lineFailed) {
-                    s.status.finish(Aborted);
-                    co_return;
-                }
                 if (byte == XmodemLine::lineTimedOut) {
                     complete = false;
                     break;
@@ -440,14 +427,8 @@ ProtocolRun receiveProtocol(Impl& s, QString path) {
         // The next block header, EOT or CAN; noise in between is passed over.
         for (;;) {
             header = co_await s.byte(replyTimeout);
-            if (header == cancelledHere) {
-                s.cancelByOperator();
+            if (s.ended(header))
                 co_return;
-            }
-            if (header == XmodemLine::lineFailed) {
-                s.status.finish(Aborted);
-                co_return;
-            }
             if (header == CAN && co_await s.byte(byteGap) == CAN) {
                 s.status.finish(CancelledByPeer);
                 co_return;
