@@ -1,20 +1,25 @@
 // The main of every test executable: a QApplication, offscreen unless a display was chosen. Test discovery
 // runs the executables at build time, outside CTest's environment, so the default is set here.
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // Tests must never touch the operator's own program folder.
-    if (!std::getenv("LUMVO_HOME")) {
-        static char dir[] = "/tmp/lumvo-test-home-XXXXXX";
-        if (mkdtemp(dir))
-            setenv("LUMVO_HOME", dir, 1);
-    }
     QApplication app(argc, argv);
+    // Tests must never touch the operator's own folders: both point into a folder removed at the end.
+    std::unique_ptr<QTemporaryDir> scratch;
+    if (!std::getenv("LUMVO_HOME")) {
+        scratch = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/lumvo-test-XXXXXX"));
+        qputenv("LUMVO_HOME", (scratch->path() + QStringLiteral("/home")).toLocal8Bit());
+        qputenv("LUMVO_SYSTEM_DIR", (scratch->path() + QStringLiteral("/system")).toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (scratch->path() + QStringLiteral("/xdg")).toLocal8Bit()); // the trash
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
