@@ -627,6 +627,7 @@ QWidget* frmProperties::buildFoldersTab() {
     auto* options = new QGridLayout;
     chkDefaultDirectories = checkBox(QStringLiteral("chkDefaultDirectories"), w);
     addRow(options, label7(4, QStringLiteral("Always Default To Send && Receive Folders :")), chkDefaultDirectories);
+    Label7[4]->setBuddy(chkDefaultDirectories); // "&&" shows one ampersand
     optBrowse[0] = new QRadioButton(w);
     optBrowse[0]->setObjectName(QStringLiteral("optBrowse(0)"));
     addRow(options, label7(5, QStringLiteral("Browse Standard Dialog :")), optBrowse[0]);
@@ -652,6 +653,7 @@ QWidget* frmProperties::buildRemoveTab() {
         txtRemoveString[i] = lineEdit(QStringLiteral("txtRemoveString(%1)").arg(i), Frame8);
         g->addWidget(txtRemoveString[i], 1 + i % 4, i / 4);
     }
+    l->setBuddy(txtRemoveString[0]); // "&&" shows one ampersand
     return page({Frame8});
 }
 

@@ -1,4 +1,7 @@
+#include "app/PortLayerPropertiesPort.h"
 #include "app/frmProperties.h"
+#include "platform/FakeSerialPort.h"
+#include "seriallink/PortLayer.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modFileStuff.h"
 #include "foundation/modIniStorage.h"
@@ -493,4 +496,30 @@ TEST_F(PropertiesTest, OkWarnsOfAUsbAdapterUntilSwitchedOff) {
     SaveSettingX("Settings", "AskUSB", "1");
     open()->cmdOK_Click();
     EXPECT_EQ(companions.usbNotices.size(), 1);
+}
+
+TEST_F(PropertiesTest, KeepAliveDrivesThePortLayersPort) {
+    platform::FakeSerialPort SaxComm1;
+    PortLayer layer(SaxComm1, nullptr);
+    PortLayerPropertiesPort adapter(layer, SaxComm1);
+    setPropertiesPort(&adapter);
+    programState().keepAlive = 0;
+    auto dialog = open();
+    dialog->cboPort->setCurrentIndex(2);
+    dialog->chkKeepAlive->setChecked(true);
+    dialog->click_OK();
+    EXPECT_TRUE(SaxComm1.isOpen());
+    EXPECT_EQ(SaxComm1.portName(), "COM3");
+
+    // Kept alive, another port moves the open port there.
+    dialog = open();
+    dialog->cboPort->setCurrentIndex(5);
+    dialog->click_OK();
+    EXPECT_TRUE(SaxComm1.isOpen());
+    EXPECT_EQ(SaxComm1.portName(), "COM6");
+
+    dialog = open();
+    dialog->chkKeepAlive->setChecked(false);
+    dialog->click_OK();
+    EXPECT_FALSE(SaxComm1.isOpen());
 }
