@@ -10,6 +10,7 @@
 #include "foundation/modRegStuff.h"
 #include "machines/CaptionEditing.h"
 #include "machines/ControlCodeList.h"
+#include "machines/DialogButtons.h"
 #include "machines/MachineProfile.h"
 #include "machines/frmAltChars.h"
 #include "machines/frmDefaultDir.h"
@@ -38,6 +39,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace lumvo {
@@ -315,12 +317,7 @@ void frmProperties::buildControls() {
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setAutoDefault(false);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(cmdLanguageSelect, 0, Qt::AlignVCenter);
-    bottom->addStretch(1);
-    bottom->addWidget(cmdOK);
-    bottom->addWidget(cmdCancel);
-    outer->addLayout(bottom);
+    outer->addLayout(bottomButtonRow(cmdLanguageSelect, {cmdOK, cmdCancel}));
 }
 
 QWidget* frmProperties::buildComPortTab() {
@@ -806,12 +803,20 @@ bool frmProperties::event(QEvent* e) {
 
 bool frmProperties::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
+        // A key the focused box does not take travels on to its parents: the window sees it once.
         const auto* key = static_cast<QKeyEvent*>(e);
+        if (keyInFlight_)
+            return false;
+        keyInFlight_ = true;
+        QTimer::singleShot(0, this, [this] { keyInFlight_ = false; });
         if (MainWindowLink* main = mainWindowLink())
             main->handleHelpKey(objectName(), windowsKeyCode(key), shiftState(key->modifiers()), QStringLiteral("o"));
         return false;
     }
     if (e->type() == QEvent::MouseButtonDblClick) {
+        // The strip captions are set by their boxes and are not edited; the frame behind them is not either.
+        if (watched == lblCaption[2] || watched == lblCaption[3])
+            return true;
         for (int i = 0; i < 2; ++i)
             if (watched == txtDirs[i]) {
                 cmdDir_Click(i);

@@ -212,6 +212,7 @@ private:
     QComboBox* cmbCNC_;
     QComboBox* cmbCNCVisible_;
     QString ftpSettingsCopy_;
+    bool keyInFlight_ = false;
 };
 
 } // namespace lumvo

@@ -8,6 +8,8 @@
 #include "machines/MachineProfile.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolders.h"
+#include "support/ModalDriver.h"
+#include "support/RecordingCaptions.h"
 #include "support/RecordingMainWindow.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
@@ -522,4 +524,61 @@ TEST_F(PropertiesTest, KeepAliveDrivesThePortLayersPort) {
     dialog->chkKeepAlive->setChecked(false);
     dialog->click_OK();
     EXPECT_FALSE(SaxComm1.isOpen());
+}
+
+TEST_F(PropertiesTest, XmodemWithoutEightNoneOneWarnsUntilSwitchedOff) {
+    struct Case {
+        int flow;
+        int dataBits; // index: 3 is 8
+        bool warned;
+    };
+    const Case cases[] = {{4, 2, true}, {6, 2, true}, {4, 3, false}, {2, 2, false}};
+    for (const Case& c : cases) {
+        auto dialog = open();
+        dialog->lstFlowControl->setCurrentRow(c.flow);
+        dialog->cboDataBits->setCurrentIndex(c.dataBits);
+        dialog->cboParity->setCurrentIndex(0);
+        dialog->cboStopBits->setCurrentIndex(0);
+        prompts.setDefaultAnswer(platform::Answer::Ok); // the settings-file write test
+        test::ModalDriver driver;
+        QString caption;
+        driver.then([&caption](QWidget* tip) {
+            caption = tip->windowTitle();
+            tip->findChild<QCheckBox*>("chkLoadTipsAtStartup")->setChecked(true);
+            tip->findChild<QPushButton*>("cmdOK")->click();
+        });
+        dialog->cmdOK_Click();
+        EXPECT_EQ(driver.dialogsSeen(), c.warned ? 1 : 0) << c.flow;
+        EXPECT_EQ(caption, c.warned ? "XModem Protocol" : "");
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        SaveSettingX("Settings", "XModemWarn", "0");
+    }
+    // Switched off, the next OK goes straight on.
+    SaveSettingX("Settings", "XModemWarn", "1");
+    auto dialog = open();
+    dialog->lstFlowControl->setCurrentRow(4);
+    test::ModalDriver driver;
+    dialog->cmdOK_Click();
+    EXPECT_EQ(driver.dialogsSeen(), 0);
+}
+
+TEST_F(PropertiesTest, CaptionEditingAndTheHelpKey) {
+    test::RecordingCaptions captions;
+    test::RecordingMainWindow main;
+    auto dialog = open();
+    EXPECT_EQ(captions.calls, QStringList{"apply frmProperties"});
+    test::mouseClick(dialog->Frame1, true);
+    test::mouseClick(dialog->Label6, false);
+    test::mouseClick(dialog->Label2[3], false);
+    test::mouseClick(dialog->lblCaption[23], true);
+    test::mouseClick(dialog->lblCaption[2], true); // set by the strip boxes, not edited
+    EXPECT_EQ(captions.calls, (QStringList{"apply frmProperties", "control Frame1", "control Label6",
+                                           "control Label2(3)", "control lblCaption(23)"}));
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::ShiftModifier);
+    QApplication::sendEvent(dialog->txtIP, &f1);
+    ASSERT_EQ(main.helpKeys.size(), 1);
+    EXPECT_EQ(main.helpKeys[0].windowName, "frmProperties");
+    EXPECT_EQ(main.helpKeys[0].keyCode, 112);
+    EXPECT_EQ(main.helpKeys[0].shift, 1);
+    EXPECT_EQ(main.helpKeys[0].helpWindow, "o");
 }
