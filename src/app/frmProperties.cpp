@@ -1118,6 +1118,8 @@ void frmProperties::Command4_Click(int index) {
 // The logon test hands the FTP program a private copy of the settings file that holds the values shown:
 // the machine's stored keys stay as they are, so nothing has to be put back and nothing can race.
 void frmProperties::Command5_Click() {
+    if (!installedCompanions) // no FTP program to hand the copy to
+        return;
     const QString source = settingsFilePath();
     QFile original(source);
     QByteArray bytes;
@@ -1148,7 +1150,7 @@ void frmProperties::Command5_Click() {
     for (const auto& [key, value] : values)
         complete = platform::IniFile::write(path, section(), key, value) && complete;
     // A copy that does not hold what is shown would test other settings than the operator sees.
-    if (!complete || !installedCompanions) {
+    if (!complete) {
         discard();
         return;
     }

@@ -582,3 +582,31 @@ TEST_F(PropertiesTest, CaptionEditingAndTheHelpKey) {
     EXPECT_EQ(main.helpKeys[0].shift, 1);
     EXPECT_EQ(main.helpKeys[0].helpWindow, "o");
 }
+
+TEST_F(PropertiesTest, TabClicksMoveTheFocusToTheFirstBoxOfThePage) {
+    folder.write("ftp.exe", "");
+    auto dialog = open();
+    dialog->show();
+    dialog->activateWindow();
+    QApplication::processEvents();
+    const std::pair<int, QWidget*> outer[] = {{1, dialog->txtHeader[0]}, {2, dialog->cmbStrip[0]},
+                                              {3, dialog->txtDirs[0]},   {4, dialog->txtRemoveString[0]},
+                                              {5, dialog->txtIP},        {6, dialog->chkPassive},
+                                              {0, dialog->cboPort}};
+    for (const auto& [tab, box] : outer) {
+        dialog->SSTab1_Click(tab);
+        EXPECT_EQ(dialog->SSTab1->currentIndex(), tab);
+        EXPECT_TRUE(box->hasFocus()) << tab;
+    }
+    dialog->SSTab1_Click(1);
+    const std::pair<int, QWidget*> send[] = {{1, dialog->cmbDelay[0]}, {3, dialog->chkDoubleSpaceAfterN}};
+    for (const auto& [tab, box] : send) {
+        dialog->SSTab2_Click(tab);
+        EXPECT_TRUE(box->hasFocus()) << tab;
+    }
+    dialog->SSTab1_Click(2);
+    dialog->SSTab3_Click(2);
+    EXPECT_TRUE(dialog->cmbWordBefore->hasFocus());
+    dialog->SSTab3_Click(1);
+    EXPECT_TRUE(dialog->cmbWaitReceive->hasFocus());
+}
