@@ -52,6 +52,9 @@ struct ProgramState {
 
     // Caption translation
     QString receiveButtonCaption = QStringLiteral("Receive"); // the Receive button's caption as translated
+
+    // Machine settings dialog
+    int folderBrowserType = 0; // 0 the plain folder picker, 1 the shell's browser (Settings key shellDialogType)
 };
 
 ProgramState& programState();

@@ -143,6 +143,11 @@ QStringList tempFilesMadeThisRun() { return tempRegistry(); }
 
 void forgetTempFile(const QString& path) { tempRegistry().removeAll(path); }
 
+void rememberTempFile(const QString& path) {
+    if (!tempRegistry().contains(path))
+        tempRegistry() << path;
+}
+
 int deleteTempFilesMadeThisRun() {
     int deleted = 0;
     for (const QString& name : tempRegistry())

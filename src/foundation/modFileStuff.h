@@ -34,6 +34,7 @@ QString GetTempName(const QString& prefix);
 // The temporary files this run made and has not deleted yet; the exit clean-up deletes exactly these.
 QStringList tempFilesMadeThisRun();
 void forgetTempFile(const QString& path); // the caller deleted or kept it
+void rememberTempFile(const QString& path); // a temporary file made elsewhere, deleted by the clean-up too
 int deleteTempFilesMadeThisRun();         // returns how many were deleted
 
 // Shell-style deletion. Flag 64 (allow undo) moves the files to the trash, else they are deleted; without
