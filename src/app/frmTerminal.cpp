@@ -1,10 +1,13 @@
 #include "app/frmTerminal.h"
 
 #include "app/MachinePortLink.h"
+#include "app/frmProperties.h"
 #include "app/frmSelectCNC.h"
 #include "app/frmVisibleCNC.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ProgressBox.h"
+#include "foundation/modPassword.h"
+#include "machines/frmCopyDNC.h"
 #include "machines/MachineProfile.h"
 #include "platform/EventYield.h"
 #include "platform/Prompts.h"
@@ -215,7 +218,7 @@ void frmTerminal::buildControls() {
         btnToolBar2_ << button;
     }
     // Select CNC and both Quit buttons are this window's own commands.
-    wired_ << btnToolBar_[3] << btnToolBar_[6] << btnToolBar2_[6];
+    wired_ << btnToolBar_[3] << btnToolBar_[4] << btnToolBar_[6] << btnToolBar2_[6];
     buttonCommands_.insert(btnToolBar2_[6], [this] { close(); });
     for (QToolButton* b : btnToolBar_ + btnToolBar2_)
         b->setEnabled(wired_.contains(b));
@@ -690,6 +693,9 @@ void frmTerminal::clickToolBar(int index) {
     case 3:
         showSelectCNC();
         break;
+    case 4:
+        showProperties();
+        break;
     case 6:
         close();
         return;
@@ -803,6 +809,26 @@ void frmTerminal::showSelectCNC() {
 
 void frmTerminal::showVisibleCNC() {
     frmVisibleCNC::openBehindPassword(this, nullptr);
+}
+
+void frmTerminal::showProperties() {
+    if (!checkPassword())
+        return;
+    hideFindWindow();
+    QApplication::setOverrideCursor(Qt::WaitCursor); // the dialog gives the normal pointer back when shown
+    platform::yieldEventsNow();
+    auto* dialog = new frmProperties(cmbCNC_, cmbCNCVisible_, this);
+    dialog->exec();
+    dialog->deleteLater();
+}
+
+void frmTerminal::showCopyDNC() {
+    if (!checkPassword())
+        return;
+    hideFindWindow();
+    auto* dialog = new frmCopyDNC(this);
+    dialog->exec();
+    dialog->deleteLater();
 }
 
 } // namespace lumvo

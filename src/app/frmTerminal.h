@@ -77,6 +77,8 @@ public:
     void setMachineList(const QVector<QPair<QString, int>>& machines);
     void showSelectCNC();  // the chooser, modal
     void showVisibleCNC(); // the visibility dialog behind the password gate, modal
+    void showProperties(); // the machine settings dialog behind the password gate, modal
+    void showCopyDNC();    // copying a machine's settings, behind the password gate, modal
 
     // Attaches the command of a menu item or toolbar button ("mnuOpen", "btnToolBar(0)", "btnToolBar2(1)")
     // built elsewhere; until then the item stays disabled.

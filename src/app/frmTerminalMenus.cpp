@@ -226,6 +226,9 @@ void frmTerminal::buildMenus() {
     };
     wire("mnuSwapCNC1", [this] { showSelectCNC(); });
     wire("mnuSwapCNC2", [this] { showSelectCNC(); });
+    wire("mnuCNCProperties1", [this] { showProperties(); });
+    wire("mnuCNCProperties2", [this] { showProperties(); });
+    wire("mnuCopyDNC", [this] { showCopyDNC(); });
     wire("mnuHide1", [this] { showVisibleCNC(); });
     wire("mnuHide2", [this] { showVisibleCNC(); });
     wire("mnuQuitProgram", [this] { close(); });

@@ -1,6 +1,7 @@
 #include "app/MachinePortLink.h"
 #include "app/PortLayerMachineLink.h"
 #include "app/frmPercent.h"
+#include "app/frmProperties.h"
 #include "app/frmSelectCNC.h"
 #include "app/frmTerminal.h"
 #include "app/frmVisibleCNC.h"
@@ -20,6 +21,7 @@
 #include "support/VirtualClock.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -295,7 +297,8 @@ TEST_F(MainWindowTest, StatusLineAndBars) {
 
 TEST_F(MainWindowTest, DoubleClickOnStatusLineDuringTransferDoesNothing) {
     machines({});
-    // CNC Settings is disabled (its dialog is not wired, or a transfer runs): no chooser opens.
+    // A transfer runs: CNC Settings is disabled, and the double-click opens nothing.
+    window->resetMainButtons(false);
     ASSERT_FALSE(window->toolButton(4)->isEnabled());
     QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
@@ -527,6 +530,31 @@ TEST_F(MainWindowTest, HideMenuAsksForThePassword) {
     item("mnuHide2")->trigger(); // refused: no visibility dialog follows
     EXPECT_EQ(driver.dialogsSeen(), 1);
     EXPECT_TRUE(driver.allStepsDone());
+}
+
+TEST_F(MainWindowTest, CncSettingsOpenTheMachineDialogBehindThePassword) {
+    machines({"Lathe", "Mill"});
+    window->cmbCNCVisible()->setCurrentIndex(1);
+    test::ModalDriver driver;
+    // Without a password the toolbar button opens the dialog on the current machine; Cancel writes nothing.
+    driver.then([](QWidget* dialog) {
+        auto* properties = qobject_cast<frmProperties*>(dialog);
+        ASSERT_NE(properties, nullptr);
+        EXPECT_EQ(properties->Text1->text(), "Mill");
+        properties->cmdCancel->click();
+    });
+    window->toolButton(4)->click();
+    // With a password, the menu item asks for it first; a cancelled login opens nothing.
+    ASSERT_TRUE(storePassword("spindle7"));
+    driver.then([](QWidget* dialog) {
+        auto* login = qobject_cast<FrmLogin*>(dialog);
+        ASSERT_NE(login, nullptr);
+        login->cmdCancel->click();
+    });
+    item("mnuCNCProperties1")->trigger();
+    EXPECT_EQ(driver.dialogsSeen(), 2);
+    EXPECT_TRUE(driver.allStepsDone());
+    EXPECT_EQ(GetSettingX("Machine2", "iBaudrate", "none"), "none");
 }
 
 TEST_F(MainWindowTest, ChangeCncMenuOpensTheChooserAndHideOpensTheVisibilityDialog) {
