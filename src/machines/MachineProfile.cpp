@@ -56,7 +56,7 @@ std::vector<MachineKeyInfo> buildKeys() {
     fixed("iBaudrate", C::Index, "5", {{R::SerialSettingsBuilder, "7"}});
     fixed("iParity", C::Index, "1");
     fixed("iDataLength", C::Index, "2");
-    fixed("iStopBits", C::Index, "1", {{R::SerialSettingsBuilder, "2"}});
+    fixed("iStopBits", C::Index, "1"); // the settings builder too: "2" would make a stop digit "3"
     for (const char* name : {"iBaudrate2", "iParity2", "iDataLength2", "iStopBits2"})
         reader(name, C::Index, "");
     reader("userBaudrate", C::Number, "150");

@@ -8,8 +8,6 @@ namespace lumvo {
 
 QString portKey(const QString& key) {
     // The port opening's defaults, except the rate, whose default is the settings builder's (19200).
-    // iStopBits keeps the port opening's default (1, two stop bits): the settings builder's "2" would give a
-    // stop digit "3", which no port accepts.
     const MachineReader reader = key.compare(QLatin1String("iBaudrate"), Qt::CaseInsensitive) == 0
                                      ? MachineReader::SerialSettingsBuilder
                                      : MachineReader::PortOpening;

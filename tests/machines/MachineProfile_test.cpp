@@ -165,7 +165,7 @@ TEST(MachineProfile, OtherReadersDefaults) {
         {"Handshaking", MachineReader::PortOpening, "0"},
         {"Handshaking", MachineReader::Senders, "1"},
         {"iBaudrate", MachineReader::SerialSettingsBuilder, "7"},
-        {"iStopBits", MachineReader::SerialSettingsBuilder, "2"},
+        {"iStopBits", MachineReader::SerialSettingsBuilder, "1"}, // one stop-bit coding for every reader
         {"iParity", MachineReader::SerialSettingsBuilder, "1"},
         {"DTREnable", MachineReader::PortOpening, "True"},
         {"RTSEnable", MachineReader::PortOpening, "True"},
