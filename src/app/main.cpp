@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QString folder = lumvo::platform::programFolder();
     std::printf("lumvo: built. Program folder: %s\n", qPrintable(folder));
-    std::printf("lumvo: nothing is runnable yet: the program's start-up (command line, main window load) is not built.\n");
+    std::printf(
+        "lumvo: nothing is runnable yet: the program's start-up (command line, main window load) is not built.\n");
     return 0;
 }
