@@ -1,6 +1,7 @@
 // Flow-control waits and the end of a send.
 
 #include "transmit/SendEngine.h"
+#include "transmit/TextLineRules.h"
 
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
@@ -25,8 +26,7 @@ void pass() {
 }
 
 int waitAfterSendingIndex() {
-    return int(leadingNumber(
-        GetSettingX(programState().machineSection, QStringLiteral("WaitAfterSending"), QStringLiteral("0"))));
+    return int(leadingNumber(senderKey("WaitAfterSending")));
 }
 
 constexpr int promptMeSeconds = 31; // the "{Prompt Me}" entry follows the thirty countdown entries

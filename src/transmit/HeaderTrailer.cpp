@@ -1,6 +1,7 @@
 // Header and trailer sending.
 
 #include "transmit/SendEngine.h"
+#include "transmit/TextLineRules.h"
 
 #include "foundation/MainWindowLink.h"
 #include "foundation/ProgramState.h"
@@ -90,12 +91,11 @@ void SendEngine::sendHeaderTrailer(const QString& theRegEntry, const QString& se
     const bool header = theRegEntry == QLatin1String("HeaderSend");
     if (header)
         writeTarnholt(sendFilename);
-    const QString section = programState().machineSection;
     pauseMilliseconds = 0;
-    QByteArray text = ParseIntoString(GetSettingX(section, theRegEntry, QString()));
+    QByteArray text = ParseIntoString(senderKey(theRegEntry));
 
     // The XMODEM controls start by themselves; their standard two-second pause would only delay them.
-    if (leadingNumber(GetSettingX(section, QStringLiteral("Handshaking"), QStringLiteral("1"))) == 6)
+    if (leadingNumber(senderKey("Handshaking")) == 6)
         text.replace(QByteArray(1, pauseTokenMark) + "2000" + QByteArray(1, pauseTokenMark), QByteArray());
 
     std::vector<Piece> pieces = splitPauses(text);
@@ -116,7 +116,7 @@ void SendEngine::sendHeaderTrailer(const QString& theRegEntry, const QString& se
     if (pieces.empty())
         return;
 
-    const qint64 delay = leadingNumber(GetSettingX(section, QStringLiteral("DelayBeforeHeader"), QString()));
+    const qint64 delay = leadingNumber(senderKey("DelayBeforeHeader"));
     if (delay > 0) {
         statusLine(QStringLiteral("Waiting Before Sending Header..."));
         waitWithStop(delay);

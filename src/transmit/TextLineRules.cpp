@@ -9,10 +9,6 @@ namespace lumvo {
 
 namespace {
 
-QString machineKey(const QString& key, const QString& defaultValue) {
-    return GetSettingX(programState().machineSection, key, defaultValue);
-}
-
 QByteArray trimSpaces(const QByteArray& text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -25,13 +21,17 @@ QByteArray trimSpaces(const QByteArray& text) {
 
 } // namespace
 
+QString senderKey(const QString& key) {
+    return MachineSettings::current(MachineReader::Senders).text(key);
+}
+
 TextLineRules TextLineRules::current() {
     TextLineRules rules;
-    rules.stripSpaces = leadingNumber(machineKey(QStringLiteral("StripSpaces"), QString())) != 0;
-    rules.ignoreBlock = machineKey(QStringLiteral("IgnoreBlock"), QString()).toLatin1();
-    rules.cutAtIgnoreBlock = machineKey(QStringLiteral("IgnoreBlockType"), QStringLiteral("0")) == QLatin1String("1");
-    rules.doubleSpaceN = machineKey(QStringLiteral("DoubleSpaceN"), QStringLiteral("0")) == QLatin1String("1");
-    rules.stripBlankLines = leadingNumber(machineKey(QStringLiteral("StripBlankLines"), QStringLiteral("0"))) != 0;
+    rules.stripSpaces = leadingNumber(senderKey("StripSpaces")) != 0;
+    rules.ignoreBlock = senderKey("IgnoreBlock").toLatin1();
+    rules.cutAtIgnoreBlock = senderKey("IgnoreBlockType") == QLatin1String("1");
+    rules.doubleSpaceN = senderKey("DoubleSpaceN") == QLatin1String("1");
+    rules.stripBlankLines = leadingNumber(senderKey("StripBlankLines")) != 0;
     return rules;
 }
 

@@ -3,6 +3,7 @@
 // editing control a send covers.
 
 #include <QByteArray>
+#include <QString>
 
 namespace lumvo::platform {
 class EditControl;
@@ -23,6 +24,11 @@ struct TextLineRules {
     // The current machine's rules, read from its section.
     static TextLineRules current();
 };
+
+// A key of the current machine as the senders read it: a missing key gives the senders' default from the
+// machine key catalogue.
+QString senderKey(const QString& key);
+inline QString senderKey(const char* key) { return senderKey(QString::fromLatin1(key)); }
 
 // Two spaces after the block number of a block that begins with "N": "N10G01" and "N10 G01" give "N10  G01".
 // Any other block comes back unchanged.

@@ -42,10 +42,6 @@ struct SendEngine::Frame {
 
 namespace {
 
-QString machineKey(const QString& key, const QString& defaultValue) {
-    return GetSettingX(programState().machineSection, key, defaultValue);
-}
-
 int settingNumber(const QString& key, const QString& defaultValue) {
     return int(leadingNumber(GetSettingX(QStringLiteral("Settings"), key, defaultValue)));
 }
@@ -88,7 +84,7 @@ void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform:
         if (auto* link = mainWindowLink())
             link->hideFindWindow();
     }
-    const int dripFeedPacketSize = int(leadingNumber(machineKey(QStringLiteral("DripFeedPacketSize"), "0")));
+    const int dripFeedPacketSize = int(leadingNumber(senderKey("DripFeedPacketSize")));
     const int chunkSize = int(getBufferSize(QStringLiteral("OutBufferSize")) * 0.5);
 
     // A restart or a send from the caret needs the program in the window it starts in; anything else would
@@ -109,7 +105,7 @@ void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform:
         sendFilename = copy;
     }
 
-    const int handshaking = int(leadingNumber(machineKey(QStringLiteral("Handshaking"), "1")));
+    const int handshaking = int(leadingNumber(senderKey("Handshaking")));
     const auto handOver = [&](const QString& mode, const std::function<void(SendDispatchLink&)>& send) {
         if (refuseRestart(restart, mode))
             return;
@@ -120,7 +116,7 @@ void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform:
         }
         send(*dispatch_);
     };
-    if (machineKey(QStringLiteral("Quenbury"), "0") == QLatin1String("1"))
+    if (senderKey("Quenbury") == QLatin1String("1"))
         return handOver(QStringLiteral("Rewritten File"), [&](auto& d) { d.sendFileNoWindow(sendFilename); });
     if (handshaking == 4 || handshaking == 6)
         return handOver(QStringLiteral("XMODEM"), [&](auto& d) { d.sendXmodem(sendFilename, fromWindow, txtWin); });
@@ -222,7 +218,7 @@ bool SendEngine::openFrame(Frame& frame) {
         frame.savedCaption = window_->caption();
     }
     minimizeOnSend = settingNumber(QStringLiteral("MinimizeOnSend"), QStringLiteral("0"));
-    frame.lineDelay = int(leadingNumber(machineKey(QStringLiteral("LineDelay"), QStringLiteral("0"))));
+    frame.lineDelay = int(leadingNumber(senderKey("LineDelay")));
     platform::yieldEventsNow();
     ports_.openPort();
     programState().showBestEob = false;
@@ -237,7 +233,7 @@ bool SendEngine::waitsAndHeader(Frame& frame) {
         return false;
     programState().stopRequested = false;
 
-    const bool remoteDeviceOnline = leadingNumber(machineKey(QStringLiteral("RemoteDeviceOnline"), QString())) != 0;
+    const bool remoteDeviceOnline = leadingNumber(senderKey("RemoteDeviceOnline")) != 0;
     dncStatusStyle = settingNumber(QStringLiteral("DNCStatus"), QStringLiteral("2"));
     if (remoteDeviceOnline)
         continuePressed = false;
@@ -270,12 +266,12 @@ bool SendEngine::waitsAndHeader(Frame& frame) {
     }
 
     bool numeric = false;
-    const int xonMode = machineKey(QStringLiteral("WaitForXON"), QString()).trimmed().toInt(&numeric);
+    const int xonMode = senderKey("WaitForXON").trimmed().toInt(&numeric);
     if (numeric)
         waitForXon = xonMode;
-    sendTimeOutSeconds = int(leadingNumber(machineKey(QStringLiteral("SendTimeOut"), QStringLiteral("600"))));
+    sendTimeOutSeconds = int(leadingNumber(senderKey("SendTimeOut")));
     frame.rules = TextLineRules::current();
-    frame.abortAfter = machineKey(QStringLiteral("AbortAfter"), QString()).toLatin1();
+    frame.abortAfter = senderKey("AbortAfter").toLatin1();
 
     if (waitForXon != 0) {
         continuePressed = false;
