@@ -2,6 +2,7 @@
 // line. The time per byte must stay the same from 1 MB to 5 MB (no quadratic growth).
 #include "foundation/MainWindowLink.h"
 #include "foundation/modText.h"
+#include "platform/Services.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -33,10 +34,10 @@ void ReplaceAllText_EndOfBlock(benchmark::State& state) {
     const QString text = programText(state.range(0));
     const qsizetype lines = text.count(QStringLiteral("\r\n"));
     CountingStatusLine statusLine;
-    lumvo::setMainWindowLink(&statusLine);
+    lumvo::platform::services().mainWindow = &statusLine;
     for (auto _ : state)
         benchmark::DoNotOptimize(lumvo::replaceAllText(text, QStringLiteral("\r\n"), QStringLiteral("\n")));
-    lumvo::setMainWindowLink(nullptr);
+    lumvo::platform::services().mainWindow = nullptr;
     state.SetBytesProcessed(state.iterations() * text.size() * qsizetype(sizeof(QChar)));
     state.counters["replacements"] = double(lines);
     state.counters["status_updates"] = double(statusLine.updates) / double(state.iterations());

@@ -51,7 +51,7 @@ struct SendSetup {
         SaveSettingX("Machine1", "iBaudrate", "12"); // the fastest rate of the list
         SaveSettingX("Machine1", "WaitAfterSending", "31");
         port = makeSerialPort();
-        layer = std::make_unique<PortLayer>(*port, nullptr);
+        layer = std::make_unique<PortLayer>(*port);
         engine = std::make_unique<SendEngine>(*port, *layer, hidden);
     }
     void send(const QByteArray& bytes) {

@@ -1,5 +1,6 @@
 #include "app/frmTerminal.h"
 
+#include "app/LineLamps.h"
 #include "app/MachinePortLink.h"
 #include "app/frmProperties.h"
 #include "app/frmSelectCNC.h"
@@ -7,11 +8,11 @@
 #include "foundation/ProgramState.h"
 #include "foundation/ProgressBox.h"
 #include "foundation/modPassword.h"
-#include "machines/frmCopyDNC.h"
 #include "machines/MachineProfile.h"
+#include "machines/frmCopyDNC.h"
 #include "platform/EventYield.h"
 #include "platform/Prompts.h"
-#include "seriallink/LineLamps.h"
+#include "platform/Services.h"
 
 #include <QAction>
 #include <QApplication>
@@ -111,16 +112,16 @@ frmTerminal::frmTerminal(QWidget* parent) : QMainWindow(parent) {
     buildMenus();
     resize(layout::toPixels(15465), layout::toPixels(7755));
     previousLink_ = mainWindowLink();
-    setMainWindowLink(this);
+    platform::services().mainWindow = this;
     previousCaptions_ = mainWindowCaptions();
-    setMainWindowCaptions(this);
+    platform::services().mainWindowCaptions = this;
 }
 
 frmTerminal::~frmTerminal() {
     if (mainWindowLink() == this)
-        setMainWindowLink(previousLink_);
+        platform::services().mainWindow = previousLink_;
     if (mainWindowCaptions() == this)
-        setMainWindowCaptions(previousCaptions_);
+        platform::services().mainWindowCaptions = previousCaptions_;
 }
 
 QList<QAbstractButton*> frmTerminal::toolBarButtons(int bar) const {
@@ -130,9 +131,13 @@ QList<QAbstractButton*> frmTerminal::toolBarButtons(int bar) const {
     return buttons;
 }
 
-QList<MenuBarItem> frmTerminal::menuBarItems() const { return menuOrder_; }
+QList<MenuBarItem> frmTerminal::menuBarItems() const {
+    return menuOrder_;
+}
 
-void frmTerminal::closeProgram() { close(); }
+void frmTerminal::closeProgram() {
+    close();
+}
 
 void frmTerminal::setTwips(QWidget* widget, int left, int top, int width, int height) {
     widget->setProperty("twipsRect", QRect(left, top, width, height));

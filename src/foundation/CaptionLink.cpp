@@ -1,22 +1,13 @@
 #include "foundation/CaptionLink.h"
 
 #include "foundation/modLanguage.h"
+#include "platform/Services.h"
 
 namespace lumvo {
 
-namespace {
-CaptionLink*& current() {
-    static CaptionLink* link = installedLanguageCaptions();
-    return link;
-}
-} // namespace
-
 CaptionLink* captionLink() {
-    return current();
-}
-
-void setCaptionLink(CaptionLink* link) {
-    current() = link ? link : installedLanguageCaptions();
+    CaptionLink* installed = platform::services().captions;
+    return installed ? installed : installedLanguageCaptions();
 }
 
 } // namespace lumvo

@@ -1,7 +1,7 @@
 #pragma once
 // What the windows ask of the caption layer: translating a window's captions when it loads and the operator's
-// editing of captions in place. The language layer (modLanguage) answers unless a test installs a stand-in;
-// setCaptionLink(nullptr) puts the language layer back.
+// editing of captions in place. The language layer (modLanguage) answers unless services().captions holds a
+// stand-in.
 
 class QWidget;
 
@@ -19,7 +19,7 @@ public:
     virtual void editControlCaption(QWidget* control) = 0;
 };
 
+// services().captions, else the language layer.
 CaptionLink* captionLink();
-void setCaptionLink(CaptionLink* link);
 
 } // namespace lumvo

@@ -1,20 +1,11 @@
 #include "foundation/MainWindowCaptions.h"
 
+#include "platform/Services.h"
+
 namespace lumvo {
 
-namespace {
-MainWindowCaptions*& current() {
-    static MainWindowCaptions* link = nullptr;
-    return link;
-}
-} // namespace
-
 MainWindowCaptions* mainWindowCaptions() {
-    return current();
-}
-
-void setMainWindowCaptions(MainWindowCaptions* link) {
-    current() = link;
+    return platform::services().mainWindowCaptions;
 }
 
 } // namespace lumvo

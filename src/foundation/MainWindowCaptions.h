@@ -27,7 +27,7 @@ public:
     virtual void closeProgram() = 0;
 };
 
+// services().mainWindowCaptions.
 MainWindowCaptions* mainWindowCaptions();
-void setMainWindowCaptions(MainWindowCaptions* link);
 
 } // namespace lumvo

@@ -1,16 +1,11 @@
 #include "foundation/MainWindowLink.h"
 
+#include "platform/Services.h"
+
 namespace lumvo {
 
-namespace {
-MainWindowLink*& current() {
-    static MainWindowLink* link = nullptr;
-    return link;
+MainWindowLink* mainWindowLink() {
+    return platform::services().mainWindow;
 }
-} // namespace
-
-MainWindowLink* mainWindowLink() { return current(); }
-
-void setMainWindowLink(MainWindowLink* link) { current() = link; }
 
 } // namespace lumvo

@@ -41,7 +41,7 @@ public:
     virtual void disableDuringSeq(bool /*needToDisable*/) {}
 };
 
+// services().mainWindow: null when the program runs without a main window.
 MainWindowLink* mainWindowLink();
-void setMainWindowLink(MainWindowLink* link);
 
 } // namespace lumvo

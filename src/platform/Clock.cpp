@@ -1,5 +1,7 @@
 #include "platform/Clock.h"
 
+#include "platform/Services.h"
+
 #include <thread>
 
 namespace lumvo::platform {
@@ -15,18 +17,11 @@ public:
     void sleepFor(Ms duration) override { std::this_thread::sleep_for(duration); }
 };
 
-Clock*& current() {
-    static Clock* c = nullptr;
-    return c;
-}
-
 } // namespace
 
 Clock& clock() {
     static RealClock real;
-    return current() ? *current() : real;
+    return services().clock ? *services().clock : real;
 }
-
-void setClock(Clock* replacement) { current() = replacement; }
 
 } // namespace lumvo::platform

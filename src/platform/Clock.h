@@ -11,13 +11,13 @@ class Clock {
 public:
     using Ms = std::chrono::milliseconds;
     virtual ~Clock() = default;
-    virtual Ms monotonic() const = 0;          // time since an arbitrary fixed point
-    virtual QDateTime wallNow() const = 0;     // local date and time
-    virtual void sleepFor(Ms duration) = 0;    // blocks (real) or advances time (virtual)
+    virtual Ms monotonic() const = 0;       // time since an arbitrary fixed point
+    virtual QDateTime wallNow() const = 0;  // local date and time
+    virtual void sleepFor(Ms duration) = 0; // blocks (real) or advances time (virtual)
 };
 
+// The program's clock: services().clock, else the real one.
 Clock& clock();
-void setClock(Clock* replacement); // nullptr restores the real clock
 
 // A deadline on the monotonic clock.
 class Deadline {

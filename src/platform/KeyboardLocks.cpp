@@ -1,5 +1,7 @@
 #include "platform/KeyboardLocks.h"
 
+#include "platform/Services.h"
+
 #include <QGuiApplication>
 
 // Xlib last: its macros (None, Bool, KeyPress) clash with Qt names.
@@ -79,20 +81,11 @@ private:
     bool triedOpen_ = false;
 };
 
-KeyboardLocks*& current() {
-    static KeyboardLocks* replacement = nullptr;
-    return replacement;
-}
-
 } // namespace
 
 KeyboardLocks& keyboardLocks() {
     static X11KeyboardLocks real;
-    return current() ? *current() : real;
-}
-
-void setKeyboardLocks(KeyboardLocks* replacement) {
-    current() = replacement;
+    return services().keyboardLocks ? *services().keyboardLocks : real;
 }
 
 } // namespace lumvo::platform

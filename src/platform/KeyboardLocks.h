@@ -14,7 +14,7 @@ public:
     virtual void toggle(LockKey key) = 0;
 };
 
+// services().keyboardLocks, else the X11 indicators.
 KeyboardLocks& keyboardLocks();
-void setKeyboardLocks(KeyboardLocks* replacement); // nullptr restores the real one
 
 } // namespace lumvo::platform

@@ -1,110 +1,55 @@
 #include "platform/Prompts.h"
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QInputDialog>
-#include <QMessageBox>
-#include <QPushButton>
+#include "platform/Services.h"
+
+#include <cstdio>
 
 namespace lumvo::platform {
 
-namespace {
-
-QString& titleStore() {
-    static QString title = QStringLiteral("Lumvo");
-    return title;
-}
-
-class WidgetPrompts final : public Prompts {
-public:
-    Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title,
-                   int defaultButton) override {
-        QMessageBox box(owner());
-        box.setWindowTitle(title.isEmpty() ? programTitle() : title);
-        box.setText(text);
-        switch (icon) {
-        case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
-        case Icon::Question: box.setIcon(QMessageBox::Question); break;
-        case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-        case Icon::Information: box.setIcon(QMessageBox::Information); break;
-        case Icon::None: break;
-        }
-        std::vector<std::pair<QMessageBox::StandardButton, Answer>> set;
-        switch (buttons) {
-        case Buttons::Ok: set = {{QMessageBox::Ok, Answer::Ok}}; break;
-        case Buttons::OkCancel: set = {{QMessageBox::Ok, Answer::Ok}, {QMessageBox::Cancel, Answer::Cancel}}; break;
-        case Buttons::AbortRetryIgnore:
-            set = {{QMessageBox::Abort, Answer::Abort}, {QMessageBox::Retry, Answer::Retry},
-                   {QMessageBox::Ignore, Answer::Ignore}};
-            break;
-        case Buttons::YesNoCancel:
-            set = {{QMessageBox::Yes, Answer::Yes}, {QMessageBox::No, Answer::No}, {QMessageBox::Cancel, Answer::Cancel}};
-            break;
-        case Buttons::YesNo: set = {{QMessageBox::Yes, Answer::Yes}, {QMessageBox::No, Answer::No}}; break;
-        case Buttons::RetryCancel: set = {{QMessageBox::Retry, Answer::Retry}, {QMessageBox::Cancel, Answer::Cancel}}; break;
-        }
-        QMessageBox::StandardButtons all;
-        for (const auto& b : set)
-            all |= b.first;
-        box.setStandardButtons(all);
-        const int index = std::clamp(defaultButton, 1, int(set.size())) - 1;
-        box.setDefaultButton(set[size_t(index)].first);
-        const int clicked = box.exec();
-        for (const auto& b : set)
-            if (clicked == b.first)
-                return b.second;
-        // Closed with Esc or the close box: the Cancel-like answer of the set.
-        if (buttons == Buttons::Ok)
-            return Answer::Ok;
-        if (buttons == Buttons::YesNo)
-            return Answer::No;
-        if (buttons == Buttons::AbortRetryIgnore)
-            return Answer::Abort;
+Answer closedAnswer(Buttons buttons) {
+    switch (buttons) {
+    case Buttons::Ok:
+        return Answer::Ok;
+    case Buttons::YesNo:
+        return Answer::No;
+    case Buttons::AbortRetryIgnore:
+        return Answer::Abort;
+    default:
         return Answer::Cancel;
     }
-
-    std::optional<QString> input(const QString& prompt, const QString& title, const QString& initial) override {
-        bool ok = false;
-        const QString text = QInputDialog::getText(owner(), title.isEmpty() ? programTitle() : title, prompt,
-                                                   QLineEdit::Normal, initial, &ok);
-        if (!ok)
-            return std::nullopt;
-        return text;
-    }
-
-    QStringList chooseFiles(const FileDialogRequest& r) override {
-        const QString start = r.fileName.isEmpty() ? r.folder : QDir(r.folder).filePath(r.fileName);
-        if (r.save) {
-            const QString name = QFileDialog::getSaveFileName(owner(), r.title, start, r.filter);
-            return name.isEmpty() ? QStringList{} : QStringList{name};
-        }
-        if (r.multiple)
-            return QFileDialog::getOpenFileNames(owner(), r.title, start, r.filter);
-        const QString name = QFileDialog::getOpenFileName(owner(), r.title, start, r.filter);
-        return name.isEmpty() ? QStringList{} : QStringList{name};
-    }
-
-    QString chooseFolder(const QString& title, const QString& start) override {
-        return QFileDialog::getExistingDirectory(owner(), title, start, QFileDialog::ShowDirsOnly);
-    }
-};
-
-Prompts*& current() {
-    static Prompts* p = nullptr;
-    return p;
 }
 
-} // namespace
+Answer HeadlessPrompts::message(const QString& text, Buttons buttons, Icon, const QString& title, int) {
+    std::fprintf(stderr, "%s: %s\n", qPrintable(title.isEmpty() ? programTitle() : title), qPrintable(text));
+    std::fflush(stderr);
+    return closedAnswer(buttons);
+}
+
+std::optional<QString> HeadlessPrompts::input(const QString& prompt, const QString& title, const QString&) {
+    std::fprintf(stderr, "%s: %s (no answer without a screen)\n", qPrintable(title.isEmpty() ? programTitle() : title),
+                 qPrintable(prompt));
+    return std::nullopt;
+}
+
+QStringList HeadlessPrompts::chooseFiles(const FileDialogRequest&) {
+    return {};
+}
+
+QString HeadlessPrompts::chooseFolder(const QString&, const QString&) {
+    return {};
+}
 
 Prompts& prompts() {
-    static WidgetPrompts real;
-    return current() ? *current() : real;
+    static HeadlessPrompts headless;
+    return services().prompts ? *services().prompts : headless;
 }
 
-void setPrompts(Prompts* replacement) { current() = replacement; }
+QString programTitle() {
+    return services().programTitle;
+}
 
-QString programTitle() { return titleStore(); }
-
-void setProgramTitle(const QString& title) { titleStore() = title; }
+void setProgramTitle(const QString& title) {
+    services().programTitle = title;
+}
 
 } // namespace lumvo::platform

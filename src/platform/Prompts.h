@@ -17,10 +17,10 @@ enum class Answer { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 
 
 struct FileDialogRequest {
     QString title;
-    QString folder;     // start folder
-    QString fileName;   // proposed name
-    QString filter;     // "Programs (*.nc *.txt);;All files (*)"
-    bool save = false;  // save dialog instead of open
+    QString folder;    // start folder
+    QString fileName;  // proposed name
+    QString filter;    // "Programs (*.nc *.txt);;All files (*)"
+    bool save = false; // save dialog instead of open
     bool multiple = false;
 };
 
@@ -50,9 +50,22 @@ private:
     QWidget* owner_ = nullptr;
 };
 
-// The program's prompt service; QMessageBox-based unless a test installed its own.
+// The answer of a box closed with Esc or its close box: the Cancel-like answer of the set.
+Answer closedAnswer(Buttons buttons);
+
+// The prompts of a run without a screen (a send from a shop database or a cron job): nothing is shown; each
+// message goes to standard error and is answered as if nobody was there to click, as a box closed with Esc
+// (so no question can hold a headless run forever); inputs and choosers are cancelled.
+class HeadlessPrompts final : public Prompts {
+public:
+    Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title, int defaultButton) override;
+    std::optional<QString> input(const QString& prompt, const QString& title, const QString& initial) override;
+    QStringList chooseFiles(const FileDialogRequest& request) override;
+    QString chooseFolder(const QString& title, const QString& start) override;
+};
+
+// The program's prompt service: services().prompts, else the headless prompts.
 Prompts& prompts();
-void setPrompts(Prompts* replacement); // nullptr restores the real one
 
 // The title that every message box carries.
 QString programTitle();

@@ -8,7 +8,6 @@
 #include "platform/PortMap.h"
 #include "platform/Prompts.h"
 #include "platform/TermiosSerialPort.h"
-#include "seriallink/LineLamps.h"
 #include "seriallink/PortKeys.h"
 #include "seriallink/SerialSettings.h"
 
@@ -46,11 +45,10 @@ void showStatus(const QString& text) {
 
 } // namespace
 
-PortLayer::PortLayer(platform::SerialPort& port, LineLamps* lamps) : SaxComm1(port), lamps_(lamps) {}
+PortLayer::PortLayer(platform::SerialPort& port) : SaxComm1(port) {}
 
 void PortLayer::setBreakOutBoxLights() {
-    if (lamps_)
-        lamps_->setBreakOutBoxLights(SaxComm1);
+    emit lineStateChanged();
 }
 
 void PortLayer::applyBufferSizes() {

@@ -3,6 +3,8 @@
 // the main window's serial control (SaxComm1) at the start of a transfer, drains and closes it at the end,
 // and keeps it open between transfers when the machine asks for that (keepAlive). The main window owns one.
 
+#include <QObject>
+
 #include <memory>
 
 namespace lumvo::platform {
@@ -12,12 +14,10 @@ class TermiosSerialPort;
 
 namespace lumvo {
 
-class LineLamps;
-
-class PortLayer {
+class PortLayer : public QObject {
+    Q_OBJECT
 public:
-    // lamps may be null (no main window, or lamps not built yet).
-    PortLayer(platform::SerialPort& SaxComm1, LineLamps* lamps);
+    explicit PortLayer(platform::SerialPort& SaxComm1);
 
     // Configures and opens the port for a transfer; says so on the status line and in a message box when it
     // cannot. Callers test the port's open state afterwards.
@@ -29,8 +29,12 @@ public:
     // machine still sends, closes the port unless it is kept alive, and returns the window to idle.
     void closeComPort();
 
-    // Repaints the lamps from the port.
+    // Tells whoever shows the line state (the main window's lamps) to repaint it from the port.
     void setBreakOutBoxLights();
+
+signals:
+    // The port was opened, closed or set up anew: its line state is to be shown again.
+    void lineStateChanged();
 
 private:
     void applyBufferSizes();
@@ -38,7 +42,6 @@ private:
     void drainInput();
 
     platform::SerialPort& SaxComm1;
-    LineLamps* lamps_;
 };
 
 // The main window's real serial port: port names resolve through the port map of the settings file.

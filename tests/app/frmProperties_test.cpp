@@ -1,19 +1,20 @@
 #include "app/PortLayerPropertiesPort.h"
 #include "app/frmProperties.h"
-#include "platform/FakeSerialPort.h"
-#include "seriallink/PortLayer.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modFileStuff.h"
 #include "foundation/modIniStorage.h"
 #include "machines/MachineProfile.h"
+#include "platform/FakeSerialPort.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolders.h"
+#include "seriallink/PortLayer.h"
 #include "support/ModalDriver.h"
 #include "support/RecordingCaptions.h"
 #include "support/RecordingMainWindow.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -25,7 +26,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QApplication>
 #include <gtest/gtest.h>
 
 using namespace lumvo;
@@ -144,20 +144,34 @@ TEST_F(PropertiesTest, AMachineWithoutKeysShowsTheCataloguesDefaults) {
     auto dialog = open();
     // Every list holds the catalogue's items and shows the catalogue's default.
     const std::pair<QString, QComboBox*> lists[] = {
-        {"iBaudrate", dialog->cboSpeed},         {"iParity", dialog->cboParity},
-        {"iDataLength", dialog->cboDataBits},    {"iStopBits", dialog->cboStopBits},
-        {"CommPort", dialog->cboPort},           {"FlowMethod", dialog->cmbFlowMethod},
-        {"InBufferSize", dialog->cmbBufferSize[0]}, {"OutBufferSize", dialog->cmbBufferSize[1]},
-        {"CharacterSet", dialog->cmbCharacterSet}, {"EOBSend", dialog->cmbEOB[0]},
-        {"EOBReceive", dialog->cmbEOB[1]},       {"WaitAfterSending", dialog->cmbWaitClosePort},
-        {"LineDelay", dialog->cmbDelay[0]},      {"IPWait", dialog->cmbIPWaitTime},
-        {"CharacterDelay", dialog->cmbDelay[1]}, {"DripFeedPacketSize", dialog->cmbDripfeedPacket},
-        {"HeaderReceive", dialog->cmbStrip[0]},  {"TrailerReceive", dialog->cmbStrip[1]},
-        {"WaitForXON", dialog->cmbXON},          {"Discard", dialog->cmbDiscardType},
-        {"WaitAfterReceive", dialog->cmbWaitReceive}, {"RefreshRate", dialog->cmbRefreshRate},
-        {"ReceiveChunk", dialog->cmbLargeFiles}, {"FanucBefore", dialog->cmbWordBefore},
-        {"FanucAfter", dialog->cmbWordAfter},    {"FanucLaunch", dialog->cmbOpenFanuc},
-        {"IgnoreBlockType", dialog->cmbIgnoreBlocks}, {"SwapO", dialog->cmbFanusSwapO},
+        {"iBaudrate", dialog->cboSpeed},
+        {"iParity", dialog->cboParity},
+        {"iDataLength", dialog->cboDataBits},
+        {"iStopBits", dialog->cboStopBits},
+        {"CommPort", dialog->cboPort},
+        {"FlowMethod", dialog->cmbFlowMethod},
+        {"InBufferSize", dialog->cmbBufferSize[0]},
+        {"OutBufferSize", dialog->cmbBufferSize[1]},
+        {"CharacterSet", dialog->cmbCharacterSet},
+        {"EOBSend", dialog->cmbEOB[0]},
+        {"EOBReceive", dialog->cmbEOB[1]},
+        {"WaitAfterSending", dialog->cmbWaitClosePort},
+        {"LineDelay", dialog->cmbDelay[0]},
+        {"IPWait", dialog->cmbIPWaitTime},
+        {"CharacterDelay", dialog->cmbDelay[1]},
+        {"DripFeedPacketSize", dialog->cmbDripfeedPacket},
+        {"HeaderReceive", dialog->cmbStrip[0]},
+        {"TrailerReceive", dialog->cmbStrip[1]},
+        {"WaitForXON", dialog->cmbXON},
+        {"Discard", dialog->cmbDiscardType},
+        {"WaitAfterReceive", dialog->cmbWaitReceive},
+        {"RefreshRate", dialog->cmbRefreshRate},
+        {"ReceiveChunk", dialog->cmbLargeFiles},
+        {"FanucBefore", dialog->cmbWordBefore},
+        {"FanucAfter", dialog->cmbWordAfter},
+        {"FanucLaunch", dialog->cmbOpenFanuc},
+        {"IgnoreBlockType", dialog->cmbIgnoreBlocks},
+        {"SwapO", dialog->cmbFanusSwapO},
     };
     for (const auto& [key, list] : lists) {
         QStringList items;
@@ -243,7 +257,8 @@ TEST_F(PropertiesTest, AnInvalidCodeListSelectsItsTabPaintsItRedAndWritesNothing
     for (const Case& c : cases) {
         cmbCNC.setItemText(2, "CNC 3");
         auto dialog = open();
-        QLineEdit* boxes[4] = {dialog->txtHeader[0], dialog->txtTrailer[0], dialog->txtHeader[1], dialog->txtTrailer[1]};
+        QLineEdit* boxes[4] = {dialog->txtHeader[0], dialog->txtTrailer[0], dialog->txtHeader[1],
+                               dialog->txtTrailer[1]};
         dialog->SSTab2->setCurrentIndex(2);
         dialog->SSTab3->setCurrentIndex(1);
         dialog->Text1->setText("New Name");
@@ -451,8 +466,8 @@ TEST_F(PropertiesTest, TheFtpTabAndTheLogonTestUseAPrivateCopy) {
     ASSERT_FALSE(copy.isEmpty());
     EXPECT_NE(copy, folder.file("lumvo-settings.ini"));
     EXPECT_EQ(QFileInfo(copy).absolutePath(), QFileInfo(folder.file("x")).absolutePath());
-    EXPECT_EQ(QFile::permissions(copy) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
-                                          QFileDevice::WriteOther),
+    EXPECT_EQ(QFile::permissions(copy) &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
               QFileDevice::Permissions{});
     EXPECT_EQ(platform::IniFile::read(copy, "Machine3", "ftp").value_or(""), "10.0.0.9");
     EXPECT_EQ(platform::IniFile::read(copy, "Machine3", "password").value_or(""), "typed-secret");
@@ -502,7 +517,7 @@ TEST_F(PropertiesTest, OkWarnsOfAUsbAdapterUntilSwitchedOff) {
 
 TEST_F(PropertiesTest, KeepAliveDrivesThePortLayersPort) {
     platform::FakeSerialPort SaxComm1;
-    PortLayer layer(SaxComm1, nullptr);
+    PortLayer layer(SaxComm1);
     PortLayerPropertiesPort adapter(layer, SaxComm1);
     setPropertiesPort(&adapter);
     programState().keepAlive = 0;
@@ -589,10 +604,9 @@ TEST_F(PropertiesTest, TabClicksMoveTheFocusToTheFirstBoxOfThePage) {
     dialog->show();
     dialog->activateWindow();
     QApplication::processEvents();
-    const std::pair<int, QWidget*> outer[] = {{1, dialog->txtHeader[0]}, {2, dialog->cmbStrip[0]},
-                                              {3, dialog->txtDirs[0]},   {4, dialog->txtRemoveString[0]},
-                                              {5, dialog->txtIP},        {6, dialog->chkPassive},
-                                              {0, dialog->cboPort}};
+    const std::pair<int, QWidget*> outer[] = {
+        {1, dialog->txtHeader[0]}, {2, dialog->cmbStrip[0]}, {3, dialog->txtDirs[0]}, {4, dialog->txtRemoveString[0]},
+        {5, dialog->txtIP},        {6, dialog->chkPassive},  {0, dialog->cboPort}};
     for (const auto& [tab, box] : outer) {
         dialog->SSTab1_Click(tab);
         EXPECT_EQ(dialog->SSTab1->currentIndex(), tab);

@@ -1,3 +1,4 @@
+#include "app/LineLamps.h"
 #include "app/MachinePortLink.h"
 #include "app/PortLayerMachineLink.h"
 #include "app/frmPercent.h"
@@ -12,7 +13,6 @@
 #include "foundation/modIniStorage.h"
 #include "foundation/modPassword.h"
 #include "platform/FakeSerialPort.h"
-#include "seriallink/LineLamps.h"
 #include "seriallink/PortLayer.h"
 #include "support/ModalDriver.h"
 #include "support/RecordingCaptions.h"
@@ -21,12 +21,12 @@
 #include "support/VirtualClock.h"
 
 #include <QAction>
-#include <QLineEdit>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -740,7 +740,8 @@ TEST(MachineChangeOnThePort, KeptAliveMachineOpensTheRealPortLayerAndOthersClose
     programState().settingsFile = TheIni();
     frmTerminal window;
     platform::FakeSerialPort port;
-    PortLayer layer(port, window.lamps());
+    PortLayer layer(port);
+    QObject::connect(&layer, &PortLayer::lineStateChanged, [&] { window.lamps()->setBreakOutBoxLights(port); });
     PortLayerMachineLink link(layer);
     setMachinePortLink(&link);
     QVector<QPair<QString, int>> list;

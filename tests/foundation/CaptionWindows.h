@@ -3,6 +3,7 @@
 // seven buttons and a menu bar in control order.
 
 #include "foundation/MainWindowCaptions.h"
+#include "platform/Services.h"
 
 #include <QAction>
 #include <QDialog>
@@ -128,9 +129,9 @@ public:
             item->setVisible(!hidden);
             items << MenuBarItem{item, parent == nullptr};
         }
-        setMainWindowCaptions(this);
+        platform::services().mainWindowCaptions = this;
     }
-    ~StandInMainWindow() override { setMainWindowCaptions(nullptr); }
+    ~StandInMainWindow() override { platform::services().mainWindowCaptions = nullptr; }
 
     QList<QAbstractButton*> toolBarButtons(int bar) const override { return bar == 1 ? bar1 : bar2; }
     QList<MenuBarItem> menuBarItems() const override { return items; }

@@ -1,6 +1,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/modText.h"
 #include "platform/KeyboardLocks.h"
+#include "platform/Services.h"
 #include "support/RecordingMainWindow.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
@@ -154,8 +155,8 @@ namespace {
 // Lock keys that the keystrokes themselves may flip, as a real keyboard would when a lock key is sent.
 class FakeLocks final : public platform::KeyboardLocks {
 public:
-    FakeLocks() { platform::setKeyboardLocks(this); }
-    ~FakeLocks() override { platform::setKeyboardLocks(nullptr); }
+    FakeLocks() { platform::services().keyboardLocks = this; }
+    ~FakeLocks() override { platform::services().keyboardLocks = nullptr; }
     bool isOn(platform::LockKey key) override { return on[key]; }
     void toggle(platform::LockKey key) override {
         on[key] = !on[key];

@@ -1,7 +1,6 @@
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
 #include "platform/FakeSerialPort.h"
-#include "seriallink/LineLamps.h"
 #include "seriallink/MachineKeys.h"
 #include "seriallink/PortLayer.h"
 #include "support/RecordingMainWindow.h"
@@ -32,8 +31,14 @@ protected:
     test::ScriptedPrompts prompts;
     test::RecordingMainWindow window;
     FakeSerialPort port;
-    LineLamps lamps;
-    PortLayer layer{port, &lamps};
+    PortLayer layer{port};
+    // What the lamps would show: the port's open state and name each time the layer asks for a repaint.
+    bool shownOpen = false;
+    QString shownPort;
+    QMetaObject::Connection repaint = QObject::connect(&layer, &PortLayer::lineStateChanged, [this] {
+        shownOpen = port.isOpen();
+        shownPort = port.portName();
+    });
 };
 
 } // namespace
@@ -51,7 +56,7 @@ TEST_F(PortLayerTest, AMachineWithoutPortKeysOpensWithTheDefaults) {
     EXPECT_EQ(programState().flowMethod, 1);
     EXPECT_TRUE(programState().showBestEob);
     EXPECT_EQ(port.fixedOption(QStringLiteral("mode")), QVariant(1));
-    EXPECT_EQ(lamps.lampColour(LineLamps::Port), lampGreen);
+    EXPECT_TRUE(shownOpen);
     EXPECT_TRUE(prompts.seen().empty());
 }
 
@@ -76,7 +81,7 @@ TEST_F(PortLayerTest, OpeningFollowsTheMachineProfile) {
     for (const auto& c : cases) {
         test::TempProgramFolder fresh;
         FakeSerialPort p;
-        PortLayer l(p, nullptr);
+        PortLayer l(p);
         store(c.keys);
         l.openPort();
         SCOPED_TRACE(c.settings);
@@ -109,7 +114,7 @@ TEST_F(PortLayerTest, APortThatWillNotOpenIsReportedOnce) {
     ASSERT_EQ(prompts.seen().size(), 1u);
     EXPECT_EQ(prompts.seen()[0].text, QStringLiteral("COM1: /dev/ttyUSB0 is in use by another program"));
     EXPECT_EQ(prompts.seen()[0].icon, Icon::Exclamation);
-    EXPECT_EQ(lamps.lampColour(LineLamps::Port), lampRed);
+    EXPECT_FALSE(shownOpen);
 }
 
 TEST_F(PortLayerTest, ClosingReturnsTheWindowToIdleAndClosesUnlessKeptAlive) {
@@ -125,7 +130,7 @@ TEST_F(PortLayerTest, ClosingReturnsTheWindowToIdleAndClosesUnlessKeptAlive) {
         EXPECT_EQ(programState().transferMode, -1);
         EXPECT_EQ(window.statusLine, QStringLiteral("  Sending O1000"));
         EXPECT_EQ(window.toolStripPages[1], true);
-        EXPECT_EQ(lamps.lampColour(LineLamps::Port), keepAlive ? lampGreen : lampRed);
+        EXPECT_EQ(shownOpen, keepAlive == 1);
     }
     // A closed port: only the window's side.
     layer.closeComPort();
@@ -139,7 +144,7 @@ TEST_F(PortLayerTest, ClosingLetsTheOutputOfANormalEndReachTheMachine) {
     for (const bool stopped : {false, true}) {
         SCOPED_TRACE(stopped);
         FakeSerialPort p;
-        PortLayer l(p, nullptr);
+        PortLayer l(p);
         l.openPort();
         const QByteArray trailer(960, '%');
         p.write(trailer);
@@ -211,5 +216,6 @@ TEST_F(PortLayerTest, SilentReopeningAppliesNoLineSettings) {
     EXPECT_EQ(port.portName(), QStringLiteral("COM6"));
     EXPECT_TRUE(port.isOpen());
     EXPECT_EQ(port.openCount(), 2);
-    EXPECT_EQ(lamps.lamp(LineLamps::Port)->text(), QStringLiteral("COM6"));
+    EXPECT_TRUE(shownOpen);
+    EXPECT_EQ(shownPort, QStringLiteral("COM6"));
 }

@@ -3,6 +3,7 @@
 // "control <control>" (object names). mouseClick sends a real click or double-click to a widget.
 
 #include "foundation/CaptionLink.h"
+#include "platform/Services.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -11,8 +12,8 @@ namespace lumvo::test {
 
 class RecordingCaptions final : public CaptionLink {
 public:
-    RecordingCaptions() { setCaptionLink(this); }
-    ~RecordingCaptions() override { setCaptionLink(nullptr); }
+    RecordingCaptions() { platform::services().captions = this; }
+    ~RecordingCaptions() override { platform::services().captions = nullptr; }
     void applyLanguage(QWidget* window) override { calls << "apply " + window->objectName(); }
     void editFormCaptions(QWidget* window) override { calls << "form " + window->objectName(); }
     void editControlCaption(QWidget* control) override { calls << "control " + control->objectName(); }

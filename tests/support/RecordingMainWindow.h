@@ -2,6 +2,7 @@
 // A stand-in for the main window that records what the lower layers asked of it. Installs itself.
 
 #include "foundation/MainWindowLink.h"
+#include "platform/Services.h"
 
 #include <QStringList>
 #include <map>
@@ -10,8 +11,8 @@ namespace lumvo::test {
 
 class RecordingMainWindow final : public MainWindowLink {
 public:
-    RecordingMainWindow() { setMainWindowLink(this); }
-    ~RecordingMainWindow() override { setMainWindowLink(nullptr); }
+    RecordingMainWindow() { platform::services().mainWindow = this; }
+    ~RecordingMainWindow() override { platform::services().mainWindow = nullptr; }
 
     void statusbar(const QString& text) override { statusTexts << text; }
 

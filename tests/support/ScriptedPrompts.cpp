@@ -1,4 +1,5 @@
 #include "support/ScriptedPrompts.h"
+#include "platform/Services.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +8,13 @@ namespace lumvo::test {
 using platform::Answer;
 using platform::Buttons;
 
-ScriptedPrompts::ScriptedPrompts() { platform::setPrompts(this); }
+ScriptedPrompts::ScriptedPrompts() {
+    platform::services().prompts = this;
+}
 
-ScriptedPrompts::~ScriptedPrompts() { platform::setPrompts(nullptr); }
+ScriptedPrompts::~ScriptedPrompts() {
+    platform::services().prompts = nullptr;
+}
 
 QStringList ScriptedPrompts::texts() const {
     QStringList all;
@@ -18,9 +23,9 @@ QStringList ScriptedPrompts::texts() const {
     return all;
 }
 
-Answer ScriptedPrompts::message(const QString& text, Buttons buttons, platform::Icon icon, const QString& title,
-                                int) {
-    seen_.push_back({text, title.isEmpty() ? platform::programTitle() : title, buttons, icon, QStringLiteral("message")});
+Answer ScriptedPrompts::message(const QString& text, Buttons buttons, platform::Icon icon, const QString& title, int) {
+    seen_.push_back(
+        {text, title.isEmpty() ? platform::programTitle() : title, buttons, icon, QStringLiteral("message")});
     if (!answers_.empty()) {
         const Answer a = answers_.front();
         answers_.pop_front();
@@ -32,9 +37,12 @@ Answer ScriptedPrompts::message(const QString& text, Buttons buttons, platform::
         return Answer::Ok; // an information box needs no scripted answer
     ADD_FAILURE() << "unexpected question: " << qPrintable(text);
     switch (buttons) {
-    case Buttons::YesNo: return Answer::No;
-    case Buttons::AbortRetryIgnore: return Answer::Abort;
-    default: return Answer::Cancel;
+    case Buttons::YesNo:
+        return Answer::No;
+    case Buttons::AbortRetryIgnore:
+        return Answer::Abort;
+    default:
+        return Answer::Cancel;
     }
 }
 

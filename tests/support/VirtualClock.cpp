@@ -1,10 +1,15 @@
 #include "support/VirtualClock.h"
+#include "platform/Services.h"
 
 namespace lumvo::test {
 
-VirtualClock::VirtualClock() : wallBase_(QDate(2026, 1, 5), QTime(9, 30, 0)) { platform::setClock(this); }
+VirtualClock::VirtualClock() : wallBase_(QDate(2026, 1, 5), QTime(9, 30, 0)) {
+    platform::services().clock = this;
+}
 
-VirtualClock::~VirtualClock() { platform::setClock(nullptr); }
+VirtualClock::~VirtualClock() {
+    platform::services().clock = nullptr;
+}
 
 QDateTime VirtualClock::wallNow() const {
     std::lock_guard lock(mutex_);
@@ -17,7 +22,9 @@ void VirtualClock::setWall(const QDateTime& wall) {
     wallAt_ = now_.load();
 }
 
-void VirtualClock::sleepFor(Ms duration) { advance(duration); }
+void VirtualClock::sleepFor(Ms duration) {
+    advance(duration);
+}
 
 void VirtualClock::advance(Ms duration) {
     now_ += duration.count();

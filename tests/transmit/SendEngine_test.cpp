@@ -58,7 +58,7 @@ struct FreshSend {
 
     test::TempProgramFolder folder;
     FakeSerialPort port;
-    PortLayer layer{port, nullptr};
+    PortLayer layer{port};
     EditControl& hidden;
     SendEngine engine{port, layer, hidden};
 };
@@ -152,7 +152,7 @@ public:
     test::RecordingSendStatus status{steps};
     RecordingDispatch dispatch;
     FakeSerialPort port;
-    PortLayer layer{port, nullptr};
+    PortLayer layer{port};
     EditControl txtSendWindow;
     EditControl editor;
     SendEngine engine{port, layer, txtSendWindow};

@@ -55,7 +55,7 @@ protected:
     test::RecordingMainWindow mainWindow;
     Control control;
     std::unique_ptr<platform::TermiosSerialPort> port = makeSerialPort();
-    PortLayer layer{*port, nullptr};
+    PortLayer layer{*port};
     platform::EditControl txtSendWindow;
     SendEngine engine{*port, layer, txtSendWindow};
 };

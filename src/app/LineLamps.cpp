@@ -1,4 +1,4 @@
-#include "seriallink/LineLamps.h"
+#include "app/LineLamps.h"
 
 #include "platform/SerialPort.h"
 

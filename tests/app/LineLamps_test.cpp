@@ -1,6 +1,7 @@
+#include "app/FlowButtons.h"
+#include "app/LineLamps.h"
+#include "app/frmTerminal.h"
 #include "platform/FakeSerialPort.h"
-#include "seriallink/FlowButtons.h"
-#include "seriallink/LineLamps.h"
 #include "support/VirtualClock.h"
 
 #include <QCoreApplication>
@@ -107,18 +108,19 @@ TEST(LineLamps, DoubleClickTogglesOnlyTheErrorLamps) {
 TEST(FlowButtons, SendXonXoffByHandAndAskForTheFlyWindow) {
     test::VirtualClock clock;
     FakeSerialPort port;
-    FlowButtons buttons(port);
+    frmTerminal window;
+    auto button = [&](int i) { return window.findChild<QPushButton*>(QStringLiteral("cmdFlow(%1)").arg(i)); };
+    FlowButtons buttons(port, {button(0), button(1), button(2)});
     int flyRequests = 0;
     QObject::connect(&buttons, &FlowButtons::onTheFlySettingsRequested, [&] { ++flyRequests; });
 
-    buttons.cmdFlow_Click(0); // closed: nothing goes out, nothing complains
+    button(0)->click(); // closed: nothing goes out, nothing complains
     port.setOpen(true);
-    buttons.button(0)->click();
-    buttons.button(1)->click();
-    buttons.button(2)->click();
+    button(0)->click();
+    button(1)->click();
+    button(2)->click();
     clock.advance(std::chrono::seconds(1));
     EXPECT_EQ(port.wire(), QByteArray("\x11\x13"));
     EXPECT_EQ(flyRequests, 1);
-    EXPECT_EQ(buttons.button(2)->objectName(), QStringLiteral("cmdFlow(2)"));
-    EXPECT_EQ(buttons.button(2)->toolTip(), QStringLiteral("Change Your Protocols On The Fly"));
+    EXPECT_EQ(button(2)->toolTip(), QStringLiteral("Change Your Protocols On The Fly"));
 }

@@ -1,0 +1,10 @@
+#include "platform/Services.h"
+
+namespace lumvo::platform {
+
+Services& services() {
+    static Services instance;
+    return instance;
+}
+
+} // namespace lumvo::platform

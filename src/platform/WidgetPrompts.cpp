@@ -1,0 +1,97 @@
+#include "platform/WidgetPrompts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <algorithm>
+#include <vector>
+
+namespace lumvo::platform {
+
+Answer WidgetPrompts::message(const QString& text, Buttons buttons, Icon icon, const QString& title,
+                              int defaultButton) {
+    QMessageBox box(owner());
+    box.setWindowTitle(title.isEmpty() ? programTitle() : title);
+    box.setText(text);
+    switch (icon) {
+    case Icon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Icon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case Icon::Exclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Icon::None:
+        break;
+    }
+    std::vector<std::pair<QMessageBox::StandardButton, Answer>> set;
+    switch (buttons) {
+    case Buttons::Ok:
+        set = {{QMessageBox::Ok, Answer::Ok}};
+        break;
+    case Buttons::OkCancel:
+        set = {{QMessageBox::Ok, Answer::Ok}, {QMessageBox::Cancel, Answer::Cancel}};
+        break;
+    case Buttons::AbortRetryIgnore:
+        set = {{QMessageBox::Abort, Answer::Abort},
+               {QMessageBox::Retry, Answer::Retry},
+               {QMessageBox::Ignore, Answer::Ignore}};
+        break;
+    case Buttons::YesNoCancel:
+        set = {{QMessageBox::Yes, Answer::Yes}, {QMessageBox::No, Answer::No}, {QMessageBox::Cancel, Answer::Cancel}};
+        break;
+    case Buttons::YesNo:
+        set = {{QMessageBox::Yes, Answer::Yes}, {QMessageBox::No, Answer::No}};
+        break;
+    case Buttons::RetryCancel:
+        set = {{QMessageBox::Retry, Answer::Retry}, {QMessageBox::Cancel, Answer::Cancel}};
+        break;
+    }
+    QMessageBox::StandardButtons all;
+    for (const auto& b : set)
+        all |= b.first;
+    box.setStandardButtons(all);
+    const int index = std::clamp(defaultButton, 1, int(set.size())) - 1;
+    box.setDefaultButton(set[size_t(index)].first);
+    const int clicked = box.exec();
+    for (const auto& b : set)
+        if (clicked == b.first)
+            return b.second;
+    return closedAnswer(buttons);
+}
+
+std::optional<QString> WidgetPrompts::input(const QString& prompt, const QString& title, const QString& initial) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(owner(), title.isEmpty() ? programTitle() : title, prompt,
+                                               QLineEdit::Normal, initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+QStringList WidgetPrompts::chooseFiles(const FileDialogRequest& r) {
+    const QString start = r.fileName.isEmpty() ? r.folder : QDir(r.folder).filePath(r.fileName);
+    if (r.save) {
+        const QString name = QFileDialog::getSaveFileName(owner(), r.title, start, r.filter);
+        return name.isEmpty() ? QStringList{} : QStringList{name};
+    }
+    if (r.multiple)
+        return QFileDialog::getOpenFileNames(owner(), r.title, start, r.filter);
+    const QString name = QFileDialog::getOpenFileName(owner(), r.title, start, r.filter);
+    return name.isEmpty() ? QStringList{} : QStringList{name};
+}
+
+QString WidgetPrompts::chooseFolder(const QString& title, const QString& start) {
+    return QFileDialog::getExistingDirectory(owner(), title, start, QFileDialog::ShowDirsOnly);
+}
+
+} // namespace lumvo::platform
