@@ -1,4 +1,4 @@
-#include "CaptionWindows.h"
+#include "support/CaptionWindows.h"
 #include "foundation/ProgramState.h"
 #include "foundation/frmButtonSetup.h"
 #include "foundation/modIniStorage.h"

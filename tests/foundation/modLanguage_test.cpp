@@ -1,4 +1,4 @@
-#include "CaptionWindows.h"
+#include "support/CaptionWindows.h"
 #include "foundation/FrmLogin.h"
 #include "foundation/ProgramState.h"
 #include "foundation/frmLanguage.h"

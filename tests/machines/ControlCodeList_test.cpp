@@ -4,7 +4,7 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
 
-#include "ByteCodes.h"
+#include "support/ByteCodes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "machines/EiaCodeTable.h"
 #include "support/TempProgramFolder.h"
 
-#include "ByteCodes.h"
+#include "support/ByteCodes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
 #include "platform/FakeSerialPort.h"
-#include "seriallink/MachineKeys.h"
+#include "support/MachineKeys.h"
 #include "seriallink/PortLayer.h"
 #include "support/RecordingMainWindow.h"
 #include "support/ScriptedPrompts.h"

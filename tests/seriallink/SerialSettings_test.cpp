@@ -1,6 +1,6 @@
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
-#include "seriallink/MachineKeys.h"
+#include "support/MachineKeys.h"
 #include "seriallink/SerialSettings.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"

@@ -2,7 +2,7 @@
 #include "foundation/modIniStorage.h"
 #include "platform/EditControl.h"
 #include "platform/FakeSerialPort.h"
-#include "seriallink/MachineKeys.h"
+#include "support/MachineKeys.h"
 #include "seriallink/PortLayer.h"
 #include "support/RecordingMainWindow.h"
 #include "support/RecordingSendLinks.h"

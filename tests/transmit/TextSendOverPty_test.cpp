@@ -3,7 +3,7 @@
 #include "foundation/modIniStorage.h"
 #include "platform/EditControl.h"
 #include "platform/TermiosSerialPort.h"
-#include "seriallink/MachineKeys.h"
+#include "support/MachineKeys.h"
 #include "seriallink/PortLayer.h"
 #include "support/RecordingMainWindow.h"
 #include "support/ScriptedPrompts.h"
