@@ -76,6 +76,14 @@ long EditSearch::searchIn(long from, long to) const {
     }
 }
 
+long EditSearch::searchBefore(long from, long anchor) const {
+    if (from >= anchor)
+        return -1;
+    // The range reaches past the anchor by all but one byte of the search text: a match that starts before
+    // the anchor and ends after it is still found.
+    return searchIn(from, std::min(length(), anchor + static_cast<long>(find_.size()) - 1));
+}
+
 void EditSearch::selectMatch(long start) {
     send(Sci::SCI_SETSEL, static_cast<unsigned long>(start), start + find_.size());
     session_.selStart = start;
@@ -102,10 +110,10 @@ int EditSearch::find() {
             found = searchIn(selEnd, length());
             if (found < 0) {
                 session_.wrapped = true;
-                found = searchIn(0, session_.anchor);
+                found = searchBefore(0, session_.anchor);
             }
         } else {
-            found = searchIn(selEnd, session_.anchor);
+            found = searchBefore(selEnd, session_.anchor);
         }
         if (found < 0) {
             reset();
@@ -134,13 +142,17 @@ int EditSearch::replace() {
     const long end = send(Sci::SCI_GETSELECTIONEND);
     send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
     control_.SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(replace_.size()), replace_.constData());
-    // The caret goes after the replacement, so the next search never finds inside it.
     const long after = start + replace_.size();
-    send(Sci::SCI_SETSEL, static_cast<unsigned long>(after), after);
+    // The next search must not find inside the replacement, which may hold the search text: the caret goes to
+    // the side of it that the search has already passed.
+    const long caret = direction_ == 0 ? start : after;
+    send(Sci::SCI_SETSEL, static_cast<unsigned long>(caret), caret);
     if (session_.active) {
-        if (start < session_.anchor)
+        if (end <= session_.anchor)
             session_.anchor += replace_.size() - (end - start);
-        session_.selStart = session_.selEnd = after;
+        else if (start < session_.anchor)
+            session_.anchor = after; // the match straddled the start: everything before it has been searched
+        session_.selStart = session_.selEnd = caret;
     }
     return 1;
 }

@@ -2,8 +2,10 @@
 // Find and replace in the text of an editing control, on the bytes of its document.
 //
 // Direction 0 searches up from the selection, 1 down from it, 2 the whole file: down to the end, then once
-// from the start up to where the search began; never round again. Whole words are delimited by characters
-// other than letters, digits, "." and "-".
+// from the start up to where the search began, never round again. A whole-file search covers every place a
+// match can start exactly once, so a match that straddles the caret is found on the way round. Whole words
+// are delimited by characters other than letters, digits, "." and "-". A replacement is never searched
+// again: the caret goes after it, or before it when the search goes up.
 #include <QByteArray>
 
 class QsciScintillaBase;
@@ -35,7 +37,8 @@ public:
 private:
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
     long length() const;
-    long searchIn(long from, long to) const; // match start or -1; from > to searches backwards
+    long searchIn(long from, long to) const;         // match start or -1; from > to searches backwards
+    long searchBefore(long from, long anchor) const; // a match from `from` that starts before anchor
     bool selectionMatches() const;
     void selectMatch(long start);
 

@@ -276,6 +276,7 @@ TEST(EditControlSearch, FindWalksTheTextAsTheDirectionAndOptionsSay) {
         // "." and "-" belong to words: X1.5 is not found inside X1.50, and -X1.5 is not X1.5.
         {"whole words with . and -", 1, true, true, "X1.5", 1, 0, {{1, 8}, {3, 14}, {4, 9}}},
         {"whole file wraps once", 2, true, true, "X1.5", 3, 0, {{3, 14}, {4, 9}, {1, 8}}},
+        {"whole file, caret inside a match", 2, false, false, "G01", 2, 5, {{3, 4}, {4, 4}, {1, 4}, {2, 4}}},
         {"whole file from the start", 2, false, false, "N", 1, 0, {{1, 0}, {2, 0}, {3, 0}, {4, 0}}},
         {"nothing to find", 2, false, false, "M30", 2, 3, {}},
     };
@@ -332,25 +333,44 @@ TEST(EditControlSearch, ReplaceTakesAMatchingSelectionElseTheNextMatch) {
     EXPECT_EQ(edit.Text(), "N10 G01 X1.\nN20 G01 Y2.\nN30 G00 Z3.\n");
 }
 
-TEST(EditControlSearch, ReplaceAllOverTheWholeFileEndsEvenWhenTheReplacementHoldsTheSearchText) {
-    EditControl edit;
-    edit.SetText("X1 Y1\nX2 Y2\nX3 Y3\nX4 Y4\n");
-    edit.SetSearchDirection(2);
-    edit.SetSearchMatchCase(true);
-    edit.SetSearchFindString("X");
-    edit.SetSearchReplaceString("XX");
-    edit.SetSelection(3, 0, 3, 0); // begin in the middle: the rest, then the start up to here
+TEST(EditControlSearch, ReplaceAllEndsWhenTheReplacementHoldsTheSearchText) {
+    const struct {
+        const char* name;
+        int direction;
+        QByteArray text;
+        int fromLine, fromPos;
+        QByteArray find, replace;
+        QByteArray expected;
+        int replaced;
+    } cases[] = {
+        {"down", 1, "X1 Y1\nX2 Y2\nX3 Y3\nX4 Y4\n", 3, 0, "X", "XX", "X1 Y1\nX2 Y2\nXX3 Y3\nXX4 Y4\n", 2},
+        {"up", 0, "X1 Y1\nX2 Y2\nX3 Y3\nX4 Y4\n", 3, 0, "X", "XX", "XX1 Y1\nXX2 Y2\nX3 Y3\nX4 Y4\n", 2},
+        {"whole file", 2, "X1 Y1\nX2 Y2\nX3 Y3\nX4 Y4\n", 3, 0, "X", "XX", "XX1 Y1\nXX2 Y2\nXX3 Y3\nXX4 Y4\n", 4},
+        // The match around the caret is the last one on the way round, and the search ends after it.
+        {"whole file, caret inside a match", 2, "AB AB AB\n", 1, 4, "AB", "ABAB", "ABAB ABAB ABAB\n", 3},
+        {"whole file, a shorter replacement", 2, "G01 G01 G01\n", 1, 5, "G01", "G1", "G1 G1 G1\n", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditControl edit;
+        edit.SetText(c.text);
+        edit.SetSearchDirection(c.direction);
+        edit.SetSearchMatchCase(true);
+        edit.SetSearchFindString(QString::fromLatin1(c.find));
+        edit.SetSearchReplaceString(QString::fromLatin1(c.replace));
+        edit.SetSelection(c.fromLine, c.fromPos, c.fromLine, c.fromPos);
 
-    // The find dialog's Replace All: replace, then find the next, until nothing is found.
-    int rounds = 0;
-    while (rounds < 20) {
-        ++rounds;
-        edit.Replace();
-        if (!edit.CanFindNext() || !edit.Find())
-            break;
+        // The find dialog's Replace All: replace, then find the next, until nothing is found. Bounded, so a
+        // search that never ends fails instead of hanging.
+        int replaced = 0;
+        for (int round = 0; round < 20; ++round) {
+            replaced += edit.Replace();
+            if (!edit.CanFindNext() || !edit.Find())
+                break;
+        }
+        EXPECT_EQ(edit.Text(), c.expected);
+        EXPECT_EQ(replaced, c.replaced);
     }
-    EXPECT_EQ(rounds, 4);
-    EXPECT_EQ(edit.Text(), "XX1 Y1\nXX2 Y2\nXX3 Y3\nXX4 Y4\n");
 }
 
 // ---- keys, mouse, focus ----
