@@ -34,10 +34,10 @@ const QString& programFile() {
         QByteArray chunk;
         char line[64];
         for (int n = 1; n <= Lines; ++n) {
-            const int len = n % CoolantEvery == 0
-                                ? std::snprintf(line, sizeof line, "N%d G01 X%d.%d M08\r\n", n, n % 997, n % 10)
-                                : std::snprintf(line, sizeof line, "N%d G01 X%d.%d Y%d.\r\n", n, n % 997, n % 10,
-                                                n % 463);
+            const int len =
+                n % CoolantEvery == 0
+                    ? std::snprintf(line, sizeof line, "N%d G01 X%d.%d M08\r\n", n, n % 997, n % 10)
+                    : std::snprintf(line, sizeof line, "N%d G01 X%d.%d Y%d.\r\n", n, n % 997, n % 10, n % 463);
             chunk.append(line, len);
             if (chunk.size() > (1 << 20)) {
                 f.write(chunk);
