@@ -34,10 +34,10 @@ const QString& programFile() {
         QByteArray chunk;
         char line[64];
         for (int n = 1; n <= Lines; ++n) {
-            const int len = n % CoolantEvery == 0
-                                ? std::snprintf(line, sizeof line, "N%d G01 X%d.%d M08\r\n", n, n % 997, n % 10)
-                                : std::snprintf(line, sizeof line, "N%d G01 X%d.%d Y%d.\r\n", n, n % 997, n % 10,
-                                                n % 463);
+            const int len =
+                n % CoolantEvery == 0
+                    ? std::snprintf(line, sizeof line, "N%d G01 X%d.%d M08\r\n", n, n % 997, n % 10)
+                    : std::snprintf(line, sizeof line, "N%d G01 X%d.%d Y%d.\r\n", n, n % 997, n % 10, n % 463);
             chunk.append(line, len);
             if (chunk.size() > (1 << 20)) {
                 f.write(chunk);
@@ -75,11 +75,11 @@ void EditControl_Open(benchmark::State& state) {
         const double before = statusMegabytes("VmRSS:");
         {
             lumvo::platform::EditControl edit;
-            edit.resize(800, 600);
-            edit.show();
+            edit.widget()->resize(800, 600);
+            edit.widget()->show();
             state.ResumeTiming();
             edit.LoadFromFile(path);
-            edit.grab(); // the first screen painted and coloured
+            edit.widget()->grab(); // the first screen painted and coloured
             state.PauseTiming();
             report(state, before);
         }
@@ -90,16 +90,16 @@ BENCHMARK(EditControl_Open)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void EditControl_ScrollToEnd(benchmark::State& state) {
     lumvo::platform::EditControl edit;
-    edit.resize(800, 600);
-    edit.show();
+    edit.widget()->resize(800, 600);
+    edit.widget()->show();
     edit.LoadFromFile(programFile());
-    edit.grab();
+    edit.widget()->grab();
     for (auto _ : state) {
         edit.SetFirstVisibleLine(edit.LineCount());
-        edit.grab();
+        edit.widget()->grab();
         state.PauseTiming();
         edit.SetFirstVisibleLine(1);
-        edit.grab();
+        edit.widget()->grab();
         state.ResumeTiming();
     }
 }
@@ -107,13 +107,13 @@ BENCHMARK(EditControl_ScrollToEnd)->Unit(benchmark::kMillisecond)->Iterations(5)
 
 void EditControl_ReplaceAll(benchmark::State& state) {
     lumvo::platform::EditControl edit;
-    edit.resize(800, 600);
-    edit.show();
+    edit.widget()->resize(800, 600);
+    edit.widget()->show();
     int replaced = 0;
     for (auto _ : state) {
         state.PauseTiming();
         edit.LoadFromFile(programFile());
-        edit.grab();
+        edit.widget()->grab();
         state.ResumeTiming();
         edit.SetToolRunning(true); // colouring pauses while a tool rewrites the text
         edit.SetSearchDirection(1);
@@ -128,7 +128,7 @@ void EditControl_ReplaceAll(benchmark::State& state) {
                 break;
         }
         edit.SetToolRunning(false);
-        edit.grab();
+        edit.widget()->grab();
     }
     state.counters["replaced"] = replaced;
     state.counters["peak_MB"] = statusMegabytes("VmHWM:");

@@ -238,13 +238,13 @@ void frmTerminal::buildControls() {
     setTwips(SSTab1_, 1660, 170, 7260, 645);
 
     auto* editor = new platform::EditControl(client_);
-    editor->setObjectName(QStringLiteral("txtTerm(0)"));
+    editor->widget()->setObjectName(QStringLiteral("txtTerm(0)"));
     txtTerm_ << editor;
 
     txtSendWindow_ = new platform::EditControl(client_);
-    txtSendWindow_->setObjectName(QStringLiteral("txtSendWindow"));
-    setTwips(txtSendWindow_, 0, 0, 180, 165);
-    txtSendWindow_->hide();
+    txtSendWindow_->widget()->setObjectName(QStringLiteral("txtSendWindow"));
+    setTwips(txtSendWindow_->widget(), 0, 0, 180, 165);
+    txtSendWindow_->widget()->hide();
 
     textboxTerm_ = new QPlainTextEdit(client_);
     textboxTerm_->setObjectName(QStringLiteral("textboxTerm"));
@@ -512,11 +512,11 @@ void frmTerminal::resizeMyForm() {
     const layout::Rect content = layout::contentRect(sizes);
     const layout::Rect editors = layout::editorRect(content);
     setTwipsRect(SSTab1_, content);
-    setTwipsRect(txtTerm_[0], editors);
+    setTwipsRect(txtTerm_[0]->widget(), editors);
     for (int i = 1; i < txtTerm_.size(); ++i) {
         if (!txtTerm_[i] || !SSTab1_->isTabVisible(i))
             continue; // a closed slot's editor keeps its old place
-        setTwipsRect(txtTerm_[i], editors);
+        setTwipsRect(txtTerm_[i]->widget(), editors);
         platform::yieldEventsNow();
     }
     setTwipsRect(textboxTerm_, editors);
@@ -543,7 +543,7 @@ void frmTerminal::resizeMyForm() {
 
     centre(picXmodemSendContainer_);
     centre(picXmodemReceiveContainer_);
-    centre(txtSendWindow_);
+    centre(txtSendWindow_->widget());
 
     // The floating panels stay above the editors.
     for (QWidget* w :
@@ -682,7 +682,7 @@ void frmTerminal::disableDuringSeq(bool needToDisable) {
     SSTab2_->setEnabled(enabled);
     cmbCNCVisible_->setEnabled(enabled);
     if (platform::EditControl* editor = txtTerm_.value(currentWindow()))
-        editor->setEnabled(enabled);
+        editor->SetEnabled(enabled);
     picture1_->clear();
     xPercent_->setVisible(needToDisable);
     xPercent_->raise();
@@ -714,7 +714,7 @@ void frmTerminal::clickToolBar(int index) {
     if (index == 5 && btnToolBar_[5]->text() == QStringLiteral("Close Debug"))
         return;
     if (platform::EditControl* editor = txtTerm_.value(currentWindow()))
-        editor->setFocus();
+        editor->widget()->setFocus();
 }
 
 void frmTerminal::clickToolsCancel() {

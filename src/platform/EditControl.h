@@ -3,62 +3,72 @@
 // QsciScintilla in 8-bit mode where one byte is one character, so every byte value of an NC program (NUL
 // included) survives loading, editing, line access and saving.
 //
-// Program text goes only through the members below, which use raw Scintilla messages with explicit
-// lengths. QsciScintilla's own text(), setText(), text(line) and selectedText() stop at a NUL and must not
-// be used for program text. Text shown to people converts with Latin-1.
+// The control holds its QsciScintilla instead of being one: QsciScintilla's own text(), setText(), text(line)
+// and selectedText() stop at a NUL, and a wrapper that inherited them would offer them beside the byte-exact
+// members below under names that differ only by case. Program text goes only through these members, which use
+// raw Scintilla messages with explicit lengths. widget() is the control's place on the screen (geometry,
+// showing, focus, its object name); it is a QWidget, not a way to the text. Text shown to people converts with
+// Latin-1.
 //
 // Lines are numbered from 1, columns are 0-based byte offsets in their line. CR LF, a lone CR and a lone LF
 // each end a line. Colours are 24-bit values with red in the low byte.
+//
+// Lifetime: the control belongs to its widget, which belongs to the parent given, so the parent's end is the
+// control's end; deleting the control deletes its widget.
+#include "platform/EditPrinting.h"
+#include "platform/EditSearch.h"
 #include "platform/NcBlockColouring.h"
-
-#include <Qsci/qsciscintilla.h>
+#include "platform/ProgramText.h"
 
 #include <QByteArray>
-#include <QPrinter>
+#include <QObject>
+#include <QPoint>
 #include <QString>
 
 #include <array>
 #include <functional>
-#include <memory>
+
+class QPrinter;
+class QWidget;
 
 namespace lumvo::platform {
 
-// The key code an event reports for a Qt key: the Windows virtual-key numbering that key handlers compare
-// against (V 86, Insert 45, Delete 46, F1 112, "/?" 191, ...); 0 for keys without one.
-int virtualKeyCode(int qtKey);
-
-class EditControl : public QsciScintilla {
+class EditControl : public QObject, public ProgramText {
     Q_OBJECT
 public:
     explicit EditControl(QWidget* parent = nullptr);
     ~EditControl() override;
 
+    QWidget* widget() const;
+
     // Whole text.
-    bool LoadFromFile(const QString& path, QString* error = nullptr);
+    bool LoadFromFile(const QString& path, QString* error = nullptr) override;
     bool SaveToFile(const QString& path, QString* error = nullptr);
-    QByteArray Text() const;
+    QByteArray Text() const override;
     void SetText(const QByteArray& text); // a new text: undo history emptied, not modified
-    int TextLength() const;
+    int TextLength() const override;
     // Replaces the whole text as one undoable step, leaving the clipboard alone (tools that rewrite text).
     void ReplaceWholeText(const QByteArray& text);
 
     // Lines. An empty last line after a final line end counts.
-    int LineCount() const;
-    QByteArray GetLine(int line) const; // without its line end; empty outside the text
+    int LineCount() const override;
+    QByteArray GetLine(int line) const override; // without its line end; empty outside the text
     bool ReplaceLine(int line, const QByteArray& text);
     // Inserts a new line after `line` (0 puts it at the top), ended like the text's first line.
     bool InsertLine(int line, const QByteArray& text);
 
     // View. Wrapping and folding are off, so visible lines are document lines.
     int FirstVisibleLine() const;
-    void SetFirstVisibleLine(int line);
+    void SetFirstVisibleLine(int line) override;
     int FirstVisiblePos() const; // first column shown at the left edge
     void SetFirstVisiblePos(int column);
-    QPoint CaretPoint() const; // top left of the caret, in pixels of the control (to place a pop-up list)
+    QPoint CaretPoint() const; // top left of the caret, in pixels of widget() (to place a pop-up list)
+    bool Enabled() const;
+    void SetEnabled(bool enabled) override;
 
     // A new line typed with Enter starts with the blanks that begin the line above.
-    bool AutoIndent() const { return autoIndent(); }
-    void SetAutoIndent(bool on) { setAutoIndent(on); }
+    bool AutoIndent() const;
+    void SetAutoIndent(bool on);
 
     // Selection: GetSelection refreshes StartLine, StartPos, EndLine and EndPos.
     void GetSelection();
@@ -66,6 +76,7 @@ public:
     int StartPos() const { return startPos_; }
     int EndLine() const { return endLine_; }
     int EndPos() const { return endPos_; }
+    int CaretLine() const override;
     QByteArray SelText() const;
     int SelLength() const;
     void SelectAll();
@@ -77,7 +88,7 @@ public:
     void Undo();
     void Redo();
     void EmptyUndoBuffer();
-    bool Modified() const;
+    bool Modified() const override;
     void SetSavePoint();
 
     void CutToClipboard();
@@ -89,7 +100,7 @@ public:
 
     // Colouring by address letter. Off while Highlight is off or a tool rewrites the text.
     bool Highlight() const { return highlight_; }
-    void SetHighlight(bool on);
+    void SetHighlight(bool on) override;
     bool ToolRunning() const { return toolRunning_; }
     void SetToolRunning(bool running);
     void SetBlockColours(const std::array<int, NcBlockColouring::LetterCount>& letterColours, int plainColour);
@@ -108,7 +119,7 @@ public:
     int BackColor() const { return backColor_; }
     void SetBackColor(int colour);
 
-    QString Tag() const { return tag_; }
+    QString Tag() const override { return tag_; }
     void SetTag(const QString& tag) { tag_ = tag; }
 
     // Bookmarks: a line marked with a background colour.
@@ -118,42 +129,39 @@ public:
     bool HasBookmark(int line) const;
     void ClearBookmarks();
 
-    // Search. SearchDirection: 0 up from the selection, 1 down from it, 2 whole file: down to the end,
-    // then once from the start up to where the search began; never round again. Whole words are
-    // delimited by characters other than letters, digits, "." and "-".
-    int SearchDirection() const { return searchDirection_; }
-    void SetSearchDirection(int direction);
-    bool SearchMatchCase() const { return matchCase_; }
-    void SetSearchMatchCase(bool on);
-    bool SearchWholeWords() const { return wholeWords_; }
-    void SetSearchWholeWords(bool on);
-    QString SearchFindString() const { return QString::fromLatin1(findBytes_); }
-    void SetSearchFindString(const QString& text);
-    QString SearchReplaceString() const { return QString::fromLatin1(replaceBytes_); }
-    void SetSearchReplaceString(const QString& text);
-    bool CanFindNext() const;
-    int Find();    // 0 when not found; a match becomes the selection
-    int Replace(); // replaces the selection when it is a match, else the next match; 0 when nothing replaced
+    // Search (EditSearch.h). SearchDirection: 0 up from the selection, 1 down from it, 2 whole file.
+    int SearchDirection() const { return search_.direction(); }
+    void SetSearchDirection(int direction) { search_.setDirection(direction); }
+    bool SearchMatchCase() const { return search_.matchCase(); }
+    void SetSearchMatchCase(bool on) { search_.setMatchCase(on); }
+    bool SearchWholeWords() const { return search_.wholeWords(); }
+    void SetSearchWholeWords(bool on) { search_.setWholeWords(on); }
+    QString SearchFindString() const { return QString::fromLatin1(search_.findBytes()); }
+    void SetSearchFindString(const QString& text) { search_.setFindBytes(text.toLatin1()); }
+    QString SearchReplaceString() const { return QString::fromLatin1(search_.replaceBytes()); }
+    void SetSearchReplaceString(const QString& text) { search_.setReplaceBytes(text.toLatin1()); }
+    bool CanFindNext() const { return search_.canFindNext(); }
+    int Find() { return search_.find(); }       // 0 when not found; a match becomes the selection
+    int Replace() { return search_.replace(); } // the selection when it is a match, else the next match
 
-    // Printing of the whole text. Header and footer heights are in points (1/72 inch) and are asked for
-    // each page through PrintPage, starting from PrintHeaderHeight and PrintFooterHeight.
-    QString PrintJobName() const { return printJobName_; }
-    void SetPrintJobName(const QString& name) { printJobName_ = name; }
-    bool PrintInColour() const { return printInColour_; }
-    void SetPrintInColour(bool on) { printInColour_ = on; }
-    int PrintHeaderHeight() const { return printHeader_; }
-    int PrintFooterHeight() const { return printFooter_; }
-    void SetPrintMargins(int headerPoints, int footerPoints);
-    // The byte of a page header's end marker line (-1: no header). The lines above it print black, the
-    // marker line prints white.
-    int PrintHeaderMarker() const { return printHeaderMarker_; }
-    void SetPrintHeaderMarker(int byte) { printHeaderMarker_ = byte >= 0 && byte <= 255 ? byte : -1; }
-    QPrinter& Printer() { return *printer_; }
+    // Printing of the whole text (EditPrinting.h). Header and footer heights are in points and are asked for
+    // each page through PrintPage.
+    QString PrintJobName() const { return printing_.jobName(); }
+    void SetPrintJobName(const QString& name) { printing_.setJobName(name); }
+    bool PrintInColour() const { return printing_.inColour(); }
+    void SetPrintInColour(bool on) { printing_.setInColour(on); }
+    int PrintHeaderHeight() const { return printing_.headerHeight(); }
+    int PrintFooterHeight() const { return printing_.footerHeight(); }
+    void SetPrintMargins(int headerPoints, int footerPoints) { printing_.setMargins(headerPoints, footerPoints); }
+    // The byte of a page header's end marker line (-1: no header).
+    int PrintHeaderMarker() const { return printing_.headerMarker(); }
+    void SetPrintHeaderMarker(int byte) { printing_.setHeaderMarker(byte); }
+    QPrinter& Printer() { return printing_.printer(); }
     bool PrintText(QString* error = nullptr);
     bool PrinterSetup(); // the printer dialog; false when cancelled
 
 signals:
-    // Key codes are virtual-key codes (see virtualKeyCode); shift is 1 Shift, 2 Ctrl, 4 Alt, combined.
+    // Key codes are virtual-key codes (KeyCodes.h); shift is 1 Shift, 2 Ctrl, 4 Alt, combined.
     // A handler that sets keyCode to 0 swallows the key.
     void KeyDown(int& keyCode, int shift);
     void KeyUp(int& keyCode, int shift);
@@ -168,22 +176,11 @@ signals:
     void LostFocus();
     void PrintPage(int page, int& headerPoints, int& footerPoints);
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
 private:
-    long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const {
-        return SendScintilla(message, wParam, lParam);
-    }
-    long lineStart(int line) const;   // 1-based line, position of its first byte
-    long lineEnd(int line) const;     // position of its line end
+    class View; // the QsciScintilla, with the events that make the signals above
+    long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
+    long lineStart(int line) const; // 1-based line, position of its first byte
+    long lineEnd(int line) const;   // position of its line end
     QByteArray range(long start, long end) const;
     void replaceRange(long start, long end, const QByteArray& text);
     void applyFontAndColours();
@@ -195,11 +192,10 @@ private:
     void configureDocument();
     void newText(); // after a whole new text: nothing to undo, not modified, search from the start
     bool colouringActive() const { return highlight_ && !toolRunning_; }
-    bool selectionMatches() const;
-    long searchIn(long from, long to) const; // match start or -1; from > to searches backwards
-    void selectMatch(long start);
-    void resetSearch() { session_ = {}; }
 
+    View* view_; // owned; null once the widget is gone
+    EditSearch search_;
+    EditPrinting printing_;
     NcBlockColouring colouring_;
     bool highlight_ = true;
     bool toolRunning_ = false;
@@ -216,29 +212,6 @@ private:
     bool changedBeforeUndoEmptied_ = false;
 
     int startLine_ = 1, startPos_ = 0, endLine_ = 1, endPos_ = 0;
-
-    int searchDirection_ = 1;
-    bool matchCase_ = false;
-    bool wholeWords_ = false;
-    QByteArray findBytes_;
-    QByteArray replaceBytes_;
-    // A whole-file search remembers where it began and whether it has gone round; it starts afresh when
-    // the options change or the selection is no longer the one it left.
-    struct Session {
-        bool active = false;
-        bool wrapped = false;
-        long anchor = 0;
-        long selStart = -1, selEnd = -1;
-    } session_;
-
-    QString printJobName_;
-    bool printInColour_ = true;
-    int printHeader_ = 0;
-    int printFooter_ = 0;
-    int printHeaderMarker_ = -1;
-    static constexpr int PrintHeaderStyle = 27;
-    static constexpr int PrintMarkerStyle = 28;
-    std::unique_ptr<QPrinter> printer_;
 };
 
 } // namespace lumvo::platform

@@ -3,9 +3,9 @@
 #include "foundation/ProgramState.h"
 #include "foundation/modFileStuff.h"
 #include "foundation/modIniStorage.h"
-#include "platform/EditControl.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolders.h"
+#include "platform/ProgramText.h"
 #include "platform/Prompts.h"
 #include "transmit/TextLineRules.h"
 
@@ -47,7 +47,7 @@ QString changedWindowCopy() {
     return AddDirSep(platform::programFolder()) + programState().machineSection + QStringLiteral(".tmp");
 }
 
-QString quenbury(const QString& /*sendFilename*/, const platform::EditControl& txtWin) {
+QString quenbury(const QString& /*sendFilename*/, const platform::ProgramText& txtWin) {
     const QString work = changedWindowCopy();
     const int lines = sendableLineCount(txtWin);
     if (lines < 1) {

@@ -6,7 +6,7 @@
 #include <QString>
 
 namespace lumvo::platform {
-class EditControl;
+class ProgramText;
 }
 
 namespace lumvo {
@@ -20,7 +20,7 @@ QByteArray quenburyLine(const QByteArray& line);
 
 // Writes the rewritten lines of txtWin, each ended by CR LF, to machineSection + ".tmp" in the program folder
 // and returns its path; empty (after "No Data" or the write error) when there is nothing to send.
-QString quenbury(const QString& sendFilename, const platform::EditControl& txtWin);
+QString quenbury(const QString& sendFilename, const platform::ProgramText& txtWin);
 
 // The work file of the rewrite, also the copy of a changed editor window that is sent: machineSection +
 // ".tmp" in the program folder.

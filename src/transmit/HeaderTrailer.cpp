@@ -9,8 +9,8 @@
 #include "machines/ControlCodeList.h"
 #include "machines/MachineProfile.h"
 #include "platform/Clock.h"
-#include "platform/EditControl.h"
 #include "platform/EventYield.h"
+#include "platform/ProgramText.h"
 #include "platform/SerialPort.h"
 #include "transmit/CustomerOutput.h"
 
@@ -29,7 +29,7 @@ void statusLine(const QString& text) {
 }
 
 // Half the program, rounded half to even, at most 512 characters, from its start (header) or end (trailer).
-QByteArray percentSample(bool header, const QString& sendFilename, const platform::EditControl* source) {
+QByteArray percentSample(bool header, const QString& sendFilename, const platform::ProgramText* source) {
     const auto sampleSize = [](qint64 length) {
         return std::min<qint64>(qint64(std::nearbyint(double(length) / 2.0)), percentSampleLimit);
     };
@@ -87,7 +87,7 @@ bool SendEngine::waitWithStop(qint64 milliseconds) {
 }
 
 void SendEngine::sendHeaderTrailer(const QString& theRegEntry, const QString& sendFilename,
-                                   const platform::EditControl* source) {
+                                   const platform::ProgramText* source) {
     const bool header = theRegEntry == QLatin1String("HeaderSend");
     if (header)
         writeTarnholt(sendFilename);

@@ -3,6 +3,9 @@
 // opened, status window, waits, header, log line, data, trailer, wait after sending, port closed, window
 // unlocked, after-send notice), the flow-control waits and the header and trailer sender.
 //
+// It reads programs only through platform::ProgramText, never through a widget: the hidden send control and the
+// editor windows implement it, and tests may pass a text in memory.
+//
 // It runs on the user-interface thread inside the event handler that started the send, as the windows
 // expect: every wait sleeps about a millisecond per pass and lets events through on a time slice, so the
 // status window's Cancel and Continue and the main window's Esc act between passes (Esc sets
@@ -22,7 +25,7 @@
 #include <QString>
 
 namespace lumvo::platform {
-class EditControl;
+class ProgramText;
 class SerialPort;
 } // namespace lumvo::platform
 
@@ -35,7 +38,7 @@ class SendWindowLink;
 
 class SendEngine {
 public:
-    SendEngine(platform::SerialPort& SaxComm1, PortLayer& ports, platform::EditControl& txtSendWindow);
+    SendEngine(platform::SerialPort& SaxComm1, PortLayer& ports, platform::ProgramText& txtSendWindow);
 
     void setWindowLink(SendWindowLink* link) { window_ = link; }
     void setStatusLink(SendStatusLink* link) { status_ = link; }
@@ -45,13 +48,13 @@ public:
     // (the current editor window); otherwise the file is loaded into txtWin. blockCount: lines already sent,
     // 0 for a whole send; advanced to the last line read. restart: the safe-start lines in the hidden send
     // control go out first and the send starts after blockCount.
-    void sendTextBlock(QString& sendFilename, bool fromWindow, platform::EditControl& txtWin, int& blockCount,
+    void sendTextBlock(QString& sendFilename, bool fromWindow, platform::ProgramText& txtWin, int& blockCount,
                        bool restart = false);
 
     // One header or trailer ("HeaderSend", "TrailerSend"); source is the window whose text is sent, or null
     // when the file is sent from disk.
     void sendHeaderTrailer(const QString& theRegEntry, const QString& sendFilename,
-                           const platform::EditControl* source);
+                           const platform::ProgramText* source);
 
     // Program-side flow control and the waits before the data.
     void check4XONXOFF();
@@ -101,7 +104,7 @@ private:
 
     platform::SerialPort& SaxComm1;
     PortLayer& ports_;
-    platform::EditControl& txtSendWindow;
+    platform::ProgramText& txtSendWindow;
     SendWindowLink* window_ = nullptr;
     SendStatusLink* status_ = nullptr;
     SendDispatchLink* dispatch_ = nullptr;

@@ -7,7 +7,7 @@
 #include <QString>
 
 namespace lumvo::platform {
-class EditControl;
+class ProgramText;
 }
 
 namespace lumvo {
@@ -61,8 +61,8 @@ class SendDispatchLink {
 public:
     virtual ~SendDispatchLink() = default;
     virtual void sendFileNoWindow(const QString& sendFilename) = 0;
-    virtual void sendXmodem(const QString& sendFilename, bool fromWindow, platform::EditControl& txtWin) = 0;
-    virtual void sendXBCC(const QString& sendFilename, bool fromWindow, platform::EditControl& txtWin) = 0;
+    virtual void sendXmodem(const QString& sendFilename, bool fromWindow, platform::ProgramText& txtWin) = 0;
+    virtual void sendXBCC(const QString& sendFilename, bool fromWindow, platform::ProgramText& txtWin) = 0;
     virtual void sendBinary(const QString& sendFilename, int chunkSize, bool isExecutive, bool fromQueue) = 0;
     virtual void sendBinaryTurbo(const QString& sendFilename, int chunkSize) = 0;
 };

@@ -3,7 +3,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
 #include "machines/MachineProfile.h"
-#include "platform/EditControl.h"
+#include "platform/ProgramText.h"
 
 namespace lumvo {
 
@@ -65,7 +65,7 @@ bool lineIsSent(const QByteArray& prepared, const TextLineRules& rules) {
     return !(prepared.isEmpty() && rules.stripBlankLines);
 }
 
-int sendableLineCount(const platform::EditControl& control) {
+int sendableLineCount(const platform::ProgramText& control) {
     const int lines = control.LineCount();
     if (control.TextLength() == 0)
         return 0;

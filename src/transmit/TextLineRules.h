@@ -1,12 +1,12 @@
 #pragma once
-// How a machine's line rules turn one line of a program into the block that goes out, and which lines of an
-// editing control a send covers.
+// How a machine's line rules turn one line of a program into the block that goes out, and which lines of a
+// program text a send covers.
 
 #include <QByteArray>
 #include <QString>
 
 namespace lumvo::platform {
-class EditControl;
+class ProgramText;
 }
 
 namespace lumvo {
@@ -28,7 +28,9 @@ struct TextLineRules {
 // A key of the current machine as the senders read it: a missing key gives the senders' default from the
 // machine key catalogue.
 QString senderKey(const QString& key);
-inline QString senderKey(const char* key) { return senderKey(QString::fromLatin1(key)); }
+inline QString senderKey(const char* key) {
+    return senderKey(QString::fromLatin1(key));
+}
 
 // Two spaces after the block number of a block that begins with "N": "N10G01" and "N10 G01" give "N10  G01".
 // Any other block comes back unchanged.
@@ -40,8 +42,8 @@ QByteArray prepareLine(const QByteArray& line, const TextLineRules& rules);
 // Whether a prepared line goes on the wire at all.
 bool lineIsSent(const QByteArray& prepared, const TextLineRules& rules);
 
-// The lines of a control that a send covers: every line, except the empty line after a final line end, so an
+// The lines of a text that a send covers: every line, except the empty line after a final line end, so an
 // editor window and the same file loaded from disk send the same blocks.
-int sendableLineCount(const platform::EditControl& control);
+int sendableLineCount(const platform::ProgramText& control);
 
 } // namespace lumvo

@@ -9,10 +9,10 @@
 #include "machines/ControlCodeList.h"
 #include "machines/MachineProfile.h"
 #include "platform/Clock.h"
-#include "platform/EditControl.h"
 #include "platform/EventYield.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolders.h"
+#include "platform/ProgramText.h"
 #include "platform/Prompts.h"
 #include "platform/SerialPort.h"
 #include "seriallink/PortLayer.h"
@@ -26,8 +26,8 @@ namespace lumvo {
 struct SendEngine::Frame {
     QString sendFilename; // the file argument
     QString fileName;     // the argument, or the window's file when it is empty
-    platform::EditControl* txtWin = nullptr;
-    const platform::EditControl* windowSource = nullptr; // the window whose text is sent; null from disk
+    platform::ProgramText* txtWin = nullptr;
+    const platform::ProgramText* windowSource = nullptr; // the window whose text is sent; null from disk
     int total = 0;
     QString captionTail;
     QString savedCaption;
@@ -65,7 +65,7 @@ double monotonicSeconds() {
 
 } // namespace
 
-SendEngine::SendEngine(platform::SerialPort& port, PortLayer& ports, platform::EditControl& sendWindow)
+SendEngine::SendEngine(platform::SerialPort& port, PortLayer& ports, platform::ProgramText& sendWindow)
     : SaxComm1(port), ports_(ports), txtSendWindow(sendWindow) {}
 
 bool SendEngine::refuseRestart(bool restart, const QString& mode) {
@@ -78,7 +78,7 @@ bool SendEngine::refuseRestart(bool restart, const QString& mode) {
     return true;
 }
 
-void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform::EditControl& txtWin, int& blockCount,
+void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform::ProgramText& txtWin, int& blockCount,
                                bool restart) {
     if (programState().findWindowShown) {
         if (auto* link = mainWindowLink())
@@ -168,8 +168,7 @@ void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform:
             indicator(true, QStringLiteral("Sending File"));
             platform::yieldEventsNow();
             if (sendFromInsertionPoint) {
-                txtWin.GetSelection();
-                blockCount = txtWin.StartLine() - 1;
+                blockCount = txtWin.CaretLine() - 1;
             }
             while (blockCount < frame.total && !stopped()) {
                 if (blockCount % 4 == 0 && window_) {
@@ -204,7 +203,7 @@ void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform:
     }
     SaveSettingX(programState().machineSection, QStringLiteral("lastline"), QString::fromLatin1(frame.lastLine));
     txtWin.SetHighlight(true);
-    txtWin.setEnabled(true);
+    txtWin.SetEnabled(true);
     endFrame(frame);
 }
 

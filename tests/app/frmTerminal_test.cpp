@@ -233,7 +233,7 @@ TEST_F(MainWindowTest, ResizingPlacesEveryRegion) {
         const int innerH = window->client()->height() * 15;
         const layout::Rect content = window->placeOf(window->SSTab1());
         EXPECT_EQ(content, (layout::Rect{1450 + 210, 100 + 70, innerW - 1450 - 300, innerH - 375 - 100 - 170}));
-        const layout::Rect editor = window->placeOf(window->txtTerm(0));
+        const layout::Rect editor = window->placeOf(window->txtTerm(0)->widget());
         EXPECT_EQ(editor, (layout::Rect{content.left, content.top, content.width, content.height - 300}));
         EXPECT_EQ(window->placeOf(window->findChild<QWidget*>("textboxTerm")), editor);
         const layout::Rect tab2 = window->placeOf(window->SSTab2());
@@ -600,7 +600,7 @@ TEST_F(MainWindowTest, ToolLockLocksAndUnlocks) {
         EXPECT_FALSE(window->menuItem(n)->isEnabled()) << n.toStdString();
     EXPECT_FALSE(window->SSTab2()->isEnabled());
     EXPECT_FALSE(window->cmbCNCVisible()->isEnabled());
-    EXPECT_FALSE(window->txtTerm(0)->isEnabled());
+    EXPECT_FALSE(window->txtTerm(0)->Enabled());
     EXPECT_TRUE(window->xPercent()->isVisible());
     EXPECT_FALSE(window->picture1()->hasBar());
     QCloseEvent close;
@@ -619,7 +619,7 @@ TEST_F(MainWindowTest, ToolLockLocksAndUnlocks) {
         EXPECT_TRUE(window->menuItem(n)->isEnabled()) << n.toStdString();
     EXPECT_TRUE(window->SSTab2()->isEnabled());
     EXPECT_TRUE(window->cmbCNCVisible()->isEnabled());
-    EXPECT_TRUE(window->txtTerm(0)->isEnabled());
+    EXPECT_TRUE(window->txtTerm(0)->Enabled());
     EXPECT_FALSE(window->xPercent()->isVisible());
     EXPECT_FALSE(window->picture1()->hasBar());
 }
@@ -645,7 +645,7 @@ TEST_F(MainWindowTest, CaptionAndSendFromWindowFollowTheEditor) {
     EXPECT_FALSE(item("mnuSendWindow1")->isEnabled());
     EXPECT_FALSE(item("mnuSendWindow2")->isEnabled());
 
-    editor->insert("G00 X10\n"); // typed text: can undo
+    editor->ReplaceLine(1, "G00 X10"); // an edit: can undo
     window->setCaption(0);
     EXPECT_EQ(window->windowTitle(), "Lumvo [Untitled] ");
     EXPECT_TRUE(window->toolButton(1)->isEnabled());

@@ -60,9 +60,17 @@ TEST(FileExists, FilesAndPatternsButNotFolders) {
         QString path;
         bool exists;
     } cases[] = {
-        {nc + "P1.NC", true},  {nc + "p1.nc", false},           {nc + "*.NC", true},  {nc + "P?.NC", true},
-        {nc + "*.TXT", false}, {nc + "SUB.NC", false},          {nc, true},           {folder.file("empty/"), false},
-        {folder.file("nc"), false}, {folder.file("none/*.NC"), false}, {"", false},
+        {nc + "P1.NC", true},
+        {nc + "p1.nc", false},
+        {nc + "*.NC", true},
+        {nc + "P?.NC", true},
+        {nc + "*.TXT", false},
+        {nc + "SUB.NC", false},
+        {nc, true},
+        {folder.file("empty/"), false},
+        {folder.file("nc"), false},
+        {folder.file("none/*.NC"), false},
+        {"", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FileExists(c.path), c.exists) << qPrintable(c.path);
@@ -162,24 +170,28 @@ TEST(GetTempName, FolderChoiceAndFallback) {
 }
 
 TEST(deleteFilesByShell, TrashOrDeleteWithOperatorConfirmation) {
-    TempProgramFolder folder;
-    test::ScriptedPrompts prompts;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(folder.file("xdg")));
-    folder.write("a.nc", "1");
-    folder.write("b.nc", "2");
-    // Declined: nothing happens.
-    prompts.answer(platform::Answer::No);
-    EXPECT_EQ(deleteFilesByShell(shellAllowUndo, {folder.file("a.nc")}), shellOperationAborted);
-    EXPECT_TRUE(QFileInfo::exists(folder.file("a.nc")));
-    // Silent permanent delete: no question.
-    EXPECT_EQ(deleteFilesByShell(shellNoConfirmation | shellSilent, {folder.file("a.nc")}), 0);
-    EXPECT_FALSE(QFileInfo::exists(folder.file("a.nc")));
-    // A missing file is a failure code, the others still go.
-    EXPECT_EQ(deleteFilesByShell(shellNoConfirmation, {folder.file("gone.nc"), folder.file("b.nc")}),
-              shellOperationFailed);
-    EXPECT_FALSE(QFileInfo::exists(folder.file("b.nc")));
-    EXPECT_EQ(prompts.seen().size(), 1u);
-    qunsetenv("XDG_DATA_HOME");
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    {
+        TempProgramFolder folder; // the trash is in its scratch folder while it lasts
+        EXPECT_EQ(qgetenv("XDG_DATA_HOME"), QFile::encodeName(folder.root() + "/xdg"));
+        test::ScriptedPrompts prompts;
+        folder.write("a.nc", "1");
+        folder.write("b.nc", "2");
+        // Declined: nothing happens.
+        prompts.answer(platform::Answer::No);
+        EXPECT_EQ(deleteFilesByShell(shellAllowUndo, {folder.file("a.nc")}), shellOperationAborted);
+        EXPECT_TRUE(QFileInfo::exists(folder.file("a.nc")));
+        // Silent permanent delete: no question.
+        EXPECT_EQ(deleteFilesByShell(shellNoConfirmation | shellSilent, {folder.file("a.nc")}), 0);
+        EXPECT_FALSE(QFileInfo::exists(folder.file("a.nc")));
+        // A missing file is a failure code, the others still go.
+        EXPECT_EQ(deleteFilesByShell(shellNoConfirmation, {folder.file("gone.nc"), folder.file("b.nc")}),
+                  shellOperationFailed);
+        EXPECT_FALSE(QFileInfo::exists(folder.file("b.nc")));
+        EXPECT_EQ(prompts.seen().size(), 1u);
+    }
+    // A later trash in this binary must still go to the scratch trash of the test main, not the user's own.
+    EXPECT_EQ(qgetenv("XDG_DATA_HOME"), dataHome);
 }
 
 TEST(SystemFolders, ComeFromTheEnvironmentOwnerOnly) {

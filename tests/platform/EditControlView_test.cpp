@@ -3,8 +3,11 @@
 
 #include "support/TempProgramFolder.h"
 
+#include <Qsci/qsciscintillabase.h>
+
 #include <QApplication>
 #include <QImage>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -16,12 +19,17 @@ using Sci = QsciScintillaBase;
 
 namespace {
 
+// Styles live in the widget and are what it paints: read them there.
+long message(const EditControl& edit, unsigned int message, unsigned long wParam) {
+    return qobject_cast<QsciScintillaBase*>(edit.widget())->SendScintilla(message, wParam);
+}
+
 int styleAt(const EditControl& edit, int position) {
-    return int(edit.SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(position)));
+    return int(message(edit, Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(position)));
 }
 
 int styleColour(const EditControl& edit, int style) {
-    return int(edit.SendScintilla(Sci::SCI_STYLEGETFORE, static_cast<unsigned long>(style)));
+    return int(message(edit, Sci::SCI_STYLEGETFORE, static_cast<unsigned long>(style)));
 }
 
 std::array<int, 26> distinctColours() {
@@ -39,16 +47,28 @@ constexpr int styleOf(char letter) {
 
 TEST(EditControlColouring, WordsTakeTheStyleOfTheirFirstUpperCaseLetter) {
     EditControl edit;
-    edit.resize(600, 200);
+    edit.widget()->resize(600, 200);
     //                        0123456789012345678901234567890
     const QByteArray text = "G01 X1.5 g01 5 N10G01X2. (CUT)\n";
     edit.SetText(text);
-    edit.grab(); // styling happens as the control paints
+    edit.widget()->grab(); // styling happens as the control paints
 
     const std::vector<std::pair<int, int>> expected = {
-        {0, styleOf('G')},  {2, styleOf('G')},  {3, 0},              {4, styleOf('X')}, {7, styleOf('X')},
-        {9, 0},             {13, 0},            {15, styleOf('N')},  {18, styleOf('G')}, {21, styleOf('X')},
-        {23, styleOf('X')}, {24, 0},            {25, 0},             {26, styleOf('C')}, {29, 0},
+        {0, styleOf('G')},
+        {2, styleOf('G')},
+        {3, 0},
+        {4, styleOf('X')},
+        {7, styleOf('X')},
+        {9, 0},
+        {13, 0},
+        {15, styleOf('N')},
+        {18, styleOf('G')},
+        {21, styleOf('X')},
+        {23, styleOf('X')},
+        {24, 0},
+        {25, 0},
+        {26, styleOf('C')},
+        {29, 0},
     };
     for (const auto& [position, style] : expected)
         EXPECT_EQ(styleAt(edit, position), style) << "at " << position << " ('" << text[position] << "')";
@@ -56,18 +76,18 @@ TEST(EditControlColouring, WordsTakeTheStyleOfTheirFirstUpperCaseLetter) {
 
 TEST(EditControlColouring, OnlyThePaintedLinesAreStyled) {
     EditControl edit;
-    edit.resize(600, 200);
+    edit.widget()->resize(600, 200);
     QByteArray text;
     for (int i = 1; i <= 5000; ++i)
         text += "N" + QByteArray::number(i) + " G01 X" + QByteArray::number(i) + "\n";
     edit.SetText(text);
-    edit.grab();
-    const int line4000 = int(edit.SendScintilla(Sci::SCI_POSITIONFROMLINE, 3999UL));
+    edit.widget()->grab();
+    const int line4000 = int(message(edit, Sci::SCI_POSITIONFROMLINE, 3999UL));
     EXPECT_EQ(styleAt(edit, 0), styleOf('N'));
     EXPECT_EQ(styleAt(edit, line4000), 0);
 
     edit.SetFirstVisibleLine(4000);
-    edit.grab();
+    edit.widget()->grab();
     EXPECT_EQ(styleAt(edit, line4000), styleOf('N'));
 }
 
@@ -97,7 +117,7 @@ TEST(EditControlColouring, ColoursFollowTheSettingsHighlightAndTools) {
     // A new font keeps the colours.
     edit.SetFontSize(14);
     EXPECT_EQ(styleColour(edit, styleOf('G')), 0x0000FF);
-    EXPECT_EQ(edit.SendScintilla(Sci::SCI_STYLEGETSIZE, static_cast<unsigned long>(styleOf('G'))), 14);
+    EXPECT_EQ(message(edit, Sci::SCI_STYLEGETSIZE, static_cast<unsigned long>(styleOf('G'))), 14);
 }
 
 // ---- printing ----
@@ -125,7 +145,8 @@ std::vector<WordBox> wordBoxes(const QString& pdf) {
     int page = 0;
     double height = 0;
     static const QRegularExpression pageTag(R"re(<page width="[\d.]+" height="([\d.]+)">)re");
-    static const QRegularExpression wordTag(R"re(<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">)re");
+    static const QRegularExpression wordTag(
+        R"re(<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">)re");
     for (const QString& line : html.split('\n')) {
         if (const auto m = pageTag.match(line); m.hasMatch()) {
             ++page;

@@ -2,19 +2,21 @@
 
 #include "support/TempProgramFolder.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
 using lumvo::platform::EditControl;
-using lumvo::platform::virtualKeyCode;
 
 namespace {
 
@@ -42,19 +44,38 @@ std::vector<QByteArray> splitLines(const QByteArray& bytes) {
     return lines;
 }
 
-void typeKey(QWidget& w, int key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+void typeKey(EditControl& edit, int key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(&w, &press);
+    QApplication::sendEvent(edit.widget(), &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QApplication::sendEvent(&w, &release);
+    QApplication::sendEvent(edit.widget(), &release);
 }
 
-void typeText(QWidget& w, const QString& text) {
+void typeText(EditControl& edit, const QString& text) {
     for (QChar c : text)
-        typeKey(w, c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode(), QString(c));
+        typeKey(edit, c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode(), QString(c));
+}
+
+// Mouse and wheel events arrive at the scrolled area inside the control's widget.
+QWidget* viewport(const EditControl& edit) {
+    return qobject_cast<QAbstractScrollArea*>(edit.widget())->viewport();
 }
 
 } // namespace
+
+TEST(EditControlLifetime, TheControlGoesWithItsWidgetEitherWay) {
+    auto parent = std::make_unique<QWidget>();
+    auto* first = new EditControl(parent.get());
+    QPointer<QWidget> firstWidget = first->widget();
+    EXPECT_EQ(firstWidget->parentWidget(), parent.get());
+    delete first; // on its own: its widget goes too
+    EXPECT_TRUE(firstWidget.isNull());
+
+    QPointer<EditControl> second = new EditControl(parent.get());
+    second->SetText("N10\n");
+    parent.reset(); // with the parent: the control goes too
+    EXPECT_TRUE(second.isNull());
+}
 
 TEST(EditControlText, AllByteValuesSurviveLoadLinesEditUndoAndSave) {
     lumvo::test::TempProgramFolder folder;
@@ -99,8 +120,8 @@ TEST(EditControlText, AllByteValuesSurviveLoadLinesEditUndoAndSave) {
 
 TEST(EditControlText, LineCountCountsTheEmptyLineAfterAFinalLineEnd) {
     const std::vector<std::pair<QByteArray, int>> cases = {
-        {"", 1},           {"N10", 1},      {"N10\n", 2},      {"N10\r\nN20", 2},
-        {"N10\rN20\r", 3}, {"\n\n", 3},     {"N10\r\n\r\n", 3}, {"N10\n\rN20", 3},
+        {"", 1},           {"N10", 1},  {"N10\n", 2},       {"N10\r\nN20", 2},
+        {"N10\rN20\r", 3}, {"\n\n", 3}, {"N10\r\n\r\n", 3}, {"N10\n\rN20", 3},
     };
     EditControl edit;
     for (const auto& [text, count] : cases) {
@@ -211,6 +232,10 @@ TEST(EditControlSelection, GetSelectionGivesLineFromOneAndByteColumnsFromZero) {
     EXPECT_EQ(edit.EndLine(), 2);
     EXPECT_EQ(edit.EndPos(), 7);
     EXPECT_EQ(edit.SelText(), "G01");
+    EXPECT_EQ(edit.CaretLine(), 2);
+
+    edit.SetSelection(2, 2, 1, 1); // made upwards: the selection still starts on line 1
+    EXPECT_EQ(edit.CaretLine(), 1);
 
     edit.SelectAll();
     edit.GetSelection();
@@ -229,7 +254,7 @@ struct SearchCase {
     bool matchCase;
     bool wholeWords;
     QByteArray find;
-    int fromLine, fromPos; // caret before the first Find
+    int fromLine, fromPos;                    // caret before the first Find
     std::vector<std::pair<int, int>> matches; // (line, column) of each Find until it reports nothing
 };
 
@@ -251,6 +276,7 @@ TEST(EditControlSearch, FindWalksTheTextAsTheDirectionAndOptionsSay) {
         // "." and "-" belong to words: X1.5 is not found inside X1.50, and -X1.5 is not X1.5.
         {"whole words with . and -", 1, true, true, "X1.5", 1, 0, {{1, 8}, {3, 14}, {4, 9}}},
         {"whole file wraps once", 2, true, true, "X1.5", 3, 0, {{3, 14}, {4, 9}, {1, 8}}},
+        {"whole file, caret inside a match", 2, false, false, "G01", 2, 5, {{3, 4}, {4, 4}, {1, 4}, {2, 4}}},
         {"whole file from the start", 2, false, false, "N", 1, 0, {{1, 0}, {2, 0}, {3, 0}, {4, 0}}},
         {"nothing to find", 2, false, false, "M30", 2, 3, {}},
     };
@@ -307,42 +333,47 @@ TEST(EditControlSearch, ReplaceTakesAMatchingSelectionElseTheNextMatch) {
     EXPECT_EQ(edit.Text(), "N10 G01 X1.\nN20 G01 Y2.\nN30 G00 Z3.\n");
 }
 
-TEST(EditControlSearch, ReplaceAllOverTheWholeFileEndsEvenWhenTheReplacementHoldsTheSearchText) {
-    EditControl edit;
-    edit.SetText("X1 Y1\nX2 Y2\nX3 Y3\nX4 Y4\n");
-    edit.SetSearchDirection(2);
-    edit.SetSearchMatchCase(true);
-    edit.SetSearchFindString("X");
-    edit.SetSearchReplaceString("XX");
-    edit.SetSelection(3, 0, 3, 0); // begin in the middle: the rest, then the start up to here
+TEST(EditControlSearch, ReplaceAllEndsWhenTheReplacementHoldsTheSearchText) {
+    const struct {
+        const char* name;
+        int direction;
+        QByteArray text;
+        int fromLine, fromPos;
+        QByteArray find, replace;
+        QByteArray expected;
+        int replaced;
+    } cases[] = {
+        {"down", 1, "X1 Y1\nX2 Y2\nX3 Y3\nX4 Y4\n", 3, 0, "X", "XX", "X1 Y1\nX2 Y2\nXX3 Y3\nXX4 Y4\n", 2},
+        {"up", 0, "X1 Y1\nX2 Y2\nX3 Y3\nX4 Y4\n", 3, 0, "X", "XX", "XX1 Y1\nXX2 Y2\nX3 Y3\nX4 Y4\n", 2},
+        {"whole file", 2, "X1 Y1\nX2 Y2\nX3 Y3\nX4 Y4\n", 3, 0, "X", "XX", "XX1 Y1\nXX2 Y2\nXX3 Y3\nXX4 Y4\n", 4},
+        // The match around the caret is the last one on the way round, and the search ends after it.
+        {"whole file, caret inside a match", 2, "AB AB AB\n", 1, 4, "AB", "ABAB", "ABAB ABAB ABAB\n", 3},
+        {"whole file, a shorter replacement", 2, "G01 G01 G01\n", 1, 5, "G01", "G1", "G1 G1 G1\n", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditControl edit;
+        edit.SetText(c.text);
+        edit.SetSearchDirection(c.direction);
+        edit.SetSearchMatchCase(true);
+        edit.SetSearchFindString(QString::fromLatin1(c.find));
+        edit.SetSearchReplaceString(QString::fromLatin1(c.replace));
+        edit.SetSelection(c.fromLine, c.fromPos, c.fromLine, c.fromPos);
 
-    // The find dialog's Replace All: replace, then find the next, until nothing is found.
-    int rounds = 0;
-    while (rounds < 20) {
-        ++rounds;
-        edit.Replace();
-        if (!edit.CanFindNext() || !edit.Find())
-            break;
+        // The find dialog's Replace All: replace, then find the next, until nothing is found. Bounded, so a
+        // search that never ends fails instead of hanging.
+        int replaced = 0;
+        for (int round = 0; round < 20; ++round) {
+            replaced += edit.Replace();
+            if (!edit.CanFindNext() || !edit.Find())
+                break;
+        }
+        EXPECT_EQ(edit.Text(), c.expected);
+        EXPECT_EQ(replaced, c.replaced);
     }
-    EXPECT_EQ(rounds, 4);
-    EXPECT_EQ(edit.Text(), "XX1 Y1\nXX2 Y2\nXX3 Y3\nXX4 Y4\n");
 }
 
 // ---- keys, mouse, focus ----
-
-TEST(EditControlKeys, QtKeysMapToVirtualKeyCodes) {
-    const std::vector<std::pair<int, int>> table = {
-        {Qt::Key_V, 86},        {Qt::Key_C, 67},       {Qt::Key_X, 88},       {Qt::Key_A, 65},
-        {Qt::Key_Z, 90},        {Qt::Key_0, 48},       {Qt::Key_9, 57},       {Qt::Key_Insert, 45},
-        {Qt::Key_Delete, 46},   {Qt::Key_F1, 112},     {Qt::Key_F12, 123},    {Qt::Key_Slash, 191},
-        {Qt::Key_Question, 191}, {Qt::Key_Return, 13}, {Qt::Key_Enter, 13},   {Qt::Key_Escape, 27},
-        {Qt::Key_Backspace, 8}, {Qt::Key_Space, 32},   {Qt::Key_Up, 38},      {Qt::Key_Down, 40},
-        {Qt::Key_PageUp, 33},   {Qt::Key_Home, 36},    {Qt::Key_Shift, 16},   {Qt::Key_Control, 17},
-        {Qt::Key_Exclam, 49},   {Qt::Key_Minus, 189},  {Qt::Key_Period, 190}, {Qt::Key_unknown, 0},
-    };
-    for (const auto& [qtKey, vk] : table)
-        EXPECT_EQ(virtualKeyCode(qtKey), vk) << "Qt key 0x" << std::hex << qtKey;
-}
 
 TEST(EditControlKeys, KeyDownAndKeyUpReportCodeAndShiftMask) {
     EditControl edit;
@@ -390,36 +421,37 @@ TEST(EditControlKeys, KeyDownCanSwallowAKey) {
 
 TEST(EditControlMouse, WheelScrollsOneLinePerStepAndButtonsReportTwips) {
     EditControl edit;
-    edit.resize(400, 200);
+    edit.widget()->resize(400, 200);
     QByteArray text;
     for (int i = 1; i <= 200; ++i)
         text += "N" + QByteArray::number(i * 10) + " G01 X" + QByteArray::number(i) + "\n";
     edit.SetText(text);
-    edit.show();
+    edit.widget()->show();
     edit.SetFirstVisibleLine(50);
     ASSERT_EQ(edit.FirstVisibleLine(), 50);
 
     int scrolls = 0;
     QObject::connect(&edit, &EditControl::VertScroll, [&] { ++scrolls; });
     const QPointF at(20, 30);
-    QWheelEvent down(at, edit.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
+    QWheelEvent down(at, viewport(edit)->mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(edit.viewport(), &down);
+    QApplication::sendEvent(viewport(edit), &down);
     EXPECT_EQ(edit.FirstVisibleLine(), 51);
-    QWheelEvent up(at, edit.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+    QWheelEvent up(at, viewport(edit)->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                    Qt::NoScrollPhase, false);
-    QApplication::sendEvent(edit.viewport(), &up);
+    QApplication::sendEvent(viewport(edit), &up);
     EXPECT_EQ(edit.FirstVisibleLine(), 50);
     QApplication::processEvents(); // the control reports scrolling when it next paints
     EXPECT_GE(scrolls, 1);
 
     std::vector<std::vector<int>> presses;
-    QObject::connect(&edit, &EditControl::MouseDown,
-                     [&](int button, int shift, int x, int y) { presses.push_back({button, shift, x, y}); });
-    QMouseEvent right(QEvent::MouseButtonPress, at, edit.viewport()->mapToGlobal(at), Qt::RightButton,
-                      Qt::RightButton, Qt::ControlModifier);
-    QApplication::sendEvent(edit.viewport(), &right);
-    const QPoint inControl = edit.viewport()->mapTo(&edit, at.toPoint());
+    QObject::connect(&edit, &EditControl::MouseDown, [&](int button, int shift, int x, int y) {
+        presses.push_back({button, shift, x, y});
+    });
+    QMouseEvent right(QEvent::MouseButtonPress, at, viewport(edit)->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                      Qt::ControlModifier);
+    QApplication::sendEvent(viewport(edit), &right);
+    const QPoint inControl = viewport(edit)->mapTo(edit.widget(), at.toPoint());
     ASSERT_EQ(presses.size(), 1u);
     EXPECT_EQ(presses[0], (std::vector<int>{2, 2, inControl.x() * 15, inControl.y() * 15}));
 }
@@ -438,19 +470,19 @@ TEST(EditControlBookmark, MarksOneLine) {
 
 TEST(EditControlMouse, ClickOnAWordReportsTheWholeNcWord) {
     EditControl edit;
-    edit.resize(400, 200);
+    edit.widget()->resize(400, 200);
     edit.SetText("N10 G01 X-1.5 Y2.\n");
-    edit.show();
+    edit.widget()->show();
     std::vector<QByteArray> words;
     QObject::connect(&edit, &EditControl::WordClick, [&](const QByteArray& word) { words.push_back(word); });
-    const auto click = [&](int position) {
-        const QPointF at(edit.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, long(position)) + 1,
-                         edit.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, long(position)) + 3);
-        const QPointF global = edit.viewport()->mapToGlobal(at);
+    const auto click = [&](int column) {
+        edit.SetSelection(1, column, 1, column);
+        const QPointF at = viewport(edit)->mapFrom(edit.widget(), edit.CaretPoint()) + QPoint(1, 3);
+        const QPointF global = viewport(edit)->mapToGlobal(at);
         QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(edit.viewport(), &press);
+        QApplication::sendEvent(viewport(edit), &press);
         QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(edit.viewport(), &release);
+        QApplication::sendEvent(viewport(edit), &release);
     };
     click(10); // inside
     click(5);  // inside G01

@@ -10,12 +10,23 @@
 
 namespace lumvo::test {
 
+TempProgramFolder::ScopedVariable::ScopedVariable(const char* name, const QString& value) : name_(name) {
+    if (qEnvironmentVariableIsSet(name))
+        old_ = qgetenv(name);
+    qputenv(name, QFile::encodeName(value));
+}
+
+TempProgramFolder::ScopedVariable::~ScopedVariable() {
+    if (old_)
+        qputenv(name_, *old_);
+    else
+        qunsetenv(name_);
+}
+
 TempProgramFolder::TempProgramFolder()
-    : oldHome_(qgetenv("LUMVO_HOME")), oldSystem_(qgetenv("LUMVO_SYSTEM_DIR")) {
+    : home_("LUMVO_HOME", home()), system_("LUMVO_SYSTEM_DIR", system()), dataHome_("XDG_DATA_HOME", root() + "/xdg") {
     QDir().mkpath(home());
     QDir().mkpath(system());
-    qputenv("LUMVO_HOME", QFile::encodeName(home()));
-    qputenv("LUMVO_SYSTEM_DIR", QFile::encodeName(system()));
     resetProgramState();
     programState().settingsFile = TheIni();
     programState().languageFile = TheLanguageIni();
@@ -23,20 +34,25 @@ TempProgramFolder::TempProgramFolder()
 
 TempProgramFolder::~TempProgramFolder() {
     resetProgramState();
-    qputenv("LUMVO_HOME", oldHome_);
-    qputenv("LUMVO_SYSTEM_DIR", oldSystem_);
     // Read-only folders made by a test must not stop the clean-up.
     const QString base = dir_.path();
     QFile::setPermissions(base, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     for (const QString& sub : QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        QFile::setPermissions(base + '/' + sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(base + '/' + sub,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-QString TempProgramFolder::home() const { return dir_.path() + QStringLiteral("/home"); }
+QString TempProgramFolder::home() const {
+    return dir_.path() + QStringLiteral("/home");
+}
 
-QString TempProgramFolder::system() const { return dir_.path() + QStringLiteral("/system"); }
+QString TempProgramFolder::system() const {
+    return dir_.path() + QStringLiteral("/system");
+}
 
-QString TempProgramFolder::file(const QString& name) const { return home() + '/' + name; }
+QString TempProgramFolder::file(const QString& name) const {
+    return home() + '/' + name;
+}
 
 void TempProgramFolder::write(const QString& name, const QByteArray& bytes) const {
     const QString path = file(name);
@@ -53,7 +69,9 @@ QByteArray TempProgramFolder::read(const QString& name) const {
     return f.readAll();
 }
 
-QString fixturePath(const QString& relative) { return QStringLiteral(LUMVO_FIXTURES_DIR "/") + relative; }
+QString fixturePath(const QString& relative) {
+    return QStringLiteral(LUMVO_FIXTURES_DIR "/") + relative;
+}
 
 QByteArray fixture(const QString& relative) {
     QFile f(fixturePath(relative));

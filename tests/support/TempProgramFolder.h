@@ -1,10 +1,14 @@
 #pragma once
 // A fresh program folder and system folder for one test: LUMVO_HOME and LUMVO_SYSTEM_DIR point into a
-// temporary folder that is removed afterwards, and the shared program state starts clean.
+// temporary folder that is removed afterwards, and the shared program state starts clean. XDG_DATA_HOME, where
+// the trash is, points there too, so that nothing a test trashes reaches a real trash. All three are put back
+// as they were (unset if they were) when the folder goes.
 
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace lumvo::test {
 
@@ -15,19 +19,33 @@ public:
     TempProgramFolder(const TempProgramFolder&) = delete;
     TempProgramFolder& operator=(const TempProgramFolder&) = delete;
 
-    QString home() const;                          // the program folder
-    QString system() const;                        // the system folder
-    QString root() const { return dir_.path(); }   // the temporary folder holding both
-    QString file(const QString& name) const;       // home() + "/" + name
+    QString home() const;                        // the program folder
+    QString system() const;                      // the system folder
+    QString root() const { return dir_.path(); } // the temporary folder holding both
+    QString file(const QString& name) const;     // home() + "/" + name
 
     // Writes or reads a file below the program folder byte for byte.
     void write(const QString& name, const QByteArray& bytes) const;
     QByteArray read(const QString& name) const;
 
 private:
+    // An environment variable set for the folder's lifetime, then put back.
+    class ScopedVariable {
+    public:
+        ScopedVariable(const char* name, const QString& value);
+        ~ScopedVariable();
+        ScopedVariable(const ScopedVariable&) = delete;
+        ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+    private:
+        const char* name_;
+        std::optional<QByteArray> old_;
+    };
+
     QTemporaryDir dir_;
-    QByteArray oldHome_;
-    QByteArray oldSystem_;
+    ScopedVariable home_;
+    ScopedVariable system_;
+    ScopedVariable dataHome_;
 };
 
 // Reads a fixture file from tests/fixtures/<relative>.

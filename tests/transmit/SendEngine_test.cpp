@@ -4,6 +4,7 @@
 #include "platform/FakeSerialPort.h"
 #include "support/MachineKeys.h"
 #include "seriallink/PortLayer.h"
+#include "support/MemoryProgramText.h"
 #include "support/RecordingMainWindow.h"
 #include "support/RecordingSendLinks.h"
 #include "support/ScriptedPrompts.h"
@@ -26,8 +27,8 @@ namespace {
 class RecordingDispatch final : public SendDispatchLink {
 public:
     void sendFileNoWindow(const QString&) override { calls << "sendFileNoWindow"; }
-    void sendXmodem(const QString&, bool, EditControl&) override { calls << "sendXmodem"; }
-    void sendXBCC(const QString&, bool, EditControl&) override { calls << "sendXBCC"; }
+    void sendXmodem(const QString&, bool, ProgramText&) override { calls << "sendXmodem"; }
+    void sendXBCC(const QString&, bool, ProgramText&) override { calls << "sendXBCC"; }
     void sendBinary(const QString&, int chunkSize, bool isExecutive, bool) override {
         calls << QStringLiteral("sendBinary %1 %2").arg(chunkSize).arg(isExecutive);
     }
@@ -553,6 +554,16 @@ TEST_F(SendEngineTest, ARestartSendsTheSafeStartThenTheProgramFromItsBlock) {
     }
 }
 
+TEST_F(SendEngineTest, TheSentTextScrollsWithTheLinesAndGetsItsColouringBack) {
+    test::MemoryProgramText text("G1\nG2\nM30\n", folder.file("part.nc"));
+    QString path = text.Tag();
+    int blocks = 0;
+    engine.sendTextBlock(path, true, text, blocks);
+    EXPECT_EQ(port.wire(), QByteArray("G1\r\nG2\r\nM30\r\n"));
+    EXPECT_EQ(text.calls,
+              (QStringList{"highlight 0", "first line 1", "first line 2", "first line 3", "highlight 1", "enabled 1"}));
+}
+
 TEST_F(SendEngineTest, ModesThatCannotStartPartWayRefuse) {
     store({{"DripFeedPacketSize", "2"}});
     editor.SetText("N1\nN2\n");
@@ -680,13 +691,12 @@ TEST(quenbury, RewritesTheBlocksTheControlCannotTake) {
 TEST(quenbury, WritesTheWorkFileOrSaysThereIsNoData) {
     test::TempProgramFolder folder;
     test::ScriptedPrompts prompts;
-    EditControl program;
-    program.SetText("N20 M200\nN30 M80\n");
+    test::MemoryProgramText program("N20 M200\nN30 M80\n");
     const QString work = quenbury(folder.file("part.nc"), program);
     EXPECT_EQ(work, folder.file("Machine1.tmp"));
     EXPECT_EQ(folder.read("Machine1.tmp"), QByteArray(";N20 M200\r\nN30 HOME\r\n"));
 
-    program.SetText("");
+    program.setText("");
     prompts.answer(Answer::Ok);
     EXPECT_TRUE(quenbury(folder.file("part.nc"), program).isEmpty());
     EXPECT_EQ(prompts.lastText(), QStringLiteral("No Data"));

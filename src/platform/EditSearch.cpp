@@ -1,0 +1,160 @@
+#include "platform/EditSearch.h"
+
+#include "platform/NcBlockColouring.h"
+
+#include <Qsci/qsciscintillabase.h>
+
+#include <algorithm>
+
+namespace lumvo::platform {
+
+using Sci = QsciScintillaBase;
+
+long EditSearch::send(unsigned int message, unsigned long wParam, long lParam) const {
+    return control_.SendScintilla(message, wParam, lParam);
+}
+
+long EditSearch::length() const {
+    return send(Sci::SCI_GETLENGTH);
+}
+
+void EditSearch::setDirection(int direction) {
+    direction_ = std::clamp(direction, 0, 2);
+    reset();
+}
+
+void EditSearch::setMatchCase(bool on) {
+    matchCase_ = on;
+    reset();
+}
+
+void EditSearch::setWholeWords(bool on) {
+    wholeWords_ = on;
+    reset();
+}
+
+void EditSearch::setFindBytes(const QByteArray& bytes) {
+    if (bytes != find_)
+        reset();
+    find_ = bytes;
+}
+
+bool EditSearch::canFindNext() const {
+    return !find_.isEmpty() && length() > 0;
+}
+
+long EditSearch::searchIn(long from, long to) const {
+    const long textLength = length();
+    from = std::clamp(from, 0L, textLength);
+    to = std::clamp(to, 0L, textLength);
+    send(Sci::SCI_SETSEARCHFLAGS, matchCase_ ? Sci::SCFIND_MATCHCASE : 0);
+    const bool backwards = from > to;
+    for (;;) {
+        send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
+        const long found = control_.SendScintilla(Sci::SCI_SEARCHINTARGET, static_cast<unsigned long>(find_.size()),
+                                                  find_.constData());
+        if (found < 0)
+            return -1;
+        const long foundEnd = send(Sci::SCI_GETTARGETEND);
+        if (!wholeWords_)
+            return found;
+        const auto byteAt = [this](long pos) { return static_cast<unsigned char>(send(Sci::SCI_GETCHARAT, pos)); };
+        const bool clearBefore = found == 0 || !NcBlockColouring::isWordByte(byteAt(found - 1));
+        const bool clearAfter = foundEnd >= textLength || !NcBlockColouring::isWordByte(byteAt(foundEnd));
+        if (clearBefore && clearAfter)
+            return found;
+        // Not a whole word: look on past it.
+        if (backwards) {
+            if (found + static_cast<long>(find_.size()) - 1 <= to)
+                return -1;
+            from = found + find_.size() - 1;
+        } else {
+            from = found + 1;
+            if (from >= to)
+                return -1;
+        }
+    }
+}
+
+long EditSearch::searchBefore(long from, long anchor) const {
+    if (from >= anchor)
+        return -1;
+    // The range reaches past the anchor by all but one byte of the search text: a match that starts before
+    // the anchor and ends after it is still found.
+    return searchIn(from, std::min(length(), anchor + static_cast<long>(find_.size()) - 1));
+}
+
+void EditSearch::selectMatch(long start) {
+    send(Sci::SCI_SETSEL, static_cast<unsigned long>(start), start + find_.size());
+    session_.selStart = start;
+    session_.selEnd = start + find_.size();
+}
+
+int EditSearch::find() {
+    if (!canFindNext())
+        return 0;
+    const long selStart = send(Sci::SCI_GETSELECTIONSTART);
+    const long selEnd = send(Sci::SCI_GETSELECTIONEND);
+    long found = -1;
+    switch (direction_) {
+    case 0:
+        found = searchIn(selStart, 0);
+        break;
+    case 1:
+        found = searchIn(selEnd, length());
+        break;
+    default:
+        if (!session_.active || selStart != session_.selStart || selEnd != session_.selEnd)
+            session_ = {true, false, selStart, selStart, selEnd};
+        if (!session_.wrapped) {
+            found = searchIn(selEnd, length());
+            if (found < 0) {
+                session_.wrapped = true;
+                found = searchBefore(0, session_.anchor);
+            }
+        } else {
+            found = searchBefore(selEnd, session_.anchor);
+        }
+        if (found < 0) {
+            reset();
+            return 0;
+        }
+        break;
+    }
+    if (found < 0)
+        return 0;
+    selectMatch(found);
+    return 1;
+}
+
+bool EditSearch::selectionMatches() const {
+    const long start = send(Sci::SCI_GETSELECTIONSTART);
+    const long end = send(Sci::SCI_GETSELECTIONEND);
+    return end - start == find_.size() && searchIn(start, end) == start;
+}
+
+int EditSearch::replace() {
+    if (find_.isEmpty() || send(Sci::SCI_GETREADONLY) != 0)
+        return 0;
+    if (!selectionMatches() && !find())
+        return 0;
+    const long start = send(Sci::SCI_GETSELECTIONSTART);
+    const long end = send(Sci::SCI_GETSELECTIONEND);
+    send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
+    control_.SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(replace_.size()), replace_.constData());
+    const long after = start + replace_.size();
+    // The next search must not find inside the replacement, which may hold the search text: the caret goes to
+    // the side of it that the search has already passed.
+    const long caret = direction_ == 0 ? start : after;
+    send(Sci::SCI_SETSEL, static_cast<unsigned long>(caret), caret);
+    if (session_.active) {
+        if (end <= session_.anchor)
+            session_.anchor += replace_.size() - (end - start);
+        else if (start < session_.anchor)
+            session_.anchor = after; // the match straddled the start: everything before it has been searched
+        session_.selStart = session_.selEnd = caret;
+    }
+    return 1;
+}
+
+} // namespace lumvo::platform

@@ -1,0 +1,61 @@
+#pragma once
+// Find and replace in the text of an editing control, on the bytes of its document.
+//
+// Direction 0 searches up from the selection, 1 down from it, 2 the whole file: down to the end, then once
+// from the start up to where the search began, never round again. A whole-file search covers every place a
+// match can start exactly once, so a match that straddles the caret is found on the way round. Whole words
+// are delimited by characters other than letters, digits, "." and "-". A replacement is never searched
+// again: the caret goes after it, or before it when the search goes up.
+#include <QByteArray>
+
+class QsciScintillaBase;
+
+namespace lumvo::platform {
+
+class EditSearch {
+public:
+    explicit EditSearch(QsciScintillaBase& control) : control_(control) {}
+
+    int direction() const { return direction_; }
+    void setDirection(int direction);
+    bool matchCase() const { return matchCase_; }
+    void setMatchCase(bool on);
+    bool wholeWords() const { return wholeWords_; }
+    void setWholeWords(bool on);
+    const QByteArray& findBytes() const { return find_; }
+    void setFindBytes(const QByteArray& bytes);
+    const QByteArray& replaceBytes() const { return replace_; }
+    void setReplaceBytes(const QByteArray& bytes) { replace_ = bytes; }
+
+    bool canFindNext() const;
+    int find();    // 0 when not found; a match becomes the selection
+    int replace(); // replaces the selection when it is a match, else the next match; 0 when nothing replaced
+
+    // A new text: a whole-file search starts afresh.
+    void reset() { session_ = {}; }
+
+private:
+    long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
+    long length() const;
+    long searchIn(long from, long to) const;         // match start or -1; from > to searches backwards
+    long searchBefore(long from, long anchor) const; // a match from `from` that starts before anchor
+    bool selectionMatches() const;
+    void selectMatch(long start);
+
+    QsciScintillaBase& control_;
+    int direction_ = 1;
+    bool matchCase_ = false;
+    bool wholeWords_ = false;
+    QByteArray find_;
+    QByteArray replace_;
+    // A whole-file search remembers where it began and whether it has gone round; it starts afresh when the
+    // options change or the selection is no longer the one it left.
+    struct Session {
+        bool active = false;
+        bool wrapped = false;
+        long anchor = 0;
+        long selStart = -1, selEnd = -1;
+    } session_;
+};
+
+} // namespace lumvo::platform
