@@ -755,7 +755,14 @@ void frmTerminal::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // A window that was never loaded has nothing to save or put away.
+    if (loaded_ && (!Form_QueryUnload() || !Form_Unload())) {
+        event->ignore();
+        return;
+    }
     event->accept();
+    if (loaded_)
+        emit programEnded();
 }
 
 // ---- machine lists ----
