@@ -19,13 +19,28 @@ namespace lumvo {
 
 namespace {
 
-// The send from the command line has no status window; this stands in its place only to learn how the send
-// ended: whether its data started, and whether a stop (Cancel, time-out, lost line) was in force when the
-// send's frame ended.
+// The send from the command line has no status window; this stands in its place to learn how the send
+// ended (whether its data started, and whether a stop - Cancel, time-out, lost line - was in force when the
+// send's frame ended), and to ask for the one answer the status window would have asked the operator for:
+// that the machine is ready.
 class SendOutcome final : public SendStatusLink {
 public:
-    void prepare(const Start&) override { started = true; }
-    void show() override {}
+    SendOutcome(SendEngine& engine, const bool& endRequested) : engine_(engine), endRequested_(endRequested) {}
+    void prepare(const Start& start) override {
+        started = true;
+        askReady_ = start.continueEnabled;
+        // The send clears the stop as its waits begin; a request to end the program stays in force.
+        if (endRequested_)
+            programState().stopRequested = true;
+    }
+    void show() override {
+        if (!askReady_)
+            return;
+        askReady_ = false;
+        platform::prompts().message(QStringLiteral("Get CNC Ready Then Click OK"), platform::Buttons::Ok,
+                                    platform::Icon::Information, platform::programTitle());
+        engine_.pressContinue();
+    }
     void hide() override {}
     void unload() override { stoppedAtEnd = programState().stopRequested; }
     void setCaption(const QString&) override {}
@@ -38,6 +53,11 @@ public:
 
     bool started = false;
     bool stoppedAtEnd = true;
+
+private:
+    SendEngine& engine_;
+    const bool& endRequested_;
+    bool askReady_ = false;
 };
 
 } // namespace
@@ -176,7 +196,7 @@ int Program::sendFromCommandLine(const CommandLine& line) {
 
     // Until the disk sender plugs in, the file goes through the text send with the hidden send control,
     // which dispatches by the machine's transfer mode as every send does.
-    SendOutcome outcome;
+    SendOutcome outcome(*sendEngine_, closeRequested_);
     sendEngine_->setStatusLink(&outcome);
     QString file = line.file;
     int blockCount = 0;

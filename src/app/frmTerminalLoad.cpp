@@ -394,9 +394,9 @@ bool frmTerminal::Form_Unload() {
         return false;
 
     saveSetting(QStringLiteral("LastCNC"), QString::number(cmbCNC_->currentIndex()));
-    const QRect frame = frameGeometry();
-    saveSetting(QStringLiteral("FormW"), QString::number(layout::toTwips(frame.width())));
-    saveSetting(QStringLiteral("FormH"), QString::number(layout::toTwips(frame.height())));
+    // The size the next start gives back to the window, so that it does not grow by its frame each time.
+    saveSetting(QStringLiteral("FormW"), QString::number(layout::toTwips(width())));
+    saveSetting(QStringLiteral("FormH"), QString::number(layout::toTwips(height())));
     const int state = QMainWindow::isMinimized() ? 1 : isMaximized() ? 2 : 0;
     saveSetting(QStringLiteral("FormState"), QString::number(state));
 

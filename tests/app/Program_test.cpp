@@ -20,6 +20,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace lumvo;
@@ -295,6 +296,39 @@ TEST_F(ProgramTest, SendCommandThatCannotSendEndsWithAFailure) {
     folder.write("empty.nc", "");
     auto second = makeProgram();
     EXPECT_EQ(second->start("?1?S?" + folder.file("empty.nc")), exitTransferFailed);
+}
+
+TEST_F(ProgramTest, SendCommandStoppedFromOutsideEndsWithAFailure) {
+    setUpBefore();
+    SaveSettingX("Machine1", "Handshaking", "2"); // RTS/CTS: the send waits for CTS before the data
+    folder.write("part.nc", "G01 X10.\n");
+    auto program = makeProgram();
+    fakePort->setCts(false);
+    QTimer stopper; // SIGTERM while the send waits
+    stopper.setInterval(0);
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        if (programState().transferMode == 0) {
+            stopper.stop();
+            program->requestClose();
+        }
+    });
+    stopper.start();
+    EXPECT_EQ(program->start("?1?S?" + folder.file("part.nc")), exitTransferFailed);
+    fakePort->settle();
+    EXPECT_FALSE(fakePort->wire().contains("G01"));
+    EXPECT_EQ(ended, 0);
+}
+
+TEST_F(ProgramTest, SendCommandForAMachineThatMustBeMadeReadyAsksOnceThenSends) {
+    setUpBefore();
+    SaveSettingX("Machine2", "RemoteDeviceOnline", "1");
+    folder.write("part.nc", "G01 X10.\n");
+    prompts.answer(Answer::Ok);
+    auto program = makeProgram();
+    EXPECT_EQ(program->start("?2?S?" + folder.file("part.nc")), exitOk);
+    EXPECT_EQ(prompts.texts(), QStringList{"Get CNC Ready Then Click OK"});
+    fakePort->settle();
+    EXPECT_TRUE(fakePort->wire().contains("G01 X10."));
 }
 
 TEST_F(ProgramTest, OpenAndReceiveCommandsShowTheWindowAndReachTheirTargetsOrSayTheyAreMissing) {
