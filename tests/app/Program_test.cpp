@@ -471,7 +471,8 @@ TEST_F(ProgramTest, ShutdownAsksTheNodeMonitorToCloseThroughItsLocalSocket) {
     auto program = makeProgram();
     program->start(QString());
     EXPECT_TRUE(program->terminal().close());
-    ASSERT_TRUE(monitor.waitForNewConnection(5000));
+    // The shutdown lets events through, so the server may have taken the connection already.
+    ASSERT_TRUE(monitor.hasPendingConnections() || monitor.waitForNewConnection(5000));
     QLocalSocket* request = monitor.nextPendingConnection();
     QByteArray received = request->readAll();
     while (received.size() < closeRequest.size() && request->waitForReadyRead(5000))
