@@ -12,6 +12,8 @@
 #include "transmit/SendEngine.h"
 #include "transmit/SendLinks.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -116,7 +118,7 @@ std::optional<int> Program::start(const QString& commandLine) {
         outcome = handleCommandLine(line);
     starting_ = false;
     if (!outcome && closeRequested_)
-        QTimer::singleShot(0, terminal_.get(), [this] { terminal_->close(); });
+        QTimer::singleShot(0, this, &Program::closeWhenNoDialog);
     return outcome;
 }
 
@@ -125,7 +127,21 @@ void Program::requestClose() {
         programState().stopRequested = true;
     closeRequested_ = true;
     if (!starting_)
-        terminal_->close();
+        closeWhenNoDialog();
+}
+
+void Program::closeWhenNoDialog() {
+    // The main window closes from the main loop, never under a dialog that is still running: the dialog is
+    // cancelled first (one that may not be cancelled keeps waiting for the operator).
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        QTimer::singleShot(50, this, &Program::closeWhenNoDialog);
+        return;
+    }
+    terminal_->close();
 }
 
 void Program::notAvailable(const QString& what) {

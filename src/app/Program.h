@@ -55,8 +55,9 @@ public:
     // The arguments after the program name, as the one command-line text.
     static QString commandLineText(const QStringList& arguments);
 
-    // A request to end the program from outside (SIGTERM): a running transfer is stopped, and the main
-    // window closes the normal way (asking about unsaved editors) once the start-up has finished.
+    // A request to end the program from outside (SIGTERM): a running transfer is stopped, open dialogs are
+    // cancelled, and the main window closes the normal way (asking about unsaved editors) once the start-up
+    // has finished.
     void requestClose();
 
     frmTerminal& terminal() { return *terminal_; }
@@ -73,6 +74,7 @@ private:
     std::optional<int> handleCommandLine(const CommandLine& line);
     int sendFromCommandLine(const CommandLine& line);
     void notAvailable(const QString& what);
+    void closeWhenNoDialog();
 
     Options options_;
     HeadlessPrompts headlessPrompts_;

@@ -14,7 +14,9 @@
 #include "support/TempProgramFolder.h"
 #include "support/VirtualClock.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QLocalServer>
@@ -429,6 +431,21 @@ TEST_F(ProgramTest, ClosingDuringATransferIsRefusedSilently) {
     EXPECT_TRUE(prompts.seen().empty());
     EXPECT_EQ(ended, 0);
     programState().transferMode = -1;
+}
+
+TEST_F(ProgramTest, AnOutsideRequestToEndCancelsAnOpenDialogThenClosesTheNormalWay) {
+    setUpBefore();
+    auto program = makeProgram();
+    program->start(QString());
+    test::ModalDriver driver;
+    driver.then([&](QWidget*) { program->requestClose(); }); // SIGTERM while the chooser is open
+    program->terminal().showSelectCNC();
+    QDeadlineTimer deadline(10000);
+    while (ended == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(program->terminal().isVisible());
+    EXPECT_EQ(GetSettingX("Settings", "LastCNC", missing), "0");
 }
 
 TEST_F(ProgramTest, APortThatWillNotCloseIsOfferedAbortRetryIgnoreEveryTenSeconds) {
