@@ -67,8 +67,10 @@ private:
 Program::Program() : Program(Options{}) {}
 
 Program::Program(Options options) : options_(std::move(options)) {
-    if (options_.unattended)
+    if (options_.unattended) {
+        previousPrompts_ = &platform::prompts();
         platform::setPrompts(&headlessPrompts_);
+    }
     port_ = options_.port ? std::move(options_.port) : std::unique_ptr<platform::SerialPort>(makeSerialPort());
     terminal_ = std::make_unique<frmTerminal>();
     portLayer_ = std::make_unique<PortLayer>(*port_, terminal_->lamps());
@@ -96,8 +98,8 @@ Program::~Program() {
         setPropertiesPort(nullptr);
     sendEngine_.reset();
     terminal_.reset();
-    if (options_.unattended)
-        platform::setPrompts(nullptr);
+    if (previousPrompts_)
+        platform::setPrompts(previousPrompts_);
 }
 
 QString Program::commandLineText(const QStringList& arguments) {

@@ -78,6 +78,7 @@ private:
 
     Options options_;
     HeadlessPrompts headlessPrompts_;
+    platform::Prompts* previousPrompts_ = nullptr;
     std::unique_ptr<platform::SerialPort> port_;
     std::unique_ptr<frmTerminal> terminal_;
     std::unique_ptr<PortLayer> portLayer_;
