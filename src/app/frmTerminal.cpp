@@ -111,17 +111,12 @@ frmTerminal::frmTerminal(QWidget* parent) : QMainWindow(parent) {
     buildControls();
     buildMenus();
     resize(layout::toPixels(15465), layout::toPixels(7755));
-    previousLink_ = mainWindowLink();
-    platform::services().mainWindow = this;
-    previousCaptions_ = mainWindowCaptions();
-    platform::services().mainWindowCaptions = this;
 }
 
-frmTerminal::~frmTerminal() {
-    if (mainWindowLink() == this)
-        platform::services().mainWindow = previousLink_;
-    if (mainWindowCaptions() == this)
-        platform::services().mainWindowCaptions = previousCaptions_;
+frmTerminal::~frmTerminal() = default;
+
+std::array<QAbstractButton*, 3> frmTerminal::flowButtons() const {
+    return {cmdFlow_.value(0), cmdFlow_.value(1), cmdFlow_.value(2)};
 }
 
 QList<QAbstractButton*> frmTerminal::toolBarButtons(int bar) const {
@@ -760,7 +755,14 @@ void frmTerminal::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // A window that was never loaded has nothing to save or put away.
+    if (loaded_ && (!Form_QueryUnload() || !Form_Unload())) {
+        event->ignore();
+        return;
+    }
     event->accept();
+    if (loaded_)
+        emit programEnded();
 }
 
 // ---- machine lists ----

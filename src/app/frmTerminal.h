@@ -8,10 +8,12 @@
 #include "foundation/MainWindowCaptions.h"
 #include "foundation/MainWindowLink.h"
 #include "platform/EditControl.h"
+#include "transmit/SendLinks.h"
 
 #include <QMainWindow>
 #include <QSet>
 #include <QVector>
+#include <array>
 #include <functional>
 
 class QAction;
@@ -24,12 +26,17 @@ class QTabWidget;
 class QToolButton;
 class QWidget;
 
+namespace lumvo::platform {
+class SerialPort;
+}
+
 namespace lumvo {
 
 class LineLamps;
 class ProgressBox;
+class WindowCloser;
 
-class frmTerminal : public QMainWindow, public MainWindowLink, public MainWindowCaptions {
+class frmTerminal : public QMainWindow, public MainWindowLink, public MainWindowCaptions, public SendWindowLink {
     Q_OBJECT
 public:
     explicit frmTerminal(QWidget* parent = nullptr);
@@ -58,6 +65,8 @@ public:
     void restoreStatusText(const QString& text) override;
     void setToolStripPageEnabled(int page, bool enabled) override;
     LineLamps* lamps() const { return lamps_; }
+    // The debug terminal's flow buttons cmdFlow(0) to cmdFlow(2).
+    std::array<QAbstractButton*, 3> flowButtons() const;
     void setShowHelp(std::function<void(const QString& helpWindow, const QString& topic)> showHelp) {
         showHelp_ = std::move(showHelp);
     }
@@ -106,10 +115,57 @@ public:
     // A transfer or a tool runs inside a handler that still uses these widgets: the window stays open.
     bool closeRefused() const;
 
+    // Start-up and shutdown (frmTerminalLoad.cpp). The load initialises the program once, before anything
+    // else uses the window; the close asks QueryUnload, then runs Unload, then emits programEnded.
+    void Form_Load();
+    void migrateTransferModes();
+    void loadMachineList();
+    void firstTimeSetup();
+    bool loaded() const { return loaded_; }
+    // False refuses the close: a transfer runs, or the operator cancelled a save prompt of an editor window.
+    bool Form_QueryUnload();
+    // False when the operator chose Abort while the port would not close: the program goes on.
+    bool Form_Unload();
+    // Asks the program whose main window has this title to close; true when one was found and asked.
+    bool EndTask(const QString& title);
+
+    // What the load and the shutdown work on, given by the program's composition root.
+    void setSaxComm1(platform::SerialPort* port) { SaxComm1_ = port; }
+    platform::SerialPort* SaxComm1() const { return SaxComm1_; }
+    void setWindowCloser(WindowCloser* closer) { windowCloser_ = closer; }
+    // No operator is there to answer (no display): the first run takes the shown machines as they stand.
+    void setUnattended(bool unattended) { unattended_ = unattended; }
+    // The editor windows' close with their save prompts, all of them; false when the operator cancelled.
+    // Until the editor windows plug in, the permanent window txtTerm(0) is asked about here.
+    void setCloseEditors(std::function<bool()> closeAll) { closeEditors_ = std::move(closeAll); }
+    // The transfer log line and the recent-file menus, built elsewhere; until they plug in, sends are not
+    // logged.
+    void setTransferLog(std::function<void(const QString&)> writeLogFile,
+                        std::function<void(const QString&)> refreshRecentMenu) {
+        writeLogFile_ = std::move(writeLogFile);
+        refreshRecentMenu_ = std::move(refreshRecentMenu);
+    }
+    platform::EditControl* txtSendWindow() const { return txtSendWindow_; }
+    QPlainTextEdit* textboxTerm() const { return textboxTerm_; }
+
+    // The main window during a send (frmTerminalSend.cpp).
+    void lockForSend(bool locked) override;
+    QString machineName() const override;
+    QString caption() const override;
+    void setCaption(const QString& text) override;
+    bool isMinimized() const override { return QMainWindow::isMinimized(); }
+    void setMinimized(bool minimized) override;
+    void writeLogFile(const QString& file) override;
+    void refreshRecentMenu(const QString& which) override;
+
     // The toolbars and the menu bar in control order, for the caption dialogs.
     QList<QAbstractButton*> toolBarButtons(int bar) const override;
     QList<MenuBarItem> menuBarItems() const override;
     void closeProgram() override;
+
+signals:
+    // The shutdown has run to its end: the program ends now.
+    void programEnded();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -167,10 +223,20 @@ private:
     QHash<QString, QMenu*> menus_;
     // Menu items and buttons whose commands exist; the others stay disabled whatever the switches say.
     QSet<QObject*> wired_;
-    MainWindowLink* previousLink_ = nullptr;
-    MainWindowCaptions* previousCaptions_ = nullptr;
     bool toolLock_ = false;
     bool centredOnce_ = false;
+
+    // Start-up and shutdown
+    bool closeEditorsForShutdown();
+    bool closePortForShutdown();
+    platform::SerialPort* SaxComm1_ = nullptr;
+    WindowCloser* windowCloser_ = nullptr;
+    std::function<bool()> closeEditors_;
+    std::function<void(const QString&)> writeLogFile_;
+    std::function<void(const QString&)> refreshRecentMenu_;
+    bool unattended_ = false;
+    bool loaded_ = false;
+    int firstVisibleBeforeSend_ = 0;
 };
 
 } // namespace lumvo

@@ -2,6 +2,7 @@
 // Commands are wired by the code that owns them; an item without one stays disabled.
 #include "app/frmTerminal.h"
 #include "foundation/frmButtonSetup.h"
+#include "foundation/frmChangePassword.h"
 #include "foundation/modPassword.h"
 
 #include <QAction>
@@ -229,6 +230,13 @@ void frmTerminal::buildMenus() {
     wire("mnuCNCProperties1", [this] { showProperties(); });
     wire("mnuCNCProperties2", [this] { showProperties(); });
     wire("mnuCopyDNC", [this] { showCopyDNC(); });
+    wire("mnuCopyDNC2", [this] { showCopyDNC(); });
+    wire("mnuChangePassword", [this] {
+        // The dialog asks for the old password itself: no gate here.
+        hideFindWindow();
+        frmChangePassword dialog(this);
+        dialog.exec();
+    });
     wire("mnuHide1", [this] { showVisibleCNC(); });
     wire("mnuHide2", [this] { showVisibleCNC(); });
     wire("mnuQuitProgram", [this] { close(); });

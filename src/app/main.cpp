@@ -1,15 +1,57 @@
-// The main program. Its start-up (the command line and the main window's load) is not built yet; until it
-// is, this executable only says so, so that the build and the program folder can be checked.
-#include "platform/ProgramFolders.h"
+// The main program: builds the program and runs it. A send from the command line ("?3?S?file") also runs
+// where there is no display at all (a cron job, a shop database on a server): the windows then load on the
+// offscreen platform, nothing is shown, and messages go to standard error.
+#include "app/Program.h"
+#include "app/TerminationSignal.h"
+#include "app/modMain.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <cstdio>
 
+using namespace lumvo;
+
+namespace {
+
+bool needsWindow(const CommandLine& line) {
+    switch (line.kind) {
+    case CommandLine::Kind::Empty:
+    case CommandLine::Kind::BarePath:
+        return true;
+    case CommandLine::Kind::Command:
+        return line.action != QLatin1String("S");
+    case CommandLine::Kind::Invalid:
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const QString folder = lumvo::platform::programFolder();
-    std::printf("lumvo: built. Program folder: %s\n", qPrintable(folder));
-    std::printf(
-        "lumvo: nothing is runnable yet: the program's start-up (command line, main window load) is not built.\n");
-    return 0;
+    const bool noDisplay = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+                           qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    if (noDisplay)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString commandLine = Program::commandLineText(app.arguments());
+    if (noDisplay && needsWindow(parseCommandLine(commandLine))) {
+        std::fputs("lumvo: there is no display: only a send from the command line (?machine?S?file) runs "
+                   "without one\n",
+                   stderr);
+        return exitNoDisplay;
+    }
+
+    Program::Options options;
+    const QString platform = QGuiApplication::platformName();
+    options.unattended = platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+    Program program(std::move(options));
+    TerminationSignal termination;
+    QObject::connect(&termination, &TerminationSignal::received, &program, &Program::requestClose);
+    // The program ends when its main window's shutdown has run, not when some window closes.
+    app.setQuitOnLastWindowClosed(false);
+    QObject::connect(&program, &Program::ended, &app, [] { QCoreApplication::exit(exitOk); });
+
+    if (const std::optional<int> status = program.start(commandLine))
+        return *status;
+    return app.exec();
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 namespace lumvo {
 
@@ -55,6 +56,25 @@ struct ProgramState {
 
     // Machine settings dialog
     int folderBrowserType = 0; // 0 the plain folder picker, 1 the shell's browser (Settings key shellDialogType)
+
+    // Display and behaviour options of section Settings, read by the main window's load (and again by the
+    // global settings dialog when it saves); colours are stored numbers with red in the low byte, kept as read.
+    QString editorBackColor = QStringLiteral("0");
+    QString editorForeColor = QStringLiteral("65280");
+    QString terminalBackColor = QStringLiteral("12632256");
+    QString terminalForeColor = QStringLiteral("12582912");
+    QString buttonBackColor; // empty until the global settings dialog sets them
+    QString buttonRollColor;
+    QVector<int> blockColours = QVector<int>(27, 65280); // index 1..26 for the letters A..Z; 0 unused
+    bool colourizeBlocks = false;
+    QString padLeftMargin = QStringLiteral("0");
+    QString dncStatusStyle = QStringLiteral("2");
+    QString showCncStatus = QStringLiteral("1");
+    QString showBreakoutLights = QStringLiteral("1");
+    QString intelliCodeFileName = QStringLiteral("fanuc.itc");
+    int lockFiles = -1;                   // -1 when files are locked while open (LockFiles "0")
+    int pageHeaderFooter[2] = {100, 100}; // header and footer heights of a printed page
+    int debugDisplayMode = 1;
 };
 
 ProgramState& programState();

@@ -1,4 +1,5 @@
 // The caption dialog walks the real main window: its boxes pair with the toolbars and the menu bar.
+#include "TerminalServices.h"
 #include "app/frmTerminal.h"
 #include "foundation/frmButtonSetup.h"
 #include "foundation/modIniStorage.h"
@@ -19,6 +20,7 @@ TEST(frmTerminalCaptions, ButtonSetupPairsItsBoxesWithTheRealMenuBarAndToolbars)
     test::TempProgramFolder folder;
     test::ScriptedPrompts prompts;
     frmTerminal window;
+    test::TerminalServices services(&window);
     ASSERT_EQ(mainWindowCaptions(), &window);
 
     frmButtonSetup dialog(&window);

@@ -1,4 +1,5 @@
 #include "app/LineLamps.h"
+#include "TerminalServices.h"
 #include "app/MachinePortLink.h"
 #include "app/PortLayerMachineLink.h"
 #include "app/frmPercent.h"
@@ -20,6 +21,7 @@
 #include "support/TempProgramFolder.h"
 #include "support/VirtualClock.h"
 
+#include <optional>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -59,7 +61,9 @@ protected:
     void SetUp() override {
         programState().settingsFile = TheIni();
         window = std::make_unique<frmTerminal>();
+        services.emplace(window.get());
     }
+    void TearDown() override { services.reset(); }
 
     // 64 machines "Machine<n>" with the given aliases first and the given item data (default shown).
     void machines(const QStringList& aliases, const QList<int>& hidden = {}) {
@@ -82,6 +86,7 @@ protected:
     test::ScriptedPrompts prompts;
     FakePort port;
     std::unique_ptr<frmTerminal> window;
+    std::optional<test::TerminalServices> services;
 };
 
 const QStringList topMenus = {"mnuFileHeader",    "mnuEditheader",  "mnuWizard",   "mnuSendHeader", "mnuReceiveHeader",

@@ -1,0 +1,244 @@
+#include "app/Program.h"
+
+#include "app/FlowButtons.h"
+#include "app/LineLamps.h"
+#include "app/MachinePortLink.h"
+#include "app/frmTerminal.h"
+#include "foundation/ProgramState.h"
+#include "foundation/modIniStorage.h"
+#include "machines/MachineProfile.h"
+#include "platform/EventYield.h"
+#include "platform/Prompts.h"
+#include "platform/TermiosSerialPort.h"
+#include "seriallink/PortLayer.h"
+#include "transmit/SendEngine.h"
+#include "transmit/SendLinks.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace lumvo {
+
+namespace {
+
+// The send from the command line has no status window; this stands in its place to learn how the send
+// ended (whether its data started, and whether a stop - Cancel, time-out, lost line - was in force when the
+// send's frame ended), and to ask for the one answer the status window would have asked the operator for:
+// that the machine is ready.
+class SendOutcome final : public SendStatusLink {
+public:
+    SendOutcome(SendEngine& engine, const bool& endRequested) : engine_(engine), endRequested_(endRequested) {}
+    void prepare(const Start& start) override {
+        started = true;
+        askReady_ = start.continueEnabled;
+        // The send clears the stop as its waits begin; a request to end the program stays in force.
+        if (endRequested_)
+            programState().stopRequested = true;
+    }
+    void show() override {
+        if (!askReady_)
+            return;
+        askReady_ = false;
+        platform::prompts().message(QStringLiteral("Get CNC Ready Then Click OK"), platform::Buttons::Ok,
+                                    platform::Icon::Information, platform::programTitle());
+        engine_.pressContinue();
+    }
+    void hide() override {}
+    void unload() override { stoppedAtEnd = programState().stopRequested; }
+    void setCaption(const QString&) override {}
+    void setContinueCaption(const QString&) override {}
+    void setContinueEnabled(bool) override {}
+    void updateIndicator(bool, const QString&) override {}
+    void startSendProgress(const QString&, int) override {}
+    void updateProgress(int) override {}
+    void showBlock(int, const QByteArray&) override {}
+
+    bool started = false;
+    bool stoppedAtEnd = true;
+
+private:
+    SendEngine& engine_;
+    const bool& endRequested_;
+    bool askReady_ = false;
+};
+
+} // namespace
+
+Program::Program() : Program(Options{}) {}
+
+Program::Program(Options options)
+    : options_(std::move(options)),
+      promptsSlot_(platform::services().prompts, choosePrompts()) {
+    port_ = options_.port ? std::move(options_.port) : std::unique_ptr<platform::SerialPort>(makeSerialPort());
+    terminal_ = std::make_unique<frmTerminal>();
+    mainWindowSlot_.emplace(platform::services().mainWindow, terminal_.get());
+    captionsSlot_.emplace(platform::services().mainWindowCaptions, terminal_.get());
+    portLayer_ = std::make_unique<PortLayer>(*port_);
+    terminal_->lamps()->watch(*port_);
+    connect(portLayer_.get(), &PortLayer::lineStateChanged, terminal_.get(),
+            [this] { terminal_->lamps()->setBreakOutBoxLights(*port_); });
+    flowButtons_ = new FlowButtons(*port_, terminal_->flowButtons(), this);
+    machineLink_ = std::make_unique<PortLayerMachineLink>(*portLayer_);
+    propertiesPort_ = std::make_unique<PortLayerPropertiesPort>(*portLayer_, *port_);
+    sendEngine_ = std::make_unique<SendEngine>(*port_, *portLayer_, *terminal_->txtSendWindow());
+
+    // Every link of the program, in one place.
+    setMachinePortLink(machineLink_.get());
+    setPropertiesPort(propertiesPort_.get());
+    sendEngine_->setWindowLink(terminal_.get());
+    terminal_->setSaxComm1(port_.get());
+    terminal_->setWindowCloser(&windowCloser_);
+    terminal_->setUnattended(options_.unattended);
+    platform::prompts().setOwner(terminal_.get());
+
+    connect(terminal_.get(), &frmTerminal::programEnded, this, &Program::ended);
+}
+
+Program::~Program() {
+    platform::prompts().setOwner(nullptr);
+    if (machinePortLink() == machineLink_.get())
+        setMachinePortLink(nullptr);
+    if (propertiesPort() == propertiesPort_.get())
+        setPropertiesPort(nullptr);
+    delete flowButtons_;
+    sendEngine_.reset();
+    mainWindowSlot_.reset();
+    captionsSlot_.reset();
+    terminal_.reset();
+}
+
+platform::Prompts* Program::choosePrompts() {
+    // Prompts already installed (a test's scripted answers) stay.
+    if (platform::Prompts* installed = platform::services().prompts)
+        return installed;
+    if (options_.unattended)
+        return &headlessPrompts_;
+    return &widgetPrompts_;
+}
+
+QString Program::commandLineText(const QStringList& arguments) {
+    return arguments.mid(1).join(QLatin1Char(' '));
+}
+
+std::optional<int> Program::start(const QString& commandLine) {
+    starting_ = true;
+    programState().settingsFile = TheIni();
+    checkServicePack(terminal_.get(), options_.unattended,
+                     options_.findProgram ? options_.findProgram : ProgramFinder(programOnPath));
+    const CommandLine line = parseCommandLine(commandLine);
+    terminal_->Form_Load();
+    std::optional<int> outcome;
+    if (line.kind == CommandLine::Kind::Empty)
+        terminal_->show();
+    else
+        outcome = handleCommandLine(line);
+    starting_ = false;
+    if (!outcome && closeRequested_)
+        QTimer::singleShot(0, this, &Program::closeWhenNoDialog);
+    return outcome;
+}
+
+void Program::requestClose() {
+    if (programState().transferMode != -1)
+        programState().stopRequested = true;
+    closeRequested_ = true;
+    if (!starting_)
+        closeWhenNoDialog();
+}
+
+void Program::closeWhenNoDialog() {
+    // The main window closes from the main loop, never under a dialog that is still running: the dialog is
+    // cancelled first (one that may not be cancelled keeps waiting for the operator).
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        QTimer::singleShot(50, this, &Program::closeWhenNoDialog);
+        return;
+    }
+    terminal_->close();
+}
+
+void Program::notAvailable(const QString& what) {
+    platform::prompts().message(what + QStringLiteral(" Is Not Available In This Version Of The Program"),
+                                platform::Buttons::Ok, platform::Icon::Exclamation, platform::programTitle());
+}
+
+std::optional<int> Program::handleCommandLine(const CommandLine& line) {
+    auto fail = [](const QString& message) {
+        platform::prompts().message(message, platform::Buttons::Ok, platform::Icon::Critical, platform::programTitle());
+    };
+    switch (line.kind) {
+    case CommandLine::Kind::Empty:
+        return std::nullopt;
+    case CommandLine::Kind::Invalid:
+        if (!line.error.isEmpty())
+            fail(line.error);
+        return exitCommandLine;
+    case CommandLine::Kind::BarePath:
+        if (!QFileInfo(line.file).isFile()) {
+            fail(noCncNameMessage());
+            return exitCommandLine;
+        }
+        terminal_->show();
+        if (targets_.fileAlreadyOpen)
+            targets_.fileAlreadyOpen(line.file);
+        else
+            notAvailable(QStringLiteral("Opening A File In An Editor Window"));
+        return std::nullopt;
+    case CommandLine::Kind::Command:
+        break;
+    }
+    programState().machineSection = machineSectionName(line.machine);
+    if (line.action == QLatin1String("S"))
+        return sendFromCommandLine(line);
+    terminal_->show();
+    platform::yieldEventsNow();
+    if (line.action == QLatin1String("O")) {
+        if (targets_.openFileInNewWindow)
+            targets_.openFileInNewWindow(line.file);
+        else
+            notAvailable(QStringLiteral("Opening A File In An Editor Window"));
+    } else if (targets_.receiveFileToDisk) {
+        targets_.receiveFileToDisk(false, line.file);
+    } else {
+        notAvailable(QStringLiteral("Receiving A File"));
+    }
+    return std::nullopt;
+}
+
+int Program::sendFromCommandLine(const CommandLine& line) {
+    ProgramState& st = programState();
+    if (!QFileInfo(line.file).isFile()) {
+        platform::prompts().message(unreachableMessage(line.file), platform::Buttons::Ok, platform::Icon::Critical,
+                                    platform::programTitle());
+        return exitMissingFile;
+    }
+    terminal_->hide();
+    platform::yieldEventsNow();
+    // The port follows the command line's machine, not the one the load selected.
+    const MachineSettings machine(st.machineSection, MachineReader::CommandLine);
+    st.keepAlive = int(leadingNumber(machine.text(QStringLiteral("KeepAlive"))));
+    if (st.keepAlive > 0)
+        portLayer_->openPortSilent();
+    else
+        portLayer_->closeComPort();
+    terminal_->setCaption(platform::programTitle() + line.machineField);
+
+    // Until the disk sender plugs in, the file goes through the text send with the hidden send control,
+    // which dispatches by the machine's transfer mode as every send does.
+    SendOutcome outcome(*sendEngine_, closeRequested_);
+    sendEngine_->setStatusLink(&outcome);
+    QString file = line.file;
+    int blockCount = 0;
+    sendEngine_->sendTextBlock(file, false, *terminal_->txtSendWindow(), blockCount);
+    sendEngine_->setStatusLink(nullptr);
+    terminal_->hide();
+    const bool sent = outcome.started && !outcome.stoppedAtEnd && sendEngine_->outputFailure.isEmpty();
+    return sent ? exitOk : exitTransferFailed;
+}
+
+} // namespace lumvo

@@ -1,0 +1,102 @@
+#pragma once
+// The main program put together: the one place that owns the serial port, the port layer, the send engine
+// and the main window, and installs the links between them. main() builds one and runs the event loop;
+// tests build the same with the fake port (and install the virtual clock and scripted prompts as usual).
+//
+// start() is the program's Main: the start-up check, then the main window's load, then the command line.
+
+#include "app/PortLayerMachineLink.h"
+#include "app/PortLayerPropertiesPort.h"
+#include "app/WindowCloser.h"
+#include "app/modMain.h"
+#include "platform/SerialPort.h"
+#include "platform/Services.h"
+#include "platform/WidgetPrompts.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace lumvo {
+
+class FlowButtons;
+class PortLayer;
+class SendEngine;
+class frmTerminal;
+
+// What the command line hands to parts of the program that plug in later: the editor windows and the
+// reception. One left unset is reported to the operator as not available; nothing pretends to run.
+struct CommandLineTargets {
+    std::function<void(const QString& file)> fileAlreadyOpen;     // a bare path: its window, or a new one
+    std::function<void(const QString& file)> openFileInNewWindow; // "O"
+    std::function<void(bool receiveAll, const QString& file)> receiveFileToDisk; // "R"
+};
+
+class Program final : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        // The main window's serial port; the real one (through the port map) when null.
+        std::unique_ptr<platform::SerialPort> port;
+        // No operator can answer (no display): messages go to standard error, each answered as a box closed
+        // with Esc would be.
+        bool unattended = false;
+        // The start-up check's search for required programs; the search path when unset.
+        ProgramFinder findProgram;
+    };
+
+    Program();
+    explicit Program(Options options);
+    ~Program() override;
+
+    // Main. nullopt: the program now runs interactively until the main window closes (the event loop ends
+    // with exitOk). A value: the program ends at once with that exit status (a send from the command line or
+    // a command-line error); nothing of the main window's shutdown runs then.
+    std::optional<int> start(const QString& commandLine);
+
+    // The arguments after the program name, as the one command-line text.
+    static QString commandLineText(const QStringList& arguments);
+
+    // A request to end the program from outside (SIGTERM): a running transfer is stopped, open dialogs are
+    // cancelled, and the main window closes the normal way (asking about unsaved editors) once the start-up
+    // has finished.
+    void requestClose();
+
+    frmTerminal& terminal() { return *terminal_; }
+    platform::SerialPort& port() { return *port_; }
+    PortLayer& portLayer() { return *portLayer_; }
+    SendEngine& sendEngine() { return *sendEngine_; }
+    CommandLineTargets& commandLineTargets() { return targets_; }
+
+signals:
+    // The main window's shutdown ran to its end.
+    void ended();
+
+private:
+    std::optional<int> handleCommandLine(const CommandLine& line);
+    int sendFromCommandLine(const CommandLine& line);
+    void notAvailable(const QString& what);
+    void closeWhenNoDialog();
+    platform::Prompts* choosePrompts();
+
+    Options options_;
+    platform::HeadlessPrompts headlessPrompts_;
+    platform::WidgetPrompts widgetPrompts_;
+    platform::ServiceSlot<platform::Prompts> promptsSlot_;
+    std::unique_ptr<platform::SerialPort> port_;
+    std::unique_ptr<frmTerminal> terminal_;
+    std::unique_ptr<PortLayer> portLayer_;
+    std::unique_ptr<PortLayerMachineLink> machineLink_;
+    std::unique_ptr<PortLayerPropertiesPort> propertiesPort_;
+    std::unique_ptr<SendEngine> sendEngine_;
+    FlowButtons* flowButtons_ = nullptr;
+    std::optional<platform::ServiceSlot<MainWindowLink>> mainWindowSlot_;
+    std::optional<platform::ServiceSlot<MainWindowCaptions>> captionsSlot_;
+    LocalSocketWindowCloser windowCloser_;
+    CommandLineTargets targets_;
+    bool starting_ = false;
+    bool closeRequested_ = false;
+};
+
+} // namespace lumvo

@@ -1,0 +1,433 @@
+// The main window's load, where the program initialises itself, and its shutdown.
+//
+// Mended against the program's old shutdown on purpose:
+// - the editor windows are asked first, before the port is closed or anything is written, and Cancel at any
+//   save prompt cancels the whole shutdown;
+// - only the temporary files this run made are deleted (other instances' live files stay);
+// - Visible is written for every machine;
+// - the node monitor is asked to close through its local socket, never by finding a window by its title.
+#include "app/frmTerminal.h"
+
+#include "app/TerminalLayout.h"
+#include "app/WindowCloser.h"
+#include "app/frmPercent.h"
+#include "app/frmProperties.h"
+#include "app/frmVisibleCNC.h"
+#include "foundation/ProgramState.h"
+#include "foundation/ProgressBox.h"
+#include "foundation/modFileStuff.h"
+#include "foundation/modIniStorage.h"
+#include "foundation/modLanguage.h"
+#include "foundation/modText.h"
+#include "machines/MachineProfile.h"
+#include "platform/Clock.h"
+#include "platform/EventYield.h"
+#include "platform/ProgramFolders.h"
+#include "platform/Prompts.h"
+#include "platform/SerialPort.h"
+#include "app/LineLamps.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <limits>
+
+namespace lumvo {
+
+namespace {
+
+const QString settingsSection = QStringLiteral("Settings");
+
+QString setting(const QString& key, const QString& defaultValue) {
+    return GetSettingX(settingsSection, key, defaultValue);
+}
+
+void saveSetting(const QString& key, const QString& value) {
+    SaveSettingX(settingsSection, key, value);
+}
+
+// A stored number read the way a conversion to a whole number reads it: nullopt when the text is no number.
+std::optional<int> wholeNumber(const QString& text) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return qRound(value);
+}
+
+QColor storedColour(int value) {
+    return QColor(value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff);
+}
+
+// A font key that reads empty is written with its default and read again.
+QString fontSetting(const QString& key, const QString& defaultValue) {
+    QString value = setting(key, QString());
+    if (value.isEmpty()) {
+        saveSetting(key, defaultValue);
+        value = setting(key, QString());
+    }
+    // A settings file that cannot be written still gives the default.
+    return value.isEmpty() ? defaultValue : value;
+}
+
+const QString nodeMonitorTitle = QStringLiteral("Lumvo : Ping Wireless");
+
+} // namespace
+
+// ---- load ----
+
+void frmTerminal::Form_Load() {
+    ProgramState& st = programState();
+    st.passwordFile = getSystemFolder() + QStringLiteral("lumvosettings.ini");
+    st.keepAlive = 1;
+    st.findWindowShown = false;
+    platform::setProgramTitle(QStringLiteral("Lumvo"));
+
+    setIconLocation();
+
+    // Nothing to send from the editor yet.
+    setButtonEnabled(btnToolBar_[1], false);
+    setItemEnabled(menuItems_.value(QStringLiteral("mnuSendWindow1")), btnToolBar_[1]->isEnabled());
+    setItemEnabled(menuItems_.value(QStringLiteral("mnuSendWindow2")),
+                   menuItems_.value(QStringLiteral("mnuSendWindow1"))->isEnabled());
+
+    // The FTP program is found beside this one.
+    const bool ftp = QFileInfo(platform::executableFolder() + QStringLiteral("/lumvo-ftp")).isFile();
+    menuItems_.value(QStringLiteral("mnuFTP"))->setEnabled(ftp);
+    setItemEnabled(menuItems_.value(QStringLiteral("mnuFTPReceive")), ftp);
+
+    st.transferMode = -1;
+    statusbar(QStringLiteral("Ready"));
+
+    // No key of the settings file is read before its path is set.
+    st.settingsFile = TheIni();
+    st.languageFile = TheLanguageIni();
+    SaveSettingX(QStringLiteral("Storage"), QStringLiteral("UpdateStorage"), QStringLiteral("1"));
+
+    migrateTransferModes();
+    loadMachineList();
+    if (setting(QStringLiteral("RunBefore"), QString()).isEmpty())
+        firstTimeSetup();
+
+    // Fonts of the first editor window and the debug box.
+    const QString fontName = fontSetting(QStringLiteral("FontName"), QStringLiteral("Courier New"));
+    const int fontSize = integerPart(fontSetting(QStringLiteral("FontSize"), QStringLiteral("10"))).toInt();
+    const bool fontBold = storedFlag(fontSetting(QStringLiteral("FontBold"), QStringLiteral("True")), true);
+    platform::EditControl* editor = txtTerm_[0];
+    editor->SetFontName(fontName);
+    if (fontSize > 0)
+        editor->SetFontSize(fontSize);
+    editor->SetFontBold(fontBold);
+    editor->SetHighlight(true);
+    QFont terminalFont(fontName);
+    if (fontSize > 0)
+        terminalFont.setPointSize(fontSize);
+    terminalFont.setBold(fontBold);
+    textboxTerm_->setFont(terminalFont);
+    textboxTerm_->clear();
+    textboxTerm_->hide();
+
+    st.useLanguageSupport = int(leadingNumber(setting(QStringLiteral("UseLanguageSupport"), QStringLiteral("0"))));
+    setItemEnabled(menuItems_.value(QStringLiteral("mnuLanguage")), st.useLanguageSupport > 0);
+
+    // Machine 1 is current until the visible list picks the first shown machine.
+    if (cmbCNC_->count() > 0) {
+        if (cmbCNC_->currentIndex() == 0)
+            clickCNC_COMBO();
+        else
+            cmbCNC_->setCurrentIndex(0);
+    }
+
+    // Colours.
+    st.editorBackColor = setting(QStringLiteral("mainTextBackColor"), QStringLiteral("0"));
+    st.terminalBackColor = setting(QStringLiteral("mainTerminalBackColor"), QStringLiteral("12632256"));
+    st.editorForeColor = setting(QStringLiteral("mainTextForeColor"), QStringLiteral("65280"));
+    st.terminalForeColor = setting(QStringLiteral("mainTerminalForeColor"), QStringLiteral("12582912"));
+    if (const auto back = wholeNumber(st.editorBackColor))
+        editor->SetBackColor(*back);
+    if (const auto fore = wholeNumber(st.editorForeColor))
+        editor->SetForeColor(*fore);
+    QPalette terminal = textboxTerm_->palette();
+    if (const auto back = wholeNumber(st.terminalBackColor))
+        terminal.setColor(QPalette::Base, storedColour(*back));
+    if (const auto fore = wholeNumber(st.terminalForeColor))
+        terminal.setColor(QPalette::Text, storedColour(*fore));
+    textboxTerm_->setPalette(terminal);
+    st.blockColours = QVector<int>(27, 0);
+    for (int i = 1; i <= 26; ++i)
+        st.blockColours[i] =
+            wholeNumber(setting(QStringLiteral("Colour%1").arg(i), QStringLiteral("65280"))).value_or(0);
+    const QString colourize = setting(QStringLiteral("ColourizeBlocks"), QStringLiteral("False"));
+    st.colourizeBlocks = storedFlag(colourize, false);
+    st.padLeftMargin = setting(QStringLiteral("PadLeftMargin"), QStringLiteral("0"));
+    menuItems_.value(QStringLiteral("mnuCapitalise2"))
+        ->setChecked(storedFlag(setting(QStringLiteral("capitalise"), QStringLiteral("0")), false));
+
+    // Window size and state: a window minimised at the last exit opens at its design size.
+    const QString formState = setting(QStringLiteral("FormState"), QStringLiteral("-1"));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize screenSize = screen ? screen->geometry().size() : QSize(1024, 768);
+    if (formState == QLatin1String("-1")) {
+        resize(screenSize.width() - layout::toPixels(340), screenSize.height() - layout::toPixels(340));
+    } else if (leadingNumber(formState) == 2) {
+        setWindowState(Qt::WindowMaximized);
+    } else if (leadingNumber(formState) == 1) {
+        resize(layout::toPixels(9900), layout::toPixels(7500));
+    } else {
+        const int width = wholeNumber(setting(QStringLiteral("FormW"), QStringLiteral("9900"))).value_or(15465);
+        const int height = wholeNumber(setting(QStringLiteral("FormH"), QStringLiteral("7500"))).value_or(7755);
+        resize(layout::toPixels(width), layout::toPixels(height));
+    }
+
+    st.dncStatusStyle = setting(QStringLiteral("DNCStatus"), QStringLiteral("2"));
+    st.showCncStatus = setting(QStringLiteral("ShowCNCStatus"), QStringLiteral("1"));
+    st.showBreakoutLights = setting(QStringLiteral("ShowBreakoutLights"), QStringLiteral("1"));
+    st.folderBrowserType = wholeNumber(setting(QStringLiteral("shellDialogType"), QStringLiteral("0"))).value_or(0);
+
+    // Only the name is kept for the next reception; the file itself goes at once.
+    st.receiveTempFile = GetTempName(QStringLiteral("dnc")).trimmed();
+    if (!st.receiveTempFile.isEmpty() && QFileInfo::exists(st.receiveTempFile))
+        QFile::remove(st.receiveTempFile);
+
+    if (screenSize.width() > 640) {
+        const bool showLamps = leadingNumber(st.showBreakoutLights) > 0;
+        for (int i = 0; i < 8; ++i)
+            lamps_->lamp(i)->setVisible(showLamps);
+    } else {
+        for (int i = 0; i < btnToolBar_.size(); ++i) {
+            for (QToolButton* button : {btnToolBar_[i], btnToolBar2_[i]}) {
+                const layout::Rect r = placeOf(button);
+                setTwips(button, r.left, r.top, r.width - 20, r.height);
+            }
+        }
+        const layout::Rect tab = placeOf(SSTab2_);
+        setTwips(SSTab2_, tab.left, tab.top, placeOf(btnToolBar_[0]).width + 90, tab.height);
+    }
+
+    for (int i = 0; i <= 4; ++i)
+        menuItems_.value(QStringLiteral("mnuDebug(%1)").arg(i))->setChecked(i == 1);
+    st.debugDisplayMode = 1;
+    st.intelliCodeFileName = setting(QStringLiteral("intelliCodeFile"), QStringLiteral("fanuc.itc"));
+
+    applyButtonLanguage();
+    applyMenuLanguage();
+
+    setWindowTitle(platform::programTitle());
+
+    seedVisibleCNC();
+    if (cmbCNCVisible_->count() > 0)
+        cmbCNCVisible_->setCurrentIndex(0);
+
+    // Editor lock, file locking and the printed page's header and footer heights.
+    editor->SetReadOnly(storedFlag(setting(QStringLiteral("lockeditor"), QStringLiteral("0")), false));
+    st.lockFiles = setting(QStringLiteral("LockFiles"), QStringLiteral("0")) == QLatin1String("0") ? -1 : 0;
+    const qint64 header = leadingNumber(setting(QStringLiteral("PadHeader"), QStringLiteral("99"))) + 1;
+    const qint64 footer = leadingNumber(setting(QStringLiteral("PadTrailer"), QStringLiteral("99"))) + 1;
+    const auto fits = [](qint64 v) {
+        return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+    };
+    st.pageHeaderFooter[0] = fits(header) && fits(footer) ? int(header) : 100;
+    st.pageHeaderFooter[1] = fits(header) && fits(footer) ? int(footer) : 100;
+
+    loaded_ = true;
+}
+
+void frmTerminal::migrateTransferModes() {
+    if (!setting(QStringLiteral("UpdateDataSendMode"), QString()).isEmpty())
+        return;
+    // The marker goes first; when it cannot be written nothing is converted, so that no later start can add
+    // 3 a second time.
+    if (!SaveSettingX(settingsSection, QStringLiteral("UpdateDataSendMode"),
+                      platform::clock().wallNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))))
+        return;
+    for (int n = 1; n <= machineCount; ++n) {
+        const QString section = machineSectionName(n);
+        const QString mode = GetSettingX(section, QStringLiteral("DripFeedPacketSize"), QStringLiteral("0"));
+        // An empty value names no mode: it stays as it is.
+        if (mode == QLatin1String("0") || mode.isEmpty())
+            continue;
+        SaveSettingX(section, QStringLiteral("DripFeedPacketSize"), QString::number(leadingNumber(mode) + 3));
+    }
+}
+
+void frmTerminal::loadMachineList() {
+    QVector<QPair<QString, int>> machines;
+    for (int n = 1; n <= machineCount; ++n) {
+        const QString section = machineSectionName(n);
+        QString alias = GetSettingX(section, QStringLiteral("Alias"), QString());
+        if (alias.isEmpty()) {
+            SaveSettingX(section, QStringLiteral("Alias"), section);
+            alias = section;
+        }
+        const qint64 visible = leadingNumber(GetSettingX(section, QStringLiteral("Visible"), QStringLiteral("-1")));
+        machines.append({alias, int(visible)});
+    }
+    setMachineList(machines);
+}
+
+void frmTerminal::firstTimeSetup() {
+    saveSetting(QStringLiteral("RunBefore"), QStringLiteral("Yes"));
+    const QString caption = QStringLiteral("Setting Program Up For The First Time");
+    {
+        frmPercent progress(this);
+        progress.Command1()->setEnabled(false);
+        progress.setWindowTitle(caption);
+        progress.show();
+        progress.repaint();
+        for (int n = 1; n <= machineCount; ++n) {
+            UpdateStatus(*progress.picture1(), int(double(n) / machineCount * 100 + 0.5), true);
+            progress.setWindowTitle(caption + QStringLiteral(" : CNC %1 of %2").arg(n).arg(machineCount));
+            if (n > 8)
+                continue;
+            // The machine is chosen by its place in the list, so equal names still get their own profile.
+            cmbCNC_->setCurrentIndex(n - 1);
+            if (cmbCNC_->currentIndex() == n - 1 && programState().machineSection != machineSectionName(n))
+                clickCNC_COMBO();
+            {
+                frmProperties properties(cmbCNC_, cmbCNCVisible_, this);
+                properties.click_OK();
+            }
+            SaveSettingX(machineSectionName(n), QStringLiteral("SendExtension1"), QStringLiteral("TXT"));
+            SaveSettingX(machineSectionName(n), QStringLiteral("ReceiveExtension1"), QStringLiteral("TXT"));
+            platform::yieldEvents();
+        }
+        progress.hide();
+    }
+
+    frmVisibleCNC visible(this, nullptr);
+    visible.Command2()->setEnabled(false);
+    visible.setWindowTitle(QStringLiteral("Decide How Many CNC's To Start With - You Can Change Anytime"));
+    if (visible.List1()->count() > 0)
+        visible.List1()->setCurrentRow(0);
+    if (unattended_)
+        visible.clickOk(); // nobody can answer: the machines shown are the ones ticked now
+    else
+        visible.exec();
+}
+
+// ---- shutdown ----
+
+bool frmTerminal::Form_QueryUnload() {
+    if (programState().transferMode != -1)
+        return false;
+    return closeEditorsForShutdown();
+}
+
+bool frmTerminal::closeEditorsForShutdown() {
+    if (closeEditors_)
+        return closeEditors_();
+    platform::EditControl* editor = txtTerm_[0];
+    if (editor->ReadOnly() || !editor->Modified())
+        return true;
+    const QString name = editor->Tag().isEmpty() ? SSTab1_->tabText(0) : editor->Tag();
+    const platform::Answer answer = platform::prompts().message(
+        QStringLiteral("The text in [") + name + QStringLiteral("] has changed.\nDo you want to save the changes?"),
+        platform::Buttons::YesNoCancel, platform::Icon::Question, platform::programTitle());
+    if (answer == platform::Answer::Cancel)
+        return false;
+    if (answer != platform::Answer::Yes)
+        return true;
+    QString target = editor->Tag();
+    if (target.isEmpty()) {
+        platform::FileDialogRequest request;
+        request.title = QStringLiteral("Save As");
+        request.folder = platform::programFolder();
+        request.fileName = SSTab1_->tabText(0);
+        request.save = true;
+        const QStringList chosen = platform::prompts().chooseFiles(request);
+        if (chosen.isEmpty())
+            return true; // a cancelled Save As still closes the window
+        target = chosen.first();
+    }
+    QString error;
+    if (!editor->SaveToFile(target, &error)) {
+        // Ending now would lose the text: the program stays open.
+        platform::prompts().message(error, platform::Buttons::Ok, platform::Icon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+bool frmTerminal::closePortForShutdown() {
+    platform::SerialPort* port = SaxComm1_;
+    if (!port || !port->isOpen())
+        return true;
+    constexpr auto patience = std::chrono::seconds(10);
+    platform::Deadline deadline(patience);
+    while (port->isOpen()) {
+        port->clearOutput();
+        port->clearInput();
+        port->setOpen(false);
+        platform::yieldEventsNow();
+        statusbar(QStringLiteral("Closing Port..."));
+        if (!port->isOpen())
+            break;
+        if (deadline.expired()) {
+            const platform::Answer answer = platform::prompts().message(
+                QStringLiteral("Port Cannot Be Closed"), platform::Buttons::AbortRetryIgnore, platform::Icon::Question,
+                platform::programTitle());
+            if (answer == platform::Answer::Abort)
+                return false;
+            if (answer == platform::Answer::Ignore)
+                break;
+            deadline = platform::Deadline(patience);
+        }
+        platform::sleepWithEvents(100);
+    }
+    port->setOpen(false);
+    return true;
+}
+
+bool frmTerminal::Form_Unload() {
+    ProgramState& st = programState();
+    if (!closePortForShutdown())
+        return false;
+
+    saveSetting(QStringLiteral("LastCNC"), QString::number(cmbCNC_->currentIndex()));
+    // The size the next start gives back to the window, so that it does not grow by its frame each time.
+    saveSetting(QStringLiteral("FormW"), QString::number(layout::toTwips(width())));
+    saveSetting(QStringLiteral("FormH"), QString::number(layout::toTwips(height())));
+    const int state = QMainWindow::isMinimized() ? 1 : isMaximized() ? 2 : 0;
+    saveSetting(QStringLiteral("FormState"), QString::number(state));
+
+    if (!st.receiveTempFile.isEmpty() && QFileInfo::exists(st.receiveTempFile))
+        QFile::remove(st.receiveTempFile);
+
+    saveSetting(QStringLiteral("mainBtnBackColor"), st.buttonBackColor);
+    saveSetting(QStringLiteral("mainBtnRollColor"), st.buttonRollColor);
+    saveSetting(QStringLiteral("mainTextBackColor"), st.editorBackColor);
+    saveSetting(QStringLiteral("mainTerminalBackColor"), st.terminalBackColor);
+    saveSetting(QStringLiteral("mainTextForeColor"), st.editorForeColor);
+    saveSetting(QStringLiteral("mainTerminalForeColor"), st.terminalForeColor);
+
+    for (int i = 0; i < cmbCNC_->count(); ++i)
+        SaveSettingX(machineSectionName(i + 1), QStringLiteral("Visible"),
+                     QString::number(cmbCNC_->itemData(i).toInt()));
+
+    statusbar(QStringLiteral("Cleaning Up Temporary Files..."));
+    platform::yieldEventsNow();
+    deleteTempFilesMadeThisRun();
+
+    statusbar(QStringLiteral("Closing Down..."));
+    platform::yieldEventsNow();
+    saveSetting(QStringLiteral("intelliCodeFile"), st.intelliCodeFileName);
+
+    EndTask(nodeMonitorTitle);
+    return true;
+}
+
+bool frmTerminal::EndTask(const QString& title) {
+    return windowCloser_ && windowCloser_->closeWindow(title);
+}
+
+} // namespace lumvo

@@ -1,0 +1,61 @@
+// The main window as a send sees it: locked against other commands while the send runs, its caption and
+// machine name, and the transfer log that the send writes.
+#include "app/frmTerminal.h"
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+namespace lumvo {
+
+void frmTerminal::lockForSend(bool locked) {
+    platform::EditControl* editor = txtTerm_.value(currentWindow());
+    if (locked) {
+        textboxTerm_->clear();
+        textboxTerm_->hide();
+        if (editor)
+            firstVisibleBeforeSend_ = editor->FirstVisibleLine();
+    }
+    SSTab1_->setEnabled(!locked);
+    disableMenus(locked);
+    if (editor)
+        editor->SetEnabled(!locked);
+    cmbCNCVisible_->setEnabled(!locked);
+    SSTab2_->setEnabled(!locked);
+    if (!locked && editor)
+        editor->SetFirstVisibleLine(firstVisibleBeforeSend_);
+}
+
+QString frmTerminal::machineName() const {
+    return cmbCNC_->currentText();
+}
+
+QString frmTerminal::caption() const {
+    return windowTitle();
+}
+
+void frmTerminal::setCaption(const QString& text) {
+    setWindowTitle(text);
+}
+
+void frmTerminal::setMinimized(bool minimized) {
+    // A window kept hidden (a send from the command line) stays hidden.
+    if (!isVisible() && !QMainWindow::isMinimized())
+        return;
+    if (minimized)
+        showMinimized();
+    else
+        showNormal();
+}
+
+void frmTerminal::writeLogFile(const QString& file) {
+    if (writeLogFile_)
+        writeLogFile_(file);
+}
+
+void frmTerminal::refreshRecentMenu(const QString& which) {
+    if (refreshRecentMenu_)
+        refreshRecentMenu_(which);
+}
+
+} // namespace lumvo

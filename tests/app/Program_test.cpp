@@ -1,0 +1,531 @@
+// The program put together: first start on a fresh program folder, the second start, the migration of the
+// transfer modes, the command line carried out, and the shutdown.
+#include "app/Program.h"
+#include "app/WindowCloser.h"
+#include "app/frmTerminal.h"
+#include "app/frmVisibleCNC.h"
+#include "foundation/ProgramState.h"
+#include "foundation/modFileStuff.h"
+#include "foundation/modIniStorage.h"
+#include "machines/MachineProfile.h"
+#include "platform/FakeSerialPort.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TempProgramFolder.h"
+#include "support/VirtualClock.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace lumvo;
+using platform::Answer;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString missing = QStringLiteral("(missing)");
+
+QString machineKey(int machine, const QString& key) {
+    return GetSettingX(machineSectionName(machine), key, missing);
+}
+
+// A port whose close does not take while it is stuck (a driver that hangs on a lost USB adapter).
+class StuckPort final : public platform::SerialPort {
+public:
+    int inputCount() const override { return 0; }
+    void clearInput() override {}
+    int outputCount() const override { return 0; }
+    void clearOutput() override {}
+    bool cts() const override { return true; }
+    bool dsr() const override { return true; }
+    bool write(const QByteArray&, QString* = nullptr) override { return true; }
+    QByteArray readAll() override { return {}; }
+
+    bool stuck = true;
+    int closeAttempts = 0;
+
+protected:
+    bool openDevice(QString*) override {
+        open_ = true;
+        return true;
+    }
+    void closeDevice() override {
+        ++closeAttempts;
+        if (!stuck)
+            open_ = false;
+    }
+    void applyLine() override {}
+    bool deviceOpen() const override { return open_; }
+    void beginTransfer() override {}
+    void stopTransfer() override {}
+
+private:
+    bool open_ = false;
+};
+
+class ProgramTest : public ::testing::Test {
+protected:
+    // A program on the fake port; the settings file says the first start has been done unless told.
+    std::unique_ptr<Program> makeProgram(std::unique_ptr<platform::SerialPort> port = nullptr) {
+        Program::Options options;
+        if (port) {
+            options.port = std::move(port);
+        } else {
+            auto fake = std::make_unique<platform::FakeSerialPort>();
+            fakePort = fake.get();
+            options.port = std::move(fake);
+        }
+        options.findProgram = [](const QString&) { return true; };
+        auto program = std::make_unique<Program>(std::move(options));
+        QObject::connect(program.get(), &Program::ended, [this] { ++ended; });
+        return program;
+    }
+    void setUpBefore() { SaveSettingX("Settings", "RunBefore", "Yes"); }
+
+    test::TempProgramFolder folder;
+    test::VirtualClock clock;
+    test::ScriptedPrompts prompts;
+    platform::FakeSerialPort* fakePort = nullptr;
+    int ended = 0;
+};
+
+// ---- first start ----
+
+TEST_F(ProgramTest, FirstStartWritesMachinesOneToEightThroughTheSettingsDialogAndAsksWhichToShow) {
+    test::ModalDriver driver;
+    QString title;
+    bool quitOffered = true;
+    driver.then([&](QWidget* dialog) {
+        auto* visible = qobject_cast<frmVisibleCNC*>(dialog);
+        ASSERT_NE(visible, nullptr);
+        title = visible->windowTitle();
+        quitOffered = visible->Command2()->isEnabled();
+        visible->deselectAll(); // leaves machine 1 ticked
+        visible->List1()->item(4)->setCheckState(Qt::Checked);
+        visible->Command1()->click();
+    });
+    auto program = makeProgram();
+    EXPECT_EQ(program->start(QString()), std::nullopt);
+    EXPECT_TRUE(driver.allStepsDone());
+    EXPECT_EQ(title, "Decide How Many CNC's To Start With - You Can Change Anytime");
+    EXPECT_FALSE(quitOffered);
+
+    EXPECT_EQ(GetSettingX("Settings", "RunBefore", missing), "Yes");
+    EXPECT_NE(GetSettingX("Settings", "UpdateDataSendMode", missing), missing);
+    // Every key the settings dialog shows holds the catalogue's default for that machine.
+    int compared = 0;
+    for (int n = 1; n <= 8; ++n) {
+        for (const MachineKeyInfo& key : machineKeys()) {
+            if (key.dialogDefaultKind == DefaultKind::NotInDialog || machineKey(n, key.name) == missing)
+                continue;
+            ++compared;
+            EXPECT_EQ(machineKey(n, key.name), machineKeyDefault(key.name, MachineReader::SettingsDialog, {n}))
+                << "Machine" << n << " " << qPrintable(key.name);
+        }
+        EXPECT_EQ(machineKey(n, "SendExtension1"), "TXT");
+        EXPECT_EQ(machineKey(n, "ReceiveExtension1"), "TXT");
+        EXPECT_EQ(machineKey(n, "Alias"), machineSectionName(n));
+        EXPECT_NE(machineKey(n, "iBaudrate"), missing);
+        EXPECT_NE(machineKey(n, "KeepAlive"), missing);
+    }
+    EXPECT_GT(compared, 8 * 60);
+    // Machines 9 to 64 get their name and their visibility, nothing else.
+    for (int n = 9; n <= 64; ++n) {
+        EXPECT_EQ(machineKey(n, "Alias"), machineSectionName(n));
+        EXPECT_EQ(machineKey(n, "iBaudrate"), missing);
+    }
+    for (int n = 1; n <= 64; ++n)
+        EXPECT_EQ(machineKey(n, "Visible"), n == 1 || n == 5 ? "-1" : "0") << n;
+
+    frmTerminal& window = program->terminal();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.cmbCNC()->count(), 64);
+    ASSERT_EQ(window.cmbCNCVisible()->count(), 2);
+    EXPECT_EQ(window.cmbCNCVisible()->itemText(1), "Machine5");
+    EXPECT_EQ(window.cmbCNCVisible()->currentIndex(), 0);
+    EXPECT_EQ(programState().machineSection, "Machine1");
+    EXPECT_EQ(window.windowTitle(), "Lumvo");
+    EXPECT_EQ(GetSettingX("Settings", "FontName", missing), "Courier New");
+    EXPECT_TRUE(prompts.seen().empty()) << qPrintable(prompts.lastText());
+}
+
+TEST_F(ProgramTest, SecondStartShowsNoDialogAndLeavesTheSettingsFileAsItWas) {
+    {
+        test::ModalDriver driver;
+        driver.then([](QWidget* dialog) { qobject_cast<frmVisibleCNC*>(dialog)->Command1()->click(); });
+        auto first = makeProgram();
+        first->start(QString());
+    }
+    const QByteArray before = folder.read("lumvo-settings.ini");
+    resetProgramState();
+    test::ModalDriver none; // any modal dialog now fails the test
+    auto second = makeProgram();
+    EXPECT_EQ(second->start(QString()), std::nullopt);
+    EXPECT_EQ(folder.read("lumvo-settings.ini"), before);
+    EXPECT_EQ(second->terminal().cmbCNCVisible()->count(), 64);
+}
+
+TEST_F(ProgramTest, UnattendedFirstStartKeepsTheMachinesTickedWithoutAnyDialog) {
+    test::ModalDriver none;
+    Program::Options options;
+    options.port = std::make_unique<platform::FakeSerialPort>();
+    options.unattended = true;
+    options.findProgram = [](const QString&) { return true; };
+    Program program(std::move(options));
+    EXPECT_EQ(program.start(QStringLiteral("?2?S?") + folder.file("none.nc")), exitMissingFile);
+    for (int n : {1, 8, 64})
+        EXPECT_EQ(machineKey(n, "Visible"), "-1");
+    EXPECT_EQ(machineKey(8, "SendExtension1"), "TXT");
+}
+
+// ---- migration and machine list ----
+
+TEST_F(ProgramTest, TransferModesAreConvertedOnceAndAnEmptyModeStaysEmpty) {
+    folder.write("lumvo-settings.ini", "[Machine1]\nDripFeedPacketSize=0\n"
+                                       "[Machine2]\nDripFeedPacketSize=\n"
+                                       "[Machine3]\nDripFeedPacketSize=5\n"
+                                       "[Machine4]\nAlias=Lathe\n"
+                                       "[Machine5]\nDripFeedPacketSize=1\n");
+    frmTerminal window;
+    window.migrateTransferModes();
+    const QString after[] = {"0", "", "8", missing, "4"};
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_EQ(machineKey(n, "DripFeedPacketSize"), after[n - 1]) << n;
+    EXPECT_NE(GetSettingX("Settings", "UpdateDataSendMode", missing), missing);
+
+    const QByteArray once = folder.read("lumvo-settings.ini");
+    window.migrateTransferModes();
+    EXPECT_EQ(folder.read("lumvo-settings.ini"), once);
+}
+
+TEST_F(ProgramTest, MachineListNamesUnnamedMachinesAndShowsOnlyVisibleMinusOne) {
+    folder.write("lumvo-settings.ini", "[Machine2]\nAlias=Lathe\nVisible=-1\n"
+                                       "[Machine3]\nVisible=1\n"
+                                       "[Machine4]\nVisible=yes\n"
+                                       "[Machine12]\nAlias=\nVisible=0\n");
+    frmTerminal window;
+    window.loadMachineList();
+    QComboBox* list = window.cmbCNC();
+    ASSERT_EQ(list->count(), 64);
+    EXPECT_EQ(list->itemText(1), "Lathe");
+    EXPECT_EQ(list->itemText(11), "Machine12");
+    EXPECT_EQ(machineKey(12, "Alias"), "Machine12");
+    const int data[] = {-1, -1, 1, 0};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(list->itemData(i).toInt(), data[i]) << i;
+    EXPECT_EQ(list->currentIndex(), -1);
+}
+
+// ---- command line ----
+
+TEST_F(ProgramTest, CommandLineErrorsShowTheirMessageAndEndTheProgram) {
+    setUpBefore();
+    struct Case {
+        QString line;
+        QString message; // empty: ends without a message
+        int status;
+    };
+    const QString missingFile = folder.file("gone.nc");
+    const Case cases[] = {
+        {missingFile, noCncNameMessage(), exitCommandLine},
+        {"\"" + missingFile + "\"", noCncNameMessage(), exitCommandLine},
+        {"?3", noDirectionMessage(), exitCommandLine},
+        {"?3?S", noFileMessage(), exitCommandLine},
+        {"?3?s?" + missingFile, QString(), exitCommandLine},
+        {"?0?S?" + missingFile, badMachineMessage(), exitCommandLine},
+        {"?65?S?" + missingFile, badMachineMessage(), exitCommandLine},
+        {"?3x?S?" + missingFile, badMachineMessage(), exitCommandLine},
+        {"?3?S?" + missingFile, unreachableMessage(missingFile), exitMissingFile},
+        {"?3?S?\"" + missingFile + "\"", unreachableMessage("\"" + missingFile + "\""), exitMissingFile},
+    };
+    for (const Case& c : cases) {
+        resetProgramState();
+        prompts.clear();
+        auto program = makeProgram();
+        EXPECT_EQ(program->start(c.line), c.status) << qPrintable(c.line);
+        EXPECT_FALSE(program->terminal().isVisible()) << qPrintable(c.line);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(prompts.seen().empty()) << qPrintable(c.line);
+        } else {
+            ASSERT_EQ(prompts.seen().size(), 1u) << qPrintable(c.line);
+            EXPECT_EQ(prompts.lastText(), c.message);
+            EXPECT_EQ(prompts.seen().back().icon, platform::Icon::Critical);
+        }
+        EXPECT_TRUE(fakePort->wire().isEmpty());
+    }
+}
+
+TEST_F(ProgramTest, SendCommandSendsTheFileWithNoWindowForTheGivenMachineAndEnds) {
+    setUpBefore();
+    SaveSettingX("Machine3", "KeepAlive", "0");
+    folder.write("part.nc", "%\nO1000\nG01 X10.\nM30\n%\n");
+    auto program = makeProgram();
+    EXPECT_EQ(program->start("quillon?3?S?" + folder.file("part.nc")), exitOk);
+    fakePort->settle();
+    const QByteArray wire = fakePort->wire();
+    for (const char* line : {"O1000", "G01 X10.", "M30"})
+        EXPECT_TRUE(wire.contains(line)) << line << " in " << wire.constData();
+    EXPECT_FALSE(program->terminal().isVisible());
+    EXPECT_EQ(programState().machineSection, "Machine3");
+    EXPECT_EQ(program->terminal().windowTitle(), "Lumvo3");
+    EXPECT_FALSE(fakePort->isOpen()); // machine 3 does not keep its port open
+    EXPECT_EQ(ended, 0);              // the program ends at once: no shutdown ran
+    EXPECT_EQ(GetSettingX("Settings", "LastCNC", missing), missing);
+    EXPECT_TRUE(prompts.seen().empty()) << qPrintable(prompts.lastText());
+}
+
+TEST_F(ProgramTest, SendCommandThatCannotSendEndsWithAFailure) {
+    setUpBefore();
+    folder.write("part.nc", "G01 X10.\n");
+    prompts.setDefaultAnswer(Answer::Ok);
+    auto program = makeProgram();
+    fakePort->failOpening("the adapter is gone");
+    EXPECT_EQ(program->start("?1?S?" + folder.file("part.nc")), exitTransferFailed);
+    EXPECT_TRUE(prompts.texts().contains("the adapter is gone")) << qPrintable(prompts.texts().join('|'));
+    EXPECT_TRUE(fakePort->wire().isEmpty());
+
+    // An empty program is no successful send either.
+    resetProgramState();
+    prompts.clear();
+    folder.write("empty.nc", "");
+    auto second = makeProgram();
+    EXPECT_EQ(second->start("?1?S?" + folder.file("empty.nc")), exitTransferFailed);
+}
+
+TEST_F(ProgramTest, SendCommandStoppedFromOutsideEndsWithAFailure) {
+    setUpBefore();
+    SaveSettingX("Machine1", "Handshaking", "2"); // RTS/CTS: the send waits for CTS before the data
+    folder.write("part.nc", "G01 X10.\n");
+    auto program = makeProgram();
+    fakePort->setCts(false);
+    QTimer stopper; // SIGTERM while the send waits
+    stopper.setInterval(0);
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        if (programState().transferMode == 0) {
+            stopper.stop();
+            program->requestClose();
+        }
+    });
+    stopper.start();
+    EXPECT_EQ(program->start("?1?S?" + folder.file("part.nc")), exitTransferFailed);
+    fakePort->settle();
+    EXPECT_FALSE(fakePort->wire().contains("G01"));
+    EXPECT_EQ(ended, 0);
+}
+
+TEST_F(ProgramTest, SendCommandForAMachineThatMustBeMadeReadyAsksOnceThenSends) {
+    setUpBefore();
+    SaveSettingX("Machine2", "RemoteDeviceOnline", "1");
+    folder.write("part.nc", "G01 X10.\n");
+    prompts.answer(Answer::Ok);
+    auto program = makeProgram();
+    EXPECT_EQ(program->start("?2?S?" + folder.file("part.nc")), exitOk);
+    EXPECT_EQ(prompts.texts(), QStringList{"Get CNC Ready Then Click OK"});
+    fakePort->settle();
+    EXPECT_TRUE(fakePort->wire().contains("G01 X10."));
+}
+
+TEST_F(ProgramTest, OpenAndReceiveCommandsShowTheWindowAndReachTheirTargetsOrSayTheyAreMissing) {
+    setUpBefore();
+    folder.write("part.nc", "G01\n");
+    const QString file = folder.file("part.nc");
+    {
+        auto program = makeProgram();
+        EXPECT_EQ(program->start("?2?O?" + file), std::nullopt);
+        EXPECT_TRUE(program->terminal().isVisible());
+        EXPECT_EQ(programState().machineSection, "Machine2");
+        EXPECT_EQ(prompts.lastText(), "Opening A File In An Editor Window Is Not Available In This Version Of The "
+                                      "Program");
+    }
+    resetProgramState();
+    QStringList calls;
+    auto program = makeProgram();
+    program->commandLineTargets().fileAlreadyOpen = [&](const QString& f) { calls << "already " + f; };
+    program->commandLineTargets().openFileInNewWindow = [&](const QString& f) { calls << "new " + f; };
+    program->commandLineTargets().receiveFileToDisk = [&](bool all, const QString& f) {
+        calls << QStringLiteral("receive %1 ").arg(all) + f;
+    };
+    EXPECT_EQ(program->start("\"" + file + "\""), std::nullopt);
+    EXPECT_TRUE(program->terminal().isVisible());
+    EXPECT_EQ(calls, QStringList{"already " + file});
+    resetProgramState();
+    calls.clear();
+    auto receiving = makeProgram();
+    receiving->commandLineTargets().receiveFileToDisk = [&](bool all, const QString& f) {
+        calls << QStringLiteral("receive %1 ").arg(all) + f;
+    };
+    EXPECT_EQ(receiving->start("?4?R?" + file), std::nullopt);
+    EXPECT_EQ(calls, QStringList{"receive 0 " + file});
+    EXPECT_EQ(programState().machineSection, "Machine4");
+}
+
+// ---- shutdown ----
+
+TEST_F(ProgramTest, ShutdownAsksAboutAChangedEditorFirstAndCancelKeepsTheProgramRunning) {
+    setUpBefore();
+    auto program = makeProgram();
+    program->start(QString());
+    frmTerminal& window = program->terminal();
+    platform::EditControl* editor = window.txtTerm(0);
+    const QString saved = folder.file("part.nc");
+    editor->SetTag(saved);
+    editor->ReplaceWholeText("G01 X1.\n");
+    ASSERT_TRUE(editor->Modified());
+    fakePort->setOpen(true);
+
+    prompts.answer(Answer::Cancel);
+    EXPECT_FALSE(window.close());
+    EXPECT_EQ(prompts.lastText(), "The text in [" + saved + "] has changed.\nDo you want to save the changes?");
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(editor->Text(), "G01 X1.\n");
+    EXPECT_TRUE(fakePort->isOpen()); // asked before the port was touched
+    EXPECT_EQ(GetSettingX("Settings", "LastCNC", missing), missing);
+    EXPECT_EQ(ended, 0);
+
+    prompts.answer(Answer::Yes);
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(folder.read("part.nc"), "G01 X1.\n");
+    EXPECT_FALSE(fakePort->isOpen());
+    EXPECT_EQ(GetSettingX("Settings", "LastCNC", missing), "0");
+    EXPECT_EQ(GetSettingX("Settings", "FormState", missing), "0");
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(ProgramTest, ShutdownWithNoDiscardsTheChangesAndWritesEveryMachinesVisibility) {
+    setUpBefore();
+    SaveSettingX("Machine7", "Visible", "0");
+    auto program = makeProgram();
+    program->start(QString());
+    frmTerminal& window = program->terminal();
+    window.txtTerm(0)->ReplaceWholeText("G02\n");
+    // A file this run made goes at exit; another instance's file of the same kind stays.
+    folder.write("dncother.tmp", "live");
+    const QString mine = GetTempName("dnc");
+    ASSERT_FALSE(mine.isEmpty());
+
+    prompts.answer(Answer::No);
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(QFileInfo::exists(mine));
+    EXPECT_EQ(folder.read("dncother.tmp"), "live");
+    for (int n = 1; n <= 64; ++n)
+        EXPECT_EQ(machineKey(n, "Visible"), n == 7 ? "0" : "-1") << n;
+    EXPECT_EQ(GetSettingX("Settings", "mainTextForeColor", missing), "65280");
+    EXPECT_EQ(GetSettingX("Settings", "intelliCodeFile", missing), "fanuc.itc");
+}
+
+TEST_F(ProgramTest, ClosingDuringATransferIsRefusedSilently) {
+    setUpBefore();
+    auto program = makeProgram();
+    program->start(QString());
+    programState().transferMode = 2;
+    EXPECT_FALSE(program->terminal().close());
+    EXPECT_TRUE(prompts.seen().empty());
+    EXPECT_EQ(ended, 0);
+    programState().transferMode = -1;
+}
+
+TEST_F(ProgramTest, AnOutsideRequestToEndCancelsAnOpenDialogThenClosesTheNormalWay) {
+    setUpBefore();
+    auto program = makeProgram();
+    program->start(QString());
+    test::ModalDriver driver;
+    driver.then([&](QWidget*) { program->requestClose(); }); // SIGTERM while the chooser is open
+    program->terminal().showSelectCNC();
+    QDeadlineTimer deadline(10000);
+    while (ended == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(program->terminal().isVisible());
+    EXPECT_EQ(GetSettingX("Settings", "LastCNC", missing), "0");
+}
+
+TEST_F(ProgramTest, APortThatWillNotCloseIsOfferedAbortRetryIgnoreEveryTenSeconds) {
+    setUpBefore();
+    auto port = std::make_unique<StuckPort>();
+    StuckPort* stuck = port.get();
+    auto program = makeProgram(std::move(port));
+    program->start(QString());
+    stuck->setOpen(true);
+    frmTerminal& window = program->terminal();
+
+    const auto t0 = clock.monotonic();
+    prompts.answer(Answer::Abort);
+    EXPECT_FALSE(window.close());
+    ASSERT_EQ(prompts.texts(), QStringList{"Port Cannot Be Closed"});
+    EXPECT_EQ(prompts.seen().back().buttons, platform::Buttons::AbortRetryIgnore);
+    EXPECT_GE(clock.monotonic() - t0, 10s);
+    EXPECT_LT(clock.monotonic() - t0, 11s);
+    EXPECT_TRUE(stuck->isOpen());
+    EXPECT_EQ(GetSettingX("Settings", "LastCNC", missing), missing); // Abort: nothing written
+    EXPECT_EQ(ended, 0);
+
+    prompts.clear();
+    const auto t1 = clock.monotonic();
+    prompts.answer(Answer::Retry);
+    prompts.answer(Answer::Ignore);
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(prompts.texts(), (QStringList{"Port Cannot Be Closed", "Port Cannot Be Closed"}));
+    EXPECT_GE(clock.monotonic() - t1, 20s);
+    EXPECT_EQ(GetSettingX("Settings", "LastCNC", missing), "0");
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(ProgramTest, ShutdownAsksTheNodeMonitorToCloseThroughItsLocalSocket) {
+    setUpBefore();
+    QLocalServer monitor;
+    const QString name = localServerName("Lumvo : Ping Wireless");
+    QLocalServer::removeServer(name);
+    ASSERT_TRUE(monitor.listen(name));
+    auto program = makeProgram();
+    program->start(QString());
+    EXPECT_TRUE(program->terminal().close());
+    // The shutdown lets events through, so the server may have taken the connection already.
+    ASSERT_TRUE(monitor.hasPendingConnections() || monitor.waitForNewConnection(5000));
+    QLocalSocket* request = monitor.nextPendingConnection();
+    QByteArray received = request->readAll();
+    while (received.size() < closeRequest.size() && request->waitForReadyRead(5000))
+        received += request->readAll();
+    EXPECT_EQ(received, closeRequest);
+
+    monitor.close();
+    EXPECT_FALSE(program->terminal().EndTask("Lumvo : Ping Wireless"));
+}
+
+// ---- menus ----
+
+TEST_F(ProgramTest, LanguageSetupFollowsLanguageSupportAndTheNewMenuItemsOpenTheirDialogs) {
+    setUpBefore();
+    {
+        auto program = makeProgram();
+        program->start(QString());
+        EXPECT_FALSE(program->terminal().menuItem("mnuLanguage")->isEnabled());
+        EXPECT_TRUE(program->terminal().menuItem("mnuCopyDNC2")->isEnabled());
+        EXPECT_TRUE(program->terminal().menuItem("mnuChangePassword")->isEnabled());
+        test::ModalDriver driver;
+        QStringList opened;
+        for (int i = 0; i < 2; ++i)
+            driver.then([&](QWidget* dialog) {
+                opened << dialog->objectName();
+                qobject_cast<QDialog*>(dialog)->reject();
+            });
+        program->terminal().menuItem("mnuCopyDNC2")->trigger();
+        program->terminal().menuItem("mnuChangePassword")->trigger();
+        EXPECT_EQ(opened, (QStringList{"frmCopyDNC", "frmChangePassword"}));
+    }
+    resetProgramState();
+    SaveSettingX("Settings", "UseLanguageSupport", "1");
+    auto program = makeProgram();
+    program->start(QString());
+    EXPECT_TRUE(program->terminal().menuItem("mnuLanguage")->isEnabled());
+}
+
+} // namespace
