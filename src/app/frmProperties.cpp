@@ -1319,9 +1319,9 @@ void frmProperties::click_OK() {
     saveCheck(QStringLiteral("EchoReceive"), chkEcho);
     saveCheck(QStringLiteral("PunchToTape"), chkPunch);
     saveText(QStringLiteral("IgnoreUntil"), txtIgnore);
-    save(QStringLiteral("BeforeMan"), QString::number(leadingNumber(txtLeader[0]->text())));
-    save(QStringLiteral("AfterMan"), QString::number(leadingNumber(txtLeader[1]->text())));
-    save(QStringLiteral("AfterTape"), QString::number(leadingNumber(txtLeader[2]->text())));
+    save(QStringLiteral("BeforeMan"), QString::number(leadingInteger(txtLeader[0]->text())));
+    save(QStringLiteral("AfterMan"), QString::number(leadingInteger(txtLeader[1]->text())));
+    save(QStringLiteral("AfterTape"), QString::number(leadingInteger(txtLeader[2]->text())));
     saveText(QStringLiteral("IgnoreBlock"), txtIgnoreBlock);
     saveText(QStringLiteral("SendTimeOut"), txtTimeOut);
     saveIndex(QStringLiteral("InBufferSize"), cmbBufferSize[0]);

@@ -777,7 +777,7 @@ void frmTerminal::clickCNC_COMBO() {
     const int keepAliveDefault = port ? port->keepAliveDefaultValue() : 1;
     const MachineSettings machine(st.machineSection, MachineReader::MachineChange);
     st.keepAlive =
-        static_cast<int>(leadingNumber(machine.text(QStringLiteral("KeepAlive"), QString::number(keepAliveDefault))));
+        static_cast<int>(leadingInteger(machine.text(QStringLiteral("KeepAlive"), QString::number(keepAliveDefault))));
     setSendheaderMenus();
     if (port)
         cmbCNCVisible_->setToolTip(port->makeSettings());
