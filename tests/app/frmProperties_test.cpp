@@ -1,21 +1,23 @@
-#include "app/PortLayerPropertiesPort.h"
+#include "app/PortLayerLink.h"
 #include "app/frmProperties.h"
-#include "platform/FakeSerialPort.h"
-#include "seriallink/PortLayer.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modFileStuff.h"
 #include "foundation/modIniStorage.h"
 #include "machines/MachineProfile.h"
+#include "platform/FakeSerialPort.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolders.h"
+#include "seriallink/PortLayer.h"
 #include "support/ModalDriver.h"
 #include "support/RecordingCaptions.h"
 #include "support/RecordingMainWindow.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -25,7 +27,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QApplication>
 #include <gtest/gtest.h>
 
 using namespace lumvo;
@@ -70,7 +71,7 @@ public:
         settingsSeen = settingsFile;
         settingsBytes = QFile(settingsFile).open(QIODevice::ReadOnly) ? readAll(settingsFile) : QByteArray();
         calls << kind + " " + direction + " " + file;
-        return "/opt/ftp.exe ?!?3?U?" + settingsFile;
+        return "/opt/lumvo/lumvo-ftp ?!?3?U?" + settingsFile;
     }
     bool startProgram(const QString& commandLine) override {
         calls << "start " + commandLine;
@@ -95,6 +96,7 @@ protected:
     FakePort port;
     QComboBox cmbCNC;
     QComboBox cmbCNCVisible;
+    PropertiesLinks links;
 
     void SetUp() override {
         programState().machineSection = "Machine3";
@@ -103,13 +105,18 @@ protected:
         cmbCNC.setCurrentIndex(2);
         cmbCNCVisible.addItem("CNC 3", 2);
         cmbCNCVisible.setCurrentIndex(0);
-        setPropertiesPort(&port);
+        links.port = &port;
+        links.programsFolder = folder.root() + "/bin";
+        QDir().mkpath(links.programsFolder);
     }
-    void TearDown() override {
-        setPropertiesPort(nullptr);
-        setPropertiesCompanions(nullptr);
+    std::unique_ptr<frmProperties> open() {
+        return std::make_unique<frmProperties>(&cmbCNC, &cmbCNCVisible, nullptr, links);
     }
-    std::unique_ptr<frmProperties> open() { return std::make_unique<frmProperties>(&cmbCNC, &cmbCNCVisible); }
+    void installFtpProgram() {
+        QFile program(links.programsFolder + "/lumvo-ftp");
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+    }
     QByteArray settings() const { return folder.read("lumvo-settings.ini"); }
     void store(const QString& key, const QString& value) { SaveSettingX("Machine3", key, value); }
     QString stored(const QString& key) { return GetSettingX("Machine3", key, "(missing)"); }
@@ -144,20 +151,34 @@ TEST_F(PropertiesTest, AMachineWithoutKeysShowsTheCataloguesDefaults) {
     auto dialog = open();
     // Every list holds the catalogue's items and shows the catalogue's default.
     const std::pair<QString, QComboBox*> lists[] = {
-        {"iBaudrate", dialog->cboSpeed},         {"iParity", dialog->cboParity},
-        {"iDataLength", dialog->cboDataBits},    {"iStopBits", dialog->cboStopBits},
-        {"CommPort", dialog->cboPort},           {"FlowMethod", dialog->cmbFlowMethod},
-        {"InBufferSize", dialog->cmbBufferSize[0]}, {"OutBufferSize", dialog->cmbBufferSize[1]},
-        {"CharacterSet", dialog->cmbCharacterSet}, {"EOBSend", dialog->cmbEOB[0]},
-        {"EOBReceive", dialog->cmbEOB[1]},       {"WaitAfterSending", dialog->cmbWaitClosePort},
-        {"LineDelay", dialog->cmbDelay[0]},      {"IPWait", dialog->cmbIPWaitTime},
-        {"CharacterDelay", dialog->cmbDelay[1]}, {"DripFeedPacketSize", dialog->cmbDripfeedPacket},
-        {"HeaderReceive", dialog->cmbStrip[0]},  {"TrailerReceive", dialog->cmbStrip[1]},
-        {"WaitForXON", dialog->cmbXON},          {"Discard", dialog->cmbDiscardType},
-        {"WaitAfterReceive", dialog->cmbWaitReceive}, {"RefreshRate", dialog->cmbRefreshRate},
-        {"ReceiveChunk", dialog->cmbLargeFiles}, {"FanucBefore", dialog->cmbWordBefore},
-        {"FanucAfter", dialog->cmbWordAfter},    {"FanucLaunch", dialog->cmbOpenFanuc},
-        {"IgnoreBlockType", dialog->cmbIgnoreBlocks}, {"SwapO", dialog->cmbFanusSwapO},
+        {"iBaudrate", dialog->cboSpeed},
+        {"iParity", dialog->cboParity},
+        {"iDataLength", dialog->cboDataBits},
+        {"iStopBits", dialog->cboStopBits},
+        {"CommPort", dialog->cboPort},
+        {"FlowMethod", dialog->cmbFlowMethod},
+        {"InBufferSize", dialog->cmbBufferSize[0]},
+        {"OutBufferSize", dialog->cmbBufferSize[1]},
+        {"CharacterSet", dialog->cmbCharacterSet},
+        {"EOBSend", dialog->cmbEOB[0]},
+        {"EOBReceive", dialog->cmbEOB[1]},
+        {"WaitAfterSending", dialog->cmbWaitClosePort},
+        {"LineDelay", dialog->cmbDelay[0]},
+        {"IPWait", dialog->cmbIPWaitTime},
+        {"CharacterDelay", dialog->cmbDelay[1]},
+        {"DripFeedPacketSize", dialog->cmbDripfeedPacket},
+        {"HeaderReceive", dialog->cmbStrip[0]},
+        {"TrailerReceive", dialog->cmbStrip[1]},
+        {"WaitForXON", dialog->cmbXON},
+        {"Discard", dialog->cmbDiscardType},
+        {"WaitAfterReceive", dialog->cmbWaitReceive},
+        {"RefreshRate", dialog->cmbRefreshRate},
+        {"ReceiveChunk", dialog->cmbLargeFiles},
+        {"FanucBefore", dialog->cmbWordBefore},
+        {"FanucAfter", dialog->cmbWordAfter},
+        {"FanucLaunch", dialog->cmbOpenFanuc},
+        {"IgnoreBlockType", dialog->cmbIgnoreBlocks},
+        {"SwapO", dialog->cmbFanusSwapO},
     };
     for (const auto& [key, list] : lists) {
         QStringList items;
@@ -187,7 +208,7 @@ TEST_F(PropertiesTest, AMachineWithoutKeysShowsTheCataloguesDefaults) {
     EXPECT_EQ(dialog->cmbEOB[1]->toolTip(), "{Auto}");
     EXPECT_EQ(dialog->lblCaption[2]->text(), "Strip Everything Before :");
     EXPECT_EQ(dialog->txtFTP[2]->echoMode(), QLineEdit::Password);
-    EXPECT_FALSE(dialog->SSTab1->isTabVisible(6)); // no ftp.exe
+    EXPECT_FALSE(dialog->SSTab1->isTabVisible(6)); // no FTP program
     // Nothing is written by opening the dialog.
     EXPECT_TRUE(settings().isEmpty());
 }
@@ -243,7 +264,8 @@ TEST_F(PropertiesTest, AnInvalidCodeListSelectsItsTabPaintsItRedAndWritesNothing
     for (const Case& c : cases) {
         cmbCNC.setItemText(2, "CNC 3");
         auto dialog = open();
-        QLineEdit* boxes[4] = {dialog->txtHeader[0], dialog->txtTrailer[0], dialog->txtHeader[1], dialog->txtTrailer[1]};
+        QLineEdit* boxes[4] = {dialog->txtHeader[0], dialog->txtTrailer[0], dialog->txtHeader[1],
+                               dialog->txtTrailer[1]};
         dialog->SSTab2->setCurrentIndex(2);
         dialog->SSTab3->setCurrentIndex(1);
         dialog->Text1->setText("New Name");
@@ -274,6 +296,33 @@ TEST_F(PropertiesTest, AnInvalidCodeListSelectsItsTabPaintsItRedAndWritesNothing
         folder.write("lumvo-settings.ini", before);
     }
     EXPECT_EQ(prompts.seen().size(), 4u);
+}
+
+TEST_F(PropertiesTest, ARefusedOkChangesNoCachedValueAndNoPort) {
+    auto& state = programState();
+    state.characterSet = 0;
+    state.flowMethod = 1;
+    state.keepAlive = 1;
+    auto dialog = open();
+    dialog->cmbCharacterSet->setCurrentIndex(1);
+    dialog->cmbFlowMethod->setCurrentIndex(0);
+    dialog->cboPort->setCurrentIndex(3);
+    dialog->chkKeepAlive->setChecked(false);
+    dialog->txtTrailer[1]->setText("X");
+    prompts.answer(platform::Answer::Ok);
+    dialog->click_OK();
+    EXPECT_EQ(state.characterSet, 0);
+    EXPECT_EQ(state.flowMethod, 1);
+    EXPECT_EQ(state.keepAlive, 1);
+    EXPECT_TRUE(port.calls.isEmpty());
+    EXPECT_TRUE(settings().isEmpty());
+}
+
+TEST_F(PropertiesTest, TheFtpTabShowsOnlyWithTheFtpProgramBesideOurs) {
+    folder.write("ftp.exe", ""); // a Windows program in the program folder counts for nothing
+    EXPECT_FALSE(open()->SSTab1->isTabVisible(6));
+    installFtpProgram();
+    EXPECT_TRUE(open()->SSTab1->isTabVisible(6));
 }
 
 TEST_F(PropertiesTest, KeepAliveOpensClosesAndMovesThePort) {
@@ -434,9 +483,9 @@ TEST_F(PropertiesTest, ThePortListShowsTheDeviceOfAMappedPort) {
 }
 
 TEST_F(PropertiesTest, TheFtpTabAndTheLogonTestUseAPrivateCopy) {
-    folder.write("ftp.exe", "");
+    installFtpProgram();
     FakeCompanions companions;
-    setPropertiesCompanions(&companions);
+    links.companions = &companions;
     store("password", "stored-secret");
     store("ftp", "10.0.0.1");
     const QByteArray before = settings();
@@ -451,15 +500,15 @@ TEST_F(PropertiesTest, TheFtpTabAndTheLogonTestUseAPrivateCopy) {
     ASSERT_FALSE(copy.isEmpty());
     EXPECT_NE(copy, folder.file("lumvo-settings.ini"));
     EXPECT_EQ(QFileInfo(copy).absolutePath(), QFileInfo(folder.file("x")).absolutePath());
-    EXPECT_EQ(QFile::permissions(copy) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
-                                          QFileDevice::WriteOther),
+    EXPECT_EQ(QFile::permissions(copy) &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
               QFileDevice::Permissions{});
     EXPECT_EQ(platform::IniFile::read(copy, "Machine3", "ftp").value_or(""), "10.0.0.9");
     EXPECT_EQ(platform::IniFile::read(copy, "Machine3", "password").value_or(""), "typed-secret");
     EXPECT_EQ(platform::IniFile::read(copy, "Machine3", "ftpPassive").value_or(""), "268435456");
     EXPECT_EQ(settings(), before); // the machine's own keys are untouched
     EXPECT_EQ(companions.calls.value(0), "FTP U !");
-    EXPECT_EQ(companions.calls.value(1), "start /opt/ftp.exe ?!?3?U?" + copy);
+    EXPECT_EQ(companions.calls.value(1), "start /opt/lumvo/lumvo-ftp ?!?3?U?" + copy);
     EXPECT_TRUE(tempFilesMadeThisRun().contains(copy));
     deleteTempFilesMadeThisRun();
     EXPECT_FALSE(QFile::exists(copy));
@@ -477,7 +526,7 @@ TEST_F(PropertiesTest, TheFtpTabAndTheLogonTestUseAPrivateCopy) {
 
 TEST_F(PropertiesTest, WirelessToolsStartWhatTheyAreGiven) {
     FakeCompanions companions;
-    setPropertiesCompanions(&companions);
+    links.companions = &companions;
     auto dialog = open();
     dialog->txtIP->setText("192.168.1.20");
     dialog->Command4_Click(0);
@@ -487,7 +536,7 @@ TEST_F(PropertiesTest, WirelessToolsStartWhatTheyAreGiven) {
 
 TEST_F(PropertiesTest, OkWarnsOfAUsbAdapterUntilSwitchedOff) {
     FakeCompanions companions;
-    setPropertiesCompanions(&companions);
+    links.companions = &companions;
     port.usbPort = 4;
     auto dialog = open();
     dialog->cboPort->setCurrentIndex(3);
@@ -503,8 +552,8 @@ TEST_F(PropertiesTest, OkWarnsOfAUsbAdapterUntilSwitchedOff) {
 TEST_F(PropertiesTest, KeepAliveDrivesThePortLayersPort) {
     platform::FakeSerialPort SaxComm1;
     PortLayer layer(SaxComm1, nullptr);
-    PortLayerPropertiesPort adapter(layer, SaxComm1);
-    setPropertiesPort(&adapter);
+    PortLayerLink adapter(layer, SaxComm1);
+    links.port = &adapter;
     programState().keepAlive = 0;
     auto dialog = open();
     dialog->cboPort->setCurrentIndex(2);
@@ -589,10 +638,9 @@ TEST_F(PropertiesTest, TabClicksMoveTheFocusToTheFirstBoxOfThePage) {
     dialog->show();
     dialog->activateWindow();
     QApplication::processEvents();
-    const std::pair<int, QWidget*> outer[] = {{1, dialog->txtHeader[0]}, {2, dialog->cmbStrip[0]},
-                                              {3, dialog->txtDirs[0]},   {4, dialog->txtRemoveString[0]},
-                                              {5, dialog->txtIP},        {6, dialog->chkPassive},
-                                              {0, dialog->cboPort}};
+    const std::pair<int, QWidget*> outer[] = {
+        {1, dialog->txtHeader[0]}, {2, dialog->cmbStrip[0]}, {3, dialog->txtDirs[0]}, {4, dialog->txtRemoveString[0]},
+        {5, dialog->txtIP},        {6, dialog->chkPassive},  {0, dialog->cboPort}};
     for (const auto& [tab, box] : outer) {
         dialog->SSTab1_Click(tab);
         EXPECT_EQ(dialog->SSTab1->currentIndex(), tab);

@@ -1,5 +1,5 @@
 #include "app/MachinePortLink.h"
-#include "app/PortLayerMachineLink.h"
+#include "app/PortLayerLink.h"
 #include "app/frmPercent.h"
 #include "app/frmProperties.h"
 #include "app/frmSelectCNC.h"
@@ -44,8 +44,6 @@ namespace {
 
 class FakePort final : public MachinePortLink {
 public:
-    FakePort() { setMachinePortLink(this); }
-    ~FakePort() override { setMachinePortLink(nullptr); }
     int keepAliveDefaultValue() override { return usb ? 0 : 1; }
     QString makeSettings() override { return QStringLiteral("9600,E,7,2 ") + programState().machineSection; }
     void openPortSilent() override { calls << "open " + programState().machineSection; }
@@ -59,6 +57,7 @@ protected:
     void SetUp() override {
         programState().settingsFile = TheIni();
         window = std::make_unique<frmTerminal>();
+        window->setPortLinks(&port, nullptr);
     }
 
     // 64 machines "Machine<n>" with the given aliases first and the given item data (default shown).
@@ -741,8 +740,8 @@ TEST(MachineChangeOnThePort, KeptAliveMachineOpensTheRealPortLayerAndOthersClose
     frmTerminal window;
     platform::FakeSerialPort port;
     PortLayer layer(port, window.lamps());
-    PortLayerMachineLink link(layer);
-    setMachinePortLink(&link);
+    PortLayerLink link(layer, port);
+    window.setPortLinks(&link, &link);
     QVector<QPair<QString, int>> list;
     for (int n = 1; n <= 64; ++n)
         list.append({QStringLiteral("Machine%1").arg(n), -1});
@@ -760,5 +759,4 @@ TEST(MachineChangeOnThePort, KeptAliveMachineOpensTheRealPortLayerAndOthersClose
     window.cmbCNCVisible()->setCurrentIndex(2);
     EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(window.lamps()->lampColour(LineLamps::Port), lampRed);
-    setMachinePortLink(nullptr);
 }
