@@ -309,18 +309,16 @@ void frmProperties::Command5_Click() {
         QFile::remove(path);
         forgetTempFile(path);
     };
-    const QString values[6][2] = {
-        {QStringLiteral("ftpPassive"),
-         checkValue(chkPassive) == 1 ? QStringLiteral("134217728") : QStringLiteral("268435456")},
-        {QStringLiteral("ftp"), txtFTP[0]->text()},
-        {QStringLiteral("username"), txtFTP[1]->text()},
-        {QStringLiteral("password"), txtFTP[2]->text()},
-        {QStringLiteral("port"), txtFTP[3]->text()},
-        {QStringLiteral("initialfolder"), txtFTP[4]->text()},
+    const QString& machine = programState().machineSection;
+    const std::vector<platform::IniWrite> values = {
+        {machine, QStringLiteral("ftpPassive"), ftpPassiveText()},
+        {machine, QStringLiteral("ftp"), txtFTP[0]->text()},
+        {machine, QStringLiteral("username"), txtFTP[1]->text()},
+        {machine, QStringLiteral("password"), txtFTP[2]->text()},
+        {machine, QStringLiteral("port"), txtFTP[3]->text()},
+        {machine, QStringLiteral("initialfolder"), txtFTP[4]->text()},
     };
-    bool complete = written;
-    for (const auto& [key, value] : values)
-        complete = platform::IniFile::write(path, programState().machineSection, key, value) && complete;
+    const bool complete = written && platform::IniFile::writeMany(path, values);
     // A copy that does not hold what is shown would test other settings than the operator sees.
     if (!complete) {
         discard();

@@ -215,6 +215,7 @@ private:
     void loadSetting(const Setting& setting);
     void saveSetting(SettingsBatch& batch, const Setting& setting) const;
     bool codeListsValid();
+    QString ftpPassiveText() const; // the passive box as the FTP program's connection flags
     QString stored(const QString& key) const;
     std::optional<long long> storedIndex(const QString& key) const;
 

@@ -212,7 +212,7 @@ void frmProperties::saveSetting(SettingsBatch& batch, const Setting& s) const {
         batch.SaveSettingX(section, s.key, QString::number(leadingInteger(static_cast<QLineEdit*>(s.control)->text())));
         break;
     case Kind::Passive:
-        batch.SaveSettingX(section, s.key, checkValue(chkPassive) == 1 ? passiveFlags : activeFlags);
+        batch.SaveSettingX(section, s.key, ftpPassiveText());
         break;
     case Kind::FlowControl:
         batch.SaveSettingX(section, s.key, QString::number(programState().handshakingMode));
@@ -225,6 +225,11 @@ void frmProperties::saveSetting(SettingsBatch& batch, const Setting& s) const {
             }
         break;
     }
+}
+
+// A grey box counts as unticked.
+QString frmProperties::ftpPassiveText() const {
+    return checkValue(chkPassive) == 1 ? passiveFlags : activeFlags;
 }
 
 void frmProperties::LoadPropertySettings() {

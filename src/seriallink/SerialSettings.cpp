@@ -58,9 +58,10 @@ QString makeSettings() {
     const int mode = programState().transferMode;
     QString suffix;
     if (mode == 2 || mode == 1) {
+        const MachineSettings machine = MachineSettings::current(MachineReader::SerialSettingsBuilder);
         bool allSet = true;
         for (const char* key : {"iBaudrate2", "iDataLength2", "iStopBits2", "iParity2"})
-            allSet = allSet && !GetSettingX(programState().machineSection, QLatin1String(key), QString()).isEmpty();
+            allSet = allSet && !machine.text(QLatin1String(key), QString()).isEmpty();
         if (allSet)
             suffix = QStringLiteral("2");
     }

@@ -265,10 +265,9 @@ bool SendEngine::waitsAndHeader(Frame& frame) {
             status_->hide();
     }
 
-    bool numeric = false;
-    const int xonMode = senderKey("WaitForXON").trimmed().toInt(&numeric);
-    if (numeric)
-        waitForXon = xonMode;
+    // A stored mode that is not a number leaves the cached one as it was.
+    if (const auto xonMode = wholeTextRounded(senderKey("WaitForXON")))
+        waitForXon = int(*xonMode);
     sendTimeOutSeconds = int(leadingInteger(senderKey("SendTimeOut")));
     frame.rules = TextLineRules::current();
     frame.abortAfter = senderKey("AbortAfter").toLatin1();
