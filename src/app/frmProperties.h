@@ -9,7 +9,6 @@
 // Setting a list's choice or a box's value from code runs its handler as an operator's click does; the load
 // relies on that order (the remote-device box ticks DTR and RTS before their own values load).
 
-#include "foundation/modIniStorage.h"
 #include "machines/frmExampleSettings.h"
 
 #include <QDialog>
@@ -28,6 +27,8 @@ class QRadioButton;
 class QTabWidget;
 
 namespace lumvo {
+
+class SettingsBatch;
 
 // The main window's serial port as the dialog uses it. Without one the port steps are skipped.
 class PropertiesPort {

@@ -7,6 +7,7 @@
 #include "foundation/MainWindowLink.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ValueReaders.h"
+#include "foundation/modIniStorage.h"
 #include "machines/ControlCodeList.h"
 #include "machines/MachineProfile.h"
 #include "platform/EventYield.h"
