@@ -1,6 +1,6 @@
 #pragma once
-// What a change of the current machine needs from the main window's serial port. The serial layer installs
-// the real one; tests install a fake. With none installed the port steps are skipped.
+// What a change of the current machine needs from the main window's serial port. frmTerminal is handed the
+// real one (PortLayerLink) by the composition root, tests hand a fake; with none the port steps are skipped.
 
 #include <QString>
 
@@ -18,8 +18,5 @@ public:
     // Closes the port unless the machine keeps it alive; the main window is idle afterwards.
     virtual void closeComPort() = 0;
 };
-
-MachinePortLink* machinePortLink();
-void setMachinePortLink(MachinePortLink* link);
 
 } // namespace lumvo

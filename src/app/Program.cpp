@@ -4,6 +4,7 @@
 #include "app/LineLamps.h"
 #include "app/MachinePortLink.h"
 #include "app/frmTerminal.h"
+#include "foundation/ValueReaders.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
 #include "machines/MachineProfile.h"
@@ -80,13 +81,11 @@ Program::Program(Options options)
     connect(portLayer_.get(), &PortLayer::lineStateChanged, terminal_.get(),
             [this] { terminal_->lamps()->setBreakOutBoxLights(*port_); });
     flowButtons_ = new FlowButtons(*port_, terminal_->flowButtons(), this);
-    machineLink_ = std::make_unique<PortLayerMachineLink>(*portLayer_);
-    propertiesPort_ = std::make_unique<PortLayerPropertiesPort>(*portLayer_, *port_);
+    portLink_ = std::make_unique<PortLayerLink>(*portLayer_, *port_);
     sendEngine_ = std::make_unique<SendEngine>(*port_, *portLayer_, *terminal_->txtSendWindow());
 
     // Every link of the program, in one place.
-    setMachinePortLink(machineLink_.get());
-    setPropertiesPort(propertiesPort_.get());
+    terminal_->setPortLinks(portLink_.get(), portLink_.get());
     sendEngine_->setWindowLink(terminal_.get());
     terminal_->setSaxComm1(port_.get());
     terminal_->setWindowCloser(&windowCloser_);
@@ -98,10 +97,6 @@ Program::Program(Options options)
 
 Program::~Program() {
     platform::prompts().setOwner(nullptr);
-    if (machinePortLink() == machineLink_.get())
-        setMachinePortLink(nullptr);
-    if (propertiesPort() == propertiesPort_.get())
-        setPropertiesPort(nullptr);
     delete flowButtons_;
     sendEngine_.reset();
     mainWindowSlot_.reset();
@@ -221,7 +216,7 @@ int Program::sendFromCommandLine(const CommandLine& line) {
     platform::yieldEventsNow();
     // The port follows the command line's machine, not the one the load selected.
     const MachineSettings machine(st.machineSection, MachineReader::CommandLine);
-    st.keepAlive = int(leadingNumber(machine.text(QStringLiteral("KeepAlive"))));
+    st.keepAlive = int(leadingInteger(machine.text(QStringLiteral("KeepAlive"))));
     if (st.keepAlive > 0)
         portLayer_->openPortSilent();
     else

@@ -5,8 +5,7 @@
 //
 // start() is the program's Main: the start-up check, then the main window's load, then the command line.
 
-#include "app/PortLayerMachineLink.h"
-#include "app/PortLayerPropertiesPort.h"
+#include "app/PortLayerLink.h"
 #include "app/WindowCloser.h"
 #include "app/modMain.h"
 #include "platform/SerialPort.h"
@@ -87,8 +86,7 @@ private:
     std::unique_ptr<platform::SerialPort> port_;
     std::unique_ptr<frmTerminal> terminal_;
     std::unique_ptr<PortLayer> portLayer_;
-    std::unique_ptr<PortLayerMachineLink> machineLink_;
-    std::unique_ptr<PortLayerPropertiesPort> propertiesPort_;
+    std::unique_ptr<PortLayerLink> portLink_;
     std::unique_ptr<SendEngine> sendEngine_;
     FlowButtons* flowButtons_ = nullptr;
     std::optional<platform::ServiceSlot<MainWindowLink>> mainWindowSlot_;

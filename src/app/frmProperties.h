@@ -1,9 +1,10 @@
 #pragma once
 // The machine settings dialog "CommPort Properties": the current machine's port, send, receive, folder,
 // remove, wireless and FTP settings on seven tabs. The load shows every key of machineSection (or its
-// default from the machine profile catalogue); OK checks the code lists before anything is written and then
-// writes every key, renames the machine in the main window's lists and opens or closes the port by the
-// keep-alive choice. The first start loads it unseen and calls click_OK to write a machine's defaults.
+// default from the machine profile catalogue); OK checks the code lists before anything changes, then writes
+// every key in one replace of the settings file, brings the cached values and the main window's lists up to
+// date and opens or closes the port by the keep-alive choice. The first start loads it unseen and calls
+// click_OK to write a machine's defaults. Whoever opens it hands it the port and the companion windows.
 //
 // Setting a list's choice or a box's value from code runs its handler as an operator's click does; the load
 // relies on that order (the remote-device box ticks DTR and RTS before their own values load).
@@ -13,6 +14,7 @@
 #include <QDialog>
 #include <QString>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -26,7 +28,9 @@ class QTabWidget;
 
 namespace lumvo {
 
-// The main window's serial port as the dialog uses it. With none installed the port steps are skipped.
+class SettingsBatch;
+
+// The main window's serial port as the dialog uses it. Without one the port steps are skipped.
 class PropertiesPort {
 public:
     virtual ~PropertiesPort() = default;
@@ -43,11 +47,9 @@ public:
     // Repaints the line lamps from the port.
     virtual void setBreakOutBoxLights() = 0;
 };
-PropertiesPort* propertiesPort();
-void setPropertiesPort(PropertiesPort* port);
 
-// The windows of other parts of the program that the dialog opens. With none installed their buttons do
-// nothing (the port detection, pad, ping and monitor buttons are disabled).
+// The windows of other parts of the program that the dialog opens. Without them their buttons do nothing
+// (the port detection, pad, ping and monitor buttons are disabled).
 class PropertiesCompanions {
 public:
     virtual ~PropertiesCompanions() = default;
@@ -66,14 +68,20 @@ public:
     // Starts a program with a normal window; false when it could not be started.
     virtual bool startProgram(const QString& commandLine) = 0;
 };
-PropertiesCompanions* propertiesCompanions();
-void setPropertiesCompanions(PropertiesCompanions* companions);
+
+// What the dialog is handed by whoever opens it; every part may be left empty.
+struct PropertiesLinks {
+    PropertiesPort* port = nullptr;
+    PropertiesCompanions* companions = nullptr;
+    QString programsFolder; // where lumvo's own programs are; empty: beside the running executable
+};
 
 class frmProperties final : public QDialog, public PresetTarget {
     Q_OBJECT
 public:
     // The main window's full machine list and its visible-machine selector (either may be null).
-    explicit frmProperties(QComboBox* cmbCNC, QComboBox* cmbCNCVisible, QWidget* parent = nullptr);
+    explicit frmProperties(QComboBox* cmbCNC, QComboBox* cmbCNCVisible, QWidget* parent = nullptr,
+                           PropertiesLinks links = {});
     ~frmProperties() override;
 
     // Above and below the tabs
@@ -106,22 +114,20 @@ public:
     QPushButton* cmdAltChars[4] = {};
     QComboBox* cmbEOB[2] = {};
     QPushButton* cmdCustomEOB[2] = {};
-    QComboBox *cmbDripfeedPacket = nullptr, *cmbIgnoreBlocks = nullptr, *cmbXON = nullptr,
-              *cmbWaitClosePort = nullptr;
+    QComboBox *cmbDripfeedPacket = nullptr, *cmbIgnoreBlocks = nullptr, *cmbXON = nullptr, *cmbWaitClosePort = nullptr;
     QComboBox* cmbBufferSize[2] = {};
     QComboBox* cmbDelay[2] = {};
     QLineEdit *txtIgnoreBlock = nullptr, *txtTimeOut = nullptr, *txtIgnore = nullptr, *txtBombOut = nullptr;
     QLineEdit* txtLeader[3] = {};
-    QCheckBox *chkStripSpaces = nullptr, *chkBlankLines = nullptr, *chkRemoteDevice = nullptr,
-              *chkWaitXON = nullptr, *chkPunch = nullptr, *chkDoubleSpaceAfterN = nullptr;
+    QCheckBox *chkStripSpaces = nullptr, *chkBlankLines = nullptr, *chkRemoteDevice = nullptr, *chkWaitXON = nullptr,
+              *chkPunch = nullptr, *chkDoubleSpaceAfterN = nullptr;
 
     // Receive
     QGroupBox *Frame3 = nullptr, *Frame19 = nullptr, *Frame17 = nullptr, *Frame16 = nullptr;
     QComboBox* cmbStrip[2] = {};
     QCheckBox* chkStrip[2] = {};
-    QComboBox *cmbDiscardType = nullptr, *cmbWaitReceive = nullptr, *cmbFanusSwapO = nullptr,
-              *cmbRefreshRate = nullptr, *cmbLargeFiles = nullptr, *cmbWordBefore = nullptr,
-              *cmbWordAfter = nullptr, *cmbOpenFanuc = nullptr;
+    QComboBox *cmbDiscardType = nullptr, *cmbWaitReceive = nullptr, *cmbFanusSwapO = nullptr, *cmbRefreshRate = nullptr,
+              *cmbLargeFiles = nullptr, *cmbWordBefore = nullptr, *cmbWordAfter = nullptr, *cmbOpenFanuc = nullptr;
     QCheckBox *chkAudit = nullptr, *chkFly = nullptr, *chkEcho = nullptr, *chkOpenUpAfterReceive = nullptr,
               *chkProgramNumberType = nullptr, *chkStripPercent = nullptr, *chkPutBackPercentsFanuc = nullptr,
               *chkStripBlankLines = nullptr, *chkPrefixO = nullptr, *chkUseFanucSaveAll = nullptr,
@@ -190,6 +196,30 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // One row of the settings the dialog loads and saves: the key, the control that shows it and how.
+    enum class Kind {
+        List,          // a drop-down list's index
+        Check,         // a check box's value (0, 1, 2)
+        Text,          // a box's text as typed
+        LeadingNumber, // a box's text saved as its leading whole number
+        Passive,       // the passive-transfer box: the FTP program's connection flags
+        FlowControl,   // the flow-control list, through handshakingMode
+        MachineName,   // the name box: loaded from the main window's list, saved as Alias
+        FolderBrowser, // the folder-browser options: folderBrowserType, saved in [Settings]
+    };
+    struct Setting {
+        QString key;
+        QWidget* control;
+        Kind kind;
+    };
+    std::vector<Setting> settingsTable() const;
+    void loadSetting(const Setting& setting);
+    void saveSetting(SettingsBatch& batch, const Setting& setting) const;
+    bool codeListsValid();
+    QString ftpPassiveText() const; // the passive box as the FTP program's connection flags
+    QString stored(const QString& key) const;
+    std::optional<long long> storedIndex(const QString& key) const;
+
     void buildControls();
     QWidget* buildComPortTab();
     QWidget* buildSendTab();
@@ -211,6 +241,7 @@ private:
 
     QComboBox* cmbCNC_;
     QComboBox* cmbCNCVisible_;
+    PropertiesLinks links_;
     QString ftpSettingsCopy_;
     bool keyInFlight_ = false;
 };

@@ -780,11 +780,11 @@ void frmTerminal::clickCNC_COMBO() {
     const int index = cmbCNC_->currentIndex();
     if (index >= 0)
         st.machineSection = QStringLiteral("Machine") + QString::number(index + 1);
-    MachinePortLink* port = machinePortLink();
+    MachinePortLink* port = machinePort_;
     const int keepAliveDefault = port ? port->keepAliveDefaultValue() : 1;
     const MachineSettings machine(st.machineSection, MachineReader::MachineChange);
     st.keepAlive =
-        static_cast<int>(leadingNumber(machine.text(QStringLiteral("KeepAlive"), QString::number(keepAliveDefault))));
+        static_cast<int>(leadingInteger(machine.text(QStringLiteral("KeepAlive"), QString::number(keepAliveDefault))));
     setSendheaderMenus();
     if (port)
         cmbCNCVisible_->setToolTip(port->makeSettings());
@@ -824,7 +824,10 @@ void frmTerminal::showProperties() {
     hideFindWindow();
     QApplication::setOverrideCursor(Qt::WaitCursor); // the dialog gives the normal pointer back when shown
     platform::yieldEventsNow();
-    auto* dialog = new frmProperties(cmbCNC_, cmbCNCVisible_, this);
+    PropertiesLinks links;
+    links.port = propertiesPort_;
+    links.companions = propertiesCompanions_;
+    auto* dialog = new frmProperties(cmbCNC_, cmbCNCVisible_, this, links);
     dialog->exec();
     dialog->deleteLater();
 }

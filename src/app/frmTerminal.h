@@ -33,7 +33,10 @@ class SerialPort;
 namespace lumvo {
 
 class LineLamps;
+class MachinePortLink;
 class ProgressBox;
+class PropertiesCompanions;
+class PropertiesPort;
 class WindowCloser;
 
 class frmTerminal : public QMainWindow, public MainWindowLink, public MainWindowCaptions, public SendWindowLink {
@@ -41,6 +44,16 @@ class frmTerminal : public QMainWindow, public MainWindowLink, public MainWindow
 public:
     explicit frmTerminal(QWidget* parent = nullptr);
     ~frmTerminal() override;
+
+    // The serial port as the machine change and the machine settings dialog reach it (one PortLayerLink from the
+    // composition root serves both; tests hand fakes), and the other windows that dialog opens. Unset, the
+    // port steps are skipped and those windows' buttons do nothing.
+    void setPortLinks(MachinePortLink* machineChange, PropertiesPort* settingsDialog,
+                      PropertiesCompanions* settingsCompanions = nullptr) {
+        machinePort_ = machineChange;
+        propertiesPort_ = settingsDialog;
+        propertiesCompanions_ = settingsCompanions;
+    }
 
     // The screen width in pixels that setIconLocation sizes the buttons for (the primary screen unless set).
     void setScreenWidthSource(std::function<int()> source) { screenWidth_ = std::move(source); }
@@ -216,6 +229,9 @@ private:
     QWidget* picIntellisense_ = nullptr;
     QWidget* frmHiddenControls_ = nullptr;
     QComboBox* cmbCNC_ = nullptr;
+    MachinePortLink* machinePort_ = nullptr;
+    PropertiesPort* propertiesPort_ = nullptr;
+    PropertiesCompanions* propertiesCompanions_ = nullptr;
 
     QHash<QObject*, std::function<void()>> buttonCommands_;
     QHash<QString, QAction*> menuItems_;

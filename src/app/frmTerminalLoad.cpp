@@ -13,6 +13,7 @@
 #include "app/frmPercent.h"
 #include "app/frmProperties.h"
 #include "app/frmVisibleCNC.h"
+#include "foundation/ValueReaders.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ProgressBox.h"
 #include "foundation/modFileStuff.h"
@@ -122,7 +123,7 @@ void frmTerminal::Form_Load() {
     // Fonts of the first editor window and the debug box.
     const QString fontName = fontSetting(QStringLiteral("FontName"), QStringLiteral("Courier New"));
     const int fontSize = integerPart(fontSetting(QStringLiteral("FontSize"), QStringLiteral("10"))).toInt();
-    const bool fontBold = storedFlag(fontSetting(QStringLiteral("FontBold"), QStringLiteral("True")), true);
+    const bool fontBold = wholeTextTruth(fontSetting(QStringLiteral("FontBold"), QStringLiteral("True"))).value_or(true);
     platform::EditControl* editor = txtTerm_[0];
     editor->SetFontName(fontName);
     if (fontSize > 0)
@@ -137,7 +138,7 @@ void frmTerminal::Form_Load() {
     textboxTerm_->clear();
     textboxTerm_->hide();
 
-    st.useLanguageSupport = int(leadingNumber(setting(QStringLiteral("UseLanguageSupport"), QStringLiteral("0"))));
+    st.useLanguageSupport = int(leadingInteger(setting(QStringLiteral("UseLanguageSupport"), QStringLiteral("0"))));
     setItemEnabled(menuItems_.value(QStringLiteral("mnuLanguage")), st.useLanguageSupport > 0);
 
     // Machine 1 is current until the visible list picks the first shown machine.
@@ -168,10 +169,10 @@ void frmTerminal::Form_Load() {
         st.blockColours[i] =
             wholeNumber(setting(QStringLiteral("Colour%1").arg(i), QStringLiteral("65280"))).value_or(0);
     const QString colourize = setting(QStringLiteral("ColourizeBlocks"), QStringLiteral("False"));
-    st.colourizeBlocks = storedFlag(colourize, false);
+    st.colourizeBlocks = wholeTextTruth(colourize).value_or(false);
     st.padLeftMargin = setting(QStringLiteral("PadLeftMargin"), QStringLiteral("0"));
     menuItems_.value(QStringLiteral("mnuCapitalise2"))
-        ->setChecked(storedFlag(setting(QStringLiteral("capitalise"), QStringLiteral("0")), false));
+        ->setChecked(wholeTextTruth(setting(QStringLiteral("capitalise"), QStringLiteral("0"))).value_or(false));
 
     // Window size and state: a window minimised at the last exit opens at its design size.
     const QString formState = setting(QStringLiteral("FormState"), QStringLiteral("-1"));
@@ -179,9 +180,9 @@ void frmTerminal::Form_Load() {
     const QSize screenSize = screen ? screen->geometry().size() : QSize(1024, 768);
     if (formState == QLatin1String("-1")) {
         resize(screenSize.width() - layout::toPixels(340), screenSize.height() - layout::toPixels(340));
-    } else if (leadingNumber(formState) == 2) {
+    } else if (leadingInteger(formState) == 2) {
         setWindowState(Qt::WindowMaximized);
-    } else if (leadingNumber(formState) == 1) {
+    } else if (leadingInteger(formState) == 1) {
         resize(layout::toPixels(9900), layout::toPixels(7500));
     } else {
         const int width = wholeNumber(setting(QStringLiteral("FormW"), QStringLiteral("9900"))).value_or(15465);
@@ -200,7 +201,7 @@ void frmTerminal::Form_Load() {
         QFile::remove(st.receiveTempFile);
 
     if (screenSize.width() > 640) {
-        const bool showLamps = leadingNumber(st.showBreakoutLights) > 0;
+        const bool showLamps = leadingInteger(st.showBreakoutLights) > 0;
         for (int i = 0; i < 8; ++i)
             lamps_->lamp(i)->setVisible(showLamps);
     } else {
@@ -229,10 +230,10 @@ void frmTerminal::Form_Load() {
         cmbCNCVisible_->setCurrentIndex(0);
 
     // Editor lock, file locking and the printed page's header and footer heights.
-    editor->SetReadOnly(storedFlag(setting(QStringLiteral("lockeditor"), QStringLiteral("0")), false));
+    editor->SetReadOnly(wholeTextTruth(setting(QStringLiteral("lockeditor"), QStringLiteral("0"))).value_or(false));
     st.lockFiles = setting(QStringLiteral("LockFiles"), QStringLiteral("0")) == QLatin1String("0") ? -1 : 0;
-    const qint64 header = leadingNumber(setting(QStringLiteral("PadHeader"), QStringLiteral("99"))) + 1;
-    const qint64 footer = leadingNumber(setting(QStringLiteral("PadTrailer"), QStringLiteral("99"))) + 1;
+    const qint64 header = leadingInteger(setting(QStringLiteral("PadHeader"), QStringLiteral("99"))) + 1;
+    const qint64 footer = leadingInteger(setting(QStringLiteral("PadTrailer"), QStringLiteral("99"))) + 1;
     const auto fits = [](qint64 v) {
         return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
     };
@@ -256,7 +257,7 @@ void frmTerminal::migrateTransferModes() {
         // An empty value names no mode: it stays as it is.
         if (mode == QLatin1String("0") || mode.isEmpty())
             continue;
-        SaveSettingX(section, QStringLiteral("DripFeedPacketSize"), QString::number(leadingNumber(mode) + 3));
+        SaveSettingX(section, QStringLiteral("DripFeedPacketSize"), QString::number(leadingInteger(mode) + 3));
     }
 }
 
@@ -269,7 +270,7 @@ void frmTerminal::loadMachineList() {
             SaveSettingX(section, QStringLiteral("Alias"), section);
             alias = section;
         }
-        const qint64 visible = leadingNumber(GetSettingX(section, QStringLiteral("Visible"), QStringLiteral("-1")));
+        const qint64 visible = leadingInteger(GetSettingX(section, QStringLiteral("Visible"), QStringLiteral("-1")));
         machines.append({alias, int(visible)});
     }
     setMachineList(machines);
@@ -294,7 +295,10 @@ void frmTerminal::firstTimeSetup() {
             if (cmbCNC_->currentIndex() == n - 1 && programState().machineSection != machineSectionName(n))
                 clickCNC_COMBO();
             {
-                frmProperties properties(cmbCNC_, cmbCNCVisible_, this);
+                PropertiesLinks links;
+                links.port = propertiesPort_;
+                links.companions = propertiesCompanions_;
+                frmProperties properties(cmbCNC_, cmbCNCVisible_, this, links);
                 properties.click_OK();
             }
             SaveSettingX(machineSectionName(n), QStringLiteral("SendExtension1"), QStringLiteral("TXT"));

@@ -1,6 +1,7 @@
 #include "foundation/modBrowseForFolder.h"
 
 #include "foundation/ProgramState.h"
+#include "foundation/ValueReaders.h"
 #include "foundation/modIniStorage.h"
 #include "platform/Prompts.h"
 
@@ -203,7 +204,7 @@ QString getUNCPath(const QString& path, const NetworkPathSources& sources) {
 QString getUNCPath(const QString& path) {
     const QString browseShell =
         GetSettingX(programState().machineSection, QStringLiteral("BrowseShell"), QStringLiteral("0"));
-    if (browseShell.trimmed().toDouble() == 0)
+    if (wholeTextNumber(browseShell).value_or(0) == 0) // a value that is not a number means off
         return path;
     return getUNCPath(path, NetworkPathSources{});
 }

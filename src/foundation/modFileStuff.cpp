@@ -1,6 +1,7 @@
 #include "foundation/modFileStuff.h"
 
 #include "foundation/ProgramState.h"
+#include "foundation/ValueReaders.h"
 #include "foundation/modIniStorage.h"
 #include "platform/Desktop.h"
 #include "platform/ProgramFolders.h"
@@ -77,17 +78,6 @@ QString getShortPath(const QString& longPath) { return QFileInfo::exists(longPat
 
 int getWindowsMajorVersion() { return 10; }
 
-bool storedFlag(const QString& text, bool fallback) {
-    const QString t = text.trimmed();
-    if (t.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (t.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0)
-        return false;
-    bool ok = false;
-    const double number = t.toDouble(&ok);
-    return ok ? number != 0 : fallback;
-}
-
 namespace {
 
 QStringList& tempRegistry() {
@@ -124,7 +114,7 @@ QString GetTempName(const QString& prefix) {
     const QString section = programState().machineSection;
     QString programFolder = AddDirSep(platform::programFolder());
     QString folder = programFolder;
-    if (!storedFlag(GetSettingX(section, QStringLiteral("UseLocalTemp"), QStringLiteral("1")), true)) {
+    if (!wholeTextTruth(GetSettingX(section, QStringLiteral("UseLocalTemp"), QStringLiteral("1"))).value_or(true)) {
         QString receive = GetSettingX(section, QStringLiteral("ReceiveDirectory"), programFolder);
         if (!receive.trimmed().isEmpty())
             folder = AddDirSep(receive);

@@ -55,7 +55,4 @@ QString removeInvalidFileCharacters(const QString& text);
 // A path holding "//" (a network form) counts as valid. mountTable is for tests.
 bool notValidDrive(const QString& path, const QString& mountTable = QStringLiteral("/proc/self/mounts"));
 
-// Reads a stored flag: a number is true when not 0, "True"/"False" in any case; anything else gives fallback.
-bool storedFlag(const QString& text, bool fallback);
-
 } // namespace lumvo

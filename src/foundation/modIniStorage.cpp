@@ -12,11 +12,6 @@ using platform::IniFile;
 
 namespace {
 
-QString currentSettingsFile() {
-    const QString& file = programState().settingsFile;
-    return file.isEmpty() ? TheIni() : file;
-}
-
 QString readCut(const QString& path, const QString& section, const QString& key, const QVariant& defaultValue) {
     const std::optional<QString> value = IniFile::read(path, section, key);
     return (value ? *value : settingText(defaultValue)).left(settingsReadLimit);
@@ -35,9 +30,18 @@ bool writeReporting(const QString& path, const QString& section, const QString& 
 
 } // namespace
 
-QString TheIni() { return platform::programFolder() + QStringLiteral("/lumvo-settings.ini"); }
+QString TheIni() {
+    return platform::programFolder() + QStringLiteral("/lumvo-settings.ini");
+}
 
-QString TheLanguageIni() { return platform::programFolder() + QStringLiteral("/lumvo-language.ini"); }
+QString TheLanguageIni() {
+    return platform::programFolder() + QStringLiteral("/lumvo-language.ini");
+}
+
+QString currentSettingsFile() {
+    const QString& file = programState().settingsFile;
+    return file.isEmpty() ? TheIni() : file;
+}
 
 QString currentLanguageFile() {
     const QString& file = programState().languageFile;
@@ -64,6 +68,24 @@ bool SaveSettingX(const QString& section, const QString& key, const QVariant& va
     return writeReporting(currentSettingsFile(), section, key, value, error);
 }
 
+SettingsBatch::SettingsBatch() : path_(currentSettingsFile()) {}
+
+void SettingsBatch::SaveSettingX(const QString& section, const QString& key, const QVariant& value) {
+    writes_.push_back({section, key, settingText(value)});
+}
+
+bool SettingsBatch::commit(QString* error) {
+    const std::vector<platform::IniWrite> writes = std::move(writes_);
+    writes_.clear();
+    QString why;
+    const bool ok = IniFile::writeMany(path_, writes, &why);
+    if (!ok)
+        qWarning().noquote() << "settings write refused:" << why;
+    if (error)
+        *error = why;
+    return ok;
+}
+
 QString GetLanguageX(const QString& section, const QString& key, const QVariant& defaultValue) {
     return readCut(currentLanguageFile(), section, key, defaultValue);
 }
@@ -85,7 +107,8 @@ QString readIniFileValue(const QString& section, const QString& key, const QStri
 bool writeIniFileValue(const QString& section, const std::optional<QString>& key, const QString& value,
                        const QString& path, QString* error) {
     QString why;
-    const bool ok = key ? IniFile::write(path, section, *key, value, &why) : IniFile::removeSection(path, section, &why);
+    const bool ok =
+        key ? IniFile::write(path, section, *key, value, &why) : IniFile::removeSection(path, section, &why);
     if (!ok)
         qWarning().noquote() << "INI write refused:" << why;
     if (error)

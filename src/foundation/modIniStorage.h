@@ -5,9 +5,12 @@
 // section or key; a key present with an empty value reads as the empty string. Reads of the settings and
 // language files are cut to 154 characters, reads of other INI files to 254.
 
+#include "platform/IniFile.h"
+
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <vector>
 
 namespace lumvo {
 
@@ -16,6 +19,8 @@ constexpr int iniFileReadLimit = 254;
 
 QString TheIni();         // program folder + "/lumvo-settings.ini"
 QString TheLanguageIni(); // program folder + "/lumvo-language.ini"
+// The settings file the settings operations use: settingsFile, or TheIni() while that is unset.
+QString currentSettingsFile();
 // The language file the language operations use: languageFile, or TheLanguageIni() while that is unset.
 QString currentLanguageFile();
 
@@ -26,6 +31,21 @@ QString settingText(const QVariant& value);
 // operations use TheIni(), so what is written then is read back at the next start.
 QString GetSettingX(const QString& section, const QString& key, const QVariant& defaultValue);
 bool SaveSettingX(const QString& section, const QString& key, const QVariant& value, QString* error = nullptr);
+
+// Many settings written with one replace of the settings file, for a window that saves a block of keys at
+// once. Each save is what SaveSettingX would write, in the same order; nothing reaches the file before
+// commit(). A value SaveSettingX would refuse is skipped, and the others are still written.
+class SettingsBatch {
+public:
+    SettingsBatch(); // the file SaveSettingX writes at this moment
+    void SaveSettingX(const QString& section, const QString& key, const QVariant& value);
+    bool commit(QString* error = nullptr);
+    bool isEmpty() const { return writes_.empty(); }
+
+private:
+    QString path_;
+    std::vector<platform::IniWrite> writes_;
+};
 
 QString GetLanguageX(const QString& section, const QString& key, const QVariant& defaultValue);
 bool SaveLanguageX(const QString& section, const QString& key, const QVariant& value, QString* error = nullptr);

@@ -149,7 +149,7 @@ QByteArray getCustomEOB(int directionType) {
                         : directionType == 1 ? QStringLiteral("CustomEOBReceive")
                                              : QString();
     const QString section = programState().machineSection;
-    const QString list = key.isEmpty() ? QString() : GetSettingX(section, key, QString());
+    const QString list = key.isEmpty() ? QString() : MachineSettings(section).text(key);
     if (!list.isEmpty()) {
         const QByteArray eob = ParseIntoString(list);
         if (!eob.isEmpty())

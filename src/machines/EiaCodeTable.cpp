@@ -22,7 +22,7 @@ bool DimConversions(EiaCodeTable& codeTable, const QString& gConversion, const Q
     EiaCodeTable::Entries entries;
     for (int code = 0; code < 256; ++code) {
         const QString value = readIniFileValue(gConversion, QString::number(code), path);
-        const qint64 output = value.isEmpty() ? -1 : leadingNumber(value);
+        const qint64 output = value.isEmpty() ? -1 : leadingInteger(value);
         entries[code] = output >= 0 && output <= 255 ? qint16(output) : qint16(-1);
     }
     codeTable.setEntries(entries);

@@ -2,6 +2,7 @@
 
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
+#include "machines/MachineProfile.h"
 
 #include <QStringList>
 
@@ -14,17 +15,18 @@ QString buildExtensionFilter(ExtensionKind kind) {
     if (kind != ExtensionKind::Send)
         prefixes << QStringLiteral("ReceiveExtension");
 
-    const QString& section = programState().machineSection;
+    // The filter passes an empty default for every slot: only stored extensions are offered.
+    const MachineSettings machine = MachineSettings::current();
     QStringList taken;
     QStringList pairs;
     for (const QString& prefix : prefixes) {
         for (int slot = 1; slot <= 6; ++slot) {
-            const QString ext = GetSettingX(section, prefix + QString::number(slot), QString());
+            const QString ext = machine.text(prefix + QString::number(slot), QString());
             if (ext.isEmpty() || taken.contains(ext, Qt::CaseInsensitive))
                 continue;
             taken << ext;
             const QString description =
-                GetSettingX(section, prefix + QStringLiteral("Type") + QString::number(slot), QString());
+                machine.text(prefix + QStringLiteral("Type") + QString::number(slot), QString());
             pairs << description + QStringLiteral(" (*.") + ext + QStringLiteral(")|*.") + ext;
         }
     }

@@ -314,27 +314,6 @@ const QVector<int>& baudRates() {
     return rates;
 }
 
-qint64 leadingNumber(const QString& text) {
-    int i = 0;
-    while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
-        negative = text[i++] == QLatin1Char('-');
-    qint64 value = 0;
-    constexpr qint64 cap = std::numeric_limits<qint64>::max() / 10 - 9;
-    for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i)
-        value = value >= cap ? std::numeric_limits<qint64>::max() : value * 10 + (text[i].unicode() - '0');
-    return negative ? -value : value;
-}
-
-bool storedTruth(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
-        return true;
-    return leadingNumber(t) != 0;
-}
-
 MachineSettings::MachineSettings(QString section, MachineReader reader, DefaultContext context)
     : section_(std::move(section)), reader_(reader), context_(context) {
     if (section_.startsWith(QStringLiteral("Machine"), Qt::CaseInsensitive))
@@ -363,16 +342,16 @@ QString MachineSettings::text(const QString& key, const QString& defaultValue) c
 }
 
 int MachineSettings::index(const QString& key) const {
-    const qint64 v = leadingNumber(text(key));
+    const qint64 v = leadingInteger(text(key));
     return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 qint64 MachineSettings::number(const QString& key) const {
-    return leadingNumber(text(key));
+    return leadingInteger(text(key));
 }
 
 bool MachineSettings::check(const QString& key) const {
-    return storedTruth(text(key));
+    return leadingTruth(text(key));
 }
 
 bool MachineSettings::setText(const QString& key, const QString& value) const {

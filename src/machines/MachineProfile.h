@@ -6,6 +6,8 @@
 //
 // Nothing is cached: every accessor of MachineSettings reads or writes the file at the moment it is called.
 
+#include "foundation/ValueReaders.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -121,13 +123,14 @@ public:
     QString text(const QString& key) const;
     QString text(const QString& key, const QString& defaultValue) const;
     QString codeList(const QString& key) const { return text(key); }
-    // The leading whole number of the value (a text without one counts as 0), as index and number keys are
-    // read. A stored index may lie beyond its list; callers check it against the list.
+    // The value by the leading rule (ValueReaders.h): a text without a number counts as 0, as the senders
+    // read index and number keys. A stored index may lie beyond its list; callers check it against the list.
     int index(const QString& key) const;
     qint64 number(const QString& key) const;
-    // "1"/"-1" and any other non-zero number, and "True" in any case, are true.
+    // By the leading rule: "True" in any case and any number other than 0 are true.
     bool check(const QString& key) const;
     bool flag(const QString& key) const { return check(key); }
+    // Readers that follow the whole-text rule read text() through wholeTextRounded() and its neighbours.
 
     bool setText(const QString& key, const QString& value) const;
     bool setCodeList(const QString& key, const QString& value) const { return setText(key, value); }
@@ -141,11 +144,5 @@ private:
     MachineReader reader_;
     DefaultContext context_;
 };
-
-// The leading decimal number of a text after leading blanks, with an optional sign ("12abc" gives 12,
-// "abc" gives 0). Numbers beyond the range of qint64 are clamped.
-qint64 leadingNumber(const QString& text);
-// True for "True"/"False" texts and for numbers: whether the stored value means true.
-bool storedTruth(const QString& text);
 
 } // namespace lumvo

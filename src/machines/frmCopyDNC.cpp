@@ -47,10 +47,11 @@ frmCopyDNC::frmCopyDNC(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
 
     for (int n = 1; n <= machineCount; ++n) {
-        const QString section = machineSectionName(n);
-        if (GetSettingX(section, QStringLiteral("Visible"), QString()) != QLatin1String("-1"))
+        // Only machines stored as visible are offered: a missing Visible hides the machine here.
+        const MachineSettings machine = MachineSettings::machine(n);
+        if (machine.text(QStringLiteral("Visible"), QString()) != QLatin1String("-1"))
             continue;
-        const QString alias = GetSettingX(section, QStringLiteral("Alias"), section);
+        const QString alias = machine.text(QStringLiteral("Alias"));
         for (QListWidget* list : List1) {
             auto* item = new QListWidgetItem(alias, list);
             item->setData(Qt::UserRole, n);
@@ -63,9 +64,10 @@ frmCopyDNC::frmCopyDNC(QWidget* parent) : QDialog(parent) {
 }
 
 bool frmCopyDNC::staysOnDestination(const QString& key) {
-    // The machine's identity and the state of its last transfers, recent files and send queue.
+    // The machine's identity and the state of its last transfers, recent files and send queue. The queue's
+    // counts stay with its files: a count copied onto another queue would send a program many times.
     static const QRegularExpression runTimeKey(
-        QStringLiteral("^(Alias|CommPort|lastfilesent|lastline|startLine|QueueRepeat|QueueType|Queue\\d+|"
+        QStringLiteral("^(Alias|CommPort|lastfilesent|lastline|startLine|QueueRepeat|QueueType|Queue\\d+|Qty\\d+|"
                        "RecentSentFile\\d+|RecentReceiveFile\\d+|RecentFile\\d+)$"),
         QRegularExpression::CaseInsensitiveOption);
     return runTimeKey.match(key).hasMatch();
@@ -104,15 +106,17 @@ void frmCopyDNC::Command1_Click(int index) {
     for (QPushButton* button : Command1)
         button->setEnabled(false);
     // Read directly, not through GetSettingX, so that long values are copied whole.
-    const QString file = programState().settingsFile.isEmpty() ? TheIni() : programState().settingsFile;
+    const QString file = currentSettingsFile();
     QStringList done;
+    SettingsBatch copy; // one replace of the file; a key refused on its own does not stop the copy
     for (const QString& key : platform::IniFile::keys(file, source)) {
         if (staysOnDestination(key) || done.contains(key, Qt::CaseInsensitive))
             continue;
         done << key;
         const std::optional<QString> value = platform::IniFile::read(file, source, key);
-        SaveSettingX(destination, key, value.value_or(QString())); // a key refused on its own does not stop the copy
+        copy.SaveSettingX(destination, key, value.value_or(QString()));
     }
+    copy.commit();
     for (QPushButton* button : Command1)
         button->setEnabled(true);
     List1_Click();

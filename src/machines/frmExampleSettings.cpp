@@ -127,13 +127,15 @@ void frmExampleSettings::Command1_Click(int index) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString name = lstCNC->currentItem()->text();
     const QString& section = programState().machineSection;
+    SettingsBatch install; // one replace of the settings file for the whole preset
     for (const QString& key : presetKeys()) {
         // A key the preset lacks keeps the machine's value; writing it empty would replace every reader's
         // default with the empty text.
         if (!platform::IniFile::read(presetsPath_, name, key))
             continue;
-        SaveSettingX(section, key, readIniFileValue(name, key, presetsPath_));
+        install.SaveSettingX(section, key, readIniFileValue(name, key, presetsPath_));
     }
+    install.commit();
     if (target_) {
         target_->reloadMachineSettings();
         target_->setMachineNameText(name);

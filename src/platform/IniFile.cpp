@@ -19,16 +19,18 @@ namespace {
 enum class LineKind { Other, Section, Key };
 
 struct Line {
-    qsizetype start = 0;   // first byte of the line
-    qsizetype end = 0;     // one past the last byte before the line end
-    qsizetype next = 0;    // first byte of the following line
+    qsizetype start = 0; // first byte of the line
+    qsizetype end = 0;   // one past the last byte before the line end
+    qsizetype next = 0;  // first byte of the following line
     LineKind kind = LineKind::Other;
     qsizetype nameFrom = 0; // section or key name, trimmed: [nameFrom, nameTo)
     qsizetype nameTo = 0;
-    qsizetype equals = -1;  // position of "=" for a key line
+    qsizetype equals = -1; // position of "=" for a key line
 };
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 void trim(const QByteArray& bytes, qsizetype* from, qsizetype* to) {
     while (*from < *to && isBlank(bytes[*from]))
@@ -65,8 +67,7 @@ struct Query {
 
 // Visits the lines of the file in order until visit returns false; CR LF, lone CR and lone LF each end a
 // line. Reads stream through the file this way without building a table of every line.
-template <typename Visit>
-void scanLines(const QByteArray& bytes, Visit&& visit) {
+template <typename Visit> void scanLines(const QByteArray& bytes, Visit&& visit) {
     qsizetype pos = 0;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         pos = 3; // a byte-order mark is kept but is not part of the first name
@@ -299,31 +300,32 @@ QStringList IniFile::sections(const QString& path) {
     return names;
 }
 
-bool IniFile::write(const QString& path, const QString& section, const QString& key, const QString& value,
-                    QString* error) {
-    for (const QString& problem : {checkSectionName(section), checkKeyName(key), checkValue(value)})
-        if (!problem.isEmpty())
-            return fail(error, problem);
+namespace {
 
-    QByteArray bytes;
-    bool exists = false;
-    if (!loadForChange(path, &bytes, &exists, error))
-        return false;
+// Why a write would be refused; empty when it is acceptable.
+QString refusal(const QString& section, const QString& key, const QString& value) {
+    for (const QString& problem :
+         {IniFile::checkSectionName(section), IniFile::checkKeyName(key), IniFile::checkValue(value)})
+        if (!problem.isEmpty())
+            return problem;
+    return {};
+}
+
+// The change of one accepted write, made on the bytes in memory.
+void applyWrite(QByteArray& bytes, const QString& section, const QString& key, const QString& value) {
     const QByteArray eol = lineEndOf(bytes);
     const QByteArray entry = key.toUtf8() + '=' + value.toUtf8();
     const auto lines = parse(bytes);
     const SectionSpan span = findSection(bytes, lines, section);
 
-    QByteArray out;
     if (span.header < 0) {
-        out = bytes;
-        if (!out.isEmpty() && !out.endsWith('\n') && !out.endsWith('\r'))
-            out += eol;
-        out += '[' + section.toUtf8() + ']' + eol + entry + eol;
+        if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r'))
+            bytes += eol;
+        bytes += '[' + section.toUtf8() + ']' + eol + entry + eol;
     } else if (const qsizetype at = findKey(bytes, lines, span, key); at >= 0) {
         // Keep the stored spelling of the key and its line end; change only the value.
         const Line& line = lines[at];
-        out = bytes.left(line.equals + 1) + value.toUtf8() + bytes.mid(line.end);
+        bytes = bytes.left(line.equals + 1) + value.toUtf8() + bytes.mid(line.end);
     } else {
         // A new key goes after the last key of the section, so trailing blank lines stay between sections.
         qsizetype after = span.header;
@@ -332,11 +334,55 @@ bool IniFile::write(const QString& path, const QString& section, const QString& 
                 after = i;
         const Line& line = lines[after];
         if (line.next == line.end) // the last line of the file has no line end
-            out = bytes.left(line.end) + eol + entry + eol + bytes.mid(line.next);
+            bytes = bytes.left(line.end) + eol + entry + eol + bytes.mid(line.next);
         else
-            out = bytes.left(line.next) + entry + eol + bytes.mid(line.next);
+            bytes = bytes.left(line.next) + entry + eol + bytes.mid(line.next);
     }
-    return writeFileAtomically(path, out, error);
+}
+
+} // namespace
+
+bool IniFile::write(const QString& path, const QString& section, const QString& key, const QString& value,
+                    QString* error) {
+    if (const QString problem = refusal(section, key, value); !problem.isEmpty())
+        return fail(error, problem);
+    QByteArray bytes;
+    bool exists = false;
+    if (!loadForChange(path, &bytes, &exists, error))
+        return false;
+    applyWrite(bytes, section, key, value);
+    return writeFileAtomically(path, bytes, error);
+}
+
+bool IniFile::writeMany(const QString& path, const std::vector<IniWrite>& writes, QString* error) {
+    QStringList refused;
+    std::vector<const IniWrite*> accepted;
+    for (const IniWrite& w : writes) {
+        if (const QString problem = refusal(w.section, w.key, w.value); problem.isEmpty())
+            accepted.push_back(&w);
+        else
+            refused << QStringLiteral("%1/%2: %3").arg(w.section, w.key, problem);
+    }
+    bool ok = refused.isEmpty();
+    QString failure = refused.join(QLatin1Char('\n'));
+    if (!accepted.empty()) {
+        QByteArray bytes;
+        bool exists = false;
+        QString why;
+        bool written = loadForChange(path, &bytes, &exists, &why);
+        if (written) {
+            for (const IniWrite* w : accepted)
+                applyWrite(bytes, w->section, w->key, w->value);
+            written = writeFileAtomically(path, bytes, &why);
+        }
+        if (!written) {
+            ok = false;
+            failure = failure.isEmpty() ? why : failure + QLatin1Char('\n') + why;
+        }
+    }
+    if (!ok && error)
+        *error = failure;
+    return ok;
 }
 
 bool IniFile::removeSection(const QString& path, const QString& section, QString* error) {

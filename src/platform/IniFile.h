@@ -5,13 +5,21 @@
 // matching key win. A write changes only the bytes of the line it concerns (or adds a line or a section) and
 // leaves every other byte of the file as it was, comments, blank lines and lines it cannot decode included.
 // Writes go to a new file in the same folder that is renamed over the original, so a reader in another
-// process never sees a torn file. Nothing is cached: every call reads the file.
+// process never sees a torn file. Nothing is cached: every call reads the file. A batch of writes
+// (writeMany) reads and replaces the file once and leaves exactly the bytes the same writes made one by one.
 
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace lumvo::platform {
+
+struct IniWrite {
+    QString section;
+    QString key;
+    QString value;
+};
 
 class IniFile {
 public:
@@ -30,12 +38,16 @@ public:
     static bool write(const QString& path, const QString& section, const QString& key, const QString& value,
                       QString* error = nullptr);
 
+    // Applies the writes in order with one replace of the file: the bytes are those the single writes would
+    // leave one after the other. A write that write() would refuse is skipped, named in error and makes the
+    // result false; the others still apply. A file that cannot be changed takes none of them.
+    static bool writeMany(const QString& path, const std::vector<IniWrite>& writes, QString* error = nullptr);
+
     // Removes the section with all its lines. A missing section or file is not an error.
     static bool removeSection(const QString& path, const QString& section, QString* error = nullptr);
 
     // Removes the first entry of the key in the section. A missing key is not an error.
-    static bool removeKey(const QString& path, const QString& section, const QString& key,
-                          QString* error = nullptr);
+    static bool removeKey(const QString& path, const QString& section, const QString& key, QString* error = nullptr);
 
     // Why a section, key or value would be refused; empty when it is acceptable.
     static QString checkSectionName(const QString& section);

@@ -11,7 +11,7 @@ QString portKey(const QString& key) {
     const MachineReader reader = key.compare(QLatin1String("iBaudrate"), Qt::CaseInsensitive) == 0
                                      ? MachineReader::SerialSettingsBuilder
                                      : MachineReader::PortOpening;
-    return GetSettingX(programState().machineSection, key, machineKeyDefault(key, reader));
+    return MachineSettings::current(reader).text(key);
 }
 
 } // namespace lumvo

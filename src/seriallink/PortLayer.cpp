@@ -2,6 +2,7 @@
 
 #include "foundation/MainWindowLink.h"
 #include "foundation/ProgramState.h"
+#include "foundation/ValueReaders.h"
 #include "foundation/modIniStorage.h"
 #include "platform/Clock.h"
 #include "platform/EventYield.h"
@@ -25,14 +26,14 @@ constexpr int drainStepMs = 10;
 
 // The output buffer of the packet modes (DripFeedPacketSize 4 and up) is the packet size plus 32 bytes.
 std::optional<int> outBufferSizeFor(const QString& dripText) {
-    const auto drip = roundedNumber(dripText);
+    const auto drip = wholeTextRounded(dripText);
     if (!drip)
         return std::nullopt;
     return *drip >= 4 ? static_cast<int>(*drip) + 32 : getBufferSize(QStringLiteral("OutBufferSize"));
 }
 
 std::optional<QString> portNameFor(const QString& commPortText) {
-    const auto index = roundedNumber(commPortText);
+    const auto index = wholeTextRounded(commPortText);
     if (!index)
         return std::nullopt;
     return QStringLiteral("COM%1").arg(*index + 1);
@@ -62,22 +63,22 @@ void PortLayer::openPort() {
     // Every step runs even when an earlier one failed; the last failure's text is what the operator sees.
     QString raised;
 
-    if (const auto delay = roundedNumber(portKey(QStringLiteral("CharacterDelay"))))
+    if (const auto delay = wholeTextRounded(portKey(QStringLiteral("CharacterDelay"))))
         state.characterDelay = static_cast<int>(*delay);
     const QString commPort = portKey(QStringLiteral("CommPort"));
 
-    if (const auto set = roundedNumber(portKey(QStringLiteral("CharacterSet")))) {
+    if (const auto set = wholeTextRounded(portKey(QStringLiteral("CharacterSet")))) {
         state.characterSet = static_cast<short>(*set);
         std::optional<long long> flow;
         if (*set == 0)
-            flow = roundedNumber(portKey(QStringLiteral("Handshaking")));
+            flow = wholeTextRounded(portKey(QStringLiteral("Handshaking")));
         else if (*set == 1)
             flow = 0; // EIA: no flow control
         if (flow)
             state.handshakingMode = static_cast<short>(*flow);
     }
 
-    if (const auto method = storedNumber(portKey(QStringLiteral("FlowMethod"))))
+    if (const auto method = wholeTextNumber(portKey(QStringLiteral("FlowMethod"))))
         state.flowMethod = *method;
     applyBufferSizes();
 
@@ -96,9 +97,9 @@ void PortLayer::openPort() {
             SaxComm1.setPortName(*name);
     }
 
-    if (const auto on = storedBoolean(portKey(QStringLiteral("RTSEnable"))))
+    if (const auto on = wholeTextTruth(portKey(QStringLiteral("RTSEnable"))))
         SaxComm1.setRts(*on);
-    if (const auto on = storedBoolean(portKey(QStringLiteral("DTREnable"))))
+    if (const auto on = wholeTextTruth(portKey(QStringLiteral("DTREnable"))))
         SaxComm1.setDtr(*on);
 
     // XMODEM and the blockwise transfer drive the line themselves; with the poll-buffer flow method the
@@ -123,7 +124,7 @@ void PortLayer::openPort() {
 
     if (!SaxComm1.isOpen()) {
         showStatus(QStringLiteral("Unable To Open Port"));
-        const QString number = roundedNumber(commPort) ? QString::number(*roundedNumber(commPort) + 1) : commPort;
+        const QString number = wholeTextRounded(commPort) ? QString::number(*wholeTextRounded(commPort) + 1) : commPort;
         platform::prompts().message(
             raised.isEmpty()
                 ? QStringLiteral("Invalid Port Number Or It's Already In Use By Another Program : COM") + number
@@ -133,7 +134,7 @@ void PortLayer::openPort() {
 
     setBreakOutBoxLights();
 
-    if (const auto on = storedBoolean(portKey(QStringLiteral("ChangeOnFly"))))
+    if (const auto on = wholeTextTruth(portKey(QStringLiteral("ChangeOnFly"))))
         state.showBestEob = *on;
 }
 

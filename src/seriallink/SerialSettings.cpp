@@ -1,6 +1,7 @@
 #include "seriallink/SerialSettings.h"
 
 #include "foundation/ProgramState.h"
+#include "foundation/ValueReaders.h"
 #include "foundation/modIniStorage.h"
 #include "machines/MachineProfile.h"
 #include "platform/Prompts.h"
@@ -16,10 +17,10 @@ namespace {
 
 // Entry `entry` (1-based) of the rate table; nullopt outside it.
 std::optional<QString> rateEntry(const QString& indexText) {
-    const auto index = storedNumber(indexText);
+    const auto index = wholeTextNumber(indexText);
     if (!index)
         return std::nullopt;
-    const auto entry = roundedNumber(QString::number(*index + 1, 'g', 17));
+    const auto entry = wholeTextRounded(QString::number(*index + 1, 'g', 17));
     const QStringList rates = currentBaudRates();
     if (!entry || *entry < 1 || *entry > rates.size())
         return std::nullopt;
@@ -28,39 +29,13 @@ std::optional<QString> rateEntry(const QString& indexText) {
 
 // The character with code value + offset, as the data and stop digits are formed.
 std::optional<QChar> digitFor(const QString& text, int offset) {
-    const auto value = roundedNumber(text);
+    const auto value = wholeTextRounded(text);
     if (!value || *value + offset < 0 || *value + offset > 255)
         return std::nullopt;
     return QChar::fromLatin1(static_cast<char>(*value + offset));
 }
 
 } // namespace
-
-std::optional<double> storedNumber(const QString& text) {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-std::optional<long long> roundedNumber(const QString& text) {
-    const auto value = storedNumber(text);
-    if (!value || std::fabs(*value) > 2147483647.0)
-        return std::nullopt;
-    return static_cast<long long>(std::nearbyint(*value)); // the default rounding mode: halves to even
-}
-
-std::optional<bool> storedBoolean(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-        return false;
-    if (const auto value = storedNumber(t))
-        return *value != 0;
-    return std::nullopt;
-}
 
 QStringList currentBaudRates() {
     QStringList rates;
@@ -83,9 +58,10 @@ QString makeSettings() {
     const int mode = programState().transferMode;
     QString suffix;
     if (mode == 2 || mode == 1) {
+        const MachineSettings machine = MachineSettings::current(MachineReader::SerialSettingsBuilder);
         bool allSet = true;
         for (const char* key : {"iBaudrate2", "iDataLength2", "iStopBits2", "iParity2"})
-            allSet = allSet && !GetSettingX(programState().machineSection, QLatin1String(key), QString()).isEmpty();
+            allSet = allSet && !machine.text(QLatin1String(key), QString()).isEmpty();
         if (allSet)
             suffix = QStringLiteral("2");
     }
@@ -119,7 +95,7 @@ std::optional<QString> makeSettingsX() {
 }
 
 int getBufferSize(const QString& key) {
-    const auto index = storedNumber(portKey(key));
+    const auto index = wholeTextNumber(portKey(key));
     if (!index)
         return 8192;
     const double bytes = std::nearbyint((*index + 1) * 1024);
@@ -137,13 +113,13 @@ int getTimInterval() {
         ++end;
     double leading = 0;
     while (end > 0) {
-        if (const auto value = storedNumber(text.left(end))) {
+        if (const auto value = wholeTextNumber(text.left(end))) {
             leading = *value;
             break;
         }
         --end;
     }
-    const auto steps = roundedNumber(QString::number(leading + 1, 'g', 17));
+    const auto steps = wholeTextRounded(QString::number(leading + 1, 'g', 17));
     if (!steps || std::llabs(*steps) > std::numeric_limits<int>::max() / 10)
         return 100;
     return static_cast<int>(*steps * 10);

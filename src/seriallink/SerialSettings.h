@@ -33,10 +33,4 @@ int getBufferSize(const QString& key);
 // The receive polling interval in milliseconds: (RefreshRate + 1) x 10.
 int getTimInterval();
 
-// Reading stored texts the way the settings were written: numbers in decimal, flags "True"/"False" or
-// numbers. nullopt where the text cannot be read as such.
-std::optional<double> storedNumber(const QString& text);
-std::optional<long long> roundedNumber(const QString& text); // halves to the even neighbour
-std::optional<bool> storedBoolean(const QString& text);
-
 } // namespace lumvo

@@ -26,7 +26,7 @@ void pass() {
 }
 
 int waitAfterSendingIndex() {
-    return int(leadingNumber(senderKey("WaitAfterSending")));
+    return int(leadingInteger(senderKey("WaitAfterSending")));
 }
 
 constexpr int promptMeSeconds = 31; // the "{Prompt Me}" entry follows the thirty countdown entries

@@ -69,7 +69,7 @@ std::vector<Piece> splitPauses(const QByteArray& text) {
         if (!plain.isEmpty())
             pieces.push_back({false, std::exchange(plain, {}), 0});
         const QString digits = QString::fromLatin1(text.mid(i + 1, close - i - 1));
-        pieces.push_back({true, {}, std::max<qint64>(leadingNumber(digits), 0)});
+        pieces.push_back({true, {}, std::max<qint64>(leadingInteger(digits), 0)});
         i = close;
     }
     if (!plain.isEmpty())
@@ -95,7 +95,7 @@ void SendEngine::sendHeaderTrailer(const QString& theRegEntry, const QString& se
     QByteArray text = ParseIntoString(senderKey(theRegEntry));
 
     // The XMODEM controls start by themselves; their standard two-second pause would only delay them.
-    if (leadingNumber(senderKey("Handshaking")) == 6)
+    if (leadingInteger(senderKey("Handshaking")) == 6)
         text.replace(QByteArray(1, pauseTokenMark) + "2000" + QByteArray(1, pauseTokenMark), QByteArray());
 
     std::vector<Piece> pieces = splitPauses(text);
@@ -116,7 +116,7 @@ void SendEngine::sendHeaderTrailer(const QString& theRegEntry, const QString& se
     if (pieces.empty())
         return;
 
-    const qint64 delay = leadingNumber(senderKey("DelayBeforeHeader"));
+    const qint64 delay = leadingInteger(senderKey("DelayBeforeHeader"));
     if (delay > 0) {
         statusLine(QStringLiteral("Waiting Before Sending Header..."));
         waitWithStop(delay);

@@ -27,11 +27,11 @@ QString senderKey(const QString& key) {
 
 TextLineRules TextLineRules::current() {
     TextLineRules rules;
-    rules.stripSpaces = leadingNumber(senderKey("StripSpaces")) != 0;
+    rules.stripSpaces = leadingInteger(senderKey("StripSpaces")) != 0;
     rules.ignoreBlock = senderKey("IgnoreBlock").toLatin1();
     rules.cutAtIgnoreBlock = senderKey("IgnoreBlockType") == QLatin1String("1");
     rules.doubleSpaceN = senderKey("DoubleSpaceN") == QLatin1String("1");
-    rules.stripBlankLines = leadingNumber(senderKey("StripBlankLines")) != 0;
+    rules.stripBlankLines = leadingInteger(senderKey("StripBlankLines")) != 0;
     return rules;
 }
 

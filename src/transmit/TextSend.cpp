@@ -43,7 +43,7 @@ struct SendEngine::Frame {
 namespace {
 
 int settingNumber(const QString& key, const QString& defaultValue) {
-    return int(leadingNumber(GetSettingX(QStringLiteral("Settings"), key, defaultValue)));
+    return int(leadingInteger(GetSettingX(QStringLiteral("Settings"), key, defaultValue)));
 }
 
 bool stopped() {
@@ -84,7 +84,7 @@ void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform:
         if (auto* link = mainWindowLink())
             link->hideFindWindow();
     }
-    const int dripFeedPacketSize = int(leadingNumber(senderKey("DripFeedPacketSize")));
+    const int dripFeedPacketSize = int(leadingInteger(senderKey("DripFeedPacketSize")));
     const int chunkSize = int(getBufferSize(QStringLiteral("OutBufferSize")) * 0.5);
 
     // A restart or a send from the caret needs the program in the window it starts in; anything else would
@@ -105,7 +105,7 @@ void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform:
         sendFilename = copy;
     }
 
-    const int handshaking = int(leadingNumber(senderKey("Handshaking")));
+    const int handshaking = int(leadingInteger(senderKey("Handshaking")));
     const auto handOver = [&](const QString& mode, const std::function<void(SendDispatchLink&)>& send) {
         if (refuseRestart(restart, mode))
             return;
@@ -217,7 +217,7 @@ bool SendEngine::openFrame(Frame& frame) {
         frame.savedCaption = window_->caption();
     }
     minimizeOnSend = settingNumber(QStringLiteral("MinimizeOnSend"), QStringLiteral("0"));
-    frame.lineDelay = int(leadingNumber(senderKey("LineDelay")));
+    frame.lineDelay = int(leadingInteger(senderKey("LineDelay")));
     platform::yieldEventsNow();
     ports_.openPort();
     programState().showBestEob = false;
@@ -232,7 +232,7 @@ bool SendEngine::waitsAndHeader(Frame& frame) {
         return false;
     programState().stopRequested = false;
 
-    const bool remoteDeviceOnline = leadingNumber(senderKey("RemoteDeviceOnline")) != 0;
+    const bool remoteDeviceOnline = leadingInteger(senderKey("RemoteDeviceOnline")) != 0;
     dncStatusStyle = settingNumber(QStringLiteral("DNCStatus"), QStringLiteral("2"));
     if (remoteDeviceOnline)
         continuePressed = false;
@@ -264,11 +264,10 @@ bool SendEngine::waitsAndHeader(Frame& frame) {
             status_->hide();
     }
 
-    bool numeric = false;
-    const int xonMode = senderKey("WaitForXON").trimmed().toInt(&numeric);
-    if (numeric)
-        waitForXon = xonMode;
-    sendTimeOutSeconds = int(leadingNumber(senderKey("SendTimeOut")));
+    // A stored mode that is not a number leaves the cached one as it was.
+    if (const auto xonMode = wholeTextRounded(senderKey("WaitForXON")))
+        waitForXon = int(*xonMode);
+    sendTimeOutSeconds = int(leadingInteger(senderKey("SendTimeOut")));
     frame.rules = TextLineRules::current();
     frame.abortAfter = senderKey("AbortAfter").toLatin1();
 

@@ -1,4 +1,4 @@
-#include "app/PortLayerPropertiesPort.h"
+#include "app/PortLayerLink.h"
 #include "app/frmProperties.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modFileStuff.h"
@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -70,7 +71,7 @@ public:
         settingsSeen = settingsFile;
         settingsBytes = QFile(settingsFile).open(QIODevice::ReadOnly) ? readAll(settingsFile) : QByteArray();
         calls << kind + " " + direction + " " + file;
-        return "/opt/ftp.exe ?!?3?U?" + settingsFile;
+        return "/opt/lumvo/lumvo-ftp ?!?3?U?" + settingsFile;
     }
     bool startProgram(const QString& commandLine) override {
         calls << "start " + commandLine;
@@ -95,6 +96,7 @@ protected:
     FakePort port;
     QComboBox cmbCNC;
     QComboBox cmbCNCVisible;
+    PropertiesLinks links;
 
     void SetUp() override {
         programState().machineSection = "Machine3";
@@ -103,13 +105,18 @@ protected:
         cmbCNC.setCurrentIndex(2);
         cmbCNCVisible.addItem("CNC 3", 2);
         cmbCNCVisible.setCurrentIndex(0);
-        setPropertiesPort(&port);
+        links.port = &port;
+        links.programsFolder = folder.root() + "/bin";
+        QDir().mkpath(links.programsFolder);
     }
-    void TearDown() override {
-        setPropertiesPort(nullptr);
-        setPropertiesCompanions(nullptr);
+    std::unique_ptr<frmProperties> open() {
+        return std::make_unique<frmProperties>(&cmbCNC, &cmbCNCVisible, nullptr, links);
     }
-    std::unique_ptr<frmProperties> open() { return std::make_unique<frmProperties>(&cmbCNC, &cmbCNCVisible); }
+    void installFtpProgram() {
+        QFile program(links.programsFolder + "/lumvo-ftp");
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+    }
     QByteArray settings() const { return folder.read("lumvo-settings.ini"); }
     void store(const QString& key, const QString& value) { SaveSettingX("Machine3", key, value); }
     QString stored(const QString& key) { return GetSettingX("Machine3", key, "(missing)"); }
@@ -201,7 +208,7 @@ TEST_F(PropertiesTest, AMachineWithoutKeysShowsTheCataloguesDefaults) {
     EXPECT_EQ(dialog->cmbEOB[1]->toolTip(), "{Auto}");
     EXPECT_EQ(dialog->lblCaption[2]->text(), "Strip Everything Before :");
     EXPECT_EQ(dialog->txtFTP[2]->echoMode(), QLineEdit::Password);
-    EXPECT_FALSE(dialog->SSTab1->isTabVisible(6)); // no ftp.exe
+    EXPECT_FALSE(dialog->SSTab1->isTabVisible(6)); // no FTP program
     // Nothing is written by opening the dialog.
     EXPECT_TRUE(settings().isEmpty());
 }
@@ -289,6 +296,33 @@ TEST_F(PropertiesTest, AnInvalidCodeListSelectsItsTabPaintsItRedAndWritesNothing
         folder.write("lumvo-settings.ini", before);
     }
     EXPECT_EQ(prompts.seen().size(), 4u);
+}
+
+TEST_F(PropertiesTest, ARefusedOkChangesNoCachedValueAndNoPort) {
+    auto& state = programState();
+    state.characterSet = 0;
+    state.flowMethod = 1;
+    state.keepAlive = 1;
+    auto dialog = open();
+    dialog->cmbCharacterSet->setCurrentIndex(1);
+    dialog->cmbFlowMethod->setCurrentIndex(0);
+    dialog->cboPort->setCurrentIndex(3);
+    dialog->chkKeepAlive->setChecked(false);
+    dialog->txtTrailer[1]->setText("X");
+    prompts.answer(platform::Answer::Ok);
+    dialog->click_OK();
+    EXPECT_EQ(state.characterSet, 0);
+    EXPECT_EQ(state.flowMethod, 1);
+    EXPECT_EQ(state.keepAlive, 1);
+    EXPECT_TRUE(port.calls.isEmpty());
+    EXPECT_TRUE(settings().isEmpty());
+}
+
+TEST_F(PropertiesTest, TheFtpTabShowsOnlyWithTheFtpProgramBesideOurs) {
+    folder.write("ftp.exe", ""); // a Windows program in the program folder counts for nothing
+    EXPECT_FALSE(open()->SSTab1->isTabVisible(6));
+    installFtpProgram();
+    EXPECT_TRUE(open()->SSTab1->isTabVisible(6));
 }
 
 TEST_F(PropertiesTest, KeepAliveOpensClosesAndMovesThePort) {
@@ -449,9 +483,9 @@ TEST_F(PropertiesTest, ThePortListShowsTheDeviceOfAMappedPort) {
 }
 
 TEST_F(PropertiesTest, TheFtpTabAndTheLogonTestUseAPrivateCopy) {
-    folder.write("ftp.exe", "");
+    installFtpProgram();
     FakeCompanions companions;
-    setPropertiesCompanions(&companions);
+    links.companions = &companions;
     store("password", "stored-secret");
     store("ftp", "10.0.0.1");
     const QByteArray before = settings();
@@ -474,7 +508,7 @@ TEST_F(PropertiesTest, TheFtpTabAndTheLogonTestUseAPrivateCopy) {
     EXPECT_EQ(platform::IniFile::read(copy, "Machine3", "ftpPassive").value_or(""), "268435456");
     EXPECT_EQ(settings(), before); // the machine's own keys are untouched
     EXPECT_EQ(companions.calls.value(0), "FTP U !");
-    EXPECT_EQ(companions.calls.value(1), "start /opt/ftp.exe ?!?3?U?" + copy);
+    EXPECT_EQ(companions.calls.value(1), "start /opt/lumvo/lumvo-ftp ?!?3?U?" + copy);
     EXPECT_TRUE(tempFilesMadeThisRun().contains(copy));
     deleteTempFilesMadeThisRun();
     EXPECT_FALSE(QFile::exists(copy));
@@ -492,7 +526,7 @@ TEST_F(PropertiesTest, TheFtpTabAndTheLogonTestUseAPrivateCopy) {
 
 TEST_F(PropertiesTest, WirelessToolsStartWhatTheyAreGiven) {
     FakeCompanions companions;
-    setPropertiesCompanions(&companions);
+    links.companions = &companions;
     auto dialog = open();
     dialog->txtIP->setText("192.168.1.20");
     dialog->Command4_Click(0);
@@ -502,7 +536,7 @@ TEST_F(PropertiesTest, WirelessToolsStartWhatTheyAreGiven) {
 
 TEST_F(PropertiesTest, OkWarnsOfAUsbAdapterUntilSwitchedOff) {
     FakeCompanions companions;
-    setPropertiesCompanions(&companions);
+    links.companions = &companions;
     port.usbPort = 4;
     auto dialog = open();
     dialog->cboPort->setCurrentIndex(3);
@@ -518,8 +552,8 @@ TEST_F(PropertiesTest, OkWarnsOfAUsbAdapterUntilSwitchedOff) {
 TEST_F(PropertiesTest, KeepAliveDrivesThePortLayersPort) {
     platform::FakeSerialPort SaxComm1;
     PortLayer layer(SaxComm1);
-    PortLayerPropertiesPort adapter(layer, SaxComm1);
-    setPropertiesPort(&adapter);
+    PortLayerLink adapter(layer, SaxComm1);
+    links.port = &adapter;
     programState().keepAlive = 0;
     auto dialog = open();
     dialog->cboPort->setCurrentIndex(2);

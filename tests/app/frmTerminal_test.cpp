@@ -1,7 +1,7 @@
 #include "app/LineLamps.h"
 #include "TerminalServices.h"
 #include "app/MachinePortLink.h"
-#include "app/PortLayerMachineLink.h"
+#include "app/PortLayerLink.h"
 #include "app/frmPercent.h"
 #include "app/frmProperties.h"
 #include "app/frmSelectCNC.h"
@@ -46,8 +46,6 @@ namespace {
 
 class FakePort final : public MachinePortLink {
 public:
-    FakePort() { setMachinePortLink(this); }
-    ~FakePort() override { setMachinePortLink(nullptr); }
     int keepAliveDefaultValue() override { return usb ? 0 : 1; }
     QString makeSettings() override { return QStringLiteral("9600,E,7,2 ") + programState().machineSection; }
     void openPortSilent() override { calls << "open " + programState().machineSection; }
@@ -62,6 +60,7 @@ protected:
         programState().settingsFile = TheIni();
         window = std::make_unique<frmTerminal>();
         services.emplace(window.get());
+        window->setPortLinks(&port, nullptr);
     }
     void TearDown() override { services.reset(); }
 
@@ -747,8 +746,8 @@ TEST(MachineChangeOnThePort, KeptAliveMachineOpensTheRealPortLayerAndOthersClose
     platform::FakeSerialPort port;
     PortLayer layer(port);
     QObject::connect(&layer, &PortLayer::lineStateChanged, [&] { window.lamps()->setBreakOutBoxLights(port); });
-    PortLayerMachineLink link(layer);
-    setMachinePortLink(&link);
+    PortLayerLink link(layer, port);
+    window.setPortLinks(&link, &link);
     QVector<QPair<QString, int>> list;
     for (int n = 1; n <= 64; ++n)
         list.append({QStringLiteral("Machine%1").arg(n), -1});
@@ -766,5 +765,4 @@ TEST(MachineChangeOnThePort, KeptAliveMachineOpensTheRealPortLayerAndOthersClose
     window.cmbCNCVisible()->setCurrentIndex(2);
     EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(window.lamps()->lampColour(LineLamps::Port), lampRed);
-    setMachinePortLink(nullptr);
 }

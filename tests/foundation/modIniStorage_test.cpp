@@ -53,6 +53,21 @@ TEST(SaveSettingX, ReportsARefusal) {
     EXPECT_EQ(GetSettingX("Machine1", "Alias", "none"), "none");
 }
 
+TEST(SettingsBatch, WritesTheTextFormsAtCommitAndSkipsOnlyARefusedValue) {
+    TempProgramFolder folder;
+    programState().settingsFile = folder.file("other.ini");
+    SettingsBatch batch;
+    batch.SaveSettingX("S", "Flag", true);
+    batch.SaveSettingX("S", "Bad", "A\nB");
+    batch.SaveSettingX("S", "Int", 42);
+    EXPECT_TRUE(folder.read("other.ini").isEmpty()); // nothing before the commit
+    QString error;
+    EXPECT_FALSE(batch.commit(&error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(folder.read("other.ini"), QByteArray("[S]\nFlag=True\nInt=42\n"));
+    EXPECT_TRUE(batch.isEmpty());
+}
+
 TEST(SettingsFile, EarlyAccessBeforeTheLoadReadsBackAcrossStarts) {
     TempProgramFolder folder;
     // First start: the start-up check runs before the main window sets the path.

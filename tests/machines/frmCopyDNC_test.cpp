@@ -83,6 +83,8 @@ TEST_F(CopyTest, CopyWritesTheSettingsAndLeavesTheDestinationsIdentityAndRunTime
         {"lastline", "120"},
         {"startLine", "118"},
         {"Queue1", "/nc/q.nc"},
+        {"Qty1", "5"},
+        {"Qty2", "3"},
         {"QueueRepeat", "2"},
         {"QueueType", "1"},
         {"RecentSentFile1", "/nc/r.nc"},
@@ -99,6 +101,7 @@ TEST_F(CopyTest, CopyWritesTheSettingsAndLeavesTheDestinationsIdentityAndRunTime
         {"lastline", "7"},
         {"startLine", "5"},
         {"Queue1", "/nc/m"},
+        {"Qty1", "1"}, // a count of another machine's queue would send /nc/m five times
         {"QueueRepeat", "1"},
         {"RecentSentFile1", "/nc/m1"},
         {"OnlyHere", "kept"},
@@ -134,6 +137,7 @@ TEST_F(CopyTest, CopyWritesTheSettingsAndLeavesTheDestinationsIdentityAndRunTime
         }
     }
     EXPECT_EQ(value("QueueType"), "(missing)");
+    EXPECT_EQ(value("Qty2"), "(missing)");
     EXPECT_EQ(value("RecentReceiveFile2"), "(missing)");
     EXPECT_EQ(value("RecentFile3"), "(missing)");
 
@@ -157,11 +161,30 @@ TEST(frmCopyDNC, RunTimeKeysStayOnTheDestination) {
         bool stays;
     };
     const Case cases[] = {
-        {"Alias", true},       {"ALIAS", true},         {"commport", true},        {"lastfilesent", true},
-        {"LastLine", true},    {"startLine", true},     {"Queue1", true},          {"Queue50", true},
-        {"QueueRepeat", true}, {"QueueType", true},     {"RecentSentFile4", true}, {"RecentReceiveFile1", true},
-        {"RecentFile2", true}, {"Visible", false},      {"iBaudrate", false},      {"QueueSize", false},
-        {"AliasOld", false},   {"CommPortType", false}, {"RecentFile", false},     {"SendDirectory", false},
+        {"Alias", true},
+        {"ALIAS", true},
+        {"commport", true},
+        {"lastfilesent", true},
+        {"LastLine", true},
+        {"startLine", true},
+        {"Queue1", true},
+        {"Queue50", true},
+        {"QueueRepeat", true},
+        {"QueueType", true},
+        {"RecentSentFile4", true},
+        {"RecentReceiveFile1", true},
+        {"RecentFile2", true},
+        {"Visible", false},
+        {"iBaudrate", false},
+        {"QueueSize", false},
+        {"AliasOld", false},
+        {"CommPortType", false},
+        {"RecentFile", false},
+        {"SendDirectory", false},
+        {"Qty1", true},
+        {"qty50", true},
+        {"Qty", false},
+        {"QtyTotal", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(frmCopyDNC::staysOnDestination(c.key), c.stays) << c.key;

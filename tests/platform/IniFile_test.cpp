@@ -125,8 +125,8 @@ TEST(IniFile, RefusesNamesAndValuesThatWouldForgeLines) {
         QString section, key, value;
     };
     const Case cases[] = {
-        {"A]\n[B", "k", "v"}, {"A[", "k", "v"}, {"", "k", "v"},       {"A", "k=x", "v"},
-        {"A", "k\nz", "v"},   {"A", "", "v"},   {"A", "[B]", "v"},    {"A", "k", "1\n[B]\nk=2"},
+        {"A]\n[B", "k", "v"}, {"A[", "k", "v"}, {"", "k", "v"},    {"A", "k=x", "v"},
+        {"A", "k\nz", "v"},   {"A", "", "v"},   {"A", "[B]", "v"}, {"A", "k", "1\n[B]\nk=2"},
         {"A", "k", "1\r2"},   {"A", " k", "v"}, {"A", ";k", "v"},
     };
     for (const auto& c : cases) {
@@ -136,6 +136,58 @@ TEST(IniFile, RefusesNamesAndValuesThatWouldForgeLines) {
         EXPECT_FALSE(error.isEmpty());
     }
     EXPECT_EQ(folder.read("s.ini"), QByteArray("[A]\nk=1\n"));
+}
+
+TEST(IniFile, ABatchLeavesTheBytesOfTheSameSingleWrites) {
+    const std::vector<lumvo::platform::IniWrite> writes = {
+        {"machine1", "alias", "Lathe 2"}, // existing key, other case: the stored spelling stays
+        {"Machine1", "NewKey", "1"},      // new key after the last key, before the blank line
+        {"Machine1", "NewKey", "2"},      // a key the batch itself added changes again
+        {"Machine1", "Bad", "a\r\nb=c"},  // refused value: skipped, the rest goes on
+        {"Machine2", "Alias", "Mill"},    // new section at the end
+        {"Machine2", "k=x", "v"},         // refused key
+        {"Machine2", "Empty", ""},        {"Settings", "Capitalise", "1"}, {"Bad]Section", "k", "v"}, // refused section
+        {"Machine9", "Tail", "x"},
+    };
+    struct Start {
+        const char* name;
+        std::optional<QByteArray> bytes; // nullopt: no file yet
+    };
+    const Start starts[] = {
+        {"CR LF with comments", QByteArray("; shop\r\n[Settings]\r\nCapitalise = 0\r\n\r\n"
+                                           "[Machine1]\r\nAlias=Lathe\r\nx=1\r\n\r\n[Other]\r\ny=2\r\n")},
+        {"LF, last line without end", QByteArray("[Machine1]\nAlias=Lathe")},
+        {"no file", std::nullopt},
+    };
+    for (const Start& start : starts) {
+        TempProgramFolder folder;
+        if (start.bytes) {
+            folder.write("single.ini", *start.bytes);
+            folder.write("batch.ini", *start.bytes);
+        }
+        bool allSingle = true;
+        for (const auto& w : writes)
+            allSingle = IniFile::write(folder.file("single.ini"), w.section, w.key, w.value) && allSingle;
+        QString error;
+        const bool batch = IniFile::writeMany(folder.file("batch.ini"), writes, &error);
+        EXPECT_EQ(folder.read("batch.ini").toStdString(), folder.read("single.ini").toStdString()) << start.name;
+        EXPECT_FALSE(allSingle);
+        EXPECT_FALSE(batch) << start.name;
+        EXPECT_TRUE(error.contains("Bad]Section") && error.contains("k=x") && error.contains("Machine1/Bad"))
+            << qPrintable(error);
+    }
+}
+
+TEST(IniFile, ABatchOnAFileThatMustNotChangeTakesNoneOfItsWrites) {
+    TempProgramFolder folder;
+    const QByteArray binary("[A]\nk=1\n\0\x01", 9);
+    folder.write("b.ini", binary);
+    QString error;
+    EXPECT_FALSE(IniFile::writeMany(folder.file("b.ini"), {{"A", "k", "2"}, {"A", "j", "3"}}, &error));
+    EXPECT_TRUE(error.contains("binary"));
+    EXPECT_EQ(folder.read("b.ini"), binary);
+    EXPECT_TRUE(IniFile::writeMany(folder.file("none.ini"), {}));
+    EXPECT_FALSE(QFile::exists(folder.file("none.ini"))); // an empty batch makes no file
 }
 
 TEST(IniFile, UndecodableLinesSurviveAndBinaryFilesAreNotRewritten) {
