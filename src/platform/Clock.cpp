@@ -22,11 +22,17 @@ Clock*& current() {
 
 } // namespace
 
-Clock& clock() {
+Clock& realClock() {
     static RealClock real;
-    return current() ? *current() : real;
+    return real;
 }
 
-void setClock(Clock* replacement) { current() = replacement; }
+Clock& clock() {
+    return current() ? *current() : realClock();
+}
+
+void setClock(Clock* replacement) {
+    current() = replacement;
+}
 
 } // namespace lumvo::platform

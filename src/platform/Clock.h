@@ -11,13 +11,16 @@ class Clock {
 public:
     using Ms = std::chrono::milliseconds;
     virtual ~Clock() = default;
-    virtual Ms monotonic() const = 0;          // time since an arbitrary fixed point
-    virtual QDateTime wallNow() const = 0;     // local date and time
-    virtual void sleepFor(Ms duration) = 0;    // blocks (real) or advances time (virtual)
+    virtual Ms monotonic() const = 0;       // time since an arbitrary fixed point
+    virtual QDateTime wallNow() const = 0;  // local date and time
+    virtual void sleepFor(Ms duration) = 0; // blocks (real) or advances time (virtual)
 };
 
 Clock& clock();
 void setClock(Clock* replacement); // nullptr restores the real clock
+// The real clock, whatever is installed: for threads of their own (a port's I/O thread), which must not read
+// the clock that a test replaces on its own thread.
+Clock& realClock();
 
 // A deadline on the monotonic clock.
 class Deadline {
