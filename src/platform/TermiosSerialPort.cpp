@@ -61,6 +61,7 @@ public:
             ::close(fd_);
         fd_ = -1;
     }
+    void forget() { fd_ = -1; } // the number is no longer ours: never close it
 
 private:
     int fd_ = -1;
@@ -295,12 +296,12 @@ struct TermiosSerialPort::Io : LineAccess {
     // line held off by flow control), the termios of before the open, and no longer exclusive, or the next
     // open by anyone but root fails. Called with the mutex held.
     void release() {
-        if (!fd)
-            return;
-        ::ioctl(fd.get(), TCFLSH, TCIOFLUSH);
-        ::ioctl(fd.get(), TCSETS2, &found);
-        ::ioctl(fd.get(), TIOCNXCL);
-        fd.reset();
+        if (fd) {
+            ::ioctl(fd.get(), TCFLSH, TCIOFLUSH);
+            ::ioctl(fd.get(), TCSETS2, &found);
+            ::ioctl(fd.get(), TIOCNXCL);
+            fd.reset();
+        }
         open = false;
         lock.release();
     }
@@ -314,6 +315,8 @@ struct TermiosSerialPort::Io : LineAccess {
                 return;
             port->setLastError(QStringLiteral("The line of %1 (%2) was lost: %3")
                                    .arg(port->portName(), device, code ? errnoText(code) : QStringLiteral("hang-up")));
+            if (code == EBADF)
+                fd.forget(); // closed behind our back: its number may already be another file's
             release();
         }
         startPending = false;
