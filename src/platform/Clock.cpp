@@ -19,9 +19,11 @@ public:
 
 } // namespace
 
-Clock& clock() {
+Clock& realClock() {
     static RealClock real;
-    return services().clock ? *services().clock : real;
+    return real;
 }
+
+Clock& clock() { return services().clock ? *services().clock : realClock(); }
 
 } // namespace lumvo::platform

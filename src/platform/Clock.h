@@ -18,6 +18,9 @@ public:
 
 // The program's clock: services().clock, else the real one.
 Clock& clock();
+// The real clock, whatever is installed: for threads of their own (a port's I/O thread), which must not read
+// the clock that a test replaces on its own thread.
+Clock& realClock();
 
 // A deadline on the monotonic clock.
 class Deadline {

@@ -17,6 +17,7 @@ struct FakeSerialPort::Line : LineAccess {
     }
     int unsentCount() const override { return port->outputCount(); }
     void discardInput() override { port->input_.clear(); }
+    Clock& lineClock() const override { return clock(); }
 };
 
 FakeSerialPort::FakeSerialPort(QObject* parent) : SerialPort(parent), lineAccess_(std::make_unique<Line>()) {
@@ -172,6 +173,8 @@ void FakeSerialPort::unplug() {
     lostReason_ = QStringLiteral("The line of %1 was lost: Input/output error").arg(portName());
     setLastError(lostReason_);
     open_ = false;
+    if (const auto t = currentTransfer(); t && t->status().running)
+        t->lineLost(*lineAccess_);
 }
 
 QByteArray FakeSerialPort::wire() const {
@@ -187,6 +190,11 @@ void FakeSerialPort::beginTransfer() {
     if (auto t = currentTransfer()) {
         nextTick_ = clock().monotonic() + LineTransfer::tickInterval;
         t->start(*lineAccess_);
+        // What came before the transfer (a receiver's first "C") is the transfer's.
+        QByteArray early;
+        early.swap(input_);
+        if (!early.isEmpty())
+            t->received(*lineAccess_, early);
     }
 }
 

@@ -49,7 +49,7 @@ public:
 protected:
     bool openDevice(QString* error) override;
     void closeDevice() override;
-    void applyLine() override {}
+    bool applyLine(QString*) override { return true; }
     bool deviceOpen() const override { return open_; }
     void beginTransfer() override;
     void stopTransfer() override;

@@ -7,6 +7,8 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <utility>
+
 namespace lumvo::platform {
 
 namespace {
@@ -58,13 +60,23 @@ bool SerialPort::setSettings(const QString& settings, QString* error) {
     const auto parsed = LineSettings::parse(settings, error);
     if (!parsed)
         return false;
+    LineSettings old;
     {
         std::lock_guard lock(configMutex_);
-        line_ = *parsed;
+        old = std::exchange(line_, *parsed);
     }
     noteChange(QStringLiteral("settings"), parsed->text());
-    if (deviceOpen())
-        applyLine();
+    QString why;
+    if (deviceOpen() && !applyLine(&why)) {
+        {
+            std::lock_guard lock(configMutex_);
+            line_ = old;
+        }
+        applyLine(nullptr); // back to what the line ran with
+        if (error)
+            *error = why;
+        return false;
+    }
     return true;
 }
 
@@ -158,7 +170,7 @@ template <typename T> void SerialPort::changeLine(T& member, T value, const QStr
     }
     noteChange(name, value);
     if (deviceOpen())
-        applyLine();
+        applyLine(nullptr);
 }
 
 void SerialPort::setHandshaking(int mode) {
@@ -260,8 +272,9 @@ void SerialPort::trace(char direction, const QByteArray& bytes) {
         if (!t->file.open(QIODevice::Append | QIODevice::WriteOnly))
             return;
     }
-    const QByteArray line = QByteArray::number(static_cast<qlonglong>(clock().monotonic().count())) + ' ' + direction +
-                            ' ' + bytes.toHex(' ') + '\n';
+    // Both threads trace: the real clock, never one a test replaced on its own thread.
+    const QByteArray line = QByteArray::number(static_cast<qlonglong>(realClock().monotonic().count())) + ' ' +
+                            direction + ' ' + bytes.toHex(' ') + '\n';
     t->file.write(line);
     t->file.flush();
 }

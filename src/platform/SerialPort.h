@@ -6,6 +6,8 @@
 // A transfer that the port runs by itself (XMODEM) plugs in as a LineTransfer: while it runs it owns the line,
 // it is driven on the port's I/O side, and the window polls its progress through transferStatus().
 
+#include "platform/Clock.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
@@ -56,6 +58,7 @@ public:
     virtual bool send(const QByteArray& bytes) = 0; // queued for the wire, in order
     virtual int unsentCount() const = 0;            // bytes not yet on the wire
     virtual void discardInput() = 0;
+    virtual Clock& lineClock() const = 0; // the clock of the side that drives the transfer (ticks, time-outs)
 };
 
 // Progress of a transfer, read by the window's timers.
@@ -74,7 +77,8 @@ public:
     // Called at least every tickInterval while the transfer runs, for its time-outs.
     virtual void tick(LineAccess& line, std::chrono::milliseconds now) = 0;
     virtual void cancel(LineAccess& line) = 0;
-    virtual TransferStatus status() const = 0; // must be safe to call from any thread
+    virtual void lineLost(LineAccess& line) = 0; // the line is gone (also before start): the transfer ends
+    virtual TransferStatus status() const = 0;   // must be safe to call from any thread
     static constexpr std::chrono::milliseconds tickInterval{100};
 };
 
@@ -84,8 +88,9 @@ public:
     explicit SerialPort(QObject* parent = nullptr);
     ~SerialPort() override;
 
-    // Settings string "baud,parity,data,stop". Applied at once while open. False (and the old settings kept)
-    // for a string the port cannot apply.
+    // Settings string "baud,parity,data,stop". Applied at once while open, and read back from the driver.
+    // False (and the old settings kept) for a string the port cannot apply or a rate or framing the driver
+    // refuses.
     bool setSettings(const QString& settings, QString* error = nullptr);
     QString settings() const;
     LineSettings lineSettings() const;
@@ -153,7 +158,8 @@ protected:
     // Hooks of the implementations. Called with no lock of the base held.
     virtual bool openDevice(QString* error) = 0;
     virtual void closeDevice() = 0;
-    virtual void applyLine() = 0; // settings, handshaking, RTS and DTR changed while open
+    // Settings, handshaking, RTS and DTR changed while open. False (and why) when the driver refused them.
+    virtual bool applyLine(QString* error) = 0;
     virtual bool deviceOpen() const = 0;
     virtual void beginTransfer() = 0; // the current transfer was set; the implementation starts driving it
     virtual void stopTransfer() = 0;  // cancel asked for

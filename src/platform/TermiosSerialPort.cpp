@@ -6,6 +6,7 @@
 
 #include <asm/termbits.h>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/serial.h>
@@ -14,8 +15,11 @@
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace lumvo::platform {
 
@@ -36,9 +40,48 @@ QString lockFolder() {
     return {};
 }
 
+// A descriptor, closed when its owner lets go of it.
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (this != &other) {
+            reset();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    ~Descriptor() { reset(); }
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    void reset() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+    void forget() { fd_ = -1; } // the number is no longer ours: never close it
+
+private:
+    int fd_ = -1;
+};
+
 // Holds the UUCP lock file of one device for as long as it lives.
 class UucpLock {
 public:
+    UucpLock() = default;
+    UucpLock(UucpLock&& other) noexcept
+        : path_(std::exchange(other.path_, {})), held_(std::exchange(other.held_, false)) {}
+    UucpLock& operator=(UucpLock&& other) noexcept {
+        if (this != &other) {
+            release();
+            path_ = std::exchange(other.path_, {});
+            held_ = std::exchange(other.held_, false);
+        }
+        return *this;
+    }
+
     // Empty error and held() false: no lock folder we may write; the other locks still guard the device.
     bool acquire(const QString& device, QString* error) {
         path_ = lockFilePath(device);
@@ -152,6 +195,33 @@ struct Counters {
     int brk = 0, frame = 0, parity = 0, overrun = 0, bufOverrun = 0;
 };
 
+// A pseudo-terminal slave (a virtual serial bridge): it has no wire, and keeps 8 data bits without parity
+// whatever it is told.
+bool isPseudoTerminal(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))
+        return false;
+    const unsigned int kind = major(st.st_rdev);
+    return (kind >= 136 && kind <= 143) || kind == 3; // Unix 98 slaves, old BSD-style slaves
+}
+
+// Why the driver's termios differ from the ones asked for, or empty when it took them. A UART runs with a rate
+// a few per cent off, so a rate the driver rounds is taken; a rate further off, a framing or a flow control
+// it dropped are refused.
+QString refusal(const termios2& asked, const termios2& got, bool pseudoTerminal) {
+    const double rate = asked.c_ospeed;
+    if (got.c_ospeed == 0 || std::abs(double(got.c_ospeed) - rate) > rate * 0.02)
+        return QStringLiteral("the driver cannot run %1 baud (it set %2)").arg(asked.c_ospeed).arg(got.c_ospeed);
+    const tcflag_t framing = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB;
+    if (!pseudoTerminal && (asked.c_cflag & framing) != (got.c_cflag & framing))
+        return QStringLiteral("the driver cannot use that framing");
+    if ((asked.c_cflag & CRTSCTS) != (got.c_cflag & CRTSCTS))
+        return QStringLiteral("the driver cannot do RTS/CTS handshaking");
+    if ((asked.c_iflag & (IXON | IXOFF)) != (got.c_iflag & (IXON | IXOFF)))
+        return QStringLiteral("the driver cannot do XON/XOFF handshaking");
+    return {};
+}
+
 } // namespace
 
 QString lockFilePath(const QString& devicePath) {
@@ -168,10 +238,13 @@ QString lockFilePath(const QString& devicePath) {
 struct TermiosSerialPort::Io : LineAccess {
     TermiosSerialPort* port = nullptr;
     mutable std::mutex mutex; // guards everything below that both threads touch
-    int fd = -1;
-    int wake = -1;
+    Descriptor fd;
+    Descriptor wake; // set before the thread starts and reset after it ended: read without the lock
     QString device;
     UucpLock lock;
+    termios2 found{}; // the device's termios before the open, given back at the close
+    bool pseudoTerminal = false;
+    std::chrono::steady_clock::time_point lineFreeAt{}; // see serve()
     std::thread thread;
     std::atomic<bool> stopping{false};
     std::atomic<bool> open{false};
@@ -186,15 +259,15 @@ struct TermiosSerialPort::Io : LineAccess {
     std::atomic<bool> cancelPending{false};
 
     void wakeUp() const {
-        if (wake >= 0) {
+        if (wake) {
             const uint64_t one = 1;
-            [[maybe_unused]] ssize_t n = ::write(wake, &one, sizeof one);
+            [[maybe_unused]] ssize_t n = ::write(wake.get(), &one, sizeof one);
         }
     }
 
     int driverQueue() const {
         int queued = 0;
-        if (fd >= 0 && ::ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0)
+        if (fd && ::ioctl(fd.get(), TIOCOUTQ, &queued) == 0 && queued > 0)
             return queued;
         return 0;
     }
@@ -202,7 +275,7 @@ struct TermiosSerialPort::Io : LineAccess {
     // LineAccess, used by a transfer on the I/O thread.
     bool send(const QByteArray& bytes) override {
         std::lock_guard guard(mutex);
-        if (fd < 0)
+        if (!fd)
             return false;
         output.append(bytes);
         return true;
@@ -214,33 +287,53 @@ struct TermiosSerialPort::Io : LineAccess {
     void discardInput() override {
         std::lock_guard guard(mutex);
         input.clear();
-        if (fd >= 0)
-            ::ioctl(fd, TCFLSH, TCIFLUSH);
+        if (fd)
+            ::ioctl(fd.get(), TCFLSH, TCIFLUSH);
     }
+    Clock& lineClock() const override { return realClock(); }
 
-    // The line is gone (hang-up, device unplugged): close it and say why. Unsent output stays counted so that
-    // nobody takes it for sent.
-    void lose(int code) {
-        std::lock_guard guard(mutex);
-        if (fd < 0)
-            return;
-        port->setLastError(QStringLiteral("The line of %1 (%2) was lost: %3")
-                               .arg(port->portName(), device, code ? errnoText(code) : QStringLiteral("hang-up")));
-        ::ioctl(fd, TCFLSH, TCIOFLUSH);
-        ::close(fd);
-        fd = -1;
+    // Gives the device back as it was found and closes it: output discarded (so the close does not wait for a
+    // line held off by flow control), the termios of before the open, and no longer exclusive, or the next
+    // open by anyone but root fails. Called with the mutex held.
+    void release() {
+        if (fd) {
+            ::ioctl(fd.get(), TCFLSH, TCIOFLUSH);
+            ::ioctl(fd.get(), TCSETS2, &found);
+            ::ioctl(fd.get(), TIOCNXCL);
+            fd.reset();
+        }
         open = false;
         lock.release();
     }
 
+    // The line is gone (hang-up, device unplugged, the descriptor failed): close it, say why, and end a running
+    // transfer. Unsent output stays counted so that nobody takes it for sent.
+    void lose(int code) {
+        {
+            std::lock_guard guard(mutex);
+            if (!fd)
+                return;
+            port->setLastError(QStringLiteral("The line of %1 (%2) was lost: %3")
+                                   .arg(port->portName(), device, code ? errnoText(code) : QStringLiteral("hang-up")));
+            if (code == EBADF)
+                fd.forget(); // closed behind our back: its number may already be another file's
+            release();
+        }
+        startPending = false;
+        if (const auto transfer = port->currentTransfer(); transfer && transfer->status().running)
+            transfer->lineLost(*this);
+    }
+
     void run();
+    int serve();
     void checkLines();
+    bool apply(const termios2& asked, QString* error);
 };
 
 void TermiosSerialPort::Io::checkLines() {
     if (modemLines) {
         int bits = 0;
-        if (::ioctl(fd, TIOCMGET, &bits) == 0) {
+        if (::ioctl(fd.get(), TIOCMGET, &bits) == 0) {
             const int changed = bits ^ lastModem;
             lastModem = bits;
             if (changed & TIOCM_CTS)
@@ -251,7 +344,7 @@ void TermiosSerialPort::Io::checkLines() {
     }
     if (counters) {
         serial_icounter_struct now{};
-        if (::ioctl(fd, TIOCGICOUNT, &now) == 0) {
+        if (::ioctl(fd.get(), TIOCGICOUNT, &now) == 0) {
             const Counters c{now.brk, now.frame, now.parity, now.overrun, now.buf_overrun};
             if (c.brk != lastCounters.brk)
                 port->raiseCommEvent(commEventBreak);
@@ -268,48 +361,78 @@ void TermiosSerialPort::Io::checkLines() {
     }
 }
 
+// Every way out of the loop but a close is a lost line, so the port never reads open with no thread behind it.
 void TermiosSerialPort::Io::run() {
+    const int code = serve();
+    if (!stopping)
+        lose(code);
+}
+
+// Drives the line until the port closes (the result is then unused) or the line fails: the errno of the
+// failure, 0 for a hang-up.
+int TermiosSerialPort::Io::serve() {
     std::vector<char> buffer(readChunk);
-    auto nextTick = clock().monotonic();
+    // This thread's own clock: the program's may be a test's, moved on another thread.
+    auto nextTick = realClock().monotonic();
     while (!stopping) {
         // A transfer is started and cancelled here, so that all its line work happens on this thread.
         std::shared_ptr<LineTransfer> transfer = port->currentTransfer();
-        if (transfer && startPending.exchange(false))
+        if (transfer && startPending.exchange(false)) {
             transfer->start(*this);
+            // What the port read before the transfer began (a receiver's first "C") is the transfer's.
+            QByteArray early;
+            {
+                std::lock_guard guard(mutex);
+                early.swap(input);
+            }
+            if (!early.isEmpty())
+                transfer->received(*this, early);
+        }
         if (transfer && cancelPending.exchange(false))
             transfer->cancel(*this);
         if (transfer && !transfer->status().running)
             transfer.reset();
-        pollfd fds[2] = {{wake, POLLIN, 0}, {-1, 0, 0}};
+        pollfd fds[2] = {{wake.get(), POLLIN, 0}, {-1, 0, 0}};
         int timeout = -1;
         {
             std::lock_guard guard(mutex);
-            if (fd < 0)
-                return;
-            fds[1].fd = fd;
+            if (!fd)
+                return 0;
+            fds[1].fd = fd.get();
             // With handshaking, a full input buffer stops reading, so the driver's own buffer fills and it
             // holds the sender off. Without handshaking nothing would hold it off: keep reading, lose nothing.
             const bool full = port->handshaking() != handshakeNone && input.size() >= port->inBufferSize();
             if (!full)
                 fds[1].events |= POLLIN;
-            if (outputSent < output.size())
-                fds[1].events |= POLLOUT;
+            int lineBusy = 0; // ms until the pseudo-terminal's line would be free
+            if (outputSent < output.size()) {
+                const auto left = lineFreeAt - std::chrono::steady_clock::now();
+                if (left.count() > 0)
+                    lineBusy = int(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+                else
+                    fds[1].events |= POLLOUT;
+            }
             if (modemLines || counters)
                 timeout = static_cast<int>(modemPollInterval.count());
+            if (transfer)
+                timeout = static_cast<int>(LineTransfer::tickInterval.count());
+            if (lineBusy > 0 && (timeout < 0 || lineBusy < timeout))
+                timeout = lineBusy;
         }
-        if (transfer)
-            timeout = static_cast<int>(LineTransfer::tickInterval.count());
-        if (::poll(fds, 2, timeout) < 0 && errno != EINTR)
-            break;
+        if (::poll(fds, 2, timeout) < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
         if (fds[0].revents & POLLIN) {
             uint64_t count = 0;
-            [[maybe_unused]] ssize_t n = ::read(wake, &count, sizeof count);
+            [[maybe_unused]] ssize_t n = ::read(wake.get(), &count, sizeof count);
         }
         if (stopping)
             break;
         const short ev = fds[1].revents;
         if (ev & POLLNVAL)
-            break;
+            return EBADF;
         if (ev & (POLLIN | POLLHUP | POLLERR)) {
             const ssize_t n = ::read(fds[1].fd, buffer.data(), buffer.size());
             if (n > 0) {
@@ -322,14 +445,23 @@ void TermiosSerialPort::Io::run() {
                     input.append(data);
                 }
             } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-                lose(n == 0 ? 0 : errno);
-                break;
+                return n == 0 ? 0 : errno;
             }
         }
         if (ev & POLLOUT) {
             std::unique_lock guard(mutex);
-            const ssize_t n = ::write(fd, output.constData() + outputSent, output.size() - outputSent);
+            const ssize_t n = ::write(fd.get(), output.constData() + outputSent, output.size() - outputSent);
             if (n > 0) {
+                // A pseudo-terminal has no wire: what it is handed is at the far end at once, and the next block
+                // would follow before a machine could answer the last one with XOFF, so the kernel's stop
+                // comes a block late. Under XON/XOFF, hand it nothing more until the line rate would have
+                // carried these bytes, as a real line takes their time.
+                const int hand = port->handshaking();
+                if (pseudoTerminal && (hand == handshakeXonXoff || hand == handshakeBoth)) {
+                    const LineSettings line = port->lineSettings();
+                    lineFreeAt = std::chrono::steady_clock::now() +
+                                 std::chrono::microseconds(qint64(n) * line.bitsPerCharacter() * 1'000'000 / line.baud);
+                }
                 const QByteArray sent = output.mid(outputSent, n);
                 outputSent += n;
                 if (outputSent == output.size()) {
@@ -342,22 +474,20 @@ void TermiosSerialPort::Io::run() {
                 guard.unlock();
                 port->trace('T', sent);
             } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-                const int code = errno;
-                guard.unlock();
-                lose(code);
-                break;
+                return errno;
             }
         }
         {
             std::lock_guard guard(mutex);
-            if (fd >= 0)
+            if (fd)
                 checkLines();
         }
-        if (transfer && clock().monotonic() >= nextTick) {
-            transfer->tick(*this, clock().monotonic());
-            nextTick = clock().monotonic() + LineTransfer::tickInterval;
+        if (transfer && realClock().monotonic() >= nextTick) {
+            transfer->tick(*this, realClock().monotonic());
+            nextTick = realClock().monotonic() + LineTransfer::tickInterval;
         }
     }
+    return 0;
 }
 
 TermiosSerialPort::TermiosSerialPort(PortResolver resolver, QObject* parent)
@@ -383,14 +513,14 @@ bool TermiosSerialPort::openDevice(QString* error) {
         *error = QStringLiteral("%1: the device %2 does not exist").arg(name, *resolved);
         return false;
     }
-    if (!io_->lock.acquire(device, &why)) {
+    UucpLock lock;
+    if (!lock.acquire(device, &why)) {
         *error = QStringLiteral("%1: %2").arg(name, why);
         return false;
     }
-    const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    Descriptor fd(::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd) {
         const int code = errno;
-        io_->lock.release();
         if (code == EACCES || code == EPERM)
             *error = QStringLiteral("%1: no permission to open %2 (the user must be in the group that owns it, "
                                     "usually dialout)")
@@ -401,35 +531,43 @@ bool TermiosSerialPort::openDevice(QString* error) {
             *error = QStringLiteral("%1: cannot open %2: %3").arg(name, device, errnoText(code));
         return false;
     }
-    termios2 probe{};
-    if (::ioctl(fd, TCGETS2, &probe) != 0) {
-        ::close(fd);
-        io_->lock.release();
+    termios2 found{};
+    if (::ioctl(fd.get(), TCGETS2, &found) != 0) {
         *error = QStringLiteral("%1: %2 is not a serial device").arg(name, device);
         return false;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        io_->lock.release();
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         *error = QStringLiteral("%1: %2 is in use by another program").arg(name, device);
         return false;
     }
-    ::ioctl(fd, TIOCEXCL);
+    Descriptor wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!wake) {
+        *error = QStringLiteral("%1: cannot open %2: %3").arg(name, device, errnoText(errno));
+        return false;
+    }
+    ::ioctl(fd.get(), TIOCEXCL);
     {
         std::lock_guard guard(io_->mutex);
-        io_->fd = fd;
+        io_->pseudoTerminal = isPseudoTerminal(fd.get());
+        io_->modemLines = ::ioctl(fd.get(), TIOCMGET, &io_->lastModem) == 0;
+        serial_icounter_struct counts{};
+        io_->counters = ::ioctl(fd.get(), TIOCGICOUNT, &counts) == 0;
+        io_->lastCounters = {counts.brk, counts.frame, counts.parity, counts.overrun, counts.buf_overrun};
+        io_->fd = std::move(fd);
+        io_->wake = std::move(wake);
+        io_->lock = std::move(lock);
+        io_->found = found;
         io_->device = device;
         io_->input.clear();
         io_->output.clear();
         io_->outputSent = 0;
-        io_->modemLines = ::ioctl(fd, TIOCMGET, &io_->lastModem) == 0;
-        serial_icounter_struct counts{};
-        io_->counters = ::ioctl(fd, TIOCGICOUNT, &counts) == 0;
-        io_->lastCounters = {counts.brk, counts.frame, counts.parity, counts.overrun, counts.buf_overrun};
     }
-    applyLine();
-    ::ioctl(fd, TCFLSH, TCIOFLUSH);
-    io_->wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (!applyLine(&why)) {
+        *error = QStringLiteral("%1: %2").arg(name, why);
+        closeDevice();
+        return false;
+    }
+    ::ioctl(io_->fd.get(), TCFLSH, TCIOFLUSH);
     io_->stopping = false;
     io_->open = true;
     io_->thread = std::thread([io = io_.get()] { io->run(); });
@@ -448,15 +586,8 @@ void TermiosSerialPort::closeDevice() {
     }
     io_->startPending = false;
     std::lock_guard guard(io_->mutex);
-    if (io_->fd >= 0) {
-        // Discard what is left so the driver's close does not wait for a line held off by flow control.
-        ::ioctl(io_->fd, TCFLSH, TCIOFLUSH);
-        ::close(io_->fd);
-        io_->fd = -1;
-    }
-    if (io_->wake >= 0)
-        ::close(io_->wake);
-    io_->wake = -1;
+    io_->release();
+    io_->wake.reset();
     io_->open = false;
     io_->output.clear();
     io_->outputSent = 0;
@@ -469,7 +600,7 @@ bool TermiosSerialPort::deviceOpen() const {
     return io_->open;
 }
 
-void TermiosSerialPort::applyLine() {
+bool TermiosSerialPort::applyLine(QString* error) {
     LineSettings line;
     int hand = 0;
     bool rtsOn = true, dtrOn = true;
@@ -481,12 +612,15 @@ void TermiosSerialPort::applyLine() {
         dtrOn = dtr_;
     }
     std::lock_guard guard(io_->mutex);
-    const int fd = io_->fd;
+    const int fd = io_->fd.get();
     if (fd < 0)
-        return;
+        return true;
     termios2 t{};
-    if (::ioctl(fd, TCGETS2, &t) != 0)
-        return;
+    if (::ioctl(fd, TCGETS2, &t) != 0) {
+        if (error)
+            *error = QStringLiteral("cannot read the settings of %1: %2").arg(io_->device, errnoText(errno));
+        return false;
+    }
     // Raw: every byte in and out as it is, no translation, no echo, no signals.
     t.c_iflag &=
         ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY | INPCK | IUCLC | IMAXBEL);
@@ -532,7 +666,7 @@ void TermiosSerialPort::applyLine() {
     t.c_ispeed = t.c_ospeed = static_cast<speed_t>(line.baud);
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
-    ::ioctl(fd, TCSETS2, &t);
+    const bool applied = io_->apply(t, error);
     if (io_->modemLines) {
         int dtrBit = TIOCM_DTR, rtsBit = TIOCM_RTS;
         ::ioctl(fd, dtrOn ? TIOCMBIS : TIOCMBIC, &dtrBit);
@@ -540,6 +674,31 @@ void TermiosSerialPort::applyLine() {
             ::ioctl(fd, rtsOn ? TIOCMBIS : TIOCMBIC, &rtsBit);
     }
     io_->wakeUp(); // a changed input limit or handshaking may let the thread read again
+    return applied;
+}
+
+// Sets the termios and reads them back: drivers refuse some rates and framings by failing the call, others by
+// quietly keeping what they can do. Called with the mutex held.
+bool TermiosSerialPort::Io::apply(const termios2& asked, QString* error) {
+    const QString where = QStringLiteral("%1 (%2)").arg(port->portName(), device);
+    termios2 got{};
+    if (::ioctl(fd.get(), TCSETS2, &asked) != 0) {
+        if (error)
+            *error = QStringLiteral("%1 refused %2 baud and its framing: %3")
+                         .arg(where)
+                         .arg(asked.c_ospeed)
+                         .arg(errnoText(errno));
+        return false;
+    }
+    if (::ioctl(fd.get(), TCGETS2, &got) != 0) {
+        if (error)
+            *error = QStringLiteral("%1: cannot read its settings back: %2").arg(where, errnoText(errno));
+        return false;
+    }
+    const QString why = refusal(asked, got, pseudoTerminal);
+    if (!why.isEmpty() && error)
+        *error = QStringLiteral("%1: %2").arg(where, why);
+    return why.isEmpty();
 }
 
 int TermiosSerialPort::inputCount() const {
@@ -560,27 +719,27 @@ void TermiosSerialPort::clearOutput() {
     std::lock_guard guard(io_->mutex);
     io_->output.clear();
     io_->outputSent = 0;
-    if (io_->fd >= 0)
-        ::ioctl(io_->fd, TCFLSH, TCOFLUSH);
+    if (io_->fd)
+        ::ioctl(io_->fd.get(), TCFLSH, TCOFLUSH);
 }
 
 bool TermiosSerialPort::cts() const {
     std::lock_guard guard(io_->mutex);
     int bits = 0;
-    return io_->fd >= 0 && io_->modemLines && ::ioctl(io_->fd, TIOCMGET, &bits) == 0 && (bits & TIOCM_CTS);
+    return io_->fd && io_->modemLines && ::ioctl(io_->fd.get(), TIOCMGET, &bits) == 0 && (bits & TIOCM_CTS);
 }
 
 bool TermiosSerialPort::dsr() const {
     std::lock_guard guard(io_->mutex);
     int bits = 0;
-    return io_->fd >= 0 && io_->modemLines && ::ioctl(io_->fd, TIOCMGET, &bits) == 0 && (bits & TIOCM_DSR);
+    return io_->fd && io_->modemLines && ::ioctl(io_->fd.get(), TIOCMGET, &bits) == 0 && (bits & TIOCM_DSR);
 }
 
 bool TermiosSerialPort::write(const QByteArray& bytes, QString* error) {
     {
         std::lock_guard guard(io_->mutex);
         QString why;
-        if (io_->fd < 0)
+        if (!io_->fd)
             why = lastError().isEmpty() ? QStringLiteral("The port %1 is not open").arg(portName()) : lastError();
         else if (const auto t = currentTransfer(); t && (io_->startPending || t->status().running))
             why = QStringLiteral("A transfer is running on %1").arg(portName());

@@ -2,9 +2,14 @@
 // The real serial port: a Linux tty in raw mode, driven by an I/O thread that owns the file descriptor.
 //
 // Exclusive: a UUCP lock file in the system's lock folder (the kind other serial programs honour), an flock
-// and TIOCEXCL. Writes are queued and written by the thread; the output count includes what still sits in
-// the driver's queue, so an output count of 0 means the bytes are on the wire. Line events come from the
-// driver's error counters, CTS and DSR changes from the modem lines (only devices that have them).
+// and TIOCEXCL. The close leaves the device as the open found it: its termios restored and TIOCEXCL cleared
+// (the flag outlives the descriptor and would refuse the next open by anyone but root). The settings are read
+// back after each change, so a rate or framing the driver refuses is reported, not run with.
+//
+// Writes are queued and written by the thread; the output count includes what still sits in the driver's
+// queue, so an output count of 0 means the bytes are on the wire. Line events come from the driver's error
+// counters, CTS and DSR changes from the modem lines (only devices that have them). However the thread's loop
+// ends, short of a close, the line counts as lost: the port never reads open with no thread behind it.
 
 #include "platform/SerialPort.h"
 
@@ -33,7 +38,7 @@ public:
 protected:
     bool openDevice(QString* error) override;
     void closeDevice() override;
-    void applyLine() override;
+    bool applyLine(QString* error) override;
     bool deviceOpen() const override;
     void beginTransfer() override;
     void stopTransfer() override;

@@ -23,6 +23,20 @@ quint16 xmodem::crc16(const char* data, qsizetype length) {
 
 // ---- status -------------------------------------------------------------------------------------------
 
+void XmodemStatus::useClock(const Clock& clock) {
+    std::lock_guard lock(mutex_);
+    clock_ = &clock;
+}
+
+Clock::Ms XmodemStatus::now() const {
+    std::lock_guard lock(mutex_);
+    return nowLocked();
+}
+
+Clock::Ms XmodemStatus::nowLocked() const {
+    return (clock_ ? *clock_ : clock()).monotonic();
+}
+
 void XmodemStatus::prepare(qint64 size) {
     std::lock_guard lock(mutex_);
     state_ = Preparing;
@@ -49,30 +63,36 @@ void XmodemStatus::addDone(qint64 bytes) {
 void XmodemStatus::finish(int finalState) {
     std::lock_guard lock(mutex_);
     state_ = finalState;
-    finishedAt_ = clock().monotonic();
+    finishedAt_ = nowLocked();
+}
+
+XmodemStatus::Snapshot XmodemStatus::snapshot() const {
+    std::lock_guard lock(mutex_);
+    Snapshot s;
+    s.state = state_;
+    const bool final = state_ == Finished || state_ == Aborted || state_ == CancelledByPeer;
+    if (final && nowLocked() - finishedAt_ >= finalStateHold)
+        s.state = state_ == Finished ? Idle : Failed;
+    s.size = size_;
+    s.done = done_;
+    s.busy = state_ >= Cancelling && state_ <= Transferring;
+    return s;
 }
 
 int XmodemStatus::stateCode() const {
-    std::lock_guard lock(mutex_);
-    const bool final = state_ == Finished || state_ == Aborted || state_ == CancelledByPeer;
-    if (final && clock().monotonic() - finishedAt_ >= finalStateHold)
-        return state_ == Finished ? Idle : Failed;
-    return state_;
+    return snapshot().state;
 }
 
 qint64 XmodemStatus::size() const {
-    std::lock_guard lock(mutex_);
-    return size_;
+    return snapshot().size;
 }
 
 qint64 XmodemStatus::done() const {
-    std::lock_guard lock(mutex_);
-    return done_;
+    return snapshot().done;
 }
 
 bool XmodemStatus::busy() const {
-    std::lock_guard lock(mutex_);
-    return state_ >= Cancelling && state_ <= Transferring;
+    return snapshot().busy;
 }
 
 void XmodemStatus::requestCancel() {
@@ -94,7 +114,9 @@ constexpr int cancelledHere = -3; // a wait ended by the operator's cancel
 // The coroutine type of a protocol run: it starts suspended and is resumed by its driver.
 struct ProtocolRun {
     struct promise_type {
-        ProtocolRun get_return_object() { return ProtocolRun{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        ProtocolRun get_return_object() {
+            return ProtocolRun{std::coroutine_handle<promise_type>::from_promise(*this)};
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -130,14 +152,16 @@ struct XmodemSession::Impl {
     bool lost = false;
     ProtocolRun run;
 
-    // co_await byte(timeout): a byte, lineTimedOut, lineFailed or cancelledHere.
+    Clock::Ms now() const { return status.now(); }
+
+    // co_await byteBy(time) or byte(timeout): a byte, lineTimedOut, lineFailed or cancelledHere.
     struct ByteWait {
         Impl& s;
-        Clock::Ms timeout;
-        bool await_ready() const { return s.lost || s.cancelled || !s.input.empty() || timeout.count() <= 0; }
+        Clock::Ms at;
+        bool await_ready() const { return s.lost || s.cancelled || !s.input.empty() || s.now() >= at; }
         void await_suspend(std::coroutine_handle<> h) {
             s.waiting = h;
-            s.deadline = clock().monotonic() + timeout;
+            s.deadline = at;
         }
         int await_resume() {
             s.waiting = {};
@@ -152,7 +176,8 @@ struct XmodemSession::Impl {
             return byte;
         }
     };
-    ByteWait byte(Clock::Ms timeout) { return ByteWait{*this, timeout}; }
+    ByteWait byteBy(Clock::Ms at) { return ByteWait{*this, at}; }
+    ByteWait byte(Clock::Ms timeout) { return ByteWait{*this, now() + timeout}; }
 
     bool send(const QByteArray& bytes) { return !lost && sendBytes(bytes); }
     void discardInput() {
@@ -225,8 +250,9 @@ ProtocolRun sendProtocol(Impl& s, QString path) {
 
     // The receiver chooses the check: "C" asks for CRC-16, NAK for the 8-bit sum.
     bool crc = false;
+    const Clock::Ms startBy = s.now() + startTimeout;
     for (;;) {
-        const int byte = co_await s.byte(startTimeout);
+        const int byte = co_await s.byteBy(startBy);
         if (byte == cancelledHere) {
             s.cancelByOperator();
             co_return;
@@ -256,8 +282,9 @@ ProtocolRun sendProtocol(Impl& s, QString path) {
                 co_return;
             }
             // The answer; other bytes (line noise, a late "C") are passed over.
+            const Clock::Ms answerBy = s.now() + replyTimeout;
             for (;;) {
-                const int byte = co_await s.byte(replyTimeout);
+                const int byte = co_await s.byteBy(answerBy);
                 if (s.ended(byte))
                     co_return;
                 if (byte == ACK) {
@@ -285,8 +312,9 @@ ProtocolRun sendProtocol(Impl& s, QString path) {
             s.status.finish(Aborted);
             co_return;
         }
+        const Clock::Ms answerBy = s.now() + replyTimeout;
         for (;;) {
-            const int byte = co_await s.byte(replyTimeout);
+            const int byte = co_await s.byteBy(answerBy);
             if (s.ended(byte))
                 co_return;
             if (byte == ACK) {
@@ -338,9 +366,9 @@ ProtocolRun receiveProtocol(Impl& s, QString path) {
             co_return;
         }
         ++invitations;
-        const Deadline deadline(crc ? crcInvitationGap : nakInvitationGap);
-        while (!deadline.expired()) {
-            header = co_await s.byte(deadline.remaining());
+        const Clock::Ms nextInvitation = s.now() + (crc ? crcInvitationGap : nakInvitationGap);
+        while (s.now() < nextInvitation) {
+            header = co_await s.byteBy(nextInvitation);
             if (s.ended(header))
                 co_return;
             if (header == CAN && co_await s.byte(byteGap) == CAN) {
@@ -384,8 +412,8 @@ ProtocolRun receiveProtocol(Impl& s, QString path) {
                 bad = true;
                 // What is still coming belongs to the bad block: wait for a quiet line before the NAK, so the
                 // NAK is not taken for an answer to bytes already on their way. Bounded, so noise ends too.
-                const Deadline limit(replyTimeout);
-                while (complete && !limit.expired()) {
+                const Clock::Ms limit = s.now() + replyTimeout;
+                while (complete && s.now() < limit) {
                     const int byte = co_await s.byte(byteGap);
                     if (byte == cancelledHere) {
                         s.cancelByOperator();
@@ -425,8 +453,9 @@ ProtocolRun receiveProtocol(Impl& s, QString path) {
         }
 
         // The next block header, EOT or CAN; noise in between is passed over.
+        const Clock::Ms headerBy = s.now() + replyTimeout;
         for (;;) {
-            header = co_await s.byte(replyTimeout);
+            header = co_await s.byteBy(headerBy);
             if (s.ended(header))
                 co_return;
             if (header == CAN && co_await s.byte(byteGap) == CAN) {
@@ -469,15 +498,21 @@ void XmodemSession::wake(Clock::Ms now) {
 void XmodemSession::cancel() {
     impl_->cancelled = true;
     impl_->status.requestCancel();
+    if (!impl_->run.handle)
+        impl_->status.finish(Aborted); // it never started: nothing on the line to cancel
     impl_->resume();
 }
 
 void XmodemSession::lineLost() {
     impl_->lost = true;
+    if (!impl_->run.handle)
+        impl_->status.finish(Aborted);
     impl_->resume();
 }
 
-bool XmodemSession::finished() const { return !impl_->run.handle || impl_->run.handle.done(); }
+bool XmodemSession::finished() const {
+    return !impl_->run.handle || impl_->run.handle.done();
+}
 
 std::optional<Clock::Ms> XmodemSession::deadline() const {
     if (!impl_->waiting)
@@ -499,7 +534,7 @@ void runBlocking(XmodemLine& line, XmodemSession::Direction direction, const QSt
             session.cancel();
             continue;
         }
-        const Clock::Ms now = clock().monotonic();
+        const Clock::Ms now = status.now();
         const Clock::Ms until = session.deadline().value_or(now);
         const Clock::Ms left = until > now ? until - now : Clock::Ms(0);
         const int byte = line.receive(std::min(left, pollSlice));
@@ -508,7 +543,7 @@ void runBlocking(XmodemLine& line, XmodemSession::Direction direction, const QSt
         else if (byte == XmodemLine::lineFailed)
             session.lineLost();
         else
-            session.wake(clock().monotonic());
+            session.wake(status.now());
     }
 }
 

@@ -34,19 +34,30 @@ constexpr char CAN = 0x18;
 constexpr char SUB = 0x1A;
 constexpr char CRC_REQUEST = 'C';
 
-enum State { Failed = -1, Idle = 0, Cancelling = 1, Preparing = 2, Starting = 3, Transferring = 4,
-             Aborted = 5, CancelledByPeer = 6, Finished = 7 };
+enum State {
+    Failed = -1,
+    Idle = 0,
+    Cancelling = 1,
+    Preparing = 2,
+    Starting = 3,
+    Transferring = 4,
+    Aborted = 5,
+    CancelledByPeer = 6,
+    Finished = 7
+};
 
-constexpr Clock::Ms startTimeout{60'000};   // the sender waits this long for the receiver's first "C" or NAK
-constexpr Clock::Ms replyTimeout{10'000};   // wait for ACK or NAK after a block or EOT
-constexpr int maxTries = 10;                // sends of one block or of EOT
-constexpr int maxErrors = 10;               // receiver: bad or missing blocks in a row
-constexpr int crcInvitations = 3;           // receiver: "C" this many times ...
+// A time-out runs from what the answer belongs to (the start, a block, the EOT), not from the last byte of any
+// kind: a receiver that repeats "C" or a noisy line must not put it off for ever.
+constexpr Clock::Ms startTimeout{60'000};     // the sender waits this long for the receiver's first "C" or NAK
+constexpr Clock::Ms replyTimeout{10'000};     // wait for ACK or NAK after a block or EOT, or for the next block
+constexpr int maxTries = 10;                  // sends of one block or of EOT
+constexpr int maxErrors = 10;                 // receiver: bad or missing blocks in a row
+constexpr int crcInvitations = 3;             // receiver: "C" this many times ...
 constexpr Clock::Ms crcInvitationGap{3'000};  // ... this far apart, then NAK
 constexpr Clock::Ms nakInvitationGap{10'000}; // NAK invitations go on until the operator cancels
-constexpr Clock::Ms byteGap{1'000};         // silence inside a block that makes it bad
-constexpr Clock::Ms finalStateHold{600};    // at least two 250 ms polls see the final state
-constexpr Clock::Ms pollSlice{100};         // how often a wait looks at the cancel request
+constexpr Clock::Ms byteGap{1'000};           // silence inside a block that makes it bad
+constexpr Clock::Ms finalStateHold{600};      // at least two 250 ms polls see the final state
+constexpr Clock::Ms pollSlice{100};           // how often a wait looks at the cancel request
 
 // CRC-16 of XMODEM: polynomial 0x1021, initial value 0.
 quint16 crc16(const char* data, qsizetype length);
@@ -55,6 +66,19 @@ quint16 crc16(const char* data, qsizetype length);
 // Progress of one transfer, written by the protocol and read by the user-interface thread.
 class XmodemStatus {
 public:
+    // Read together, so that no field is from before and another from after a change.
+    struct Snapshot {
+        int state = xmodem::Idle; // with the hold of the final state applied
+        qint64 size = 0;
+        qint64 done = 0;
+        bool busy = false;
+    };
+
+    // The transfer's time (its time-outs, the hold of its final state) runs on the clock of the side that
+    // drives it; the program clock until told otherwise.
+    void useClock(const Clock& clock);
+    Clock::Ms now() const;
+
     // A new transfer: state 2 at once, counts cleared, cancel request cleared.
     void prepare(qint64 size = 0);
     void setState(int state);
@@ -62,6 +86,7 @@ public:
     void addDone(qint64 bytes);
     void finish(int finalState); // 7, 5 or 6
 
+    Snapshot snapshot() const;
     int stateCode() const; // with the hold of the final state applied
     qint64 size() const;
     qint64 done() const;
@@ -71,7 +96,10 @@ public:
     bool cancelRequested() const;
 
 private:
+    Clock::Ms nowLocked() const;
+
     mutable std::mutex mutex_;
+    const Clock* clock_ = nullptr; // nullptr: the program clock
     int state_ = xmodem::Idle;
     qint64 size_ = 0;
     qint64 done_ = 0;
@@ -95,10 +123,10 @@ public:
     // discardInput drops what the line holds unread.
     void begin(Direction direction, const QString& path, std::function<bool(const QByteArray&)> send,
                std::function<void()> discardInput);
-    void feed(const QByteArray& bytes);  // bytes arrived
-    void wake(Clock::Ms now);            // the clock moved on: a wait whose deadline passed ends
-    void cancel();                       // the operator's cancel
-    void lineLost();                     // the line is gone: the transfer aborts
+    void feed(const QByteArray& bytes); // bytes arrived
+    void wake(Clock::Ms now);           // the clock moved on: a wait whose deadline passed ends
+    void cancel();                      // the operator's cancel (also before begin)
+    void lineLost();                    // the line is gone: the transfer aborts (also before begin)
     bool finished() const;
     std::optional<Clock::Ms> deadline() const; // of the current wait, when waiting
 
@@ -125,7 +153,7 @@ public:
 };
 
 // Blocking drivers: run the whole transfer over the line and return when it has ended (status then holds 7, 5
-// or 6). A cancel request on the status is honoured within pollSlice.
+// or 6). A cancel request on the status is honoured within pollSlice. Time is the status's clock.
 void xmodemSend(XmodemLine& line, const QString& path, XmodemStatus& status);
 // Receives into the file (created or truncated); accepted blocks are written as they arrive, padding kept.
 void xmodemReceive(XmodemLine& line, const QString& path, XmodemStatus& status);

@@ -12,6 +12,7 @@ XmodemTransfer::XmodemTransfer(XmodemSession::Direction direction, const QString
 
 void XmodemTransfer::start(LineAccess& line) {
     line_ = &line;
+    status_.useClock(line.lineClock());
     session_.begin(
         direction_, path_, [this](const QByteArray& bytes) { return line_->send(bytes); },
         [this] { line_->discardInput(); });
@@ -32,12 +33,18 @@ void XmodemTransfer::cancel(LineAccess& line) {
     session_.cancel();
 }
 
+void XmodemTransfer::lineLost(LineAccess& line) {
+    line_ = &line;
+    session_.lineLost();
+}
+
 TransferStatus XmodemTransfer::status() const {
+    const XmodemStatus::Snapshot now = status_.snapshot();
     TransferStatus s;
-    s.size = status_.size();
-    s.done = status_.done();
-    s.state = status_.stateCode();
-    s.running = status_.busy();
+    s.size = now.size;
+    s.done = now.done;
+    s.state = now.state;
+    s.running = now.busy;
     return s;
 }
 

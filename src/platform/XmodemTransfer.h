@@ -16,6 +16,7 @@ public:
     void received(LineAccess& line, const QByteArray& bytes) override;
     void tick(LineAccess& line, std::chrono::milliseconds now) override;
     void cancel(LineAccess& line) override;
+    void lineLost(LineAccess& line) override;
     TransferStatus status() const override;
 
 private:

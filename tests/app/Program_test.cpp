@@ -62,7 +62,7 @@ protected:
         if (!stuck)
             open_ = false;
     }
-    void applyLine() override {}
+    bool applyLine(QString*) override { return true; }
     bool deviceOpen() const override { return open_; }
     void beginTransfer() override {}
     void stopTransfer() override {}

@@ -1,4 +1,6 @@
 #include "platform/FakeSerialPort.h"
+#include "platform/XmodemTransfer.h"
+#include "support/TempProgramFolder.h"
 #include "support/VirtualClock.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +122,20 @@ TEST(FakeSerialPort, UnpluggingClosesThePortAndKeepsTheUnsentCount) {
     EXPECT_TRUE(error.contains(QStringLiteral("lost")));
     o.clock.advance(1s);
     EXPECT_EQ(o.port.outputCount(), 480); // never taken for sent
+}
+
+TEST(FakeSerialPort, ATransferTakesWhatCameBeforeItAndEndsWithTheLine) {
+    lumvo::test::TempProgramFolder folder;
+    folder.write("part.nc", QByteArray(100, 'G'));
+    Opened o("9600,N,8,1");
+    o.port.receive("C"); // the machine asked before the send began
+    ASSERT_TRUE(startXmodemSend(o.port, folder.file("part.nc")));
+    o.clock.advance(1s);
+    EXPECT_EQ(o.port.wire().size(), 133); // the first block, at once
+    EXPECT_EQ(o.port.wire().at(0), xmodem::SOH);
+    o.port.unplug();
+    EXPECT_FALSE(o.port.transferStatus().running);
+    EXPECT_EQ(o.port.transferStatus().state, xmodem::Aborted);
 }
 
 TEST(FakeSerialPort, TheLogHoldsWritesAndSettingsWithTheirTime) {

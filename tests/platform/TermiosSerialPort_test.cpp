@@ -6,9 +6,18 @@
 #include "support/SimulatedControl.h"
 #include "support/TempProgramFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <asm/termbits.h>
+#include <cerrno>
+#include <cstdarg>
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace lumvo;
@@ -55,6 +64,36 @@ protected:
     SimulatedControl control;
 };
 
+// The descriptor this process has open on the device, or -1.
+int descriptorOf(const QString& device) {
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& name : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        if (QFileInfo(fds.filePath(name)).symLinkTarget() == device)
+            return name.toInt();
+    }
+    return -1;
+}
+
+// A driver that cannot run one rate, put in front of the device for as long as it lives: asked for that rate,
+// it fails the call, or takes it and keeps its old rate (as drivers without arbitrary rates do).
+struct RefusingDriver {
+    RefusingDriver(const QString& device, int rate, bool failTheCall) {
+        struct stat st {};
+        ::stat(device.toLocal8Bit().constData(), &st);
+        current() = {st.st_rdev, rate, failTheCall};
+    }
+    ~RefusingDriver() { current() = {}; }
+    struct Rule {
+        dev_t device = 0;
+        int rate = 0;
+        bool failTheCall = false;
+    };
+    static Rule& current() {
+        static Rule rule;
+        return rule;
+    }
+};
+
 QByteArray allByteValues() {
     QByteArray bytes;
     for (int i = 0; i < 256; ++i)
@@ -63,6 +102,35 @@ QByteArray allByteValues() {
 }
 
 } // namespace
+
+// Every ioctl of this test program passes here; only the rule of a RefusingDriver changes one.
+extern "C" int ioctl(int fd, unsigned long request, ...) noexcept {
+    using Real = int (*)(int, unsigned long, ...);
+    static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "ioctl"));
+    va_list args;
+    va_start(args, request);
+    void* argument = va_arg(args, void*);
+    va_end(args);
+    const RefusingDriver::Rule& rule = RefusingDriver::current();
+    struct stat st {};
+    if (request == TCSETS2 && rule.device != 0 && ::fstat(fd, &st) == 0 && st.st_rdev == rule.device) {
+        termios2 asked = *static_cast<const termios2*>(argument);
+        if (static_cast<int>(asked.c_ospeed) == rule.rate) {
+            if (rule.failTheCall) {
+                errno = EINVAL;
+                return -1;
+            }
+            termios2 old{};
+            real(fd, TCGETS2, &old);
+            asked.c_cflag =
+                (asked.c_cflag & ~(CBAUD | (CBAUD << IBSHIFT))) | (old.c_cflag & (CBAUD | (CBAUD << IBSHIFT)));
+            asked.c_ispeed = old.c_ispeed;
+            asked.c_ospeed = old.c_ospeed;
+            return real(fd, TCSETS2, &asked);
+        }
+    }
+    return real(fd, request, argument);
+}
 
 TEST_F(TermiosPortTest, EveryByteValuePassesBothWaysUnchanged) {
     auto port = makePort();
@@ -122,6 +190,31 @@ TEST_F(TermiosPortTest, LineSettingsAndFlowControlReachTheDevice) {
     }
 }
 
+TEST_F(TermiosPortTest, ARateTheDriverRefusesIsReportedAndTheOldSettingsStay) {
+    auto port = makePort();
+    ASSERT_TRUE(port->setOpen(true)) << port->lastError().toStdString();
+    for (const bool failTheCall : {true, false}) {
+        SCOPED_TRACE(failTheCall ? "the driver fails the call" : "the driver keeps its old rate");
+        RefusingDriver driver(control.devicePath(), 12345, failTheCall);
+        QString error;
+        EXPECT_FALSE(port->setSettings(QStringLiteral("12345,E,7,2"), &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("12345"))) << error.toStdString();
+        EXPECT_EQ(port->settings(), QStringLiteral("9600,N,8,1"));
+        EXPECT_EQ(control.lineState().baud, 9600);
+        EXPECT_EQ(control.lineState().stopBits, 1);
+        EXPECT_TRUE(port->setSettings(QStringLiteral("19200,N,8,1"), &error)) << error.toStdString();
+        EXPECT_TRUE(port->setSettings(QStringLiteral("9600,N,8,1"), &error)) << error.toStdString();
+    }
+    // Opening with a rate the driver refuses fails and says why.
+    port->setOpen(false);
+    ASSERT_TRUE(port->setSettings(QStringLiteral("12345,N,8,1")));
+    RefusingDriver driver(control.devicePath(), 12345, false);
+    QString error;
+    EXPECT_FALSE(port->setOpen(true, &error));
+    EXPECT_FALSE(port->isOpen());
+    EXPECT_TRUE(error.contains(QStringLiteral("12345"))) << error.toStdString();
+}
+
 TEST_F(TermiosPortTest, RefusedSettingsKeepTheOldOnes) {
     auto port = makePort();
     for (const char* bad : {"9600,E,7", "9600,X,7,2", "9600,E,9,2", "9600,E,7,3", "0,E,7,2", "fast,E,7,2", ""}) {
@@ -152,6 +245,32 @@ TEST_F(TermiosPortTest, XoffStopsOutputAndOnlyXonResumesIt) {
     EXPECT_EQ(control.received(), program);
     EXPECT_TRUE(control.waitFor([&] { return port->outputCount() == 0; }));
     EXPECT_EQ(port->readAll(), QByteArray()); // XON and XOFF were taken by the port
+}
+
+TEST_F(TermiosPortTest, AnXoffStormStopsTheLineBeforeTheNextBlock) {
+    // The driver holds the line (kernel XON/XOFF); the program writes one block at a time and the next once the
+    // output count reads 0, as the sender does. After each block the control says XOFF, holds for a moment,
+    // says XON, and counts what still came after its XOFF: a control of that kind alarms after ten
+    // characters. The kernel acts on a received XOFF on a worker thread of its own, so on a loaded machine a
+    // rare stop comes late whoever writes; a block that follows the last one before the machine could answer
+    // it is ours, and was one XOFF in forty.
+    auto port = makePort();
+    port->setSettings(QStringLiteral("115200,E,7,2"));
+    port->setHandshaking(handshakeXonXoff);
+    ASSERT_TRUE(port->setOpen(true));
+    control.xoffStorm(std::chrono::milliseconds(2));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    for (int n = 1; std::chrono::steady_clock::now() < end; ++n) {
+        const QByteArray block = "N" + QByteArray::number(n) + " G1 X" + QByteArray::number(n % 997) + ".125 Y-" +
+                                 QByteArray::number(n % 313) + ".5 Z0.75 F1200.\r\n";
+        ASSERT_TRUE(port->write(block));
+        ASSERT_TRUE(control.waitFor([&] { return port->outputCount() == 0; }));
+    }
+    control.xoffStorm({});
+    const std::vector<int> after = control.bytesAfterEachXoff();
+    ASSERT_GE(after.size(), 200u);
+    const auto late = std::count_if(after.begin(), after.end(), [](int bytes) { return bytes > 10; });
+    EXPECT_LE(late * 200, qsizetype(after.size())) << late << " of " << after.size() << " XOFFs let a block through";
 }
 
 TEST_F(TermiosPortTest, AControlPacesTheSendWithXoffAfterNBytesAndAnswersAPattern) {
@@ -231,6 +350,27 @@ TEST_F(TermiosPortTest, CloseAndReopenAreSeenByTheControl) {
     EXPECT_TRUE(control.waitForBytes(2));
 }
 
+TEST_F(TermiosPortTest, ClosingLeavesTheDeviceAsItWasFound) {
+    const SimulatedControl::LineState before = control.lineState();
+    ASSERT_FALSE(before.raw); // a new pseudo-terminal is a cooked terminal
+    auto port = makePort();
+    port->setHandshaking(handshakeRtsCts);
+    ASSERT_TRUE(port->setOpen(true));
+    ASSERT_TRUE(control.waitForEvent(Event::PortOpened));
+    ASSERT_TRUE(control.lineState().raw);
+    port->setOpen(false);
+    ASSERT_TRUE(control.waitForEvent(Event::PortClosed));
+    EXPECT_EQ(control.lineState(), before);
+
+    // Nor is it left for the port's user alone: the next program may open it.
+    const int fd = ::open(control.devicePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    int exclusive = -1;
+    EXPECT_EQ(::ioctl(fd, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 0);
+    ::close(fd);
+}
+
 TEST_F(TermiosPortTest, ASecondOpenOfAHeldPortFailsWithAClearText) {
     auto first = makePort();
     ASSERT_TRUE(first->setOpen(true));
@@ -277,6 +417,36 @@ TEST_F(TermiosPortTest, AHangUpMakesWritesFailWithoutHanging) {
     EXPECT_FALSE(port->write("G0 X2\r\n", &error));
     EXPECT_TRUE(error.contains(QStringLiteral("lost"))) << error.toStdString();
     EXPECT_EQ(port->lastError(), error);
+}
+
+TEST_F(TermiosPortTest, ADescriptorGoneFromUnderThePortIsALostLine) {
+    auto port = makePort();
+    ASSERT_TRUE(port->setOpen(true));
+    const int fd = descriptorOf(QFileInfo(control.devicePath()).canonicalFilePath());
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    port->write("G1"); // wakes the line's thread, which finds its descriptor invalid
+    ASSERT_TRUE(control.waitFor([&] { return !port->isOpen(); }));
+    EXPECT_TRUE(port->lastError().contains(QStringLiteral("lost"))) << port->lastError().toStdString();
+    QString error;
+    EXPECT_FALSE(port->write("G2", &error));
+}
+
+TEST_F(TermiosPortTest, TheControlRestsWhileThePortIsClosed) {
+    auto port = makePort();
+    ASSERT_TRUE(port->setOpen(true));
+    ASSERT_TRUE(control.waitForEvent(Event::PortOpened));
+    port->setOpen(false);
+    ASSERT_TRUE(control.waitForEvent(Event::PortClosed));
+    // A closed port is a hang-up on the control's side, which its poll reports at once and for ever; the
+    // control must wait for the next open, not look again and again.
+    const qint64 before = control.wakeUps();
+    control.waitFor([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_LT(control.wakeUps() - before, 10);
+    ASSERT_TRUE(port->setOpen(true));
+    ASSERT_TRUE(control.waitForEvent(Event::PortOpened, 2));
+    ASSERT_TRUE(port->write("OK"));
+    EXPECT_TRUE(control.waitForBytes(2));
 }
 
 TEST_F(TermiosPortTest, PortsThatCannotOpenSayWhy) {
@@ -353,6 +523,7 @@ public:
         line.send("C");
         running_ = false;
     }
+    void lineLost(LineAccess&) override { running_ = false; }
     TransferStatus status() const override { return {3, done_, running_ ? 1 : 2, running_}; }
     std::atomic<int> ticks_{0};
 

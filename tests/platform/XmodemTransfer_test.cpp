@@ -7,11 +7,13 @@
 #include "support/PeerProcess.h"
 #include "support/PtyPair.h"
 #include "support/TempProgramFolder.h"
+#include "support/VirtualClock.h"
 
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -20,7 +22,9 @@ using namespace lumvo::test;
 
 namespace {
 
-QStringList noDevices() { return {}; }
+QStringList noDevices() {
+    return {};
+}
 
 QByteArray program(int size) {
     QByteArray data;
@@ -55,6 +59,22 @@ protected:
             QThread::msleep(250);
         }
         return seen;
+    }
+
+    // Reads what the port sent to the far end until `total` bytes came or the time is up.
+    QByteArray readFromPort(qsizetype total, int limitMs = 5000) {
+        QByteArray got;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+        while (got.size() < total && std::chrono::steady_clock::now() < end) {
+            pollfd p{pty.master(), POLLIN, 0};
+            if (::poll(&p, 1, 50) > 0) {
+                char buffer[256];
+                const ssize_t n = ::read(pty.master(), buffer, sizeof buffer);
+                if (n > 0)
+                    got.append(buffer, n);
+            }
+        }
+        return got;
     }
 
     TempProgramFolder folder;
@@ -115,13 +135,55 @@ TEST_F(XmodemOnPort, CancelSendsCanAndSettlesAtFailed) {
     const auto start = std::chrono::steady_clock::now();
     port->cancelTransfer();
     const std::vector<int> seen = pollUntilSettled(5'000);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)); // the final state is held, then settles
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::seconds(3)); // the final state is held, then settles
     EXPECT_EQ(seen.back(), xmodem::Failed);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), xmodem::Idle), 0);
     got.clear();
     for (int i = 0; i < 10 && got.size() < 16; ++i)
         readSome(200);
     EXPECT_EQ(got, QByteArray(8, xmodem::CAN) + QByteArray(8, xmodem::BS));
+}
+
+TEST_F(XmodemOnPort, AnInvitationThatCameBeforeTheSendIsAnswered) {
+    folder.write("short.nc", program(100));
+    ASSERT_TRUE(port->setOpen(true)) << port->lastError().toStdString();
+    // The machine asked once, before the operator started the send, and then waits.
+    ASSERT_EQ(::write(pty.master(), "C", 1), 1);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (port->inputCount() == 0 && std::chrono::steady_clock::now() < end)
+        QThread::msleep(1);
+    ASSERT_EQ(port->inputCount(), 1);
+    ASSERT_TRUE(startXmodemSend(*port, folder.file("short.nc")));
+    const QByteArray got = readFromPort(133);
+    ASSERT_EQ(got.size(), 133);
+    EXPECT_EQ(got.at(0), xmodem::SOH);
+    port->cancelTransfer();
+}
+
+TEST_F(XmodemOnPort, TheTransferKeepsTimeByItselfWhateverTheProgramClock) {
+    VirtualClock frozen; // the program's clock, replaced as tests of the windows do; it never moves here
+    ASSERT_TRUE(port->setOpen(true)) << port->lastError().toStdString();
+    ASSERT_TRUE(startXmodemReceive(*port, folder.file("received.nc")));
+    EXPECT_EQ(readFromPort(1), "C");
+    // The second invitation comes after three seconds of real time.
+    EXPECT_EQ(readFromPort(1, 10'000), "C");
+    port->cancelTransfer();
+    const std::vector<int> seen = pollUntilSettled(5'000);
+    EXPECT_EQ(seen.back(), xmodem::Failed);
+}
+
+TEST_F(XmodemOnPort, ALostLineEndsTheTransfer) {
+    ASSERT_TRUE(port->setOpen(true)) << port->lastError().toStdString();
+    ASSERT_TRUE(startXmodemReceive(*port, folder.file("received.nc")));
+    EXPECT_EQ(readFromPort(1), "C");
+    // The far end goes away: closing the master hangs up the line.
+    const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ::dup2(null, pty.master());
+    ::close(null);
+    const std::vector<int> seen = pollUntilSettled(5'000);
+    EXPECT_EQ(seen.back(), xmodem::Failed);
+    EXPECT_FALSE(port->isOpen());
 }
 
 } // namespace

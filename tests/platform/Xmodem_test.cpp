@@ -35,7 +35,12 @@ public:
     }
     int receive(Ms timeout) override {
         if (input.empty())
-            advance(timeout);
+            advance(noiseEvery.count() > 0 && nextNoise < noiseUntil ? std::min(timeout, nextNoise - clock_.monotonic())
+                                                                     : timeout);
+        if (noiseEvery.count() > 0 && clock_.monotonic() >= nextNoise && nextNoise < noiseUntil) {
+            input.push_back(quint8(noiseByte));
+            nextNoise += noiseEvery;
+        }
         if (input.empty())
             return lineTimedOut;
         const int byte = input.front();
@@ -47,6 +52,13 @@ public:
     void reply(const QByteArray& bytes) {
         for (char c : bytes)
             input.push_back(quint8(c));
+    }
+    // From now on the line delivers this byte every `every` (for twenty minutes), whatever else it carries.
+    void noise(char byte, Ms every) {
+        noiseByte = byte;
+        noiseEvery = every;
+        nextNoise = clock_.monotonic() + every;
+        noiseUntil = clock_.monotonic() + Ms(1'200'000);
     }
     // Lets time pass after the transfer so the final state's hold can be seen.
     void advance(Ms duration) {
@@ -74,6 +86,10 @@ public:
 private:
     VirtualClock& clock_;
     XmodemStatus& status_;
+    char noiseByte = 0;
+    Ms noiseEvery{0};
+    Ms nextNoise{0};
+    Ms noiseUntil{0};
 };
 
 QByteArray block(quint8 number, const QByteArray& data, bool crc, char header = SOH) {
@@ -115,7 +131,9 @@ struct SendFixture {
     }
 };
 
-TEST(XmodemCrc, MatchesTheKnownCheckValue) { EXPECT_EQ(crc16("123456789", 9), 0x31C3); }
+TEST(XmodemCrc, MatchesTheKnownCheckValue) {
+    EXPECT_EQ(crc16("123456789", 9), 0x31C3);
+}
 
 TEST(XmodemSend, TheReceiversFirstByteChoosesTheCheck) {
     for (const char invitation : {CRC_REQUEST, NAK}) {
@@ -203,6 +221,46 @@ TEST(XmodemSend, TheReceiverNeverStarting) {
     EXPECT_EQ(f.status.stateCode(), Aborted);
 }
 
+TEST(XmodemSend, StrayBytesDoNotPutOffTheTimeOuts) {
+    // A receiver that repeats "C" or a line that carries noise every few seconds: the waits still end on time,
+    // counted from the block, EOT or invitation the reply belongs to.
+    struct Case {
+        const char* wait;
+        bool started;   // the receiver's "C" came
+        bool ackBlocks; // blocks are acknowledged, so only the EOT waits
+        char noise;
+        Ms gap;   // expected time between two sends of the same thing
+        Ms total; // the whole transfer ends within this
+    } cases[] = {
+        {"the first invitation", false, false, 'x', startTimeout, startTimeout + Ms(1000)},
+        {"a block's answer (repeated C)", true, false, 'C', replyTimeout, replyTimeout * maxTries + Ms(1000)},
+        {"a block's answer (noise)", true, false, '\x7f', replyTimeout, replyTimeout * maxTries + Ms(1000)},
+        {"the EOT's answer", true, true, 'C', replyTimeout, replyTimeout * maxTries + Ms(1000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wait);
+        SendFixture f(program(100));
+        if (c.started)
+            f.line.reply("C");
+        f.line.onSend = [&](const QByteArray& bytes) {
+            if (c.ackBlocks && bytes.startsWith(SOH))
+                f.line.reply(QByteArray(1, ACK));
+        };
+        f.line.noise(c.noise, Ms(3000));
+        const Ms start = f.clock.monotonic();
+        xmodemSend(f.line, f.path, f.status);
+        EXPECT_LE(f.clock.monotonic() - start, c.total);
+        EXPECT_EQ(f.status.stateCode(), Aborted);
+        if (c.started) {
+            ASSERT_GE(f.line.sent.size(), 3u);
+            const auto& last = f.line.sent[f.line.sent.size() - 2]; // before the CAN
+            const auto& before = f.line.sent[f.line.sent.size() - 3];
+            EXPECT_EQ(last.first - before.first, c.gap);
+            EXPECT_EQ(last.second, before.second);
+        }
+    }
+}
+
 TEST(XmodemSend, PeerCancelReadsSixThenFailed) {
     SendFixture f(program(300));
     f.line.reply("C");
@@ -268,8 +326,12 @@ TEST(XmodemReceive, InvitesWithCThenNakUntilCancelled) {
     xmodemReceive(f.line, f.path, f.status);
     const Ms t0 = f.line.sent[0].first;
     std::vector<std::pair<Ms, QByteArray>> expected = {
-        {Ms(0), "C"}, {Ms(3000), "C"}, {Ms(6000), "C"},
-        {Ms(9000), QByteArray(1, NAK)}, {Ms(19000), QByteArray(1, NAK)}, {Ms(29000), QByteArray(1, NAK)},
+        {Ms(0), "C"},
+        {Ms(3000), "C"},
+        {Ms(6000), "C"},
+        {Ms(9000), QByteArray(1, NAK)},
+        {Ms(19000), QByteArray(1, NAK)},
+        {Ms(29000), QByteArray(1, NAK)},
     };
     ASSERT_EQ(f.line.sent.size(), 7u);
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -350,6 +412,31 @@ TEST(XmodemReceive, TenErrorsInARowAbort) {
     xmodemReceive(f.line, f.path, f.status);
     EXPECT_EQ(f.line.count(QByteArray(1, NAK)), maxErrors - 1);
     EXPECT_EQ(f.status.stateCode(), Aborted);
+}
+
+TEST(XmodemReceive, StrayBytesDoNotPutOffTheWaitForTheNextBlock) {
+    const QByteArray data = program(128);
+    ReceiveFixture f;
+    bool first = true;
+    f.line.onSend = [&](const QByteArray&) {
+        if (std::exchange(first, false)) {
+            f.line.reply(block(1, data, true));
+            f.line.noise('C', Ms(3000)); // then only noise
+        }
+    };
+    xmodemReceive(f.line, f.path, f.status);
+    EXPECT_EQ(f.status.stateCode(), Aborted);
+    std::vector<Ms> naks;
+    Ms acked{0};
+    for (const auto& s : f.line.sent) {
+        if (s.second == QByteArray(1, ACK))
+            acked = s.first;
+        if (s.second == QByteArray(1, NAK))
+            naks.push_back(s.first);
+    }
+    ASSERT_EQ(naks.size(), size_t(maxErrors - 1));
+    EXPECT_EQ(naks[0] - acked, replyTimeout);
+    EXPECT_EQ(naks[1] - naks[0], replyTimeout);
 }
 
 TEST(XmodemReceive, PeerCancel) {

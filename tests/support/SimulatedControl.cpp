@@ -2,25 +2,24 @@
 
 #include "support/PtyPair.h"
 
+#include <algorithm>
 #include <asm/termbits.h>
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <thread>
 #include <unistd.h>
 
 namespace lumvo::test {
 
-namespace {
-constexpr int hungPollMs = 2; // while the port is closed the master reports a hang-up: look again soon
-}
-
 struct SimulatedControl::State {
     PtyPair pty;
     int wake = -1;
+    int opens = -1; // inotify: the slave side was opened
     std::thread thread;
     mutable std::mutex mutex;
     bool stopping = false;
@@ -29,6 +28,12 @@ struct SimulatedControl::State {
     bool hungUp = false;
     bool honourXonXoff = false;
     bool heldByXoff = false; // the program sent XOFF: the control holds its output until XON
+    qint64 wakeUps = 0;
+    std::chrono::microseconds stormHold{0};
+    bool stormHolding = false;
+    qsizetype stormMark = 0; // received.size() when the storm's XOFF went out
+    Time stormXonAt{};
+    std::vector<int> bytesAfterXoff;
     QByteArray received;
     std::vector<Arrival> arrivals;
     std::vector<Event> events;
@@ -57,6 +62,27 @@ struct SimulatedControl::State {
         }
     }
 
+    // Forgets the opens seen so far, then looks at the master: an open after this wakes the inotify watch.
+    bool hungUpWithNothingToRead() {
+        char events[4096];
+        while (opens >= 0 && ::read(opens, events, sizeof events) > 0) {
+        }
+        pollfd probe{pty.master(), POLLIN, 0};
+        ::poll(&probe, 1, 0);
+        return opens >= 0 && (probe.revents & POLLHUP) && !(probe.revents & POLLIN);
+    }
+
+    // The storm's XON once its hold is over; false while it still holds.
+    bool endStormHold() {
+        if (std::chrono::steady_clock::now() < stormXonAt)
+            return false;
+        bytesAfterXoff.push_back(int(received.size() - stormMark));
+        const char xon = 17;
+        [[maybe_unused]] ssize_t w = ::write(pty.master(), &xon, 1);
+        stormHolding = false;
+        return true;
+    }
+
     void packetStatus(unsigned char status) {
         if (status & TIOCPKT_FLUSHREAD)
             events.push_back(Event::FlushedRead);
@@ -77,6 +103,7 @@ struct SimulatedControl::State {
         char buffer[65536];
         while (true) {
             bool wantRead, wantWrite, closed;
+            int timeout = -1;
             {
                 std::lock_guard lock(mutex);
                 if (stopping || hungUp)
@@ -84,21 +111,35 @@ struct SimulatedControl::State {
                 wantRead = reading;
                 wantWrite = !outgoing.isEmpty() && open && !heldByXoff;
                 closed = !open;
+                if (stormHolding && !endStormHold()) {
+                    const auto left = stormXonAt - std::chrono::steady_clock::now();
+                    timeout = std::max<int>(1, int(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+                }
             }
-            pollfd fds[2] = {{wake, POLLIN, 0}, {master, 0, 0}};
-            if (wantRead || closed)
-                fds[1].events |= POLLIN;
-            if (wantWrite)
-                fds[1].events |= POLLOUT;
-            ::poll(fds, 2, closed ? hungPollMs : -1);
+            // While the port is closed the master reports a hang-up at once, for ever: with nothing left to
+            // read, wait for the next open of the slave side instead of looking again and again.
+            const bool rest = closed && hungUpWithNothingToRead();
+            pollfd fds[2] = {{wake, POLLIN, 0}, {rest ? opens : master, 0, 0}};
+            if (rest) {
+                fds[1].events = POLLIN;
+            } else {
+                if (wantRead || closed)
+                    fds[1].events |= POLLIN;
+                if (wantWrite)
+                    fds[1].events |= POLLOUT;
+            }
+            ::poll(fds, 2, rest ? -1 : closed ? (opens >= 0 ? 0 : 2) : timeout);
             if (fds[0].revents & POLLIN) {
                 uint64_t n = 0;
                 [[maybe_unused]] ssize_t r = ::read(wake, &n, sizeof n);
             }
-            const short ev = fds[1].revents;
+            const short ev = rest ? 0 : fds[1].revents;
             std::lock_guard lock(mutex);
+            ++wakeUps;
             if (stopping || hungUp)
                 return;
+            if (rest)
+                continue;
             const bool hangUpNow = ev & POLLHUP;
             if (!open && !hangUpNow) {
                 open = true;
@@ -120,6 +161,14 @@ struct SimulatedControl::State {
                         }
                         arrivals.push_back({std::chrono::steady_clock::now(), data});
                         fireCues();
+                        if (stormHold.count() > 0 && !stormHolding && data.contains('\n')) {
+                            // At once, not through the queue: the time to the XOFF is the machine's, not ours.
+                            const char xoff = 19;
+                            [[maybe_unused]] ssize_t w = ::write(master, &xoff, 1);
+                            stormHolding = true;
+                            stormMark = received.size();
+                            stormXonAt = std::chrono::steady_clock::now() + stormHold;
+                        }
                     } else if (buffer[0] != TIOCPKT_DATA) {
                         packetStatus(static_cast<unsigned char>(buffer[0]));
                     }
@@ -147,6 +196,11 @@ SimulatedControl::SimulatedControl() : d_(std::make_unique<State>()) {
     // The program's port is the only slave user, so the control sees every close and reopen.
     d_->pty.closeSlaveKeeper();
     d_->wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    d_->opens = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (d_->opens >= 0 && ::inotify_add_watch(d_->opens, d_->pty.slavePath().toLocal8Bit().constData(), IN_OPEN) < 0) {
+        ::close(d_->opens);
+        d_->opens = -1; // without the watch the control looks again every 2 ms while the port is closed
+    }
     d_->thread = std::thread([s = d_.get()] { s->run(); });
 }
 
@@ -158,6 +212,8 @@ SimulatedControl::~SimulatedControl() {
     d_->wakeUp();
     d_->thread.join();
     ::close(d_->wake);
+    if (d_->opens >= 0)
+        ::close(d_->opens);
 }
 
 QString SimulatedControl::devicePath() const {
@@ -187,6 +243,11 @@ std::vector<SimulatedControl::Event> SimulatedControl::events() const {
 int SimulatedControl::count(Event event) const {
     std::lock_guard lock(d_->mutex);
     return static_cast<int>(std::count(d_->events.begin(), d_->events.end(), event));
+}
+
+qint64 SimulatedControl::wakeUps() const {
+    std::lock_guard lock(d_->mutex);
+    return d_->wakeUps;
 }
 
 bool SimulatedControl::portOpen() const {
@@ -265,6 +326,23 @@ void SimulatedControl::honourXonXoff(bool on) {
         d_->heldByXoff = false;
     }
     d_->wakeUp();
+}
+
+void SimulatedControl::xoffStorm(std::chrono::microseconds hold) {
+    {
+        std::lock_guard lock(d_->mutex);
+        d_->stormHold = hold;
+        if (hold.count() == 0 && d_->stormHolding) {
+            d_->stormXonAt = {};
+            d_->endStormHold();
+        }
+    }
+    d_->wakeUp();
+}
+
+std::vector<int> SimulatedControl::bytesAfterEachXoff() const {
+    std::lock_guard lock(d_->mutex);
+    return d_->bytesAfterXoff;
 }
 
 void SimulatedControl::setReading(bool reading) {

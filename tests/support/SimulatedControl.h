@@ -7,7 +7,8 @@
 // - when told to honour XON/XOFF, holds its own output after the program's XOFF until its XON (both bytes
 //   stay in received());
 // - answers on cue: bytes now, XON/XOFF or any reply after N bytes or after a pattern, a burst to be
-//   received, or nothing at all (the default); it can stop reading (a busy machine) and hang up.
+//   received, or nothing at all (the default); it can stop reading (a busy machine) and hang up;
+// - can hold the program off with XOFF after every block (an XOFF storm) and count what still came.
 //
 // Map a port name to devicePath() through the port map, open it, then wait for what the control should see
 // with the wait functions (they poll with a generous upper bound, never a fixed sleep).
@@ -47,6 +48,7 @@ public:
         bool ixon = false, ixoff = false, ixany = false, crtscts = false;
         int vstart = 0, vstop = 0;
         bool raw = false; // no translation of any byte in either direction, no echo
+        bool operator==(const LineState&) const = default;
     };
 
     SimulatedControl();
@@ -64,12 +66,17 @@ public:
     int count(Event event) const;
     bool portOpen() const;
     LineState lineState() const;
+    qint64 wakeUps() const; // how often the control's thread woke up
 
     // What the control does.
     void send(const QByteArray& bytes);                                         // now
     void replyAfterBytes(qint64 total, const QByteArray& reply);                // once that many bytes arrived
     void replyAfterPattern(const QByteArray& pattern, const QByteArray& reply); // once, after the pattern
-    void honourXonXoff(bool on);   // off by default: 17 and 19 are data like any byte
+    void honourXonXoff(bool on); // off by default: 17 and 19 are data like any byte
+    // An XOFF storm: after every end of block (LF) the control sends XOFF at once, holds for `hold`, then sends
+    // XON, and counts the bytes that arrived between the two. A zero hold ends the storm.
+    void xoffStorm(std::chrono::microseconds hold);
+    std::vector<int> bytesAfterEachXoff() const;
     void setReading(bool reading); // false: a busy control takes nothing off the line
     void hangUp();                 // the control goes away: the port sees the line lost
     void clear();                  // forgets what was received and seen
