@@ -3,6 +3,7 @@
 #include "foundation/modIniStorage.h"
 #include "ftp/FtpCommandLine.h"
 #include "ftp/FtpMachineKeys.h"
+#include "ftp/FtpMain.h"
 #include "ftp/FtpProgram.h"
 
 #include "support/FakeFtpClient.h"
@@ -182,4 +183,31 @@ TEST(FtpMachineKeys, InitialFolderFound) {
     }
     EXPECT_EQ(normaliseInitialFolder(""), "/");
     EXPECT_EQ(normaliseInitialFolder("/programs"), "/programs/");
+}
+
+TEST(FtpCommandLine, ProgramEndsOnLinesItCannotRun) {
+    test::TempProgramFolder folder;
+    test::ScriptedPrompts prompts;
+    prompts.setDefaultAnswer(platform::Answer::Ok);
+    test::FakeFtpClient client;
+    FtpProgramParts parts;
+    parts.client = &client;
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {{}, 0, nullptr},
+        {{QStringLiteral("?!?3?D")}, 2, "Invalid Command String"},
+        {{QStringLiteral("/nc/O1000.NC")}, 2, "Invalid Command String"},
+        {{QStringLiteral("?!?3?d?/s/lumvo-settings.ini")}, 2, nullptr},
+        {{QStringLiteral("?!?3?D?/s/lumvo-settings.ini")}, 2, "This installation has no FTP browse window"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        prompts.clear();
+        EXPECT_EQ(runFtpProgram(c.arguments, parts), c.exitCode);
+        EXPECT_EQ(prompts.texts(), c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList{});
+    }
+    EXPECT_TRUE(client.requests.isEmpty()); // none of them reached the server
 }
