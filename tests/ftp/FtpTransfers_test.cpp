@@ -175,6 +175,20 @@ TEST_F(FtpAgainstServer, SizesAroundTheOldBlockSizeMoveWhole) {
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
 }
 
+TEST_F(FtpAgainstServer, NamesWithBlanksAndUrlCharactersReachTheRightFile) {
+    FtpTestServer server;
+    server.write(QStringLiteral("MY PROGS/keep"), "");
+    machine(server, QStringLiteral("/MY PROGS"), true);
+    const QString name = QStringLiteral("PART 2 #%;\u00C4.NC");
+    writeLocal(name, "first");
+    EXPECT_EQ(runDirect(local + name, 'U', true), 0);
+    EXPECT_EQ(server.read(QStringLiteral("MY PROGS/") + name), "first");
+    server.write(QStringLiteral("MY PROGS/") + name, "second");
+    EXPECT_EQ(runDirect(local + name, 'D', true), 0);
+    EXPECT_EQ(readLocal(name), "second");
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(FtpAgainstServer, RelativeInitialFolderUploadsBelowTheLoginFolder) {
     FtpTestServer server;
     server.write(QStringLiteral("PROGRAMS/keep.txt"), "x");
