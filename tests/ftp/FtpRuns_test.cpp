@@ -64,3 +64,40 @@ TEST(FtpRuns, QuietUploadCancelStillSaysSo) {
                                             QStringLiteral("put /P/B.NC")}));
     EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("User Cancelled")});
 }
+
+TEST(FtpRuns, ALocalNameWithALineEndIsRefusedBeforeAnyCommand) {
+    lumvo::test::TempProgramFolder folder;
+    lumvo::test::ScriptedPrompts prompts;
+    prompts.setDefaultAnswer(lumvo::platform::Answer::Ok);
+    folder.write(QStringLiteral("A\r\nDELE B.NC"), "a");
+    folder.write(QStringLiteral("B.NC"), "b");
+    lumvo::test::FakeFtpClient client;
+    client.connect({}, "/");
+    client.requests.clear();
+    lumvo::ftp::FtpProgramValues values;
+    values.commandFile = QStringLiteral("!");
+    lumvo::ftp::FtpProgram program(values, client);
+    program.remoteFolder = "/";
+    struct : lumvo::ftp::FtpBrowseLink {
+        QString folder;
+        QStringList lines;
+        QList<lumvo::ftp::FtpRunFile> selectedRemoteFiles() override { return {}; }
+        QList<lumvo::ftp::FtpRunFile> selectedLocalFiles() override { return {}; }
+        QString localFolder() override { return folder; }
+        void appendInfo(const QString& line) override { lines << line; }
+        void setStatus(int, const QString&) override {}
+        void listLocalFiles() override {}
+        void refreshRemote() override {}
+        QWidget* window() override { return nullptr; }
+    } browse;
+    browse.folder = folder.home() + QLatin1Char('/');
+    program.browse = &browse;
+    lumvo::ftp::FtpRun run;
+    run.upload = true;
+    run.files = {{"A\r\nDELE B.NC", 1}, {"B.NC", 1}};
+    CancellingView view(program, QString());
+    EXPECT_EQ(program.uploadFiles(run, view), lumvo::ftp::RunOutcome::Incomplete);
+    EXPECT_EQ(client.requests, QStringList{QStringLiteral("put /B.NC")});
+    EXPECT_TRUE(browse.lines.contains(QStringLiteral(" > Failed: the file name holds a line end")));
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Transfer Incomplete\nA\r\nDELE B.NC")});
+}
