@@ -296,7 +296,9 @@ void frmProperties::Command5_Click() {
     QByteArray bytes;
     if (original.open(QIODevice::ReadOnly))
         bytes = original.readAll();
-    QTemporaryFile copy(AddDirSep(platform::programFolder()) + QStringLiteral("ftpXXXXXX.ini"));
+    // The FTP program tells the edition, and with it its log file, by a word in the settings path: the copy's
+    // own name carries it wherever the program folder lies.
+    QTemporaryFile copy(AddDirSep(platform::programFolder()) + QStringLiteral("lumvo-ftp-XXXXXX.ini"));
     copy.setAutoRemove(false);
     if (!copy.open()) // created for the owner only
         return;

@@ -499,6 +499,7 @@ TEST_F(PropertiesTest, TheFtpTabAndTheLogonTestUseAPrivateCopy) {
     const QString copy = companions.settingsSeen;
     ASSERT_FALSE(copy.isEmpty());
     EXPECT_NE(copy, folder.file("lumvo-settings.ini"));
+    EXPECT_TRUE(QFileInfo(copy).fileName().startsWith("lumvo-ftp-")); // the edition word, wherever the folder is
     EXPECT_EQ(QFileInfo(copy).absolutePath(), QFileInfo(folder.file("x")).absolutePath());
     EXPECT_EQ(QFile::permissions(copy) &
                   (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),

@@ -1,0 +1,118 @@
+// lumvo-ftp's transfers on loopback against the curl command line on the same local FTP server: a 50 MB
+// direct upload and download, each run as the program runs (connect, the progress window offscreen, the
+// transfer, disconnect), against `curl -T` and `curl -o` of the same file. Compare the medians.
+#include "foundation/ProgramState.h"
+#include "foundation/modIniStorage.h"
+#include "ftp/FtpMain.h"
+#include "support/FtpTestServer.h"
+#include "support/ScriptedPrompts.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace lumvo;
+
+namespace {
+
+constexpr qsizetype fileSize = 50 * 1024 * 1024;
+
+struct Setup {
+    test::FtpTestServer server;
+    QTemporaryDir dir;
+    QString settings;
+    QString local;
+    Setup() {
+        settings = dir.path() + QStringLiteral("/lumvo-settings.ini");
+        local = dir.path() + QStringLiteral("/BIG.NC");
+        QByteArray bytes(fileSize, Qt::Uninitialized);
+        for (qsizetype i = 0; i < fileSize; ++i)
+            bytes[i] = char((i * 131) >> 3);
+        QFile file(local);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        server.write(QStringLiteral("BIG.NC"), bytes);
+        programState().settingsFile = settings;
+        const QString section = QStringLiteral("Machine1");
+        SaveSettingX(section, QStringLiteral("ftp"), QStringLiteral("127.0.0.1"));
+        SaveSettingX(section, QStringLiteral("port"), server.port());
+        SaveSettingX(section, QStringLiteral("username"), server.options().user);
+        SaveSettingX(section, QStringLiteral("password"), server.options().password);
+        SaveSettingX(section, QStringLiteral("initialfolder"), QStringLiteral("/"));
+        programState().settingsFile.clear();
+    }
+    QString url() const { return QStringLiteral("ftp://127.0.0.1:%1/%2FBIG.NC").arg(server.port()); }
+    QStringList curlArguments() const {
+        return {QStringLiteral("-s"), QStringLiteral("--disable-epsv"), QStringLiteral("--ftp-skip-pasv-ip"),
+                QStringLiteral("-u"), server.options().user + QLatin1Char(':') + server.options().password};
+    }
+};
+
+Setup& setup() {
+    static Setup instance;
+    return instance;
+}
+
+void runLumvo(benchmark::State& state, char direction) {
+    Setup& s = setup();
+    if (!s.server.started()) {
+        state.SkipWithError("the FTP server did not start");
+        return;
+    }
+    test::ScriptedPrompts prompts;
+    ftp::FtpProgramParts parts;
+    parts.progressStartDelayMs = 0;
+    const QString line = QStringLiteral("?%1?1?%2?%3?quiet").arg(s.local, QChar::fromLatin1(direction), s.settings);
+    for (auto _ : state)
+        if (ftp::runFtpProgram({line}, parts) != 0)
+            state.SkipWithError("the transfer failed");
+    state.SetBytesProcessed(state.iterations() * fileSize);
+}
+
+void runCurl(benchmark::State& state, char direction) {
+    Setup& s = setup();
+    QStringList arguments = s.curlArguments();
+    arguments << (direction == 'U' ? QStringLiteral("-T") : QStringLiteral("-o")) << s.local << s.url();
+    for (auto _ : state) {
+        QProcess curl;
+        curl.start(QStringLiteral("curl"), arguments);
+        if (!curl.waitForFinished(120000) || curl.exitCode() != 0)
+            state.SkipWithError("curl failed");
+    }
+    state.SetBytesProcessed(state.iterations() * fileSize);
+}
+
+void BM_LumvoUpload50MB(benchmark::State& state) {
+    runLumvo(state, 'U');
+}
+void BM_CurlUpload50MB(benchmark::State& state) {
+    runCurl(state, 'U');
+}
+void BM_LumvoDownload50MB(benchmark::State& state) {
+    runLumvo(state, 'D');
+}
+void BM_CurlDownload50MB(benchmark::State& state) {
+    runCurl(state, 'D');
+}
+
+} // namespace
+
+#define FTP_BENCH(name) BENCHMARK(name)->Iterations(1)->Repetitions(7)->UseRealTime()->Unit(benchmark::kMillisecond)
+FTP_BENCH(BM_LumvoUpload50MB);
+FTP_BENCH(BM_CurlUpload50MB);
+FTP_BENCH(BM_LumvoDownload50MB);
+FTP_BENCH(BM_CurlDownload50MB);
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir home;
+    qputenv("LUMVO_HOME", home.path().toLocal8Bit()); // the transfer log goes here, not to the operator's
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,44 @@
+#include "foundation/TransferLog.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFile>
+
+namespace lumvo {
+
+namespace {
+
+QString withoutLineEnds(QString text) {
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+} // namespace
+
+QString transferLogMachineName(const QString& alias) {
+    QString name = alias;
+    name.replace(QLatin1Char('-'), QLatin1Char(' '));
+    return name;
+}
+
+QString transferLogLine(const QString& alias, const QString& action, const QString& file, const QDateTime& when) {
+    const QString separator = QStringLiteral(" - ");
+    return withoutLineEnds(transferLogMachineName(alias)) + separator + withoutLineEnds(action) + separator +
+           withoutLineEnds(file) + separator + when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+bool appendTransferLogLine(const QString& logPath, const QString& line) {
+    const QByteArray path = QFile::encodeName(logPath);
+    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const QByteArray bytes = line.toUtf8() + "\r\n";
+    // One write call: O_APPEND puts the whole line at the end even when another program appends too.
+    const ssize_t written = ::write(fd, bytes.constData(), size_t(bytes.size()));
+    const bool closed = ::close(fd) == 0;
+    return written == bytes.size() && closed;
+}
+
+} // namespace lumvo

@@ -1,0 +1,21 @@
+// lumvo-ftp: moves files between this computer and a machine's FTP server, started by lumvo.
+#include "ftp/FtpMain.h"
+#include "platform/Prompts.h"
+#include "platform/Services.h"
+#include "platform/WidgetPrompts.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    using namespace lumvo::platform;
+    services().programTitle = QStringLiteral("ftp");
+    // Without a screen nobody can answer a box: the messages go to standard error instead.
+    WidgetPrompts widgetPrompts;
+    HeadlessPrompts headlessPrompts;
+    const bool screen = QGuiApplication::platformName() != QLatin1String("offscreen") &&
+                        QGuiApplication::platformName() != QLatin1String("minimal");
+    const ServiceSlot<Prompts> prompts(services().prompts, screen ? static_cast<Prompts*>(&widgetPrompts)
+                                                                  : static_cast<Prompts*>(&headlessPrompts));
+    return lumvo::ftp::runFtpProgram(QApplication::arguments().mid(1));
+}
