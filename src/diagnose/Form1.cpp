@@ -96,7 +96,7 @@ void Form1::load() {
     initialise();
     if (const QScreen* screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    QWidget::show();
+    show();
     platform::yieldEventsNow();
     runChecks();
 }
@@ -117,7 +117,7 @@ void Form1::runChecks() {
     cmdRefresh->setEnabled(true);
 }
 
-void Form1::show(QLineEdit* box, const QString& text, bool red) {
+void Form1::showResult(QLineEdit* box, const QString& text, bool red) {
     QPalette p = box->palette();
     p.setColor(QPalette::Text, red ? QColor(Qt::red) : QApplication::palette().color(QPalette::Text));
     box->setPalette(p);
@@ -127,7 +127,7 @@ void Form1::show(QLineEdit* box, const QString& text, bool red) {
 
 void Form1::initialise() {
     for (QLineEdit* box : {Text2, Text3, Text7})
-        show(box, QStringLiteral("Checking..."));
+        showResult(box, QStringLiteral("Checking..."));
 }
 
 void Form1::testComPorts() {
@@ -197,12 +197,12 @@ QStringList Form1::temporaryFilesMade() const {
 }
 
 void Form1::createTemporaryFiles() {
-    show(Text2, QStringLiteral("Checking Creation Of Temporary Files..."));
-    show(Text3, QStringLiteral("Checking Deletion Of Temporary Files..."));
+    showResult(Text2, QStringLiteral("Checking Creation Of Temporary Files..."));
+    showResult(Text3, QStringLiteral("Checking Deletion Of Temporary Files..."));
     const QString name = GetTempName(QStringLiteral("dnc")).trimmed();
     if (!name.isEmpty() && QFileInfo::exists(name)) {
         const bool deleted = QFile::remove(name);
-        show(Text3, deleted ? QStringLiteral("OK") : QStringLiteral("Can't Delete Temporary Files..."));
+        showResult(Text3, deleted ? QStringLiteral("OK") : QStringLiteral("Can't Delete Temporary Files..."));
     }
     bool created = false;
     if (!name.isEmpty()) {
@@ -211,23 +211,23 @@ void Form1::createTemporaryFiles() {
         created =
             file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write("Hello World\n") == 12 && file.flush();
     }
-    show(Text2, created ? QStringLiteral("OK") : QStringLiteral("Can't Create Temporary Files..."));
+    showResult(Text2, created ? QStringLiteral("OK") : QStringLiteral("Can't Create Temporary Files..."));
     if (!created || !QFileInfo::exists(name))
         return;
     const bool deleted = QFile::remove(name);
-    show(Text3, deleted ? QStringLiteral("OK") : QStringLiteral("Can't Delete Temporary Files..."));
+    showResult(Text3, deleted ? QStringLiteral("OK") : QStringLiteral("Can't Delete Temporary Files..."));
 }
 
 void Form1::isIniFile() {
     const QString file = settings_.TheIni();
     if (!QFileInfo(file).isFile()) {
-        show(Text7, QStringLiteral("INI FILE NOT FOUND"), true);
+        showResult(Text7, QStringLiteral("INI FILE NOT FOUND"), true);
         return;
     }
     if (settings_.chkCanWIni())
         Text7->setText(QStringLiteral("Read & Write OK"));
     else
-        show(Text7, QStringLiteral("Can't Read & Write To INI"), true);
+        showResult(Text7, QStringLiteral("Can't Read & Write To INI"), true);
     platform::yieldEventsNow();
 }
 

@@ -56,7 +56,7 @@ protected:
 
 private:
     void runChecks();
-    void show(QLineEdit* box, const QString& text, bool red = false);
+    void showResult(QLineEdit* box, const QString& text, bool red = false);
     void deleteOwnTemporaryFiles();
 
     DiagnoseSettings settings_;

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -333,4 +335,72 @@ TEST(RealPing, ASilentNodeTimesOutAfterASecondAndForgedRepliesDoNotEndTheWait) {
         second, forger, [&](quint16 id, quint16 sequence) { forger.reply("127.0.0.1", id, sequence); }, &elapsed);
     EXPECT_EQ(answered.status, 0);
     EXPECT_LT(elapsed, 1000);
+}
+
+TEST(RealPing, TheDatagramSocketIsUsedWhereTheSystemAllowsIt) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to open the datagram path in a private network namespace";
+    PrivateNetwork network;
+    if (!network.ready())
+        GTEST_SKIP() << network.reason();
+    QFile range("/proc/sys/net/ipv4/ping_group_range");
+    ASSERT_TRUE(range.open(QIODevice::WriteOnly) && range.write("0 0\n") == 4);
+    range.close();
+    const int probe = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
+    ASSERT_GE(probe, 0) << "the datagram path is open now";
+    ::close(probe);
+
+    EXPECT_EQ(pingAddress("127.0.0.1").status, 0);
+    ASSERT_TRUE(network.ignoreEchoRequests());
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(pingAddress("127.0.0.1").status, 11010);
+    EXPECT_GE(clock.elapsed(), 1000);
+}
+
+// Root may open ICMP sockets, so the refusal is seen by running this test program again as nobody.
+TEST(RealPing, WithoutIcmpSocketsNothingIsSentAndTheReplySaysSo) {
+    if (qEnvironmentVariableIsSet("LUMVO_PING_UNPRIVILEGED")) {
+        const int datagram = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
+        if (datagram >= 0) {
+            ::close(datagram);
+            GTEST_SKIP() << "this system lets every user ping";
+        }
+        const PingReply reply = pingAddress("127.0.0.1");
+        EXPECT_EQ(reply.status, -1);
+        EXPECT_TRUE(reply.socketRefused);
+        EXPECT_FALSE(reply.error.isEmpty());
+        IcmpPinger pinger;
+        std::optional<PingReply> finished;
+        QObject::connect(&pinger, &Pinger::finished, [&](const PingReply& r) { finished = r; });
+        pinger.start("127.0.0.1");
+        QElapsedTimer clock;
+        clock.start();
+        while (!finished && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        ASSERT_TRUE(finished);
+        EXPECT_TRUE(finished->socketRefused);
+        return;
+    }
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "runs as root only, to start the unprivileged run";
+    const QString setpriv = QStandardPaths::findExecutable("setpriv");
+    if (setpriv.isEmpty())
+        GTEST_SKIP() << "setpriv is not installed";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LUMVO_PING_UNPRIVILEGED", "1");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("LUMVO_HOME", "/nonexistent");
+    env.remove("XDG_RUNTIME_DIR");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", QCoreApplication::applicationFilePath(),
+                          "--gtest_filter=RealPing.WithoutIcmpSocketsNothingIsSentAndTheReplySaysSo"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    if (output.contains("[  SKIPPED ]"))
+        GTEST_SKIP() << "this system lets every user ping";
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
