@@ -10,6 +10,8 @@
 // Other programs find the monitor by its title through its presence socket and may ask it to close; that
 // closes it as the close box does.
 
+#include "platform/Presence.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -43,7 +45,7 @@ struct MonitorLinks {
 class Form1 final : public QWidget {
     Q_OBJECT
 public:
-    static QString title() { return QStringLiteral("Lumvo : Ping Wireless"); }
+    static QString title() { return platform::nodeMonitorTitle(); }
 
     explicit Form1(const MonitorLinks& links, QWidget* parent = nullptr);
     ~Form1() override;

@@ -16,6 +16,11 @@ class QLocalSocket;
 
 namespace lumvo::platform {
 
+// The title the node monitor answers under; the main program asks it by this title at its exit.
+inline QString nodeMonitorTitle() {
+    return QStringLiteral("Lumvo : Ping Wireless");
+}
+
 // The private folder of the sockets; empty (and why) when it cannot be made safe.
 QString presenceFolder(QString* error = nullptr);
 // The socket of a window title in that folder.
