@@ -80,32 +80,57 @@ QStringList PortMap::discoverDevices() {
     return result;
 }
 
-QStringList PortMap::assignNewDevices(const QStringList& devices) const {
+namespace {
+
+struct PortPlan {
+    QList<QPair<QString, QString>> stored; // entries of the file, in file order
+    QList<QPair<QString, QString>> added;  // devices without an entry, with the numbers they get
+};
+
+PortPlan planPorts(const QString& file, const QStringList& devices) {
+    PortPlan plan;
     QSet<int> taken;
     QSet<QString> mapped;
-    for (const QString& key : IniFile::keys(file_, portsSection)) {
-        const int n = portNumber(key);
+    for (const QString& key : IniFile::keys(file, portsSection)) {
+        const int n = PortMap::portNumber(key);
         if (n == 0)
             continue;
+        const bool repeated = taken.contains(n);
         taken.insert(n);
-        if (const auto value = IniFile::read(file_, portsSection, key); value && !value->isEmpty())
+        if (const auto value = IniFile::read(file, portsSection, key); value && !value->isEmpty()) {
             mapped.insert(canonical(*value));
+            if (!repeated)
+                plan.stored.append({QStringLiteral("COM%1").arg(n), *value});
+        }
     }
-    QStringList given;
     int next = 1;
     for (const QString& device : devices) {
         if (mapped.contains(canonical(device)))
             continue;
         while (taken.contains(next))
             ++next;
-        const QString name = QStringLiteral("COM%1").arg(next);
-        if (!IniFile::write(file_, portsSection, name, device))
-            break;
         taken.insert(next);
         mapped.insert(canonical(device));
+        plan.added.append({QStringLiteral("COM%1").arg(next), device});
+    }
+    return plan;
+}
+
+} // namespace
+
+QStringList PortMap::assignNewDevices(const QStringList& devices) const {
+    QStringList given;
+    for (const auto& [name, device] : planPorts(file_, devices).added) {
+        if (!IniFile::write(file_, portsSection, name, device))
+            break;
         given << name;
     }
     return given;
+}
+
+QList<QPair<QString, QString>> PortMap::ports(const QStringList& devices) const {
+    PortPlan plan = planPorts(file_, devices);
+    return plan.stored + plan.added;
 }
 
 std::optional<QString> PortMap::devicePath(const QString& portName, QString* error) const {

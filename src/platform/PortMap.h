@@ -4,6 +4,8 @@
 // free numbers, in a stable order (/dev/serial/by-id links, then ttyS, ttyUSB, ttyACM), and are stored, so
 // COM1 is the first real port and a number keeps its device from run to run.
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -20,6 +22,10 @@ public:
 
     // Stores an entry for every device that has none yet; returns the port names given out.
     QStringList assignNewDevices(const QStringList& devices) const;
+
+    // Every port as (name, device): the stored entries, then the devices without one under the numbers they
+    // would be given. Nothing is stored, so a program that only looks leaves the settings file as it was.
+    QList<QPair<QString, QString>> ports(const QStringList& devices) const;
 
     // "COMn" -> n; 0 when the text is not a port name.
     static int portNumber(const QString& portName);

@@ -1,0 +1,33 @@
+// lumvo-nodewatch: watches the network nodes of wireless machines and closes the wireless DNC window of a
+// node that stops answering.
+#include "nodewatch/Form1.h"
+#include "nodewatch/Tray.h"
+#include "platform/NetworkConnections.h"
+#include "platform/Ping.h"
+#include "platform/TitledWindows.h"
+
+#include <QApplication>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    // The window may sit in the tray with no window shown: only its unload ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    lumvo::platform::IcmpPinger pinger;
+    const auto windows = lumvo::platform::makeX11TitledWindows();
+    QString why;
+    const auto connections = lumvo::platform::makeNetworkManagerConnections({}, &why);
+    if (!connections)
+        std::fprintf(stderr, "lumvo-nodewatch: no network connection reset: %s\n", qPrintable(why));
+    lumvo::nodewatch::SystemTray tray;
+
+    lumvo::nodewatch::Form1 window({&pinger, windows.get(), connections.get(), &tray});
+    if (!window.startPresence(&why)) {
+        std::fprintf(stderr, "lumvo-nodewatch: %s\n", qPrintable(why));
+        return 1;
+    }
+    QObject::connect(&window, &lumvo::nodewatch::Form1::ended, &app, &QCoreApplication::quit);
+    window.load();
+    return app.exec();
+}

@@ -1,0 +1,178 @@
+#include "platform/Presence.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lumvo::platform {
+
+namespace {
+
+constexpr int maxLineBytes = 64;
+constexpr int silenceMs = 5000;
+
+bool privateFolder(const QString& folder, QString* error) {
+    const QByteArray path = QFile::encodeName(folder);
+    ::mkdir(path.constData(), 0700);
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        if (error)
+            *error = QStringLiteral("%1 is not a folder").arg(folder);
+        return false;
+    }
+    if (info.st_uid != ::getuid() || (info.st_mode & 077) != 0) {
+        if (error)
+            *error = QStringLiteral("%1 belongs to another user or is open to others").arg(folder);
+        return false;
+    }
+    return true;
+}
+
+bool peerIsOurUser(qintptr descriptor) {
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    return ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
+           credentials.uid == ::getuid();
+}
+
+// One request, one answer; empty when nobody answered.
+QByteArray ask(const QString& title, const QByteArray& line, int timeoutMs) {
+    QLocalSocket socket;
+    socket.connectToServer(presenceSocketPath(title));
+    if (!socket.waitForConnected(timeoutMs))
+        return {};
+    socket.write(line + '\n');
+    if (!socket.waitForBytesWritten(timeoutMs))
+        return {};
+    QByteArray answer;
+    while (!answer.contains('\n') && socket.waitForReadyRead(timeoutMs))
+        answer += socket.readAll();
+    return answer.trimmed();
+}
+
+} // namespace
+
+QString presenceFolder(QString* error) {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir(runtime).exists()) {
+        const QString folder = runtime + QStringLiteral("/lumvo");
+        return privateFolder(folder, error) ? folder : QString();
+    }
+    const QString folder = QStringLiteral("/tmp/lumvo-%1").arg(::getuid());
+    return privateFolder(folder, error) ? folder : QString();
+}
+
+QString presenceSocketPath(const QString& title) {
+    const QString folder = presenceFolder();
+    if (folder.isEmpty())
+        return {};
+    // Percent-encoded so that every title gives its own file name and no title can leave the folder.
+    return folder + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(title)) + QStringLiteral(".sock");
+}
+
+PresenceServer::PresenceServer(QObject* parent) : QObject(parent) {}
+
+PresenceServer::~PresenceServer() {
+    if (server_)
+        server_->close(); // removes the socket file
+}
+
+bool PresenceServer::listen(const QString& title, QString* error) {
+    QString why;
+    if (presenceFolder(&why).isEmpty()) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    const QString path = presenceSocketPath(title);
+    if (QFile::exists(path)) {
+        QLocalSocket probe;
+        probe.connectToServer(path);
+        if (probe.waitForConnected(1000)) {
+            if (error)
+                *error = QStringLiteral("\"%1\" is already running").arg(title);
+            return false;
+        }
+        QLocalServer::removeServer(path);
+    }
+    delete server_;
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server_->listen(path)) {
+        if (error)
+            *error = server_->errorString();
+        delete server_;
+        server_ = nullptr;
+        return false;
+    }
+    connect(server_, &QLocalServer::newConnection, this, &PresenceServer::accept);
+    return true;
+}
+
+QString PresenceServer::socketPath() const {
+    return server_ ? server_->fullServerName() : QString();
+}
+
+void PresenceServer::accept() {
+    while (QLocalSocket* connection = server_->nextPendingConnection()) {
+        connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
+        if (!peerIsOurUser(connection->socketDescriptor())) {
+            connection->abort();
+            connection->deleteLater();
+            continue;
+        }
+        serve(connection);
+    }
+}
+
+void PresenceServer::serve(QLocalSocket* connection) {
+    auto* silence = new QTimer(connection);
+    silence->setSingleShot(true);
+    connect(silence, &QTimer::timeout, connection, &QLocalSocket::abort);
+    silence->start(silenceMs);
+    auto buffer = std::make_shared<QByteArray>();
+    connect(connection, &QLocalSocket::readyRead, this, [this, connection, buffer, silence] {
+        *buffer += connection->readAll();
+        const int end = buffer->indexOf('\n');
+        if (end < 0) {
+            if (buffer->size() > maxLineBytes)
+                connection->abort();
+            return;
+        }
+        silence->stop();
+        const QByteArray line = buffer->left(end).trimmed();
+        if (end > maxLineBytes) {
+            connection->abort();
+        } else if (line == "present") {
+            connection->write("present\n");
+            connection->flush();
+            connection->disconnectFromServer();
+        } else if (line == "close") {
+            connection->write("closing\n");
+            connection->flush();
+            connection->disconnectFromServer();
+            // Closed from the event loop, after the answer has left.
+            QTimer::singleShot(0, this, &PresenceServer::closeRequested);
+        } else {
+            connection->abort();
+        }
+    });
+}
+
+bool isPresent(const QString& title, int timeoutMs) {
+    return ask(title, "present", timeoutMs) == "present";
+}
+
+bool requestClose(const QString& title, int timeoutMs) {
+    return ask(title, "close", timeoutMs) == "closing";
+}
+
+} // namespace lumvo::platform

@@ -1,0 +1,55 @@
+#pragma once
+// Our own programs find each other by window title: a program answers on a local socket named after its
+// title, in a folder only its user can enter ($XDG_RUNTIME_DIR/lumvo, else /tmp/lumvo-<uid>, mode 0700 and
+// checked to be ours). One line from the client, one line back:
+//   "present" -> "present"
+//   "close"   -> "closing", and the program then closes as its close box does (no question asked)
+// Only peers of our own user are answered (the kernel's peer credentials are checked). A line longer than
+// 64 bytes, or none within 5 s, drops the connection. A live socket is never replaced: a second program of
+// the same title does not listen; a stale socket file (nobody answers) is removed and taken over.
+
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace lumvo::platform {
+
+// The title the node monitor answers under; the main program asks it by this title at its exit.
+inline QString nodeMonitorTitle() {
+    return QStringLiteral("Lumvo : Ping Wireless");
+}
+
+// The private folder of the sockets; empty (and why) when it cannot be made safe.
+QString presenceFolder(QString* error = nullptr);
+// The socket of a window title in that folder.
+QString presenceSocketPath(const QString& title);
+
+class PresenceServer final : public QObject {
+    Q_OBJECT
+public:
+    explicit PresenceServer(QObject* parent = nullptr);
+    ~PresenceServer() override;
+
+    // Starts answering under the title. False (and why) when another live program answers under it or the
+    // socket cannot be made.
+    bool listen(const QString& title, QString* error = nullptr);
+    QString socketPath() const;
+
+signals:
+    void closeRequested();
+
+private:
+    void accept();
+    void serve(QLocalSocket* connection);
+
+    QLocalServer* server_ = nullptr;
+};
+
+// Whether a program answers under the title (within timeoutMs).
+bool isPresent(const QString& title, int timeoutMs = 1000);
+// Asks the program under the title to close; true when it answered that it closes.
+bool requestClose(const QString& title, int timeoutMs = 1000);
+
+} // namespace lumvo::platform
