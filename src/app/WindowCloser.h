@@ -1,10 +1,9 @@
 #pragma once
 // Closing another of our programs by the title of its main window. Each of our programs answers on a local
-// socket of the user's own, named after its window title (localServerName); a client that connects and
-// writes closeRequest asks it to close its window in its own time. Windows are never looked up or closed by
-// title through the window system: an outside program with the same title is left alone.
+// socket of the user's own, named after its window title (platform/Presence.h); asked there, it closes its
+// window in its own time. Windows are never looked up or closed by title through the window system: an
+// outside program with the same title is left alone.
 
-#include <QByteArray>
 #include <QString>
 
 namespace lumvo {
@@ -15,11 +14,6 @@ public:
     // True when a program answering for that title was found and asked to close.
     virtual bool closeWindow(const QString& title) = 0;
 };
-
-// The local socket name for a window title: per user, with characters other than letters and digits
-// replaced, so that every title gives a valid name.
-QString localServerName(const QString& title);
-inline const QByteArray closeRequest = QByteArrayLiteral("close\n");
 
 class LocalSocketWindowCloser final : public WindowCloser {
 public:

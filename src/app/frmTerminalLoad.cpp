@@ -21,6 +21,7 @@
 #include "foundation/modLanguage.h"
 #include "foundation/modText.h"
 #include "machines/MachineProfile.h"
+#include "platform/Presence.h"
 #include "platform/Clock.h"
 #include "platform/EventYield.h"
 #include "platform/ProgramFolders.h"
@@ -81,7 +82,6 @@ QString fontSetting(const QString& key, const QString& defaultValue) {
     return value.isEmpty() ? defaultValue : value;
 }
 
-const QString nodeMonitorTitle = QStringLiteral("Lumvo : Ping Wireless");
 
 } // namespace
 
@@ -426,7 +426,7 @@ bool frmTerminal::Form_Unload() {
     platform::yieldEventsNow();
     saveSetting(QStringLiteral("intelliCodeFile"), st.intelliCodeFileName);
 
-    EndTask(nodeMonitorTitle);
+    EndTask(platform::nodeMonitorTitle());
     return true;
 }
 

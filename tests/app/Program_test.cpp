@@ -1,5 +1,6 @@
 // The program put together: first start on a fresh program folder, the second start, the migration of the
 // transfer modes, the command line carried out, and the shutdown.
+#include "platform/Presence.h"
 #include "app/Program.h"
 #include "app/WindowCloser.h"
 #include "app/frmTerminal.h"
@@ -14,6 +15,7 @@
 #include "support/TempProgramFolder.h"
 #include "support/VirtualClock.h"
 
+#include <QThread>
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -24,6 +26,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using namespace lumvo;
 using platform::Answer;
@@ -481,23 +485,28 @@ TEST_F(ProgramTest, APortThatWillNotCloseIsOfferedAbortRetryIgnoreEveryTenSecond
 
 TEST_F(ProgramTest, ShutdownAsksTheNodeMonitorToCloseThroughItsLocalSocket) {
     setUpBefore();
-    QLocalServer monitor;
-    const QString name = localServerName("Lumvo : Ping Wireless");
-    QLocalServer::removeServer(name);
-    ASSERT_TRUE(monitor.listen(name));
+    // The node monitor is another process; here its presence socket answers from a thread of its own.
+    QThread monitorThread;
+    auto* monitor = new platform::PresenceServer;
+    monitor->moveToThread(&monitorThread);
+    monitorThread.start();
+    std::atomic<int> closes{0};
+    QObject::connect(monitor, &platform::PresenceServer::closeRequested, monitor, [&] { ++closes; },
+                     Qt::DirectConnection);
+    bool listening = false;
+    QMetaObject::invokeMethod(
+        monitor, [&] { listening = monitor->listen(platform::nodeMonitorTitle()); }, Qt::BlockingQueuedConnection);
+    ASSERT_TRUE(listening);
+
     auto program = makeProgram();
     program->start(QString());
     EXPECT_TRUE(program->terminal().close());
-    // The shutdown lets events through, so the server may have taken the connection already.
-    ASSERT_TRUE(monitor.hasPendingConnections() || monitor.waitForNewConnection(5000));
-    QLocalSocket* request = monitor.nextPendingConnection();
-    QByteArray received = request->readAll();
-    while (received.size() < closeRequest.size() && request->waitForReadyRead(5000))
-        received += request->readAll();
-    EXPECT_EQ(received, closeRequest);
+    EXPECT_EQ(closes, 1);
 
-    monitor.close();
-    EXPECT_FALSE(program->terminal().EndTask("Lumvo : Ping Wireless"));
+    QMetaObject::invokeMethod(monitor, [monitor] { delete monitor; }, Qt::BlockingQueuedConnection);
+    monitorThread.quit();
+    monitorThread.wait();
+    EXPECT_FALSE(program->terminal().EndTask(platform::nodeMonitorTitle()));
 }
 
 // ---- menus ----
