@@ -2,6 +2,7 @@
 // runs the executables at build time, outside CTest's environment, so the default is set here.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -19,6 +20,12 @@ int main(int argc, char** argv) {
         qputenv("LUMVO_HOME", (scratch->path() + QStringLiteral("/home")).toLocal8Bit());
         qputenv("LUMVO_SYSTEM_DIR", (scratch->path() + QStringLiteral("/system")).toLocal8Bit());
         qputenv("XDG_DATA_HOME", (scratch->path() + QStringLiteral("/xdg")).toLocal8Bit()); // the trash
+        // Presence sockets of programs that tests start or stand in for: never those of the operator's session,
+        // nor of tests running at the same time.
+        const QString runtime = scratch->path() + QStringLiteral("/runtime");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
