@@ -11,9 +11,12 @@ class Clock {
 public:
     using Ms = std::chrono::milliseconds;
     virtual ~Clock() = default;
-    virtual Ms monotonic() const = 0;          // time since an arbitrary fixed point
-    virtual QDateTime wallNow() const = 0;     // local date and time
-    virtual void sleepFor(Ms duration) = 0;    // blocks (real) or advances time (virtual)
+    virtual Ms monotonic() const = 0;       // time since an arbitrary fixed point
+    virtual QDateTime wallNow() const = 0;  // local date and time
+    virtual void sleepFor(Ms duration) = 0; // blocks (real) or advances time (virtual)
+    // True when time moves only as the program sleeps or a test advances it: a wait then steps through time
+    // instead of blocking for an event that only the passing of time would bring.
+    virtual bool movesOnlyBySleeping() const { return false; }
 };
 
 Clock& clock();

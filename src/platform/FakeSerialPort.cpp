@@ -125,16 +125,20 @@ void FakeSerialPort::setCts(bool on) {
     settle();
     const bool changed = on != cts_;
     cts_ = on;
-    if (changed && open_)
+    if (changed && open_) {
         raiseCts(on);
+        noteActivity();
+    }
 }
 
 void FakeSerialPort::setDsr(bool on) {
     settle();
     const bool changed = on != dsr_;
     dsr_ = on;
-    if (changed && open_)
+    if (changed && open_) {
         raiseDsr(on);
+        noteActivity();
+    }
 }
 
 void FakeSerialPort::injectLineError(int code) {
@@ -157,10 +161,12 @@ void FakeSerialPort::receive(const QByteArray& bytes) {
         data.append(c);
     }
     const auto transfer = currentTransfer();
-    if (transfer && transfer->status().running)
+    if (transfer && transfer->status().running) {
         transfer->received(*lineAccess_, data);
-    else
+    } else {
         input_.append(data);
+        noteActivity();
+    }
 }
 
 void FakeSerialPort::failOpening(const QString& why) {

@@ -2,7 +2,9 @@
 // A serial port for tests, on the program clock (the virtual clock in tests): written bytes drain to the
 // "wire" at the line rate of the settings string; XOFF from the machine (handshaking 1 and 3) and CTS low
 // (handshaking 2 and 3) hold the drain. CTS, DSR and line errors are scripted and raise the port's events.
-// Every write and every change of a setting is logged with the time it happened.
+// Every write and every change of a setting is logged with the time it happened. The machine's actions
+// (bytes, modem lines, unplugging) raise lineActivity; output draining does not: on the virtual clock the
+// waits step through time themselves.
 
 #include "platform/SerialPort.h"
 

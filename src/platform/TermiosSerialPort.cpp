@@ -22,6 +22,8 @@ namespace lumvo::platform {
 namespace {
 
 constexpr std::chrono::milliseconds modemPollInterval{50};
+// While the driver holds bytes that do not move (the line held by flow control), how long at most between looks.
+constexpr std::chrono::microseconds heldLineLook{10000};
 constexpr int readChunk = 65536;
 
 QString errnoText(int code) {
@@ -231,6 +233,7 @@ struct TermiosSerialPort::Io : LineAccess {
         fd = -1;
         open = false;
         lock.release();
+        port->noteActivity();
     }
 
     void run();
@@ -247,6 +250,8 @@ void TermiosSerialPort::Io::checkLines() {
                 port->raiseCts(bits & TIOCM_CTS);
             if (changed & TIOCM_DSR)
                 port->raiseDsr(bits & TIOCM_DSR);
+            if (changed & (TIOCM_CTS | TIOCM_DSR))
+                port->noteActivity();
         }
     }
     if (counters) {
@@ -271,6 +276,18 @@ void TermiosSerialPort::Io::checkLines() {
 void TermiosSerialPort::Io::run() {
     std::vector<char> buffer(readChunk);
     auto nextTick = clock().monotonic();
+    // The driver's queue empties at the line rate and tells nobody. Once our own queue is empty, look at it when
+    // its bytes should be out, and at growing intervals while they do not move; say so when it is empty.
+    using Steady = std::chrono::steady_clock;
+    bool watchingDriver = false;
+    int driverQueued = 0;
+    Steady::time_point driverLookAt{};
+    std::chrono::microseconds driverHeldFor{0};
+    const auto lineTime = [this](int characters) {
+        const LineSettings line = port->lineSettings();
+        return std::chrono::microseconds(qint64(characters) * line.bitsPerCharacter() * 1'000'000 /
+                                         std::max(line.baud, 1));
+    };
     while (!stopping) {
         // A transfer is started and cancelled here, so that all its line work happens on this thread.
         std::shared_ptr<LineTransfer> transfer = port->currentTransfer();
@@ -299,6 +316,11 @@ void TermiosSerialPort::Io::run() {
         }
         if (transfer)
             timeout = static_cast<int>(LineTransfer::tickInterval.count());
+        if (watchingDriver) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(driverLookAt - Steady::now());
+            const int look = static_cast<int>(std::max<qint64>(left.count(), 0));
+            timeout = timeout < 0 ? look : std::min(timeout, look);
+        }
         if (::poll(fds, 2, timeout) < 0 && errno != EINTR)
             break;
         if (fds[0].revents & POLLIN) {
@@ -318,14 +340,18 @@ void TermiosSerialPort::Io::run() {
                 if (transfer) {
                     transfer->received(*this, data);
                 } else {
-                    std::lock_guard guard(mutex);
-                    input.append(data);
+                    {
+                        std::lock_guard guard(mutex);
+                        input.append(data);
+                    }
+                    port->noteActivity();
                 }
             } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
                 lose(n == 0 ? 0 : errno);
                 break;
             }
         }
+        bool lookAtDriver = watchingDriver && Steady::now() >= driverLookAt;
         if (ev & POLLOUT) {
             std::unique_lock guard(mutex);
             const ssize_t n = ::write(fd, output.constData() + outputSent, output.size() - outputSent);
@@ -335,6 +361,7 @@ void TermiosSerialPort::Io::run() {
                 if (outputSent == output.size()) {
                     output.clear();
                     outputSent = 0;
+                    lookAtDriver = true;
                 } else if (outputSent > readChunk) {
                     output.remove(0, outputSent);
                     outputSent = 0;
@@ -346,6 +373,26 @@ void TermiosSerialPort::Io::run() {
                 guard.unlock();
                 lose(code);
                 break;
+            }
+        }
+        if (lookAtDriver) {
+            std::unique_lock guard(mutex);
+            const bool oursEmpty = outputSent == output.size();
+            const int queued = oursEmpty ? driverQueue() : 0;
+            guard.unlock();
+            if (!oursEmpty) {
+                watchingDriver = false; // looked at again when our queue empties
+            } else if (queued == 0) {
+                watchingDriver = false;
+                port->noteActivity();
+            } else {
+                const bool moved = !watchingDriver || queued < driverQueued;
+                driverHeldFor =
+                    moved ? std::chrono::microseconds(0)
+                          : std::min(std::max(driverHeldFor * 2, std::chrono::microseconds(1000)), heldLineLook);
+                driverLookAt = Steady::now() + (moved ? lineTime(queued) : driverHeldFor);
+                driverQueued = queued;
+                watchingDriver = true;
             }
         }
         {

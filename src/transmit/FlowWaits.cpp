@@ -20,9 +20,9 @@ bool stopped() {
     return programState().stopRequested;
 }
 
-// One pass of a wait: a short sleep that lets events through.
+// One pass of a wait without a time-out: blocks until the port's line, a button or a key has news.
 void pass() {
-    platform::sleepWithEvents(1);
+    platform::waitForEvents(platform::Clock::Ms::max());
 }
 
 int waitAfterSendingIndex() {
@@ -41,7 +41,7 @@ void SendEngine::check4XONXOFF() {
         QByteArray collected;
         while (!stopped() && SaxComm1.inputCount() != 0) {
             collected += SaxComm1.readAll();
-            pass();
+            platform::sleepWithEvents(1); // the rest of a burst comes in
         }
         // The last XON or XOFF received decides; other characters are consumed unseen.
         for (qsizetype i = collected.size() - 1; i >= 0 && !stopped(); --i) {

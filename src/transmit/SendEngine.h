@@ -4,9 +4,10 @@
 // unlocked, after-send notice), the flow-control waits and the header and trailer sender.
 //
 // It runs on the user-interface thread inside the event handler that started the send, as the windows
-// expect: every wait sleeps about a millisecond per pass and lets events through on a time slice, so the
-// status window's Cancel and Continue and the main window's Esc act between passes (Esc sets
-// programState().stopRequested; cancel() and pressContinue() are the status window's buttons).
+// expect: every wait blocks in the event loop until the port reports a change of its line, a button or key is
+// handled or the wait's time-out is due, and then checks its conditions in their order again, so the status
+// window's Cancel and Continue and the main window's Esc act at once (Esc sets programState().stopRequested;
+// cancel() and pressContinue() are the status window's buttons).
 //
 // Mended against the machine's old behaviour on purpose:
 // - waits and the inactivity time-out run on the monotonic clock, so they also end across midnight;

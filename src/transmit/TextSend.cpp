@@ -254,7 +254,7 @@ bool SendEngine::waitsAndHeader(Frame& frame) {
             status_->show();
         if (remoteDeviceOnline) {
             while (!continuePressed && !stopped())
-                platform::sleepWithEvents(1);
+                platform::waitForEvents(platform::Clock::Ms::max());
             if (stopped())
                 return false;
         }
@@ -404,8 +404,13 @@ bool SendEngine::sendOneLine(const QByteArray& line, Frame& frame) {
 
 void SendEngine::waitForDrain(Frame& frame) {
     inactivityStart = monotonicSeconds();
+    // The port says when its output count reaches 0; the time-out is the only other thing to wake for.
+    const auto timeOutLeft = [this] {
+        const double left = inactivityStart + sendTimeOutSeconds + 1 - monotonicSeconds();
+        return platform::Clock::Ms(qint64(std::max(left, 0.0) * 1000.0) + 1);
+    };
     while (!stopped() && SaxComm1.outputCount() > 0) {
-        platform::sleepWithEvents(1);
+        platform::waitForEvents(timeOutLeft());
         inactivityNow = monotonicSeconds();
         if (!SaxComm1.isOpen()) {
             failOutput(SaxComm1.lastError());
