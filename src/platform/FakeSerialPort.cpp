@@ -178,6 +178,8 @@ void FakeSerialPort::unplug() {
     lostReason_ = QStringLiteral("The line of %1 was lost: Input/output error").arg(portName());
     setLastError(lostReason_);
     open_ = false;
+    pending_.clear(); // a lost line takes the driver's queue with it: the output count reads 0
+    noteActivity();
 }
 
 QByteArray FakeSerialPort::wire() const {

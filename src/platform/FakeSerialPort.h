@@ -39,7 +39,7 @@ public:
     void injectLineError(int code);
     void receive(const QByteArray& bytes); // XON and XOFF are taken by the port under XON/XOFF handshaking
     void failOpening(const QString& why);  // every open fails with this text until cleared with {}
-    void unplug();                         // the device disappears: the port closes, writes fail
+    void unplug(); // the device disappears: the port closes, what it still held is gone, writes fail
 
     QByteArray wire() const; // what reached the machine so far
     bool heldByXoff() const;

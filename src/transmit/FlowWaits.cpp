@@ -125,6 +125,9 @@ void SendEngine::checkNeedToWait() {
 void SendEngine::checkNeedToWarnAfterSend(const QString& sendFilename) {
     if (waitAfterSendingIndex() + 1 == promptMeSeconds && !stopped()) {
         platform::sleepWithEvents(500);
+        confirmLineStillThere();
+        if (stopped())
+            return;
         platform::prompts().message(QStringLiteral("The File \"") + sendFilename +
                                         QStringLiteral("\" Has Been Sent\nThe Com Port Is Still Open\n"
                                                        "Press OK To End Transmission"),
@@ -162,6 +165,13 @@ void SendEngine::pressContinue() {
 void SendEngine::indicator(bool ok, const QString& text) {
     if (status_)
         status_->updateIndicator(ok, text);
+}
+
+// An output count of 0 means delivered only while the line is still there: a line lost with bytes in the
+// driver's queue reads 0 as well. A send that was not stopped fails then, with the port's reason.
+void SendEngine::confirmLineStillThere() {
+    if (!stopped() && !SaxComm1.isOpen())
+        failOutput(SaxComm1.lastError());
 }
 
 void SendEngine::failOutput(const QString& why) {

@@ -15,7 +15,10 @@
 // - header and trailer pauses are carried out before the EIA table sees any character;
 // - a changed window is recognised by its modified state, not by whether it can undo;
 // - a restart always sends its safe-start lines and never falls back to sending from line 1;
-// - an output failure (port lost, write refused) ends the send without trailer and says so.
+// - an output failure (port lost, write refused) ends the send without trailer and says so;
+// - a send counts as sent only while the port is still open at the end: a line lost with bytes still in the
+//   driver's queue reads an output count of 0 too, and ends the send as failed with the port's reason;
+// - a send that never reached its data (port not opened, source refused) gives no after-send box.
 
 #include "machines/EiaCodeTable.h"
 
@@ -97,6 +100,7 @@ private:
     bool waitWithStop(qint64 milliseconds);
     void showProgress(Frame& frame, int blockCount, int total);
     void failOutput(const QString& why);
+    void confirmLineStillThere();
     void indicator(bool ok, const QString& text);
     bool refuseRestart(bool restart, const QString& mode);
 

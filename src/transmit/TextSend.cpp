@@ -38,6 +38,7 @@ struct SendEngine::Frame {
     QByteArray eob;
     int lastPercent = 0;
     QByteArray lastLine;
+    bool dataStarted = false; // the header and log line are done: whatever follows is a send
 };
 
 namespace {
@@ -298,6 +299,7 @@ bool SendEngine::waitsAndHeader(Frame& frame) {
     // Logged when the data start, so a send stopped later is on record too.
     if (window_ && !frame.fileName.toUpper().endsWith(QLatin1String(".TMP")))
         window_->writeLogFile(frame.fileName);
+    frame.dataStarted = true;
     return true;
 }
 
@@ -315,12 +317,15 @@ void SendEngine::finishData(Frame& frame) {
         SaxComm1.setOpen(true);
     }
     checkNeedToWait();
+    confirmLineStillThere(); // the line may have gone while the port was kept open
 }
 
 void SendEngine::endFrame(Frame& frame) {
     if (status_)
         status_->unload();
     platform::yieldEventsNow();
+    if (!frame.dataStarted)
+        programState().stopRequested = true; // nothing was sent, so nothing is announced as sent
     checkNeedToWarnAfterSend(frame.fileName);
     programState().stopRequested = true;
     ports_.closeComPort();
@@ -423,6 +428,7 @@ void SendEngine::waitForDrain(Frame& frame) {
             break;
         }
     }
+    confirmLineStillThere();
     if (frame.lineDelay > 0)
         platform::sleepWithEvents(frame.lineDelay);
 }

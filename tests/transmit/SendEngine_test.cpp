@@ -257,6 +257,7 @@ TEST_F(SendEngineTest, ASendThatNeverStartsLeavesNoRecord) {
         steps.clear();
         window.logged.clear();
         prompts.clear();
+        store({{"WaitAfterSending", "30"}}); // "{Prompt Me}": nothing may be announced as sent
         c.arrange(*this);
         if (c.message || QLatin1String(c.what) == QLatin1String("port"))
             prompts.answer(Answer::Ok);
@@ -271,6 +272,7 @@ TEST_F(SendEngineTest, ASendThatNeverStartsLeavesNoRecord) {
         if (c.message) {
             EXPECT_EQ(prompts.lastText(), QLatin1String(c.message));
         }
+        EXPECT_LE(prompts.seen().size(), 1u) << prompts.texts().join(" | ").toStdString();
     }
 }
 
@@ -418,15 +420,41 @@ TEST_F(SendEngineTest, AMachineHoldingXoffTimesTheSendOut) {
 }
 
 TEST_F(SendEngineTest, ALostPortEndsTheSendAsFailed) {
-    store({{"TrailerSend", "90"}, {"WaitAfterSending", "30"}});
-    whenever([&] { return port.wire().startsWith("G1\r\n"); }, [&] { port.unplug(); });
-    prompts.answer(Answer::Ok);
-    const QByteArray wire = sendFile("G1\nG2\nG3\n");
-    EXPECT_EQ(wire, QByteArray("G1\r\n"));
-    ASSERT_EQ(prompts.seen().size(), 1u); // no "has been sent" box
-    EXPECT_TRUE(prompts.lastText().startsWith("Transfer Failed : ")) << prompts.lastText().toStdString();
-    EXPECT_TRUE(steps.contains("error:Error - Check Your CNC Property Settings"));
-    EXPECT_EQ(window.logged.size(), 1); // the start of the send is on record
+    // "{Prompt Me}" would announce a finished send; the machine goes away at different points of it.
+    const struct {
+        const char* when;
+        const char* trailer;
+        const char* waitAfterSending;
+        std::function<bool(SendEngineTest&)> unplugWhen;
+    } cases[] = {
+        {"between lines: the next write is refused", "90", "30",
+         [](SendEngineTest& t) { return t.port.wire().startsWith("G1\r\n"); }},
+        // The driver's queue goes with the line, so the output count reads 0 as if the line had gone out.
+        {"with the last line in the driver's queue, no trailer", "", "30",
+         [](SendEngineTest& t) { return t.written().endsWith("G3\r\n") && t.port.outputCount() > 0; }},
+        {"while the port is kept open after sending", "", "1",
+         [](SendEngineTest& t) { return t.steps.contains("indicator:Closing Com Port In 1.0s"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        test::TempProgramFolder fresh;
+        steps.clear();
+        window.logged.clear();
+        prompts.clear();
+        port.setOpen(false);
+        store({{"TrailerSend", c.trailer}, {"WaitAfterSending", c.waitAfterSending}});
+        whenever([&] { return port.isOpen() && c.unplugWhen(*this); }, [&] { port.unplug(); });
+        prompts.answer(Answer::Ok);
+        const qsizetype before = port.wire().size();
+        const QByteArray wire = sendFile("G1\nG2\nG3\n").mid(before);
+        clock.onAdvance({});
+        EXPECT_TRUE(wire.startsWith("G1\r\n")) << wire.toStdString();
+        ASSERT_EQ(prompts.seen().size(), 1u) << prompts.texts().join(" | ").toStdString();
+        EXPECT_TRUE(prompts.lastText().startsWith("Transfer Failed : The line of COM1 was lost"))
+            << prompts.lastText().toStdString();
+        EXPECT_TRUE(steps.contains("error:Error - Check Your CNC Property Settings"));
+        EXPECT_EQ(window.logged.size(), 1); // the start of the send is on record
+    }
 }
 
 TEST_F(SendEngineTest, HeaderAndTrailer) {
