@@ -45,12 +45,19 @@ public:
     void setStatusLink(SendStatusLink* link) { status_ = link; }
     void setDispatchLink(SendDispatchLink* link) { dispatch_ = link; }
 
+    // Where a send starts.
+    enum class SendStart {
+        afterBlockCount, // after blockCount lines: the whole program when it is 0
+        restart,         // the safe-start lines in the hidden send control, then after blockCount
+        caretLine,       // at the line of the editor window's caret
+    };
+
     // Sends a file or an editor window to the current machine. fromWindow: the text is already in txtWin
     // (the current editor window); otherwise the file is loaded into txtWin. blockCount: lines already sent,
-    // 0 for a whole send; advanced to the last line read. restart: the safe-start lines in the hidden send
-    // control go out first and the send starts after blockCount.
+    // 0 for a whole send; advanced to the last line read. A restart and a send from the caret need the program
+    // in an editor window and the line-by-line mode; other modes refuse them.
     void sendTextBlock(QString& sendFilename, bool fromWindow, platform::EditControl& txtWin, int& blockCount,
-                       bool restart = false);
+                       SendStart start = SendStart::afterBlockCount);
 
     // One header or trailer ("HeaderSend", "TrailerSend"); source is the window whose text is sent, or null
     // when the file is sent from disk.
@@ -69,9 +76,6 @@ public:
     // The status window's buttons.
     void cancel();        // ends the send and a run of several files
     void pressContinue(); // ">> Continue"
-
-    // Set by the command that sends from the editor's caret line; the send then starts at that line.
-    bool sendFromInsertionPoint = false;
 
     // Shared state of a send, read by the status window and the runs of several files.
     bool continuePressed = false;
@@ -102,7 +106,7 @@ private:
     void failOutput(const QString& why);
     void confirmLineStillThere();
     void indicator(bool ok, const QString& text);
-    bool refuseRestart(bool restart, const QString& mode);
+    bool refuseRestart(SendStart start, const QString& mode);
 
     platform::SerialPort& SaxComm1;
     PortLayer& ports_;

@@ -69,8 +69,8 @@ double monotonicSeconds() {
 SendEngine::SendEngine(platform::SerialPort& port, PortLayer& ports, platform::EditControl& sendWindow)
     : SaxComm1(port), ports_(ports), txtSendWindow(sendWindow) {}
 
-bool SendEngine::refuseRestart(bool restart, const QString& mode) {
-    if (!restart && !sendFromInsertionPoint)
+bool SendEngine::refuseRestart(SendStart start, const QString& mode) {
+    if (start == SendStart::afterBlockCount)
         return false;
     inform(QStringLiteral("The ") + mode +
                QStringLiteral(" Transfer Of This Machine Cannot Start Part Way Through A Program\n"
@@ -80,7 +80,7 @@ bool SendEngine::refuseRestart(bool restart, const QString& mode) {
 }
 
 void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform::EditControl& txtWin, int& blockCount,
-                               bool restart) {
+                               SendStart start) {
     if (programState().findWindowShown) {
         if (auto* link = mainWindowLink())
             link->hideFindWindow();
@@ -90,8 +90,8 @@ void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform:
 
     // A restart or a send from the caret needs the program in the window it starts in; anything else would
     // send the program from its first line without the safe-start code.
-    if ((restart || sendFromInsertionPoint) && (!fromWindow || &txtWin == &txtSendWindow)) {
-        refuseRestart(true, QStringLiteral("Restart"));
+    if (start != SendStart::afterBlockCount && (!fromWindow || &txtWin == &txtSendWindow)) {
+        refuseRestart(start, QStringLiteral("Restart"));
         return;
     }
 
@@ -108,7 +108,7 @@ void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform:
 
     const int handshaking = int(leadingNumber(senderKey("Handshaking")));
     const auto handOver = [&](const QString& mode, const std::function<void(SendDispatchLink&)>& send) {
-        if (refuseRestart(restart, mode))
+        if (refuseRestart(start, mode))
             return;
         if (!dispatch_) {
             inform(QStringLiteral("The ") + mode + QStringLiteral(" Transfer Is Not Available\nNothing Has Been Sent"),
@@ -158,7 +158,7 @@ void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform:
     if (accepted) {
         frame.total = sendableLineCount(txtWin);
         if (waitsAndHeader(frame)) {
-            if (restart) {
+            if (start == SendStart::restart) {
                 indicator(true, QStringLiteral("Sending Restart Info"));
                 const int restartLines = sendableLineCount(txtSendWindow);
                 for (int line = 1; line <= restartLines && !stopped(); ++line) {
@@ -168,7 +168,7 @@ void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform:
             }
             indicator(true, QStringLiteral("Sending File"));
             platform::yieldEventsNow();
-            if (sendFromInsertionPoint) {
+            if (start == SendStart::caretLine) {
                 txtWin.GetSelection();
                 blockCount = txtWin.StartLine() - 1;
             }

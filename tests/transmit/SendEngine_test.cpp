@@ -89,9 +89,9 @@ public:
         return port.wire();
     }
     // Sends the editor window.
-    QByteArray sendWindow(int blocks = 0, bool restart = false) {
+    QByteArray sendWindow(int blocks = 0, SendEngine::SendStart start = SendEngine::SendStart::afterBlockCount) {
         QString path = editor.Tag();
-        engine.sendTextBlock(path, true, editor, blocks, restart);
+        engine.sendTextBlock(path, true, editor, blocks, start);
         return port.wire();
     }
     std::vector<Write> writes() const {
@@ -575,7 +575,7 @@ TEST_F(SendEngineTest, ARestartSendsTheSafeStartThenTheProgramFromItsBlock) {
         editor.SetText("N1\nN2\nN3\n");
         QString path = fresh.folder.file("part.nc");
         int blocks = c.blocks;
-        fresh.engine.sendTextBlock(path, true, editor, blocks, true);
+        fresh.engine.sendTextBlock(path, true, editor, blocks, SendEngine::SendStart::restart);
         EXPECT_EQ(fresh.port.wire(), c.wire) << c.blocks;
         EXPECT_EQ(blocks, 3);
     }
@@ -585,10 +585,9 @@ TEST_F(SendEngineTest, ModesThatCannotStartPartWayRefuse) {
     store({{"DripFeedPacketSize", "2"}});
     editor.SetText("N1\nN2\n");
     prompts.answer(Answer::Ok);
-    sendWindow(1, true);
-    engine.sendFromInsertionPoint = true;
+    sendWindow(1, SendEngine::SendStart::restart);
     prompts.answer(Answer::Ok);
-    sendWindow();
+    sendWindow(0, SendEngine::SendStart::caretLine);
     EXPECT_TRUE(dispatch.calls.isEmpty());
     EXPECT_EQ(prompts.seen().size(), 2u);
     EXPECT_TRUE(port.wire().isEmpty());
@@ -600,11 +599,15 @@ TEST_F(SendEngineTest, SendingFromTheCaretStartsAtItsLine) {
         program += "N" + QByteArray::number(i) + "\n";
     editor.SetText(program);
     editor.SetSelection(10, 0, 10, 0);
-    engine.sendFromInsertionPoint = true;
-    const QByteArray wire = sendWindow();
+    const QByteArray wire = sendWindow(0, SendEngine::SendStart::caretLine);
     EXPECT_TRUE(wire.startsWith("N10\r\nN11\r\n"));
     EXPECT_TRUE(wire.endsWith("N40\r\n"));
     EXPECT_EQ(status.progress.first(), 25);
+
+    // The caret belonged to that send only: the next one, from disk, goes out whole and is not taken for a
+    // restart.
+    EXPECT_EQ(sendFile("N1\nN2\n").mid(wire.size()), QByteArray("N1\r\nN2\r\n"));
+    EXPECT_TRUE(prompts.seen().empty());
 }
 
 TEST_F(SendEngineTest, OtherModesAreHandedOver) {
