@@ -80,7 +80,9 @@ std::vector<Piece> splitPauses(const QByteArray& text) {
 } // namespace
 
 bool SendEngine::waitWithStop(qint64 milliseconds) {
-    const platform::Deadline deadline{platform::Clock::Ms(milliseconds)};
+    // The clock counts whole milliseconds, so a deadline of n can come up to one millisecond early: one more
+    // keeps a pause from ever being shorter than asked.
+    const platform::Deadline deadline{platform::Clock::Ms(milliseconds + 1)};
     while (!deadline.expired() && !programState().stopRequested)
         platform::waitForEvents(deadline.remaining());
     return !programState().stopRequested;
