@@ -1,9 +1,10 @@
 // The line-by-line text send over a pseudo-terminal to the simulated control reading at full speed.
 //
 // BM_TextSend: 36-byte lines on the wire (34 characters and CR LF); lines per second, CPU seconds per MB (the
-// whole process, the control's reader thread included) and the gap between the end of one line at the control
-// and the start of the next (a pseudo-terminal has no line time, so a line arrives as one piece): the mean over
-// the send and the median and 99th percentile of the single gaps.
+// whole process, the control's reader thread included) and the gap between lines at the control. A
+// pseudo-terminal takes no time per character, so the mean gap is the time from one line to the next; the
+// median and 99th percentile are those of the gaps between the control's reads (a read may take more than one
+// line when the control falls behind: arrivals_per_line below 1).
 // BM_XoffHold: the CPU the whole process uses, in percent of one core, while the control holds the send with
 // XOFF for 10 s; range(0) is the FlowMethod (0 the program polls, 1 the driver holds the line).
 #include "foundation/ProgramState.h"
