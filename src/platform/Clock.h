@@ -14,6 +14,9 @@ public:
     virtual Ms monotonic() const = 0;       // time since an arbitrary fixed point
     virtual QDateTime wallNow() const = 0;  // local date and time
     virtual void sleepFor(Ms duration) = 0; // blocks (real) or advances time (virtual)
+    // True when time moves only as the program sleeps or a test advances it: a wait then steps through time
+    // instead of blocking for an event that only the passing of time would bring.
+    virtual bool movesOnlyBySleeping() const { return false; }
 };
 
 // The program's clock: services().clock, else the real one.

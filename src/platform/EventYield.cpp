@@ -1,15 +1,23 @@
 #include "platform/EventYield.h"
 
-#include "platform/Clock.h"
-
 #include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
+#include <limits>
 
 namespace lumvo::platform {
 
 namespace {
 constexpr Clock::Ms slice{10};
+constexpr Clock::Ms steppedPass{1};
+constexpr Clock::Ms noTimeOut{std::numeric_limits<int>::max()}; // a QTimer takes an int of milliseconds
 Clock::Ms lastYield{0};
+
+bool onWindowThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
 } // namespace
 
 void yieldEventsNow() {
@@ -23,12 +31,35 @@ void yieldEvents() {
         yieldEventsNow();
 }
 
+void waitForEvents(Clock::Ms limit) {
+    limit = std::max(limit, Clock::Ms(0));
+    if (clock().movesOnlyBySleeping() || !onWindowThread()) {
+        clock().sleepFor(std::min(limit, steppedPass));
+        yieldEvents();
+        return;
+    }
+    // The timer's event is what ends the block when nothing else happens first; a wait without a time-out has
+    // none, so a hold of hours costs no wake-ups at all.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    if (limit < noTimeOut)
+        deadline.start(limit);
+    lastYield = clock().monotonic();
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
 void sleepWithEvents(int ms) {
     const Deadline deadline{Clock::Ms(std::max(ms, 0))};
-    while (!deadline.expired()) {
-        clock().sleepFor(std::min(deadline.remaining(), slice));
-        yieldEvents();
+    if (clock().movesOnlyBySleeping() || !onWindowThread()) {
+        while (!deadline.expired()) {
+            clock().sleepFor(std::min(deadline.remaining(), slice));
+            yieldEvents();
+        }
+        return;
     }
+    while (!deadline.expired())
+        waitForEvents(deadline.remaining());
 }
 
 } // namespace lumvo::platform

@@ -126,16 +126,20 @@ void FakeSerialPort::setCts(bool on) {
     settle();
     const bool changed = on != cts_;
     cts_ = on;
-    if (changed && open_)
+    if (changed && open_) {
         raiseCts(on);
+        noteActivity();
+    }
 }
 
 void FakeSerialPort::setDsr(bool on) {
     settle();
     const bool changed = on != dsr_;
     dsr_ = on;
-    if (changed && open_)
+    if (changed && open_) {
         raiseDsr(on);
+        noteActivity();
+    }
 }
 
 void FakeSerialPort::injectLineError(int code) {
@@ -158,10 +162,12 @@ void FakeSerialPort::receive(const QByteArray& bytes) {
         data.append(c);
     }
     const auto transfer = currentTransfer();
-    if (transfer && transfer->status().running)
+    if (transfer && transfer->status().running) {
         transfer->received(*lineAccess_, data);
-    else
+    } else {
         input_.append(data);
+        noteActivity();
+    }
 }
 
 void FakeSerialPort::failOpening(const QString& why) {
@@ -173,8 +179,10 @@ void FakeSerialPort::unplug() {
     lostReason_ = QStringLiteral("The line of %1 was lost: Input/output error").arg(portName());
     setLastError(lostReason_);
     open_ = false;
+    pending_.clear(); // a lost line takes the driver's queue with it: the output count reads 0
     if (const auto t = currentTransfer(); t && t->status().running)
         t->lineLost(*lineAccess_);
+    noteActivity();
 }
 
 QByteArray FakeSerialPort::wire() const {

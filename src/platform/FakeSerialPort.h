@@ -2,7 +2,9 @@
 // A serial port for tests, on the program clock (the virtual clock in tests): written bytes drain to the
 // "wire" at the line rate of the settings string; XOFF from the machine (handshaking 1 and 3) and CTS low
 // (handshaking 2 and 3) hold the drain. CTS, DSR and line errors are scripted and raise the port's events.
-// Every write and every change of a setting is logged with the time it happened.
+// Every write and every change of a setting is logged with the time it happened. The machine's actions
+// (bytes, modem lines, unplugging) raise lineActivity; output draining does not: on the virtual clock the
+// waits step through time themselves.
 
 #include "platform/SerialPort.h"
 
@@ -37,7 +39,7 @@ public:
     void injectLineError(int code);
     void receive(const QByteArray& bytes); // XON and XOFF are taken by the port under XON/XOFF handshaking
     void failOpening(const QString& why);  // every open fails with this text until cleared with {}
-    void unplug();                         // the device disappears: the port closes, writes fail
+    void unplug(); // the device disappears: the port closes, what it still held is gone, writes fail
 
     QByteArray wire() const; // what reached the machine so far
     bool heldByXoff() const;

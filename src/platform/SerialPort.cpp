@@ -239,6 +239,19 @@ void SerialPort::raiseDsr(bool on) {
     raise([this, on] { emit dsrChanged(on); });
 }
 
+void SerialPort::noteActivity() {
+    if (activityQueued_.exchange(true))
+        return;
+    // Always queued, also on the port's own thread: the event is what wakes a wait blocked in the event loop.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            activityQueued_ = false;
+            emit lineActivity();
+        },
+        Qt::QueuedConnection);
+}
+
 void SerialPort::startTrace() {
     std::lock_guard lock(configMutex_);
     if (!trace_) {

@@ -2,6 +2,8 @@
 // The serial control: one port of the program, by role. The real port drives a Linux tty with termios on an
 // I/O thread of its own; the fake port runs on the program clock for tests. Input is polled (readAll); the
 // port raises three events: CTS changed, DSR changed and a line event (break, framing, parity, overruns).
+// Besides, it raises lineActivity whenever something a wait may be waiting for has happened on the line, so
+// that waits block on the event loop (platform::waitForEvents) instead of looking again and again.
 //
 // A transfer that the port runs by itself (XMODEM) plugs in as a LineTransfer: while it runs it owns the line,
 // it is driven on the port's I/O side, and the window polls its progress through transferStatus().
@@ -153,6 +155,9 @@ signals:
     void ctsChanged(bool on);
     void dsrChanged(bool on);
     void commEvent(int code);
+    // The line changed: the output count reached 0 (ours and the driver's queue), input arrived, a modem line
+    // changed or the line was lost. Raised on the port's own thread; several changes in a row may come as one.
+    void lineActivity();
 
 protected:
     // Hooks of the implementations. Called with no lock of the base held.
@@ -170,6 +175,9 @@ protected:
     void raiseCommEvent(int code);
     void raiseCts(bool on);
     void raiseDsr(bool on);
+    // Raises lineActivity; safe from any thread. At most one is queued at a time, so a busy line cannot flood
+    // the window's event queue.
+    void noteActivity();
     void setLastError(const QString& text);
     void trace(char direction, const QByteArray& bytes);
     // The transfer last started; kept after it ended so its final status can be read.
@@ -190,6 +198,7 @@ private:
     QString portName_ = QStringLiteral("COM1");
     QString lastError_;
     std::atomic<int> commEventCode_{0};
+    std::atomic<bool> activityQueued_{false};
     QHash<QString, QVariant> fixedOptions_;
     std::shared_ptr<LineTransfer> transfer_;
     struct Trace;

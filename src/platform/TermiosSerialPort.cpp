@@ -26,6 +26,8 @@ namespace lumvo::platform {
 namespace {
 
 constexpr std::chrono::milliseconds modemPollInterval{50};
+// While the driver holds bytes that do not move (the line held by flow control), how long at most between looks.
+constexpr std::chrono::microseconds heldLineLook{10000};
 constexpr int readChunk = 65536;
 
 QString errnoText(int code) {
@@ -304,6 +306,7 @@ struct TermiosSerialPort::Io : LineAccess {
         }
         open = false;
         lock.release();
+        port->noteActivity();
     }
 
     // The line is gone (hang-up, device unplugged, the descriptor failed): close it, say why, and end a running
@@ -340,6 +343,8 @@ void TermiosSerialPort::Io::checkLines() {
                 port->raiseCts(bits & TIOCM_CTS);
             if (changed & TIOCM_DSR)
                 port->raiseDsr(bits & TIOCM_DSR);
+            if (changed & (TIOCM_CTS | TIOCM_DSR))
+                port->noteActivity();
         }
     }
     if (counters) {
@@ -374,6 +379,18 @@ int TermiosSerialPort::Io::serve() {
     std::vector<char> buffer(readChunk);
     // This thread's own clock: the program's may be a test's, moved on another thread.
     auto nextTick = realClock().monotonic();
+    // The driver's queue empties at the line rate and tells nobody. Once our own queue is empty, look at it when
+    // its bytes should be out, and at growing intervals while they do not move; say so when it is empty.
+    using Steady = std::chrono::steady_clock;
+    bool watchingDriver = false;
+    int driverQueued = 0;
+    Steady::time_point driverLookAt{};
+    std::chrono::microseconds driverHeldFor{0};
+    const auto lineTime = [this](int characters) {
+        const LineSettings line = port->lineSettings();
+        return std::chrono::microseconds(qint64(characters) * line.bitsPerCharacter() * 1'000'000 /
+                                         std::max(line.baud, 1));
+    };
     while (!stopping) {
         // A transfer is started and cancelled here, so that all its line work happens on this thread.
         std::shared_ptr<LineTransfer> transfer = port->currentTransfer();
@@ -419,6 +436,11 @@ int TermiosSerialPort::Io::serve() {
             if (lineBusy > 0 && (timeout < 0 || lineBusy < timeout))
                 timeout = lineBusy;
         }
+        if (watchingDriver) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(driverLookAt - Steady::now());
+            const int look = static_cast<int>(std::max<qint64>(left.count(), 0));
+            timeout = timeout < 0 ? look : std::min(timeout, look);
+        }
         if (::poll(fds, 2, timeout) < 0) {
             if (errno == EINTR)
                 continue;
@@ -441,13 +463,17 @@ int TermiosSerialPort::Io::serve() {
                 if (transfer) {
                     transfer->received(*this, data);
                 } else {
-                    std::lock_guard guard(mutex);
-                    input.append(data);
+                    {
+                        std::lock_guard guard(mutex);
+                        input.append(data);
+                    }
+                    port->noteActivity();
                 }
             } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
                 return n == 0 ? 0 : errno;
             }
         }
+        bool lookAtDriver = watchingDriver && Steady::now() >= driverLookAt;
         if (ev & POLLOUT) {
             std::unique_lock guard(mutex);
             const ssize_t n = ::write(fd.get(), output.constData() + outputSent, output.size() - outputSent);
@@ -467,6 +493,7 @@ int TermiosSerialPort::Io::serve() {
                 if (outputSent == output.size()) {
                     output.clear();
                     outputSent = 0;
+                    lookAtDriver = true;
                 } else if (outputSent > readChunk) {
                     output.remove(0, outputSent);
                     outputSent = 0;
@@ -475,6 +502,26 @@ int TermiosSerialPort::Io::serve() {
                 port->trace('T', sent);
             } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
                 return errno;
+            }
+        }
+        if (lookAtDriver) {
+            std::unique_lock guard(mutex);
+            const bool oursEmpty = outputSent == output.size();
+            const int queued = oursEmpty ? driverQueue() : 0;
+            guard.unlock();
+            if (!oursEmpty) {
+                watchingDriver = false; // looked at again when our queue empties
+            } else if (queued == 0) {
+                watchingDriver = false;
+                port->noteActivity();
+            } else {
+                const bool moved = !watchingDriver || queued < driverQueued;
+                driverHeldFor =
+                    moved ? std::chrono::microseconds(0)
+                          : std::min(std::max(driverHeldFor * 2, std::chrono::microseconds(1000)), heldLineLook);
+                driverLookAt = Steady::now() + (moved ? lineTime(queued) : driverHeldFor);
+                driverQueued = queued;
+                watchingDriver = true;
             }
         }
         {

@@ -7,9 +7,14 @@
 // back after each change, so a rate or framing the driver refuses is reported, not run with.
 //
 // Writes are queued and written by the thread; the output count includes what still sits in the driver's
-// queue, so an output count of 0 means the bytes are on the wire. Line events come from the driver's error
-// counters, CTS and DSR changes from the modem lines (only devices that have them). However the thread's loop
-// ends, short of a close, the line counts as lost: the port never reads open with no thread behind it.
+// queue, so an output count of 0 means the bytes are on the wire (a pseudo-terminal counts no driver queue:
+// there it means the other side's buffer holds them). Line events come from the driver's error counters, CTS
+// and DSR changes from the modem lines (only devices that have them). However the thread's loop ends, short of
+// a close, the line counts as lost: the port never reads open with no thread behind it.
+//
+// The thread raises lineActivity when input arrives, a modem line changes, the line is lost and the output
+// count reaches 0. The driver's queue empties without telling anybody, so once ours is empty the thread looks
+// at it when its bytes should be out at the line rate, and every 10 ms at most while flow control holds them.
 
 #include "platform/SerialPort.h"
 

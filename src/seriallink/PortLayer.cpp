@@ -179,7 +179,7 @@ void PortLayer::drainOutput() {
             }
             deadline = Deadline(drainPatience);
         }
-        platform::sleepWithEvents(drainStepMs);
+        platform::waitForEvents(deadline.remaining()); // the port says when its output count reaches 0
     }
 }
 

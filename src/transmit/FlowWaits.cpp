@@ -20,9 +20,9 @@ bool stopped() {
     return programState().stopRequested;
 }
 
-// One pass of a wait: a short sleep that lets events through.
+// One pass of a wait without a time-out: blocks until the port's line, a button or a key has news.
 void pass() {
-    platform::sleepWithEvents(1);
+    platform::waitForEvents(platform::Clock::Ms::max());
 }
 
 int waitAfterSendingIndex() {
@@ -41,7 +41,7 @@ void SendEngine::check4XONXOFF() {
         QByteArray collected;
         while (!stopped() && SaxComm1.inputCount() != 0) {
             collected += SaxComm1.readAll();
-            pass();
+            platform::sleepWithEvents(1); // the rest of a burst comes in
         }
         // The last XON or XOFF received decides; other characters are consumed unseen.
         for (qsizetype i = collected.size() - 1; i >= 0 && !stopped(); --i) {
@@ -125,6 +125,9 @@ void SendEngine::checkNeedToWait() {
 void SendEngine::checkNeedToWarnAfterSend(const QString& sendFilename) {
     if (waitAfterSendingIndex() + 1 == promptMeSeconds && !stopped()) {
         platform::sleepWithEvents(500);
+        confirmLineStillThere();
+        if (stopped())
+            return;
         platform::prompts().message(QStringLiteral("The File \"") + sendFilename +
                                         QStringLiteral("\" Has Been Sent\nThe Com Port Is Still Open\n"
                                                        "Press OK To End Transmission"),
@@ -162,6 +165,13 @@ void SendEngine::pressContinue() {
 void SendEngine::indicator(bool ok, const QString& text) {
     if (status_)
         status_->updateIndicator(ok, text);
+}
+
+// An output count of 0 means delivered only while the line is still there: a line lost with bytes in the
+// driver's queue reads 0 as well. A send that was not stopped fails then, with the port's reason.
+void SendEngine::confirmLineStillThere() {
+    if (!stopped() && !SaxComm1.isOpen())
+        failOutput(SaxComm1.lastError());
 }
 
 void SendEngine::failOutput(const QString& why) {

@@ -80,9 +80,11 @@ std::vector<Piece> splitPauses(const QByteArray& text) {
 } // namespace
 
 bool SendEngine::waitWithStop(qint64 milliseconds) {
-    const platform::Deadline deadline{platform::Clock::Ms(milliseconds)};
+    // The clock counts whole milliseconds, so a deadline of n can come up to one millisecond early: one more
+    // keeps a pause from ever being shorter than asked.
+    const platform::Deadline deadline{platform::Clock::Ms(milliseconds + 1)};
     while (!deadline.expired() && !programState().stopRequested)
-        platform::sleepWithEvents(int(std::min<qint64>(deadline.remaining().count(), 10)));
+        platform::waitForEvents(deadline.remaining());
     return !programState().stopRequested;
 }
 
@@ -130,7 +132,7 @@ void SendEngine::sendHeaderTrailer(const QString& theRegEntry, const QString& se
             if (pauseMilliseconds > 0) {
                 // The pause is silence on the line: what is queued goes out first.
                 while (SaxComm1.isOpen() && SaxComm1.outputCount() > 0 && !programState().stopRequested)
-                    platform::sleepWithEvents(1);
+                    platform::waitForEvents(platform::Clock::Ms::max());
                 statusLine(header ? QStringLiteral("Waiting Whilst Sending Header...")
                                   : QStringLiteral("Waiting Whilst Sending Trailer..."));
                 waitWithStop(pauseMilliseconds);

@@ -7,9 +7,10 @@
 // editor windows implement it, and tests may pass a text in memory.
 //
 // It runs on the user-interface thread inside the event handler that started the send, as the windows
-// expect: every wait sleeps about a millisecond per pass and lets events through on a time slice, so the
-// status window's Cancel and Continue and the main window's Esc act between passes (Esc sets
-// programState().stopRequested; cancel() and pressContinue() are the status window's buttons).
+// expect: every wait blocks in the event loop until the port reports a change of its line, a button or key is
+// handled or the wait's time-out is due, and then checks its conditions in their order again, so the status
+// window's Cancel and Continue and the main window's Esc act at once (Esc sets programState().stopRequested;
+// cancel() and pressContinue() are the status window's buttons).
 //
 // Mended against the machine's old behaviour on purpose:
 // - waits and the inactivity time-out run on the monotonic clock, so they also end across midnight;
@@ -17,7 +18,10 @@
 // - header and trailer pauses are carried out before the EIA table sees any character;
 // - a changed window is recognised by its modified state, not by whether it can undo;
 // - a restart always sends its safe-start lines and never falls back to sending from line 1;
-// - an output failure (port lost, write refused) ends the send without trailer and says so.
+// - an output failure (port lost, write refused) ends the send without trailer and says so;
+// - a send counts as sent only while the port is still open at the end: a line lost with bytes still in the
+//   driver's queue reads an output count of 0 too, and ends the send as failed with the port's reason;
+// - a send that never reached its data (port not opened, source refused) gives no after-send box.
 
 #include "machines/EiaCodeTable.h"
 
@@ -44,12 +48,19 @@ public:
     void setStatusLink(SendStatusLink* link) { status_ = link; }
     void setDispatchLink(SendDispatchLink* link) { dispatch_ = link; }
 
+    // Where a send starts.
+    enum class SendStart {
+        afterBlockCount, // after blockCount lines: the whole program when it is 0
+        restart,         // the safe-start lines in the hidden send control, then after blockCount
+        caretLine,       // at the line of the editor window's caret
+    };
+
     // Sends a file or an editor window to the current machine. fromWindow: the text is already in txtWin
     // (the current editor window); otherwise the file is loaded into txtWin. blockCount: lines already sent,
-    // 0 for a whole send; advanced to the last line read. restart: the safe-start lines in the hidden send
-    // control go out first and the send starts after blockCount.
+    // 0 for a whole send; advanced to the last line read. A restart and a send from the caret need the program
+    // in an editor window and the line-by-line mode; other modes refuse them.
     void sendTextBlock(QString& sendFilename, bool fromWindow, platform::ProgramText& txtWin, int& blockCount,
-                       bool restart = false);
+                       SendStart start = SendStart::afterBlockCount);
 
     // One header or trailer ("HeaderSend", "TrailerSend"); source is the window whose text is sent, or null
     // when the file is sent from disk.
@@ -68,9 +79,6 @@ public:
     // The status window's buttons.
     void cancel();        // ends the send and a run of several files
     void pressContinue(); // ">> Continue"
-
-    // Set by the command that sends from the editor's caret line; the send then starts at that line.
-    bool sendFromInsertionPoint = false;
 
     // Shared state of a send, read by the status window and the runs of several files.
     bool continuePressed = false;
@@ -99,8 +107,9 @@ private:
     bool waitWithStop(qint64 milliseconds);
     void showProgress(Frame& frame, int blockCount, int total);
     void failOutput(const QString& why);
+    void confirmLineStillThere();
     void indicator(bool ok, const QString& text);
-    bool refuseRestart(bool restart, const QString& mode);
+    bool refuseRestart(SendStart start, const QString& mode);
 
     platform::SerialPort& SaxComm1;
     PortLayer& ports_;

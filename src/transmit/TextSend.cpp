@@ -38,6 +38,7 @@ struct SendEngine::Frame {
     QByteArray eob;
     int lastPercent = 0;
     QByteArray lastLine;
+    bool dataStarted = false; // the header and log line are done: whatever follows is a send
 };
 
 namespace {
@@ -68,8 +69,8 @@ double monotonicSeconds() {
 SendEngine::SendEngine(platform::SerialPort& port, PortLayer& ports, platform::ProgramText& sendWindow)
     : SaxComm1(port), ports_(ports), txtSendWindow(sendWindow) {}
 
-bool SendEngine::refuseRestart(bool restart, const QString& mode) {
-    if (!restart && !sendFromInsertionPoint)
+bool SendEngine::refuseRestart(SendStart start, const QString& mode) {
+    if (start == SendStart::afterBlockCount)
         return false;
     inform(QStringLiteral("The ") + mode +
                QStringLiteral(" Transfer Of This Machine Cannot Start Part Way Through A Program\n"
@@ -79,7 +80,7 @@ bool SendEngine::refuseRestart(bool restart, const QString& mode) {
 }
 
 void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform::ProgramText& txtWin, int& blockCount,
-                               bool restart) {
+                               SendStart start) {
     if (programState().findWindowShown) {
         if (auto* link = mainWindowLink())
             link->hideFindWindow();
@@ -89,8 +90,8 @@ void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform:
 
     // A restart or a send from the caret needs the program in the window it starts in; anything else would
     // send the program from its first line without the safe-start code.
-    if ((restart || sendFromInsertionPoint) && (!fromWindow || &txtWin == &txtSendWindow)) {
-        refuseRestart(true, QStringLiteral("Restart"));
+    if (start != SendStart::afterBlockCount && (!fromWindow || &txtWin == &txtSendWindow)) {
+        refuseRestart(start, QStringLiteral("Restart"));
         return;
     }
 
@@ -107,7 +108,7 @@ void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform:
 
     const int handshaking = int(leadingInteger(senderKey("Handshaking")));
     const auto handOver = [&](const QString& mode, const std::function<void(SendDispatchLink&)>& send) {
-        if (refuseRestart(restart, mode))
+        if (refuseRestart(start, mode))
             return;
         if (!dispatch_) {
             inform(QStringLiteral("The ") + mode + QStringLiteral(" Transfer Is Not Available\nNothing Has Been Sent"),
@@ -157,7 +158,7 @@ void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform:
     if (accepted) {
         frame.total = sendableLineCount(txtWin);
         if (waitsAndHeader(frame)) {
-            if (restart) {
+            if (start == SendStart::restart) {
                 indicator(true, QStringLiteral("Sending Restart Info"));
                 const int restartLines = sendableLineCount(txtSendWindow);
                 for (int line = 1; line <= restartLines && !stopped(); ++line) {
@@ -167,7 +168,7 @@ void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform:
             }
             indicator(true, QStringLiteral("Sending File"));
             platform::yieldEventsNow();
-            if (sendFromInsertionPoint) {
+            if (start == SendStart::caretLine) {
                 blockCount = txtWin.CaretLine() - 1;
             }
             while (blockCount < frame.total && !stopped()) {
@@ -253,7 +254,7 @@ bool SendEngine::waitsAndHeader(Frame& frame) {
             status_->show();
         if (remoteDeviceOnline) {
             while (!continuePressed && !stopped())
-                platform::sleepWithEvents(1);
+                platform::waitForEvents(platform::Clock::Ms::max());
             if (stopped())
                 return false;
         }
@@ -296,6 +297,7 @@ bool SendEngine::waitsAndHeader(Frame& frame) {
     // Logged when the data start, so a send stopped later is on record too.
     if (window_ && !frame.fileName.toUpper().endsWith(QLatin1String(".TMP")))
         window_->writeLogFile(frame.fileName);
+    frame.dataStarted = true;
     return true;
 }
 
@@ -313,12 +315,15 @@ void SendEngine::finishData(Frame& frame) {
         SaxComm1.setOpen(true);
     }
     checkNeedToWait();
+    confirmLineStillThere(); // the line may have gone while the port was kept open
 }
 
 void SendEngine::endFrame(Frame& frame) {
     if (status_)
         status_->unload();
     platform::yieldEventsNow();
+    if (!frame.dataStarted)
+        programState().stopRequested = true; // nothing was sent, so nothing is announced as sent
     checkNeedToWarnAfterSend(frame.fileName);
     programState().stopRequested = true;
     ports_.closeComPort();
@@ -402,8 +407,13 @@ bool SendEngine::sendOneLine(const QByteArray& line, Frame& frame) {
 
 void SendEngine::waitForDrain(Frame& frame) {
     inactivityStart = monotonicSeconds();
+    // The port says when its output count reaches 0; the time-out is the only other thing to wake for.
+    const auto timeOutLeft = [this] {
+        const double left = inactivityStart + sendTimeOutSeconds + 1 - monotonicSeconds();
+        return platform::Clock::Ms(qint64(std::max(left, 0.0) * 1000.0) + 1);
+    };
     while (!stopped() && SaxComm1.outputCount() > 0) {
-        platform::sleepWithEvents(1);
+        platform::waitForEvents(timeOutLeft());
         inactivityNow = monotonicSeconds();
         if (!SaxComm1.isOpen()) {
             failOutput(SaxComm1.lastError());
@@ -416,6 +426,7 @@ void SendEngine::waitForDrain(Frame& frame) {
             break;
         }
     }
+    confirmLineStillThere();
     if (frame.lineDelay > 0)
         platform::sleepWithEvents(frame.lineDelay);
 }

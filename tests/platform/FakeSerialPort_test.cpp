@@ -111,7 +111,7 @@ TEST(FakeSerialPort, ClearingTheOutputCountDiscardsWhatWasNotSent) {
     EXPECT_EQ(o.port.outputCount(), 0);
 }
 
-TEST(FakeSerialPort, UnpluggingClosesThePortAndKeepsTheUnsentCount) {
+TEST(FakeSerialPort, UnpluggingClosesThePortAndLosesWhatItHeld) {
     Opened o("9600,N,8,1");
     o.port.write(QByteArray(960, 'X'));
     o.clock.advance(500ms);
@@ -121,7 +121,9 @@ TEST(FakeSerialPort, UnpluggingClosesThePortAndKeepsTheUnsentCount) {
     EXPECT_FALSE(o.port.write("M30", &error));
     EXPECT_TRUE(error.contains(QStringLiteral("lost")));
     o.clock.advance(1s);
-    EXPECT_EQ(o.port.outputCount(), 480); // never taken for sent
+    // As a real driver's queue goes with its line: a count of 0 that only the closed port tells from sent.
+    EXPECT_EQ(o.port.outputCount(), 0);
+    EXPECT_EQ(o.port.wire().size(), 480);
 }
 
 TEST(FakeSerialPort, ATransferTakesWhatCameBeforeItAndEndsWithTheLine) {

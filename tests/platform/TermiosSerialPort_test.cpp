@@ -1,5 +1,6 @@
 // The real port through a pseudo-terminal, against the simulated control.
 
+#include "platform/EventYield.h"
 #include "platform/IniFile.h"
 #include "platform/PortMap.h"
 #include "platform/TermiosSerialPort.h"
@@ -24,6 +25,7 @@ using namespace lumvo;
 using namespace lumvo::platform;
 using lumvo::test::SimulatedControl;
 using Event = SimulatedControl::Event;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -447,6 +449,37 @@ TEST_F(TermiosPortTest, TheControlRestsWhileThePortIsClosed) {
     ASSERT_TRUE(control.waitForEvent(Event::PortOpened, 2));
     ASSERT_TRUE(port->write("OK"));
     EXPECT_TRUE(control.waitForBytes(2));
+}
+
+TEST_F(TermiosPortTest, AWaitInTheEventLoopWakesForEachChangeOfTheLine) {
+    auto port = makePort();
+    ASSERT_TRUE(port->setOpen(true));
+    ASSERT_TRUE(control.waitFor([&] { return control.portOpen(); }));
+    int raised = 0;
+    QObject::connect(port.get(), &SerialPort::lineActivity, port.get(), [&] { ++raised; });
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        std::function<bool()> seen;
+    } cases[] = {
+        {"output count reaches 0", [&] { port->write(QByteArray(200, 'X')); },
+         [&] { return port->outputCount() == 0; }},
+        {"input arrives", [&] { control.send("abc"); }, [&] { return port->inputCount() == 3; }},
+        {"line lost", [&] { control.hangUp(); }, [&] { return !port->isOpen(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        yieldEventsNow(); // nothing left over from the case before
+        raised = 0;
+        c.make();
+        // Each wait could block for a minute: only the port's event ends it early.
+        const auto start = std::chrono::steady_clock::now();
+        while (!c.seen() && std::chrono::steady_clock::now() - start < 60s)
+            waitForEvents(60s);
+        EXPECT_TRUE(c.seen());
+        EXPECT_GT(raised, 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    }
 }
 
 TEST_F(TermiosPortTest, PortsThatCannotOpenSayWhy) {

@@ -37,6 +37,7 @@ struct SimulatedControl::State {
     QByteArray received;
     std::vector<Arrival> arrivals;
     std::vector<Event> events;
+    std::vector<qint64> takenAtStops;
     QByteArray outgoing;
     struct Cue {
         qint64 afterBytes = -1;
@@ -88,8 +89,12 @@ struct SimulatedControl::State {
             events.push_back(Event::FlushedRead);
         if (status & TIOCPKT_FLUSHWRITE)
             events.push_back(Event::FlushedWrite);
-        if (status & TIOCPKT_STOP)
+        if (status & TIOCPKT_STOP) {
             events.push_back(Event::OutputStopped);
+            int waiting = 0;
+            ::ioctl(pty.master(), FIONREAD, &waiting);
+            takenAtStops.push_back(received.size() + waiting);
+        }
         if (status & TIOCPKT_START)
             events.push_back(Event::OutputStarted);
         if (status & TIOCPKT_NOSTOP)
@@ -240,6 +245,17 @@ std::vector<SimulatedControl::Event> SimulatedControl::events() const {
     return d_->events;
 }
 
+std::vector<qint64> SimulatedControl::takenAtStops() const {
+    std::lock_guard lock(d_->mutex);
+    return d_->takenAtStops;
+}
+
+qint64 SimulatedControl::unread() const {
+    std::lock_guard lock(d_->mutex);
+    int waiting = 0;
+    return d_->hungUp || ::ioctl(d_->pty.master(), FIONREAD, &waiting) != 0 ? 0 : waiting;
+}
+
 int SimulatedControl::count(Event event) const {
     std::lock_guard lock(d_->mutex);
     return static_cast<int>(std::count(d_->events.begin(), d_->events.end(), event));
@@ -372,6 +388,7 @@ void SimulatedControl::clear() {
     d_->received.clear();
     d_->arrivals.clear();
     d_->events.clear();
+    d_->takenAtStops.clear();
 }
 
 bool SimulatedControl::waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) const {

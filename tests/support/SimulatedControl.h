@@ -63,6 +63,12 @@ public:
     qint64 receivedCount() const;
     std::vector<Arrival> arrivals() const;
     std::vector<Event> events() const;
+    // For each time the line stopped (OutputStopped): the bytes the pseudo-terminal had taken from the port by
+    // then, received or still waiting to be read. A stopped line takes no more, so that is all that may arrive
+    // before the line starts again.
+    std::vector<qint64> takenAtStops() const;
+    // Bytes the port has written that the control has not read yet (they sit in the kernel's queue).
+    qint64 unread() const;
     int count(Event event) const;
     bool portOpen() const;
     LineState lineState() const;

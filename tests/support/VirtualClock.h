@@ -17,6 +17,7 @@ public:
     Ms monotonic() const override { return Ms(now_.load()); }
     QDateTime wallNow() const override;
     void sleepFor(Ms duration) override;
+    bool movesOnlyBySleeping() const override { return true; }
 
     void advance(Ms duration);
     void setWall(const QDateTime& wall);

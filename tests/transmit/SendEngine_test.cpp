@@ -90,9 +90,9 @@ public:
         return port.wire();
     }
     // Sends the editor window.
-    QByteArray sendWindow(int blocks = 0, bool restart = false) {
+    QByteArray sendWindow(int blocks = 0, SendEngine::SendStart start = SendEngine::SendStart::afterBlockCount) {
         QString path = editor.Tag();
-        engine.sendTextBlock(path, true, editor, blocks, restart);
+        engine.sendTextBlock(path, true, editor, blocks, start);
         return port.wire();
     }
     std::vector<Write> writes() const {
@@ -258,6 +258,7 @@ TEST_F(SendEngineTest, ASendThatNeverStartsLeavesNoRecord) {
         steps.clear();
         window.logged.clear();
         prompts.clear();
+        store({{"WaitAfterSending", "30"}}); // "{Prompt Me}": nothing may be announced as sent
         c.arrange(*this);
         if (c.message || QLatin1String(c.what) == QLatin1String("port"))
             prompts.answer(Answer::Ok);
@@ -272,6 +273,7 @@ TEST_F(SendEngineTest, ASendThatNeverStartsLeavesNoRecord) {
         if (c.message) {
             EXPECT_EQ(prompts.lastText(), QLatin1String(c.message));
         }
+        EXPECT_LE(prompts.seen().size(), 1u) << prompts.texts().join(" | ").toStdString();
     }
 }
 
@@ -419,15 +421,41 @@ TEST_F(SendEngineTest, AMachineHoldingXoffTimesTheSendOut) {
 }
 
 TEST_F(SendEngineTest, ALostPortEndsTheSendAsFailed) {
-    store({{"TrailerSend", "90"}, {"WaitAfterSending", "30"}});
-    whenever([&] { return port.wire().startsWith("G1\r\n"); }, [&] { port.unplug(); });
-    prompts.answer(Answer::Ok);
-    const QByteArray wire = sendFile("G1\nG2\nG3\n");
-    EXPECT_EQ(wire, QByteArray("G1\r\n"));
-    ASSERT_EQ(prompts.seen().size(), 1u); // no "has been sent" box
-    EXPECT_TRUE(prompts.lastText().startsWith("Transfer Failed : ")) << prompts.lastText().toStdString();
-    EXPECT_TRUE(steps.contains("error:Error - Check Your CNC Property Settings"));
-    EXPECT_EQ(window.logged.size(), 1); // the start of the send is on record
+    // "{Prompt Me}" would announce a finished send; the machine goes away at different points of it.
+    const struct {
+        const char* when;
+        const char* trailer;
+        const char* waitAfterSending;
+        std::function<bool(SendEngineTest&)> unplugWhen;
+    } cases[] = {
+        {"between lines: the next write is refused", "90", "30",
+         [](SendEngineTest& t) { return t.port.wire().startsWith("G1\r\n"); }},
+        // The driver's queue goes with the line, so the output count reads 0 as if the line had gone out.
+        {"with the last line in the driver's queue, no trailer", "", "30",
+         [](SendEngineTest& t) { return t.written().endsWith("G3\r\n") && t.port.outputCount() > 0; }},
+        {"while the port is kept open after sending", "", "1",
+         [](SendEngineTest& t) { return t.steps.contains("indicator:Closing Com Port In 1.0s"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        test::TempProgramFolder fresh;
+        steps.clear();
+        window.logged.clear();
+        prompts.clear();
+        port.setOpen(false);
+        store({{"TrailerSend", c.trailer}, {"WaitAfterSending", c.waitAfterSending}});
+        whenever([&] { return port.isOpen() && c.unplugWhen(*this); }, [&] { port.unplug(); });
+        prompts.answer(Answer::Ok);
+        const qsizetype before = port.wire().size();
+        const QByteArray wire = sendFile("G1\nG2\nG3\n").mid(before);
+        clock.onAdvance({});
+        EXPECT_TRUE(wire.startsWith("G1\r\n")) << wire.toStdString();
+        ASSERT_EQ(prompts.seen().size(), 1u) << prompts.texts().join(" | ").toStdString();
+        EXPECT_TRUE(prompts.lastText().startsWith("Transfer Failed : The line of COM1 was lost"))
+            << prompts.lastText().toStdString();
+        EXPECT_TRUE(steps.contains("error:Error - Check Your CNC Property Settings"));
+        EXPECT_EQ(window.logged.size(), 1); // the start of the send is on record
+    }
 }
 
 TEST_F(SendEngineTest, HeaderAndTrailer) {
@@ -548,7 +576,7 @@ TEST_F(SendEngineTest, ARestartSendsTheSafeStartThenTheProgramFromItsBlock) {
         editor.SetText("N1\nN2\nN3\n");
         QString path = fresh.folder.file("part.nc");
         int blocks = c.blocks;
-        fresh.engine.sendTextBlock(path, true, editor, blocks, true);
+        fresh.engine.sendTextBlock(path, true, editor, blocks, SendEngine::SendStart::restart);
         EXPECT_EQ(fresh.port.wire(), c.wire) << c.blocks;
         EXPECT_EQ(blocks, 3);
     }
@@ -568,10 +596,9 @@ TEST_F(SendEngineTest, ModesThatCannotStartPartWayRefuse) {
     store({{"DripFeedPacketSize", "2"}});
     editor.SetText("N1\nN2\n");
     prompts.answer(Answer::Ok);
-    sendWindow(1, true);
-    engine.sendFromInsertionPoint = true;
+    sendWindow(1, SendEngine::SendStart::restart);
     prompts.answer(Answer::Ok);
-    sendWindow();
+    sendWindow(0, SendEngine::SendStart::caretLine);
     EXPECT_TRUE(dispatch.calls.isEmpty());
     EXPECT_EQ(prompts.seen().size(), 2u);
     EXPECT_TRUE(port.wire().isEmpty());
@@ -583,11 +610,15 @@ TEST_F(SendEngineTest, SendingFromTheCaretStartsAtItsLine) {
         program += "N" + QByteArray::number(i) + "\n";
     editor.SetText(program);
     editor.SetSelection(10, 0, 10, 0);
-    engine.sendFromInsertionPoint = true;
-    const QByteArray wire = sendWindow();
+    const QByteArray wire = sendWindow(0, SendEngine::SendStart::caretLine);
     EXPECT_TRUE(wire.startsWith("N10\r\nN11\r\n"));
     EXPECT_TRUE(wire.endsWith("N40\r\n"));
     EXPECT_EQ(status.progress.first(), 25);
+
+    // The caret belonged to that send only: the next one, from disk, goes out whole and is not taken for a
+    // restart.
+    EXPECT_EQ(sendFile("N1\nN2\n").mid(wire.size()), QByteArray("N1\r\nN2\r\n"));
+    EXPECT_TRUE(prompts.seen().empty());
 }
 
 TEST_F(SendEngineTest, OtherModesAreHandedOver) {

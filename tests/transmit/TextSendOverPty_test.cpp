@@ -81,51 +81,82 @@ TEST_F(TextSendOverPty, EveryLineEndArrivesAsTheConfiguredEndOfBlock) {
     EXPECT_TRUE(prompts.seen().empty());
 }
 
-TEST_F(TextSendOverPty, AnXoffHoldsTheSendUntilXon) {
-    const struct {
-        const char* flowMethod;
-        const char* what;
-    } cases[] = {{"0", "the program polls"}, {"1", "the driver stops the line"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        control.clear();
-        // The line delay gives the XOFF time to cross the pseudo-terminal and the port's reader on a busy
-        // machine, so the bound below tests the send, not the scheduler.
-        test::storeMachineKeys({{"Handshaking", "1"}, {"FlowMethod", c.flowMethod}, {"LineDelay", "20"}});
-        QByteArray program;
-        for (int n = 1; n <= 40; ++n)
-            program += block(n) + "\n";
-        const qint64 firstLine = block(1).size() + 2;
-        control.replyAfterBytes(firstLine, "\x13");
-        Control::Time xoffAt{};
-        Control::Time xonAt{};
-        send(program, [&] {
-            if (xoffAt == Control::Time{} && control.receivedCount() >= firstLine) {
-                xoffAt = Control::Time::clock::now();
-            } else if (xoffAt != Control::Time{} && xonAt == Control::Time{} &&
-                       Control::Time::clock::now() - xoffAt >= 500ms) {
-                xonAt = Control::Time::clock::now();
-                control.send("\x11");
-            }
-        });
-        ASSERT_NE(xonAt, Control::Time{});
-        QByteArray expected;
-        for (int n = 1; n <= 40; ++n)
-            expected += block(n) + "\r\n";
-        ASSERT_TRUE(control.waitForBytes(expected.size()));
-        EXPECT_EQ(control.received(), expected);
-        // The hold shows as the one long silence at the control; before it, besides the first line, at most
-        // the line that was under way when the XOFF went out.
-        const auto arrivals = control.arrivals();
-        qint64 beforeHold = 0;
-        bool held = false;
-        for (size_t i = 0; i + 1 < arrivals.size() && !held; ++i) {
-            beforeHold += arrivals[i].bytes.size();
-            held = arrivals[i + 1].at - arrivals[i].at >= 450ms;
-        }
-        EXPECT_TRUE(held);
-        EXPECT_LE(beforeHold, firstLine + block(2).size() + 2);
+// The arrivals at the control before the one long silence (the hold), and whether there was one.
+std::pair<qint64, bool> bytesBeforeTheHold(const std::vector<Control::Arrival>& arrivals) {
+    qint64 before = 0;
+    for (size_t i = 0; i + 1 < arrivals.size(); ++i) {
+        before += arrivals[i].bytes.size();
+        if (arrivals[i + 1].at - arrivals[i].at >= 450ms)
+            return {before, true};
     }
+    return {before, false};
+}
+
+QByteArray numberedBlocks(int lines, const char* end) {
+    QByteArray text;
+    for (int n = 1; n <= lines; ++n)
+        text += block(n) + end;
+    return text;
+}
+
+TEST_F(TextSendOverPty, PolledFlowHoldsTheSendUntilXon) {
+    // The program looks for XOFF between lines, so the line under way when it came still goes out. The line
+    // delay gives the XOFF time to cross the pseudo-terminal and the port's reader on a busy machine, so the
+    // bound below tests the send, not the scheduler.
+    test::storeMachineKeys({{"Handshaking", "1"}, {"FlowMethod", "0"}, {"LineDelay", "20"}});
+    const qint64 firstLine = block(1).size() + 2;
+    control.replyAfterBytes(firstLine, "\x13");
+    Control::Time xoffAt{};
+    Control::Time xonAt{};
+    send(numberedBlocks(40, "\n"), [&] {
+        if (xoffAt == Control::Time{} && control.receivedCount() >= firstLine) {
+            xoffAt = Control::Time::clock::now();
+        } else if (xoffAt != Control::Time{} && xonAt == Control::Time{} &&
+                   Control::Time::clock::now() - xoffAt >= 500ms) {
+            xonAt = Control::Time::clock::now();
+            control.send("\x11");
+        }
+    });
+    ASSERT_NE(xonAt, Control::Time{});
+    const QByteArray expected = numberedBlocks(40, "\r\n");
+    ASSERT_TRUE(control.waitForBytes(expected.size()));
+    EXPECT_EQ(control.received(), expected);
+    const auto [beforeHold, held] = bytesBeforeTheHold(control.arrivals());
+    EXPECT_TRUE(held);
+    EXPECT_LE(beforeHold, firstLine + block(2).size() + 2);
+}
+
+TEST_F(TextSendOverPty, DriverFlowStopsAtTheBytesTheKernelHadTaken) {
+    // No line delay: lines follow each other as fast as the port drains them. Once the driver has stopped the
+    // line, nothing beyond what it had already taken may reach the control before XON.
+    test::storeMachineKeys({{"Handshaking", "1"}, {"FlowMethod", "1"}});
+    const qint64 firstLine = block(1).size() + 2;
+    control.replyAfterBytes(firstLine, "\x13");
+    Control::Time stoppedAt{};
+    Control::Time xonAt{};
+    // Enough lines that the send is still under way when the driver has handled the XOFF.
+    send(numberedBlocks(10000, "\n"), [&] {
+        if (stoppedAt == Control::Time{} && control.count(Control::Event::OutputStopped) > 0) {
+            stoppedAt = Control::Time::clock::now();
+        } else if (stoppedAt != Control::Time{} && xonAt == Control::Time{} &&
+                   Control::Time::clock::now() - stoppedAt >= 500ms) {
+            xonAt = Control::Time::clock::now();
+            control.send("\x11");
+        }
+    });
+    ASSERT_NE(xonAt, Control::Time{}) << "the driver never stopped the line";
+    const QByteArray expected = numberedBlocks(10000, "\r\n");
+    ASSERT_TRUE(control.waitForBytes(expected.size()));
+    EXPECT_EQ(control.received(), expected);
+    const std::vector<qint64> taken = control.takenAtStops();
+    ASSERT_FALSE(taken.empty());
+    qint64 beforeXon = 0;
+    for (const auto& a : control.arrivals())
+        if (a.at < xonAt)
+            beforeXon += a.bytes.size();
+    EXPECT_EQ(beforeXon, taken.front());
+    EXPECT_LT(taken.front(), expected.size());
+    EXPECT_TRUE(bytesBeforeTheHold(control.arrivals()).second);
 }
 
 TEST_F(TextSendOverPty, HeaderPausesHoldTheLine) {
@@ -134,12 +165,33 @@ TEST_F(TextSendOverPty, HeaderPausesHoldTheLine) {
     send("G1\n");
     ASSERT_TRUE(control.waitForBytes(6));
     EXPECT_EQ(control.received(), QByteArray("ABG1\r\n"));
-    // B never arrives before the pause is over; the gap after A allows for the control's reader being
-    // scheduled late for A on a busy machine.
+    // The pause starts once A is out of the port, so the control sees at least the whole pause between A and B.
     EXPECT_GE(arrivalOf(2) - start, 300ms);
     const auto gap = arrivalOf(2) - arrivalOf(1);
-    EXPECT_GE(gap, 200ms);
+    EXPECT_GE(gap, 300ms);
     EXPECT_LT(gap, 5s);
+}
+
+TEST_F(TextSendOverPty, AHangUpWithTheLastLineUnreadFailsTheSend) {
+    // The control takes nothing off the line and hangs up with the whole program still in the kernel's queue,
+    // where the port's output count cannot see it. No trailer, and the "{Prompt Me}" box would say it was
+    // sent.
+    test::storeMachineKeys({{"WaitAfterSending", "30"}});
+    control.setReading(false);
+    const QByteArray program = "G1\nG2\n";
+    bool hungUp = false;
+    prompts.answer(platform::Answer::Ok);
+    send(program, [&] {
+        if (!hungUp && control.unread() >= program.size() + 2) {
+            hungUp = true;
+            control.hangUp();
+            EXPECT_TRUE(control.waitFor([&] { return !port->isOpen(); }));
+        }
+    });
+    EXPECT_TRUE(hungUp);
+    ASSERT_EQ(prompts.texts().size(), 1);
+    EXPECT_TRUE(prompts.lastText().startsWith("Transfer Failed : ")) << prompts.lastText().toStdString();
+    EXPECT_TRUE(prompts.lastText().contains("lost")) << prompts.lastText().toStdString();
 }
 
 TEST_F(TextSendOverPty, CancelStopsTheSendWithoutTrailer) {

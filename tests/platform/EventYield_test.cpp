@@ -1,0 +1,66 @@
+#include "platform/EventYield.h"
+#include "support/VirtualClock.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+
+using namespace lumvo::platform;
+using namespace std::chrono_literals;
+using Steady = std::chrono::steady_clock;
+
+TEST(WaitForEvents, BlocksUntilAnEventOrItsLimit) {
+    using Flag = std::shared_ptr<bool>;
+    const struct {
+        const char* what;
+        Clock::Ms limit;
+        std::function<std::thread(Flag)> arrange; // sets the flag when its event has been handled
+    } cases[] = {
+        {"nothing happens: the limit ends it", 50ms,
+         [](Flag handled) {
+             *handled = true;
+             return std::thread();
+         }},
+        {"a timer of the window", Clock::Ms::max(),
+         [](Flag handled) {
+             QTimer::singleShot(50, [handled] { *handled = true; });
+             return std::thread();
+         }},
+        // As the serial port's I/O thread posts its line events.
+        {"an event posted from another thread", Clock::Ms::max(),
+         [](Flag handled) {
+             return std::thread([handled] {
+                 std::this_thread::sleep_for(50ms);
+                 QMetaObject::invokeMethod(
+                     QCoreApplication::instance(), [handled] { *handled = true; }, Qt::QueuedConnection);
+             });
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        yieldEventsNow(); // nothing left over
+        const Flag handled = std::make_shared<bool>(false);
+        std::thread poster = c.arrange(handled);
+        const auto start = Steady::now();
+        waitForEvents(c.limit);
+        const auto took = Steady::now() - start;
+        if (poster.joinable())
+            poster.join();
+        EXPECT_TRUE(*handled);
+        EXPECT_GE(took, 49ms); // the timers count whole milliseconds
+        EXPECT_LT(took, 10s);
+    }
+}
+
+TEST(WaitForEvents, OnTheVirtualClockStepsTimeAMillisecondAtMost) {
+    lumvo::test::VirtualClock clock;
+    const auto start = clock.monotonic();
+    waitForEvents(Clock::Ms::max());
+    EXPECT_EQ(clock.monotonic() - start, 1ms);
+    waitForEvents(0ms);
+    EXPECT_EQ(clock.monotonic() - start, 1ms);
+    sleepWithEvents(250);
+    EXPECT_EQ(clock.monotonic() - start, 251ms);
+}
