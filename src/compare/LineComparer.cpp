@@ -2,8 +2,8 @@
 
 #include "foundation/FileLines.h"
 
-#include <string_view>
-#include <unordered_map>
+#include <QHash>
+
 #include <vector>
 
 namespace lumvo::compare {
@@ -28,23 +28,50 @@ QByteArray collapseSpaces(QByteArrayView text) {
     return out;
 }
 
-// Every distinct line gets a number, so the search compares integers.
-class LineKeys {
-public:
-    std::vector<int> key(QByteArrayView text) {
-        std::vector<int> keys;
-        forEachLine(text, [&](QByteArrayView line) {
-            const auto [it, added] =
-                ids_.try_emplace(std::string_view(line.data(), size_t(line.size())), int(ids_.size()));
-            keys.push_back(it->second);
-        });
-        return keys;
-    }
-    int distinct() const { return int(ids_.size()); }
-
-private:
-    std::unordered_map<std::string_view, int> ids_;
+// Every distinct line of both texts gets a number, so the search compares integers. An open-addressing
+// table of line numbers keeps this to a few bytes per line (a node per line would outweigh the files).
+struct LineKeys {
+    std::vector<int> a;
+    std::vector<int> b;
+    int distinct = 0;
 };
+
+LineKeys keyLines(QByteArrayView textA, const LineIndex& linesA, QByteArrayView textB, const LineIndex& linesB) {
+    const qsizetype na = linesA.count();
+    const qsizetype total = na + linesB.count();
+    size_t slotCount = 16;
+    while (slotCount < size_t(total + total / 2))
+        slotCount *= 2;
+    const size_t mask = slotCount - 1;
+    std::vector<int> table(slotCount, 0); // id + 1 of the line held there, 0 for a free slot
+    std::vector<int> representative;      // per id: a line holding it, numbered across both texts
+    const auto lineAt = [&](qsizetype global) {
+        return global < na ? linesA.line(textA, global) : linesB.line(textB, global - na);
+    };
+    LineKeys keys;
+    keys.a.reserve(size_t(na));
+    keys.b.reserve(size_t(total - na));
+    for (qsizetype global = 0; global < total; ++global) {
+        const QByteArrayView line = lineAt(global);
+        size_t slot = qHash(line) & mask;
+        int id;
+        for (;;) {
+            if (table[slot] == 0) {
+                id = int(representative.size());
+                representative.push_back(int(global));
+                table[slot] = id + 1;
+                break;
+            }
+            id = table[slot] - 1;
+            if (lineAt(representative[size_t(id)]) == line)
+                break;
+            slot = (slot + 1) & mask;
+        }
+        (global < na ? keys.a : keys.b).push_back(id);
+    }
+    keys.distinct = int(representative.size());
+    return keys;
+}
 
 // The shown text never carries what the report's reader takes for structure: five stars in a row would
 // change its block marker and a verdict text would end the compare. "*" is written as "+", and a verdict
@@ -94,17 +121,21 @@ ComparerReport compareCopies(const ComparerInput& input, const std::atomic<bool>
         compared[0] = collapsed[0];
         compared[1] = collapsed[1];
     }
-    LineKeys keys;
-    const std::vector<int> a = keys.key(compared[0]);
-    const std::vector<int> b = keys.key(compared[1]);
     const LineIndex linesA(input.first);
     const LineIndex linesB(input.second);
+    LineKeys keys;
+    if (input.ignoreSpaces)
+        keys = keyLines(compared[0], LineIndex(compared[0]), compared[1], LineIndex(compared[1]));
+    else
+        keys = keyLines(input.first, linesA, input.second, linesB);
+    const std::vector<int>& a = keys.a;
+    const std::vector<int>& b = keys.b;
     const qsizetype na = qsizetype(a.size());
     const qsizetype nb = qsizetype(b.size());
 
     // Nearest position (0..resyncWindow) of each key in the second file's window, stamped per search.
-    std::vector<int> nearestB(size_t(keys.distinct()), 0);
-    std::vector<qsizetype> stamp(size_t(keys.distinct()), -1);
+    std::vector<int> nearestB(size_t(keys.distinct), 0);
+    std::vector<int> stamp(size_t(keys.distinct), -1);
 
     bool anyBlock = false;
     qsizetype i = 0;
@@ -130,7 +161,7 @@ ComparerReport compareCopies(const ComparerInput& input, const std::atomic<bool>
             for (qsizetype d = limitB; d >= 0; --d) {
                 const int k = b[size_t(j + d)];
                 nearestB[size_t(k)] = int(d);
-                stamp[size_t(k)] = j; // j grows from search to search, so it tells this search apart
+                stamp[size_t(k)] = int(j); // j grows from search to search, so it tells this search apart
             }
             const qsizetype limitA = std::min<qsizetype>(resyncWindow, na - 1 - i);
             for (qsizetype d = 0; d <= limitA; ++d) {
