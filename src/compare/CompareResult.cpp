@@ -60,10 +60,6 @@ qint64 numberBeforeColon(QByteArrayView cell, bool& found) {
     return found ? numericValue(cell.first(colon)) : 0;
 }
 
-QByteArray upper(QByteArrayView text) {
-    return text.toByteArray().toUpper();
-}
-
 // One block of the report into the lists and colours; false when a shown row lies outside its grid.
 bool processBlock(const QByteArray (&cells)[2][4], CompareResult& result) {
     for (int s = 0; s < 2; ++s) {
@@ -118,7 +114,7 @@ ReadOutcome readCompareReport(QByteArrayView report, const std::array<QByteArray
     int side = 0;
     int n = 0;
     QByteArray cells[2][4];
-    const QByteArray headers[2] = {upper(names[0]), upper(names[1])};
+    QByteArray headers[2] = {names[0], names[1]}; // marker + name, rebuilt when the marker changes
     bool aborted = false;
     forEachLine(report, [&](QByteArrayView line) {
         if (aborted)
@@ -126,19 +122,24 @@ ReadOutcome readCompareReport(QByteArrayView report, const std::array<QByteArray
         if (letEventsRun)
             letEventsRun();
         ++lineCounter;
-        if (line.contains("*****"))
-            marker = line.contains("******") ? "****** " : "***** ";
+        if (line.contains("*****")) {
+            const QByteArray now = line.contains("******") ? "****** " : "***** ";
+            if (now != marker) {
+                marker = now;
+                headers[0] = marker + names[0];
+                headers[1] = marker + names[1];
+            }
+        }
         if (stopRequested) {
             aborted = true;
             return;
         }
         if (lineCounter == 1)
             return;
-        const QByteArray lineUpper = upper(line);
-        if (lineUpper == upper(marker) + headers[0]) {
+        if (line.compare(headers[0], Qt::CaseInsensitive) == 0) {
             side = 0;
             n = 0;
-        } else if (lineUpper == upper(marker) + headers[1]) {
+        } else if (line.compare(headers[1], Qt::CaseInsensitive) == 0) {
             side = 1;
             n = 0;
         } else if (line == resyncFailedVerdict) {

@@ -5,6 +5,7 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -159,6 +160,15 @@ TEST_F(FileCompareEngineTest, VerdictsEndTheRunWithEmptyGrids) {
         EXPECT_EQ(engine.result().grids[0].rowCount(), 1) << c.name;
         EXPECT_EQ(engine.result().grids[1].rowCount(), 1) << c.name;
     }
+}
+
+TEST_F(FileCompareEngineTest, AReportThatCannotBeWrittenAbortsWithAMessage) {
+    ASSERT_TRUE(QDir(folder.home()).mkdir("Lumvo.tmp")); // a folder where the report goes
+    run("A\nB\n", "A\nC\n");
+    expectEnded(false);
+    ASSERT_EQ(prompts.texts().size(), 1);
+    EXPECT_TRUE(prompts.texts()[0].startsWith("Cannot write " + folder.file("Lumvo.tmp")));
+    EXPECT_EQ(engine.result().grids[0].rowCount(), 1);
 }
 
 TEST_F(FileCompareEngineTest, MissingFileOrCancelledPickerRunsNothing) {
