@@ -196,19 +196,26 @@ TEST(SecondPass, OnePassEqualsRowInsertsOnGeneratedBlockLists) {
                 reference.rows[g].push_back({i, colour});
             }
         }
-        // Mostly ascending blocks as a comparer writes them; now and then one going backwards, one past the
-        // end, or a side without a comma.
+        // Blocks as a comparer writes them: ascending, both sides at the same aligned row (the numbers in each
+        // file's own numbering); now and then one going backwards, one misaligned, or a side without a comma.
         const int blocks = int(random() % 8);
         int at = 1;
+        int shift[2] = {0, 0};
         for (int k = 0; k < blocks; ++k) {
             at += int(random() % 6);
-            if (random() % 10 == 0)
+            if (random() % 6 == 0)
                 at = 1 + int(random() % 20);
+            int first[2];
+            int last[2];
             for (int g = 0; g < 2; ++g) {
-                const int first = at + (random() % 4 == 0 ? int(random() % 3) : 0);
-                const int last = first + int(random() % 6);
+                first[g] = std::max(0, at - shift[g] + (random() % 6 == 0 ? int(random() % 3) : 0));
+                last[g] = first[g] + int(random() % 6);
                 result.differences[g] << (random() % 15 == 0 ? QStringLiteral("x")
-                                                             : QStringLiteral("%1,%2").arg(first).arg(last));
+                                                             : QStringLiteral("%1,%2").arg(first[g]).arg(last[g]));
+            }
+            if (first[0] + shift[0] == first[1] + shift[1]) {
+                const int shorter = last[0] + shift[0] > last[1] + shift[1] ? 1 : 0;
+                shift[shorter] += std::abs((last[0] + shift[0]) - (last[1] + shift[1]));
             }
             at += 3;
         }

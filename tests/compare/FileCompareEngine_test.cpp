@@ -139,6 +139,18 @@ TEST_F(FileCompareEngineTest, StopWhileLoadingKeepsWhatWasLoaded) {
     EXPECT_EQ(engine.result().grids[1].rowCount(), 2); // the line read when the stop was seen
 }
 
+TEST_F(FileCompareEngineTest, StopWhileComparingEndsBeforeAnythingLoads) {
+    window.onStatus = [&](const QString& text) {
+        if (text == "Comparing Files...")
+            engine.requestStop();
+    };
+    run(numberedLines(20), numberedLines(20, 5));
+    expectEnded(false);
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_FALSE(window.statuses.contains("Checking If Files Are Identical..."));
+    EXPECT_EQ(engine.result().grids[0].rowCount(), 1);
+}
+
 TEST_F(FileCompareEngineTest, VerdictsEndTheRunWithEmptyGrids) {
     const struct {
         const char* name;
