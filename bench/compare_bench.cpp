@@ -1,0 +1,201 @@
+// The file compare on 10 MB program pairs (100 scattered edits; a heavily rewritten copy): our comparer
+// alone and the whole headless run, each beside `diff temp1.tmp temp2.tmp >/dev/null` on the same trimmed
+// copies. Goals: the comparer within 2x of diff, the whole run within 5x. With --memory it instead runs one
+// million-line compare in a fresh process and prints its peak memory against the two files' size (goal
+// under 4x).
+#include "compare/CompareCopies.h"
+#include "compare/CompareWindowLink.h"
+#include "compare/FileCompareEngine.h"
+#include "compare/LineComparer.h"
+#include "foundation/modIniStorage.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+namespace {
+
+using namespace lumvo::compare;
+
+class SilentWindow final : public CompareWindowLink {
+public:
+    bool pickFiles() override { return true; }
+    std::array<std::uint32_t, 3> compareColours() override { return {16777215u, 255u, 65280u}; }
+    bool stripBlockNumbers() override { return true; }
+    bool ignoreSpaces() override { return false; }
+    int linesEntry() override { return 6; }
+    void setRunning(bool) override {}
+    void setUpdateEnabled(bool enabled) override { completed = enabled; }
+    void setStatus(const QString&) override {}
+    void showProgress(bool) override {}
+    void setProgress(int) override {}
+    void setGridsDrawing(bool) override {}
+    void resultReady(const QString&, const QString&) override {}
+    bool completed = false;
+};
+
+// An NC program of about size bytes: numbered moves with a few repeated codes between them.
+QByteArray program(qint64 size, int lineLength) {
+    QByteArray text;
+    text.reserve(size + 64);
+    char line[96];
+    for (int n = 1; text.size() < size; ++n) {
+        if (n % 40 == 0) {
+            text += "M08\r\n";
+            continue;
+        }
+        const int written = lineLength > 20 ? std::snprintf(line, sizeof line, "N%d G01 X%.3f Y%.3f Z-%.3f F%d\r\n",
+                                                            n * 5, n * 0.013, n * 0.007, (n % 97) * 0.1, 100 + n % 300)
+                                            : std::snprintf(line, sizeof line, "X%d Y%d\r\n", n, n % 977);
+        text.append(line, written);
+    }
+    return text;
+}
+
+QByteArray edited(const QByteArray& original, int every, int count, unsigned seed) {
+    QByteArrayList lines = original.split('\n');
+    std::mt19937 random(seed);
+    if (every > 0) {
+        for (qsizetype i = 0; i < lines.size(); i += every)
+            lines[i] = "G00 X0 Y0 (REWRITTEN)\r";
+    }
+    for (int k = 0; k < count; ++k)
+        lines[qsizetype(random() % quint32(lines.size() - 1))] = "G01 X1.5 Y2.5 (EDIT)\r";
+    return lines.join('\n');
+}
+
+struct Pair {
+    QTemporaryDir dir;
+    QByteArray original;
+    QByteArray modified;
+    QByteArray copies[2];
+    QString paths[2];
+    QString copyPaths[2];
+};
+
+Pair& pair(int kind) {
+    static Pair pairs[2];
+    Pair& p = pairs[kind];
+    if (p.original.isEmpty()) {
+        p.original = program(10'000'000, 40);
+        p.modified = kind == 0 ? edited(p.original, 0, 100, 34) : edited(p.original, 3, 0, 34);
+        for (int i = 0; i < 2; ++i) {
+            p.paths[i] = p.dir.filePath(i == 0 ? "orig.nc" : "mod.nc");
+            QFile file(p.paths[i]);
+            file.open(QIODevice::WriteOnly);
+            file.write(i == 0 ? p.original : p.modified);
+            p.copies[i] = trimSequenceNumbers(i == 0 ? p.original : p.modified, {true, false}).text;
+            p.copyPaths[i] = p.dir.filePath(QStringLiteral("temp%1.tmp").arg(i + 1));
+            QFile copy(p.copyPaths[i]);
+            copy.open(QIODevice::WriteOnly);
+            copy.write(p.copies[i]);
+        }
+    }
+    return p;
+}
+
+void Comparer(benchmark::State& state) {
+    Pair& p = pair(int(state.range(0)));
+    for (auto _ : state) {
+        const ComparerReport report = compareCopies({p.copies[0], p.copies[1], "temp1.tmp", "temp2.tmp", false});
+        benchmark::DoNotOptimize(report.text.data());
+        if (report.outcome != ComparerOutcome::Differences)
+            state.SkipWithError("no differences found");
+    }
+    state.SetBytesProcessed(state.iterations() * (p.copies[0].size() + p.copies[1].size()));
+}
+
+void WholeRun(benchmark::State& state) {
+    Pair& p = pair(int(state.range(0)));
+    SilentWindow window;
+    FileCompareEngine engine(window);
+    for (auto _ : state) {
+        engine.compareFiles = {p.paths[0], p.paths[1]};
+        engine.runCompare();
+        if (!window.completed)
+            state.SkipWithError("the run did not complete");
+    }
+}
+
+void Diff(benchmark::State& state) {
+    Pair& p = pair(int(state.range(0)));
+    for (auto _ : state) {
+        QProcess diff;
+        diff.setStandardOutputFile(QProcess::nullDevice());
+        diff.start(QStringLiteral("diff"), {p.copyPaths[0], p.copyPaths[1]});
+        diff.waitForFinished(-1);
+    }
+}
+
+// Range 0: 100 scattered edits; 1: every third line rewritten.
+BENCHMARK(Comparer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(WholeRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Diff)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+qint64 statusKb(const char* key) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+// One million-line run in this process: peak resident memory above the start, against the files' size.
+int memoryRun(const QString& original, const QString& modified) {
+    const qint64 start = statusKb("VmRSS:");
+    SilentWindow window;
+    FileCompareEngine engine(window);
+    engine.compareFiles = {original, modified};
+    engine.runCompare();
+    const qint64 peak = statusKb("VmHWM:");
+    const double files = double(QFile(original).size() + QFile(modified).size()) / 1024.0;
+    std::printf("million-line run: %s, rows %lld, peak %.1f MB above start, files %.1f MB, ratio %.2f\n",
+                window.completed ? "completed" : "NOT completed",
+                static_cast<long long>(engine.result().grids[0].rowCount() - 1), double(peak - start) / 1024.0,
+                files / 1024.0, double(peak - start) / files);
+    return window.completed ? 0 : 1;
+}
+
+int memory(const char* self) {
+    QTemporaryDir dir;
+    QByteArray text;
+    text.reserve(16'000'000);
+    char line[40];
+    for (int n = 1; n <= 1'000'000; ++n)
+        text.append(line, std::snprintf(line, sizeof line, "X%d Y%d\r\n", n, n % 977));
+    const QString paths[2] = {dir.filePath("orig.nc"), dir.filePath("mod.nc")};
+    for (int i = 0; i < 2; ++i) {
+        QFile file(paths[i]);
+        file.open(QIODevice::WriteOnly);
+        file.write(i == 0 ? text : edited(text, 0, 100, 7));
+    }
+    text.clear();
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QString::fromLocal8Bit(self), {QStringLiteral("--memory-run"), paths[0], paths[1]});
+    child.waitForFinished(-1);
+    return child.exitCode();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    qputenv("LUMVO_HOME", home.path().toLocal8Bit());
+    QCoreApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--memory-run") == 0)
+        return memoryRun(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc == 2 && std::strcmp(argv[1], "--memory") == 0)
+        return memory(argv[0]);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,293 @@
+#include "compare/CompareResult.h"
+
+#include "platform/Prompts.h"
+
+#include "compare/LineComparer.h"
+
+namespace lumvo::compare {
+
+void CompareGrid::clear() {
+    bytes_.clear();
+    lines_ = LineIndex();
+    rows_.assign(1, headerRow);
+    colours_.assign(1, colourUnchanged);
+}
+
+void CompareGrid::setFile(QByteArray bytes) {
+    bytes_ = std::move(bytes);
+    lines_ = LineIndex(bytes_);
+}
+
+void CompareGrid::appendLine(qsizetype lineIndex, std::uint8_t colour) {
+    rows_.push_back(std::int32_t(lineIndex));
+    colours_.push_back(colour);
+}
+
+QByteArrayView CompareGrid::text(qsizetype row) const {
+    const std::int32_t line = rows_[size_t(row)];
+    if (line == placeholderRow)
+        return placeholder_;
+    if (line == headerRow)
+        return {};
+    return lines_.line(bytes_, line);
+}
+
+bool CompareGrid::setColour(qsizetype row, std::uint8_t colour) {
+    if (row < 0 || row >= rowCount())
+        return false;
+    colours_[size_t(row)] = colour;
+    return true;
+}
+
+namespace {
+
+// The leading decimal number of a text after its leading spaces; 0 when it has none.
+qint64 numericValue(QByteArrayView text) {
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    qint64 value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (value < (qint64(1) << 50))
+            value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+qint64 numberBeforeColon(QByteArrayView cell, bool& found) {
+    const qsizetype colon = cell.indexOf(':');
+    found = colon >= 0;
+    return found ? numericValue(cell.first(colon)) : 0;
+}
+
+// One block of the report into the lists and colours; false when a shown row lies outside its grid.
+bool processBlock(const QByteArray (&cells)[2][4], CompareResult& result) {
+    for (int s = 0; s < 2; ++s) {
+        CompareGrid& grid = result.grids[s];
+        const QByteArray* cell = cells[s];
+        if (cell[1] == "..." || cell[2] == "..." || cell[3] == "...") {
+            bool firstFound = false;
+            bool lastFound = false;
+            const qint64 first = numberBeforeColon(cell[1], firstFound);
+            const qint64 last = numberBeforeColon(cell[3], lastFound);
+            if (!firstFound || !lastFound)
+                continue;
+            result.differences[s].append(QString::number(first) + ',' + QString::number(last));
+            if (last > first) {
+                for (qint64 row = first; row <= last; ++row) {
+                    if (!grid.setColour(row, colourDifferent))
+                        return false;
+                }
+            }
+            continue;
+        }
+        int m = 0;
+        for (int j = 1; j <= 3; ++j)
+            m += cell[j].isEmpty() ? 0 : 1;
+        QString entry;
+        for (int j = 1; j <= m; ++j) {
+            bool found = false;
+            const qint64 num = numberBeforeColon(cell[j], found);
+            if (!found)
+                continue;
+            if (j == 1) {
+                entry = QString::number(num) + ',';
+                if (m == 1)
+                    entry += QString::number(num);
+            } else if (j == m) {
+                entry += QString::number(num);
+            }
+            if (!grid.setColour(num, colourDifferent))
+                return false;
+        }
+        result.differences[s].append(entry);
+    }
+    return true;
+}
+
+} // namespace
+
+ReadOutcome readCompareReport(QByteArrayView report, const std::array<QByteArray, 2>& names, CompareResult& result,
+                              bool& stopRequested, void (*letEventsRun)()) {
+    qint64 lineCounter = 0;
+    QByteArray marker;
+    int side = 0;
+    int n = 0;
+    QByteArray cells[2][4];
+    QByteArray headers[2] = {names[0], names[1]}; // marker + name, rebuilt when the marker changes
+    bool aborted = false;
+    forEachLine(report, [&](QByteArrayView line) {
+        if (aborted)
+            return;
+        if (letEventsRun)
+            letEventsRun();
+        ++lineCounter;
+        if (line.contains("*****")) {
+            const QByteArray now = line.contains("******") ? "****** " : "***** ";
+            if (now != marker) {
+                marker = now;
+                headers[0] = marker + names[0];
+                headers[1] = marker + names[1];
+            }
+        }
+        if (stopRequested) {
+            aborted = true;
+            return;
+        }
+        if (lineCounter == 1)
+            return;
+        if (line.compare(headers[0], Qt::CaseInsensitive) == 0) {
+            side = 0;
+            n = 0;
+        } else if (line.compare(headers[1], Qt::CaseInsensitive) == 0) {
+            side = 1;
+            n = 0;
+        } else if (line == resyncFailedVerdict) {
+            platform::prompts().message(QString::fromLatin1(line), platform::Buttons::Ok, platform::Icon::Information,
+                                        platform::programTitle());
+            stopRequested = true;
+        } else if (line.isEmpty()) {
+            for (auto& sideCells : cells)
+                for (auto& c : sideCells)
+                    c.clear();
+        } else if (!marker.isEmpty() && line == QByteArrayView(marker).chopped(1)) {
+            if (!processBlock(cells, result))
+                aborted = true;
+            n = 0;
+        } else {
+            ++n;
+            if (n > 3) {
+                aborted = true;
+                return;
+            }
+            cells[side][n] = line.toByteArray();
+        }
+    });
+    return aborted ? ReadOutcome::Aborted : ReadOutcome::Completed;
+}
+
+void secondPass(const QStringList (&differences)[2], AlignmentGrids& grids) {
+    qint64 shift[2] = {0, 0};
+    qint64 first[2] = {0, 0};
+    qint64 last[2] = {0, 0};
+    for (qsizetype k = 0; k < differences[0].size(); ++k) {
+        for (int s = 0; s < 2; ++s) {
+            const QString entry = k < differences[s].size() ? differences[s][k] : QString();
+            const qsizetype comma = entry.indexOf(',');
+            if (comma < 0)
+                continue; // this side keeps the previous block's numbers
+            first[s] = numericValue(entry.left(comma).toLatin1());
+            last[s] = numericValue(entry.mid(comma + 1).toLatin1());
+        }
+        for (int s = 0; s < 2; ++s) {
+            first[s] += shift[s];
+            last[s] += shift[s];
+        }
+        if (first[0] != first[1])
+            continue; // the block stays as the reading coloured it
+        const auto markEdges = [&] {
+            grids.setColour(0, first[0], colourUnchanged);
+            grids.setColour(0, last[0], colourUnchanged);
+            grids.setColour(1, first[1], colourUnchanged);
+            grids.setColour(1, last[1], colourUnchanged);
+        };
+        if (last[0] == last[1]) {
+            markEdges();
+            continue;
+        }
+        // Placeholders go into the grid whose side shows fewer lines.
+        const int shorter = last[0] > last[1] ? 1 : 0;
+        const qint64 d = last[1 - shorter] - last[shorter];
+        shift[shorter] += d;
+        markEdges();
+        for (qint64 r = first[0] + 1; r <= first[0] + d; ++r) {
+            grids.insertPlaceholder(shorter, r);
+            grids.setColour(shorter, r, colourInserted);
+            grids.setColour(1 - shorter, r, colourInserted);
+        }
+    }
+}
+
+namespace {
+
+// The aligned rows of one grid, built front to back: rows before the latest insertion are final in out,
+// the rows after it are still the grid's own rows from copied on. An insertion before rows already built
+// (a report whose blocks go backwards) is inserted in place, so the result is always that of the inserts.
+class OnePassGrid {
+public:
+    explicit OnePassGrid(CompareGrid& grid) : rows_(grid.rowsForAlignment()), colours_(grid.coloursForAlignment()) {}
+
+    qsizetype rowCount() const { return qsizetype(out_.size()) + qsizetype(rows_.size()) - copied_; }
+
+    void setColour(qsizetype row, std::uint8_t colour) {
+        if (row < 0 || row >= rowCount())
+            return;
+        if (row < qsizetype(out_.size()))
+            outColours_[size_t(row)] = colour;
+        else
+            colours_[size_t(copied_ + row - qsizetype(out_.size()))] = colour;
+    }
+
+    void insertPlaceholder(qsizetype row) {
+        if (row < 0 || row > rowCount())
+            return;
+        if (row < qsizetype(out_.size())) {
+            out_.insert(out_.begin() + row, CompareGrid::placeholderRow);
+            outColours_.insert(outColours_.begin() + row, colourUnchanged);
+            return;
+        }
+        copyUpTo(row);
+        out_.push_back(CompareGrid::placeholderRow);
+        outColours_.push_back(colourUnchanged);
+    }
+
+    void finish() {
+        if (out_.empty())
+            return; // nothing inserted: the rows are already aligned
+        copyUpTo(rowCount());
+        rows_.swap(out_);
+        colours_.swap(outColours_);
+    }
+
+private:
+    void copyUpTo(qsizetype row) {
+        if (out_.empty()) {
+            out_.reserve(rows_.size() + rows_.size() / 8);
+            outColours_.reserve(out_.capacity());
+        }
+        const qsizetype take = row - qsizetype(out_.size());
+        out_.insert(out_.end(), rows_.begin() + copied_, rows_.begin() + copied_ + take);
+        outColours_.insert(outColours_.end(), colours_.begin() + copied_, colours_.begin() + copied_ + take);
+        copied_ += take;
+    }
+
+    std::vector<std::int32_t>& rows_;
+    std::vector<std::uint8_t>& colours_;
+    std::vector<std::int32_t> out_;
+    std::vector<std::uint8_t> outColours_;
+    qsizetype copied_ = 0;
+};
+
+class OnePassGrids final : public AlignmentGrids {
+public:
+    explicit OnePassGrids(CompareResult& result) : grids_{OnePassGrid(result.grids[0]), OnePassGrid(result.grids[1])} {}
+    void setColour(int grid, qsizetype row, std::uint8_t colour) override { grids_[grid].setColour(row, colour); }
+    void insertPlaceholder(int grid, qsizetype row) override { grids_[grid].insertPlaceholder(row); }
+    void finish() {
+        grids_[0].finish();
+        grids_[1].finish();
+    }
+
+private:
+    OnePassGrid grids_[2];
+};
+
+} // namespace
+
+void secondPass(CompareResult& result) {
+    OnePassGrids grids(result);
+    secondPass(result.differences, grids);
+    grids.finish();
+}
+
+} // namespace lumvo::compare

@@ -1,0 +1,237 @@
+#include "compare/FileCompareEngine.h"
+
+#include "compare/CompareCopies.h"
+#include "compare/CompareWindowLink.h"
+#include "compare/LineComparer.h"
+#include "foundation/FileLines.h"
+#include "foundation/modFileStuff.h"
+#include "foundation/modIniStorage.h"
+#include "platform/EventYield.h"
+#include "platform/ProgramFolders.h"
+#include "platform/Prompts.h"
+
+#include <QFile>
+
+#include <chrono>
+#include <cmath>
+#include <future>
+
+namespace lumvo::compare {
+
+namespace {
+
+void inform(const QString& text, platform::Icon icon = platform::Icon::Information) {
+    platform::prompts().message(text, platform::Buttons::Ok, icon, platform::programTitle());
+}
+
+QString workFile(const QString& name) {
+    return AddDirSep(platform::programFolder()) + name;
+}
+
+bool writeWorkFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
+        inform(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()), platform::Icon::Critical);
+        return false;
+    }
+    rememberTempFile(path);
+    return true;
+}
+
+} // namespace
+
+qint64 FileCompareEngine::maximumLines(int entry) {
+    static constexpr qint64 maxima[] = {250, 500, 1000, 2000, 5000, 10000, 10000000};
+    return entry >= 0 && entry < int(std::size(maxima)) ? maxima[entry] : 0;
+}
+
+void FileCompareEngine::cmdCompareClick() {
+    if (!link_.pickFiles())
+        return;
+    platform::yieldEvents();
+    compareFiles[0] = GetSettingX(QStringLiteral("Settings"), QStringLiteral("FileCompare1"), QString());
+    compareFiles[1] = GetSettingX(QStringLiteral("Settings"), QStringLiteral("FileCompare2"), QString());
+    if (!FileExists(compareFiles[0]) || !FileExists(compareFiles[1])) {
+        inform(QStringLiteral("Some Files Don't Exist!"), platform::Icon::Exclamation);
+        return;
+    }
+    compareFiles[0] = getShortPath(compareFiles[0]);
+    compareFiles[1] = getShortPath(compareFiles[1]);
+    runCompare();
+}
+
+void FileCompareEngine::runCompare() {
+    result_.colours = link_.compareColours();
+    result_.currentDifference = 0;
+    stopRequested_ = false;
+    running_ = true;
+    link_.setRunning(true);
+    link_.setProgress(0);
+    link_.showProgress(true);
+    for (int i = 0; i < 2; ++i) {
+        result_.differences[i].clear();
+        result_.grids[i].clear();
+    }
+    link_.setGridsDrawing(false);
+    platform::yieldEvents();
+
+    if (trimCopies() == Step::Abort || runComparer() == Step::Abort)
+        return abortRun();
+    const qint64 maximum = maximumLines(link_.linesEntry());
+    for (int i = 0; i < 2; ++i) {
+        if (loadGrid(i, maximum) == Step::Abort)
+            return abortRun();
+    }
+    if (readReport() == Step::Abort)
+        return abortRun();
+    secondPass(result_);
+    result_.currentDifference = 0;
+    result_.lastDifference = int(result_.differences[0].size()) - 1;
+
+    link_.setGridsDrawing(true);
+    compareFilePaths[0] = GetSettingX(QStringLiteral("Settings"), QStringLiteral("FileCompare1"), QString());
+    compareFilePaths[1] = GetSettingX(QStringLiteral("Settings"), QStringLiteral("FileCompare2"), QString());
+    markEdgeLines();
+    link_.resultReady(compareFilePaths[0], compareFilePaths[1]);
+    link_.setUpdateEnabled(true);
+    restore();
+}
+
+FileCompareEngine::Step FileCompareEngine::trimCopies() {
+    link_.setStatus(QStringLiteral("Trimming Sequence Numbers"));
+    const TrimOptions options{link_.stripBlockNumbers(), link_.ignoreSpaces()};
+    ignoreSpaces_ = options.ignoreWhite;
+    std::array<QString, 2> copies;
+    for (int i = 0; i < 2; ++i) {
+        QByteArray original;
+        QString error;
+        if (!readFileBytes(compareFiles[i], original, &error)) {
+            inform(QStringLiteral("Cannot read %1: %2").arg(compareFiles[i], error), platform::Icon::Critical);
+            return Step::Abort;
+        }
+        TrimmedCopy copy = trimSequenceNumbers(original, options);
+        firstLines_[i] = std::move(copy.firstLine);
+        lastLines_[i] = std::move(copy.lastLine);
+        copies[i] = workFile(QStringLiteral("temp%1.tmp").arg(i + 1));
+        if (!writeWorkFile(copies[i], copy.text))
+            return Step::Abort;
+        compareFilePaths[i] = compareFiles[i];
+    }
+    compareFiles = copies;
+    return Step::Go;
+}
+
+FileCompareEngine::Step FileCompareEngine::runComparer() {
+    link_.setStatus(QStringLiteral("Comparing Files..."));
+    QByteArray copies[2];
+    for (int i = 0; i < 2; ++i) {
+        QString error;
+        if (!readFileBytes(compareFiles[i], copies[i], &error)) {
+            inform(QStringLiteral("Cannot read %1: %2").arg(compareFiles[i], error), platform::Icon::Critical);
+            return Step::Abort;
+        }
+    }
+    const ComparerInput input{copies[0], copies[1], compareFiles[0].toLocal8Bit(), compareFiles[1].toLocal8Bit(),
+                              ignoreSpaces_};
+    // The comparer works off the window's thread; the window stays alive and its Stop ends the compare.
+    std::future<ComparerReport> work =
+        std::async(std::launch::async, [&input, this] { return compareCopies(input, &stopRequested_); });
+    while (work.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        platform::yieldEvents();
+    const ComparerReport report = work.get();
+    if (report.outcome == ComparerOutcome::Stopped || stopNow())
+        return Step::Abort;
+    resultFile_ = workFile(platform::programTitle() + QStringLiteral(".tmp"));
+    if (!writeWorkFile(resultFile_, report.text))
+        return Step::Abort;
+
+    link_.setStatus(QStringLiteral("Checking If Files Are Identical..."));
+    QByteArray written;
+    QString error;
+    if (!readFileBytes(resultFile_, written, &error)) {
+        inform(QStringLiteral("Cannot read %1: %2").arg(resultFile_, error), platform::Icon::Critical);
+        return Step::Abort;
+    }
+    for (const char* verdict : {"Resync Failed.  Files are too different", noDifferencesVerdict}) {
+        if (written.contains(verdict)) {
+            inform(QString::fromLatin1(verdict));
+            return Step::Abort;
+        }
+    }
+    return Step::Go;
+}
+
+FileCompareEngine::Step FileCompareEngine::loadGrid(int i, qint64 maximum) {
+    CompareGrid& grid = result_.grids[i];
+    link_.setStatus(QStringLiteral("Loading File ") + compareFilePaths[i] + QStringLiteral("..."));
+    platform::yieldEvents();
+    QByteArray bytes;
+    QString error;
+    if (!readFileBytes(compareFilePaths[i], bytes, &error)) {
+        inform(QStringLiteral("Cannot read %1: %2").arg(compareFilePaths[i], error), platform::Icon::Critical);
+        return Step::Abort;
+    }
+    const qint64 length = bytes.size();
+    grid.setFile(std::move(bytes));
+    const qsizetype lines = grid.fileLineCount();
+    qint64 byteCount = 0;
+    for (qsizetype line = 0; line < lines; ++line) {
+        platform::yieldEvents();
+        grid.appendLine(line);
+        byteCount += grid.text(line + 1).size() + 2;
+        if (stopNow())
+            return Step::Abort;
+        if (line + 1 > maximum) {
+            inform(QStringLiteral("Maximum Number Of Lines Exceeded"));
+            return Step::Abort;
+        }
+        if ((line + 1) % 100 == 0 && length > 0)
+            link_.setProgress(int(std::lround(double(byteCount) / double(length) * 100.0)));
+    }
+    return Step::Go;
+}
+
+FileCompareEngine::Step FileCompareEngine::readReport() {
+    QByteArray report;
+    QString error;
+    if (!readFileBytes(resultFile_, report, &error)) {
+        inform(QStringLiteral("Cannot read %1: %2").arg(resultFile_, error), platform::Icon::Critical);
+        return Step::Abort;
+    }
+    bool stop = stopNow();
+    const ReadOutcome outcome = readCompareReport(
+        report, {compareFiles[0].toLocal8Bit(), compareFiles[1].toLocal8Bit()}, result_, stop, &platform::yieldEvents);
+    if (stop)
+        stopRequested_ = true;
+    return outcome == ReadOutcome::Completed ? Step::Go : Step::Abort;
+}
+
+void FileCompareEngine::markEdgeLines() {
+    // The alignment leaves the first and last shown line of each block unchanged because the comparer shows
+    // a matching line there; a block that starts at the first or ends at the last line has none.
+    const auto differ = [](const std::optional<QByteArray>& a, const std::optional<QByteArray>& b) {
+        return a.value_or(QByteArray()) != b.value_or(QByteArray());
+    };
+    if (differ(firstLines_[1], firstLines_[0])) {
+        result_.grids[0].setColour(1, colourDifferent);
+        result_.grids[1].setColour(1, colourDifferent);
+    }
+    if (differ(lastLines_[1], lastLines_[0])) {
+        for (CompareGrid& grid : result_.grids)
+            grid.setColour(grid.rowCount() - 1, colourDifferent);
+    }
+}
+
+void FileCompareEngine::abortRun() {
+    link_.setGridsDrawing(true);
+    restore();
+}
+
+void FileCompareEngine::restore() {
+    link_.showProgress(false);
+    link_.setStatus(QStringLiteral("Ready..."));
+    link_.setRunning(false);
+    running_ = false;
+}
+
+} // namespace lumvo::compare
