@@ -501,6 +501,9 @@ TEST_F(ProgramTest, ShutdownAsksTheNodeMonitorToCloseThroughItsLocalSocket) {
     auto program = makeProgram();
     program->start(QString());
     EXPECT_TRUE(program->terminal().close());
+    // The monitor answers first and closes in its own time.
+    for (QDeadlineTimer limit(5000); closes == 0 && !limit.hasExpired();)
+        QThread::msleep(5);
     EXPECT_EQ(closes, 1);
 
     QMetaObject::invokeMethod(monitor, [monitor] { delete monitor; }, Qt::BlockingQueuedConnection);
