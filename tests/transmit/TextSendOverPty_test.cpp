@@ -129,13 +129,14 @@ TEST_F(TextSendOverPty, PolledFlowHoldsTheSendUntilXon) {
 TEST_F(TextSendOverPty, DriverFlowStopsAtTheBytesTheKernelHadTaken) {
     // No line delay: lines follow each other as fast as the port drains them. Once the driver has stopped the
     // line, nothing beyond what it had already taken may reach the control before XON.
-    test::storeMachineKeys({{"Handshaking", "1"}, {"FlowMethod", "1"}});
+    // A fast line: a pseudo-terminal under XON/XOFF is paced at the line rate, as a real line would be.
+    test::storeMachineKeys({{"Handshaking", "1"}, {"FlowMethod", "1"}, {"iBaudrate", "12"}});
     const qint64 firstLine = block(1).size() + 2;
     control.replyAfterBytes(firstLine, "\x13");
     Control::Time stoppedAt{};
     Control::Time xonAt{};
     // Enough lines that the send is still under way when the driver has handled the XOFF.
-    send(numberedBlocks(10000, "\n"), [&] {
+    send(numberedBlocks(3000, "\n"), [&] {
         if (stoppedAt == Control::Time{} && control.count(Control::Event::OutputStopped) > 0) {
             stoppedAt = Control::Time::clock::now();
         } else if (stoppedAt != Control::Time{} && xonAt == Control::Time{} &&
@@ -145,7 +146,7 @@ TEST_F(TextSendOverPty, DriverFlowStopsAtTheBytesTheKernelHadTaken) {
         }
     });
     ASSERT_NE(xonAt, Control::Time{}) << "the driver never stopped the line";
-    const QByteArray expected = numberedBlocks(10000, "\r\n");
+    const QByteArray expected = numberedBlocks(3000, "\r\n");
     ASSERT_TRUE(control.waitForBytes(expected.size()));
     EXPECT_EQ(control.received(), expected);
     const std::vector<qint64> taken = control.takenAtStops();
