@@ -4,8 +4,8 @@
 #include "app/LineLamps.h"
 #include "app/MachinePortLink.h"
 #include "app/frmTerminal.h"
-#include "foundation/ValueReaders.h"
 #include "foundation/ProgramState.h"
+#include "foundation/ValueReaders.h"
 #include "foundation/modIniStorage.h"
 #include "machines/MachineProfile.h"
 #include "platform/EventYield.h"
@@ -70,8 +70,7 @@ private:
 Program::Program() : Program(Options{}) {}
 
 Program::Program(Options options)
-    : options_(std::move(options)),
-      promptsSlot_(platform::services().prompts, choosePrompts()) {
+    : options_(std::move(options)), promptsSlot_(platform::services().prompts, choosePrompts()) {
     port_ = options_.port ? std::move(options_.port) : std::unique_ptr<platform::SerialPort>(makeSerialPort());
     terminal_ = std::make_unique<frmTerminal>();
     mainWindowSlot_.emplace(platform::services().mainWindow, terminal_.get());

@@ -4,6 +4,8 @@
 
 namespace lumvo {
 
-bool LocalSocketWindowCloser::closeWindow(const QString& title) { return platform::requestClose(title); }
+bool LocalSocketWindowCloser::closeWindow(const QString& title) {
+    return platform::requestClose(title);
+}
 
 } // namespace lumvo

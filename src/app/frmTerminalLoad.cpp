@@ -8,26 +8,26 @@
 // - the node monitor is asked to close through its local socket, never by finding a window by its title.
 #include "app/frmTerminal.h"
 
+#include "app/LineLamps.h"
 #include "app/TerminalLayout.h"
 #include "app/WindowCloser.h"
 #include "app/frmPercent.h"
 #include "app/frmProperties.h"
 #include "app/frmVisibleCNC.h"
-#include "foundation/ValueReaders.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ProgressBox.h"
+#include "foundation/ValueReaders.h"
 #include "foundation/modFileStuff.h"
 #include "foundation/modIniStorage.h"
 #include "foundation/modLanguage.h"
 #include "foundation/modText.h"
 #include "machines/MachineProfile.h"
-#include "platform/Presence.h"
 #include "platform/Clock.h"
 #include "platform/EventYield.h"
+#include "platform/Presence.h"
 #include "platform/ProgramFolders.h"
 #include "platform/Prompts.h"
 #include "platform/SerialPort.h"
-#include "app/LineLamps.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -82,7 +82,6 @@ QString fontSetting(const QString& key, const QString& defaultValue) {
     return value.isEmpty() ? defaultValue : value;
 }
 
-
 } // namespace
 
 // ---- load ----
@@ -123,7 +122,8 @@ void frmTerminal::Form_Load() {
     // Fonts of the first editor window and the debug box.
     const QString fontName = fontSetting(QStringLiteral("FontName"), QStringLiteral("Courier New"));
     const int fontSize = integerPart(fontSetting(QStringLiteral("FontSize"), QStringLiteral("10"))).toInt();
-    const bool fontBold = wholeTextTruth(fontSetting(QStringLiteral("FontBold"), QStringLiteral("True"))).value_or(true);
+    const bool fontBold =
+        wholeTextTruth(fontSetting(QStringLiteral("FontBold"), QStringLiteral("True"))).value_or(true);
     platform::EditControl* editor = txtTerm_[0];
     editor->SetFontName(fontName);
     if (fontSize > 0)

@@ -9,8 +9,12 @@ ProgramState& instance() {
 }
 } // namespace
 
-ProgramState& programState() { return instance(); }
+ProgramState& programState() {
+    return instance();
+}
 
-void resetProgramState() { instance() = ProgramState{}; }
+void resetProgramState() {
+    instance() = ProgramState{};
+}
 
 } // namespace lumvo

@@ -27,7 +27,9 @@ QString AddDirSep(QString& path) {
     return path;
 }
 
-QString AddDirSep(QString&& path) { return AddDirSep(path); }
+QString AddDirSep(QString&& path) {
+    return AddDirSep(path);
+}
 
 bool FileExists(const QString& path) {
     if (path.isEmpty())
@@ -45,7 +47,9 @@ bool FileExists(const QString& path) {
     return QFileInfo(path).isFile();
 }
 
-QString getFileNameFromPath(const QString& path) { return path.mid(path.lastIndexOf('/') + 1); }
+QString getFileNameFromPath(const QString& path) {
+    return path.mid(path.lastIndexOf('/') + 1);
+}
 
 QString ExtractFile(const QString& path, bool includeExtension) {
     const QString name = getFileNameFromPath(path);
@@ -70,13 +74,21 @@ QString trimAtNull(const QString& text) {
     return nul < 0 ? text : text.left(nul);
 }
 
-QString getSystemFolder() { return AddDirSep(platform::systemFolder()); }
+QString getSystemFolder() {
+    return AddDirSep(platform::systemFolder());
+}
 
-QString getWindowsFolder() { return AddDirSep(platform::homeFolder()); }
+QString getWindowsFolder() {
+    return AddDirSep(platform::homeFolder());
+}
 
-QString getShortPath(const QString& longPath) { return QFileInfo::exists(longPath) ? longPath : QString(); }
+QString getShortPath(const QString& longPath) {
+    return QFileInfo::exists(longPath) ? longPath : QString();
+}
 
-int getWindowsMajorVersion() { return 10; }
+int getWindowsMajorVersion() {
+    return 10;
+}
 
 namespace {
 
@@ -129,9 +141,13 @@ QString GetTempName(const QString& prefix) {
     return name;
 }
 
-QStringList tempFilesMadeThisRun() { return tempRegistry(); }
+QStringList tempFilesMadeThisRun() {
+    return tempRegistry();
+}
 
-void forgetTempFile(const QString& path) { tempRegistry().removeAll(path); }
+void forgetTempFile(const QString& path) {
+    tempRegistry().removeAll(path);
+}
 
 void rememberTempFile(const QString& path) {
     if (!tempRegistry().contains(path))
@@ -202,7 +218,8 @@ QString mountPointOf(const QString& path, const QString& mountTable) {
             continue;
         // Mount points escape blanks as \040 and so on.
         QString point = QString::fromLocal8Bit(fields[1]);
-        point.replace(QStringLiteral("\\040"), QStringLiteral(" ")).replace(QStringLiteral("\\011"), QStringLiteral("\t"));
+        point.replace(QStringLiteral("\\040"), QStringLiteral(" "))
+            .replace(QStringLiteral("\\011"), QStringLiteral("\t"));
         point.replace(QStringLiteral("\\134"), QStringLiteral("\\"));
         const bool holds = point == QStringLiteral("/") || clean == point || clean.startsWith(point + '/');
         if (holds && point.size() > best.size())

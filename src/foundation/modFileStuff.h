@@ -21,8 +21,8 @@ QString getFolderPart(const QString& path);                      // up to and in
 QString getExtension(const QString& name);                       // after the last "." of the whole text
 QString trimAtNull(const QString& text);                         // text before the first NUL
 
-QString getSystemFolder();  // the folder of the administrator password file, in folder form
-QString getWindowsFolder(); // the user's home folder, in folder form
+QString getSystemFolder();                     // the folder of the administrator password file, in folder form
+QString getWindowsFolder();                    // the user's home folder, in folder form
 QString getShortPath(const QString& longPath); // the path itself when it exists, else empty
 int getWindowsMajorVersion();                  // a modern value: no old-system branch ever runs
 
@@ -33,9 +33,9 @@ QString GetTempName(const QString& prefix);
 
 // The temporary files this run made and has not deleted yet; the exit clean-up deletes exactly these.
 QStringList tempFilesMadeThisRun();
-void forgetTempFile(const QString& path); // the caller deleted or kept it
+void forgetTempFile(const QString& path);   // the caller deleted or kept it
 void rememberTempFile(const QString& path); // a temporary file made elsewhere, deleted by the clean-up too
-int deleteTempFilesMadeThisRun();         // returns how many were deleted
+int deleteTempFilesMadeThisRun();           // returns how many were deleted
 
 // Shell-style deletion. Flag 64 (allow undo) moves the files to the trash, else they are deleted; without
 // flag 16 (no confirmation) the operator is asked first. Returns 0 on success, -99 when the operator

@@ -13,8 +13,8 @@
 #include <QWidget>
 
 #include <array>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 
 namespace lumvo {
 

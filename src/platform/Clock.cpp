@@ -24,6 +24,8 @@ Clock& realClock() {
     return real;
 }
 
-Clock& clock() { return services().clock ? *services().clock : realClock(); }
+Clock& clock() {
+    return services().clock ? *services().clock : realClock();
+}
 
 } // namespace lumvo::platform

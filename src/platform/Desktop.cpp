@@ -25,6 +25,8 @@ bool openDocument(const QString& pathOrUrl) {
     return url.isValid() && QDesktopServices::openUrl(url);
 }
 
-bool moveToTrash(const QString& path) { return QFile::moveToTrash(path); }
+bool moveToTrash(const QString& path) {
+    return QFile::moveToTrash(path);
+}
 
 } // namespace lumvo::platform

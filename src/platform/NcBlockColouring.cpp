@@ -18,8 +18,7 @@ void NcBlockColouring::applyStyles(QsciScintillaBase& control, bool colouring, i
     for (int style = PlainStyle; style <= LetterCount; ++style) {
         const int colour = !colouring ? offColour : style == PlainStyle ? plain_ : letters_[style - 1];
         control.SendScintilla(Sci::SCI_STYLESETFORE, static_cast<unsigned long>(style), static_cast<long>(colour));
-        control.SendScintilla(Sci::SCI_STYLESETBACK, static_cast<unsigned long>(style),
-                              static_cast<long>(backColour));
+        control.SendScintilla(Sci::SCI_STYLESETBACK, static_cast<unsigned long>(style), static_cast<long>(backColour));
     }
 }
 

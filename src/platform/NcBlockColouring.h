@@ -16,9 +16,7 @@ namespace lumvo::platform {
 
 class NcBlockColouring {
 public:
-    NcBlockColouring() {
-        letters_.fill(0x00FF00);
-    }
+    NcBlockColouring() { letters_.fill(0x00FF00); }
 
     // Style numbers: 0 plain, 1..26 the letters A..Z. Scintilla keeps 32..39 for itself.
     static constexpr int PlainStyle = 0;

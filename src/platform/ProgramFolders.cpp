@@ -13,7 +13,9 @@ namespace lumvo::platform {
 
 namespace {
 
-QString fromEnv(const char* name) { return QString::fromLocal8Bit(qgetenv(name)); }
+QString fromEnv(const char* name) {
+    return QString::fromLocal8Bit(qgetenv(name));
+}
 
 QString xdgFolder(const char* variable, const QString& fallback) {
     QString base = fromEnv(variable);
@@ -29,7 +31,9 @@ QString withoutTrailingSlash(QString path) {
 
 } // namespace
 
-QString homeFolder() { return withoutTrailingSlash(QDir::homePath()); }
+QString homeFolder() {
+    return withoutTrailingSlash(QDir::homePath());
+}
 
 QString executableFolder() {
     if (QCoreApplication::instance())

@@ -1,6 +1,5 @@
 // The program put together: first start on a fresh program folder, the second start, the migration of the
 // transfer modes, the command line carried out, and the shutdown.
-#include "platform/Presence.h"
 #include "app/Program.h"
 #include "app/WindowCloser.h"
 #include "app/frmTerminal.h"
@@ -10,12 +9,12 @@
 #include "foundation/modIniStorage.h"
 #include "machines/MachineProfile.h"
 #include "platform/FakeSerialPort.h"
+#include "platform/Presence.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
 #include "support/VirtualClock.h"
 
-#include <QThread>
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -24,6 +23,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -491,8 +491,8 @@ TEST_F(ProgramTest, ShutdownAsksTheNodeMonitorToCloseThroughItsLocalSocket) {
     monitor->moveToThread(&monitorThread);
     monitorThread.start();
     std::atomic<int> closes{0};
-    QObject::connect(monitor, &platform::PresenceServer::closeRequested, monitor, [&] { ++closes; },
-                     Qt::DirectConnection);
+    QObject::connect(
+        monitor, &platform::PresenceServer::closeRequested, monitor, [&] { ++closes; }, Qt::DirectConnection);
     bool listening = false;
     QMetaObject::invokeMethod(
         monitor, [&] { listening = monitor->listen(platform::nodeMonitorTitle()); }, Qt::BlockingQueuedConnection);
@@ -506,7 +506,8 @@ TEST_F(ProgramTest, ShutdownAsksTheNodeMonitorToCloseThroughItsLocalSocket) {
         QThread::msleep(5);
     EXPECT_EQ(closes, 1);
 
-    QMetaObject::invokeMethod(monitor, [monitor] { delete monitor; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        monitor, [monitor] { delete monitor; }, Qt::BlockingQueuedConnection);
     monitorThread.quit();
     monitorThread.wait();
     EXPECT_FALSE(program->terminal().EndTask(platform::nodeMonitorTitle()));

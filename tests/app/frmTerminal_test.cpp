@@ -1,5 +1,5 @@
-#include "app/LineLamps.h"
 #include "TerminalServices.h"
+#include "app/LineLamps.h"
 #include "app/MachinePortLink.h"
 #include "app/PortLayerLink.h"
 #include "app/frmPercent.h"
@@ -21,7 +21,6 @@
 #include "support/TempProgramFolder.h"
 #include "support/VirtualClock.h"
 
-#include <optional>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -36,6 +35,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <memory>
 

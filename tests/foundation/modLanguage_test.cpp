@@ -1,4 +1,3 @@
-#include "support/CaptionWindows.h"
 #include "foundation/FrmLogin.h"
 #include "foundation/ProgramState.h"
 #include "foundation/frmLanguage.h"
@@ -6,6 +5,7 @@
 #include "foundation/modLanguage.h"
 #include "foundation/modPassword.h"
 #include "machines/frmAltChars.h"
+#include "support/CaptionWindows.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"

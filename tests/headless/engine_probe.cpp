@@ -4,8 +4,8 @@
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
 #include "platform/IniFile.h"
-#include "platform/TermiosSerialPort.h"
 #include "platform/ProgramText.h"
+#include "platform/TermiosSerialPort.h"
 #include "seriallink/PortLayer.h"
 #include "transmit/SendEngine.h"
 

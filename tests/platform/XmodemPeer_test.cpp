@@ -93,7 +93,8 @@ TEST(XmodemAgainstLrzsz, OurReceiverFromSxWith128And1kBlocks) {
             QStringList args{"-b", "-q"};
             if (oneK)
                 args << "-k";
-            PeerProcess sx(run.pty.slavePath(), "socat", {"-", "EXEC:sx " + (args << run.folder.file("out.nc")).join(' ')});
+            PeerProcess sx(run.pty.slavePath(), "socat",
+                           {"-", "EXEC:sx " + (args << run.folder.file("out.nc")).join(' ')});
             ASSERT_TRUE(sx.started());
             FdXmodemLine line(run.pty.master());
             run.status.prepare();

@@ -1,7 +1,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
-#include "support/MachineKeys.h"
 #include "seriallink/SerialSettings.h"
+#include "support/MachineKeys.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
 

@@ -23,8 +23,8 @@ PeerProcess::PeerProcess(int descriptor, const QString& program, const QStringLi
     spawn({}, descriptor, program, arguments, workingFolder);
 }
 
-void PeerProcess::spawn(const QByteArray& slave, int descriptor, const QString& program,
-                        const QStringList& arguments, const QString& workingFolder) {
+void PeerProcess::spawn(const QByteArray& slave, int descriptor, const QString& program, const QStringList& arguments,
+                        const QString& workingFolder) {
     const QByteArray folder = QFile::encodeName(workingFolder);
     std::vector<QByteArray> args{QFile::encodeName(program)};
     for (const QString& a : arguments)

@@ -23,11 +23,13 @@ struct RecordedPrompt {
 
 class ScriptedPrompts final : public platform::Prompts {
 public:
-    ScriptedPrompts();  // installs itself
+    ScriptedPrompts();           // installs itself
     ~ScriptedPrompts() override; // restores the real prompts
 
     void answer(platform::Answer a) { answers_.push_back(a); }
-    void answerInput(const std::optional<QString>& text) { inputs_.push_back({text.has_value(), text.value_or(QString())}); }
+    void answerInput(const std::optional<QString>& text) {
+        inputs_.push_back({text.has_value(), text.value_or(QString())});
+    }
     void answerFiles(QStringList files) { files_.push_back(std::move(files)); }
     void answerFolder(QString folder) { folders_.push_back(std::move(folder)); }
     void setDefaultAnswer(std::optional<platform::Answer> a) { defaultAnswer_ = a; }
@@ -38,8 +40,8 @@ public:
     void clear() { seen_.clear(); }
     bool allAnswersUsed() const { return answers_.empty() && inputs_.empty() && files_.empty() && folders_.empty(); }
 
-    platform::Answer message(const QString& text, platform::Buttons buttons, platform::Icon icon,
-                             const QString& title, int defaultButton) override;
+    platform::Answer message(const QString& text, platform::Buttons buttons, platform::Icon icon, const QString& title,
+                             int defaultButton) override;
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& initial) override;
     QStringList chooseFiles(const platform::FileDialogRequest& request) override;
     QString chooseFolder(const QString& title, const QString& start) override;
