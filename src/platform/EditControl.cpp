@@ -44,6 +44,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     EditControl* owner_;
@@ -583,6 +584,14 @@ void EditControl::View::focusOutEvent(QFocusEvent* event) {
 void EditControl::View::paintEvent(QPaintEvent* event) {
     owner_->styleVisibleLines();
     QsciScintilla::paintEvent(event);
+}
+
+// QScintilla sets the default style from the palette whenever the widget is enabled or disabled, which
+// paints the paper white around the coloured words: the control's own font and colours go back on.
+void EditControl::View::changeEvent(QEvent* event) {
+    QsciScintilla::changeEvent(event);
+    if (owner_ && (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange))
+        owner_->applyFontAndColours();
 }
 
 } // namespace lumvo::platform

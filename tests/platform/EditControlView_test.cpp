@@ -120,6 +120,26 @@ TEST(EditControlColouring, ColoursFollowTheSettingsHighlightAndTools) {
     EXPECT_EQ(message(edit, Sci::SCI_STYLEGETSIZE, static_cast<unsigned long>(styleOf('G'))), 14);
 }
 
+TEST(EditControlColouring, DisableAndEnableKeepTheFontAndColours) {
+    EditControl edit;
+    edit.SetForeColor(0x00FF00);
+    edit.SetBackColor(0x102030);
+    edit.SetFontSize(13);
+    edit.SetBlockColours(distinctColours(), 0x808080);
+    edit.SetText("G01 X1.\r\n");
+    for (const bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled ? "enabled again" : "disabled");
+        edit.SetEnabled(enabled);
+        for (const int style : {int(Sci::STYLE_DEFAULT), 0, styleOf('G')}) {
+            SCOPED_TRACE(style);
+            EXPECT_EQ(message(edit, Sci::SCI_STYLEGETBACK, static_cast<unsigned long>(style)), 0x102030);
+            EXPECT_EQ(message(edit, Sci::SCI_STYLEGETSIZE, static_cast<unsigned long>(style)), 13);
+        }
+        EXPECT_EQ(styleColour(edit, Sci::STYLE_DEFAULT), 0x00FF00);
+        EXPECT_EQ(styleColour(edit, styleOf('G')), 0x070707);
+    }
+}
+
 // ---- printing ----
 
 namespace {
