@@ -30,7 +30,13 @@ frmTip::frmTip(QWidget* parent) : QDialog(parent) {
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setReadOnly(true);
-    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A message to read, not a field to type in: the dialog's own paper, no frame, a scroll bar only when
+    // the text is longer than the box.
+    Text1->setFrameShape(QFrame::NoFrame);
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QPalette paper = Text1->palette();
+    paper.setColor(QPalette::Base, paper.color(QPalette::Window));
+    Text1->setPalette(paper);
     Text1->setMinimumSize(380, 150);
     Command1 = new QPushButton(QStringLiteral("Download"), this);
     Command1->setObjectName(QStringLiteral("Command1"));

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -71,6 +72,9 @@ TEST_F(WriteTestTest, ReadOnlySettingsFileWarnsUntilTheWarningCanBeStored) {
             EXPECT_EQ(tip->tag(), "Can't Write To Settings File **Warning**");
             EXPECT_EQ(tip->Text1->toPlainText(), programState().settingsWarningText);
             EXPECT_FALSE(tip->Command1->isVisible());
+            // The message reads as text on the dialog's paper, not as an input field.
+            EXPECT_FALSE(tip->Text1->verticalScrollBar()->isVisible());
+            EXPECT_EQ(tip->Text1->palette().color(QPalette::Base), tip->palette().color(QPalette::Window));
             tip->chkLoadTipsAtStartup->setChecked(true);
             tip->cmdOK->click();
         });
