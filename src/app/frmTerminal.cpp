@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -35,6 +36,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace lumvo {
 
 namespace {
@@ -47,10 +50,13 @@ QColor storedColour(int value) {
 const QColor darkBlue = storedColour(12582912);
 const QColor lightGrey = storedColour(12632256);
 
+// The text colour is set for the enabled states only: a disabled control (and every control inside a
+// coloured panel) keeps the style's greyed text, so it still looks disabled.
 void setColours(QWidget* w, const QColor& fore, const QColor& back) {
     QPalette p = w->palette();
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(role, fore);
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            p.setColor(group, role, fore);
     for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
         p.setColor(role, back);
     w->setPalette(p);
@@ -81,20 +87,29 @@ const char* const toolTips[] = {"Send A File From Disk To Your CNC Machine: F2",
                                 "Set CNC Properties : F6",
                                 "Open CNC Debug Window : F7",
                                 "Quit Program : F8"};
-const QStyle::StandardPixmap toolIcons[] = {QStyle::SP_ArrowRight,         QStyle::SP_FileDialogDetailedView,
-                                            QStyle::SP_ArrowLeft,          QStyle::SP_ComputerIcon,
-                                            QStyle::SP_FileDialogInfoView, QStyle::SP_MessageBoxInformation,
-                                            QStyle::SP_DialogCloseButton};
+// Each button's icon says what it does: a freedesktop theme icon (the symbolic one of themes that only
+// have those), else a picture bundled with Qt that no other button of its page shows.
+struct ToolIcon {
+    const char* theme;
+    QStyle::StandardPixmap fallback;
+};
+const ToolIcon toolIcons[] = {{"go-next", QStyle::SP_ArrowRight},
+                              {"document-send", QStyle::SP_FileDialogDetailedView},
+                              {"go-previous", QStyle::SP_ArrowLeft},
+                              {"computer", QStyle::SP_ComputerIcon},
+                              {"preferences-system", QStyle::SP_FileDialogListView},
+                              {"utilities-terminal", QStyle::SP_DriveNetIcon},
+                              {"application-exit", QStyle::SP_DialogCloseButton}};
 const char* const tool2Captions[] = {"New", "Open", "Save", "Close", "Find", "Print In B&&W", "Quit"};
 const char* const tool2Tips[] = {"Create A New File", "Open Existing File F9",  "Save File",        "Close File",
                                  "Find In  File",     "Print In Black & White", "Quit Program : F8"};
-const QStyle::StandardPixmap tool2Icons[] = {QStyle::SP_FileIcon,
-                                             QStyle::SP_DialogOpenButton,
-                                             QStyle::SP_DialogSaveButton,
-                                             QStyle::SP_DialogDiscardButton,
-                                             QStyle::SP_FileDialogContentsView,
-                                             QStyle::SP_DialogApplyButton,
-                                             QStyle::SP_DialogCloseButton};
+const ToolIcon tool2Icons[] = {{"document-new", QStyle::SP_FileIcon},
+                               {"document-open", QStyle::SP_DialogOpenButton},
+                               {"document-save", QStyle::SP_DialogSaveButton},
+                               {"window-close", QStyle::SP_DialogCancelButton},
+                               {"edit-find", QStyle::SP_FileDialogContentsView},
+                               {"document-print", QStyle::SP_FileDialogDetailedView},
+                               {"application-exit", QStyle::SP_DialogCloseButton}};
 const int toolTops[] = {45, 990, 1950, 2895, 3825, 4755, 5745};
 
 const int ledLefts[] = {6630, 7680, 8210, 8740, 9270, 9800, 10330, 10860};
@@ -191,12 +206,14 @@ void frmTerminal::buildControls() {
     SSTab2_->addTab(pages[0], QStringLiteral("DNC"));
     SSTab2_->addTab(pages[1], QStringLiteral("Editor"));
     auto toolButton = [this](QWidget* page, const QString& name, const char* caption, const char* tip,
-                             QStyle::StandardPixmap icon, int top) {
+                             const ToolIcon& icon, int top) {
         auto* button = new QToolButton(page);
         button->setObjectName(name);
         button->setText(QString::fromLatin1(caption));
         button->setToolTip(QString::fromLatin1(tip));
-        button->setIcon(style()->standardIcon(icon));
+        const QString theme = QString::fromLatin1(icon.theme);
+        button->setIcon(QIcon::fromTheme(
+            theme, QIcon::fromTheme(theme + QStringLiteral("-symbolic"), style()->standardIcon(icon.fallback))));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         setTwips(button, 45, top, 1515, 900);
         return button;
@@ -285,12 +302,25 @@ void frmTerminal::buildControls() {
     lamps_ = new LineLamps(picStatus_);
     lamps_->setObjectName(QStringLiteral("LEDBreakout"));
     delete lamps_->layout();
-    setTwips(lamps_, ledLefts[0], 45, ledLefts[7] + 480 - ledLefts[0], 305);
+    // The design sizes are minimums: a larger desktop font widens a lamp and moves the lamps after it.
+    int shift = 0;
+    int lampHeight = 305;
+    for (int i = 0; i < 8; ++i) {
+        lamps_->lamp(i)->setFrameShape(QFrame::Box);
+        setBold(lamps_->lamp(i));
+        lampHeight = std::max(lampHeight, layout::toTwips(lamps_->lamp(i)->sizeHint().height()));
+    }
     for (int i = 0; i < 8; ++i) {
         QLabel* lamp = lamps_->lamp(i);
-        lamp->setFrameShape(QFrame::Box);
-        setBold(lamp);
-        setTwips(lamp, ledLefts[i] - ledLefts[0], 0, i == 0 ? 990 : 480, 305);
+        const int designWidth = i == 0 ? 990 : 480;
+        const int width = std::max(designWidth, layout::toTwips(lamp->sizeHint().width()));
+        setTwips(lamp, ledLefts[i] - ledLefts[0] + shift, 0, width, lampHeight);
+        shift += width - designWidth;
+    }
+    setTwips(lamps_, ledLefts[0], 45, ledLefts[7] + 480 - ledLefts[0] + shift, lampHeight);
+    if (lampHeight + 70 > placeOf(picStatus_).height) {
+        const layout::Rect strip = placeOf(picStatus_);
+        setTwips(picStatus_, strip.left, strip.top, strip.width, lampHeight + 70);
     }
 
     // Tool progress panel.
@@ -457,7 +487,13 @@ bool frmTerminal::reachable(QAction* item) const {
 // ---- layout ----
 
 void frmTerminal::setIconLocation() {
-    const layout::ButtonSize size = layout::toolbarButtonSize(screenWidth_());
+    layout::ButtonSize size = layout::toolbarButtonSize(screenWidth_());
+    // The screen gives the smallest size; a larger desktop font grows the buttons until no caption is cut.
+    for (const QList<QToolButton*>& buttons : {btnToolBar_, btnToolBar2_})
+        for (QToolButton* button : buttons) {
+            size.width = std::max(size.width, layout::toTwips(button->sizeHint().width()));
+            size.height = std::max(size.height, layout::toTwips(button->sizeHint().height()));
+        }
     for (int i = 0; i < btnToolBar_.size(); ++i) {
         const layout::Rect r = placeOf(btnToolBar_[i]);
         setTwips(btnToolBar_[i], r.left, r.top, size.width, size.height);

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -174,6 +175,9 @@ TEST_F(MainWindowTest, MenuBarHasEveryMenuInOrder) {
     const Case items[] = {
         {"mnuNew", "&Create A New File", "Ctrl+N"},
         {"mnuOpen", "&Open File", "F9"},
+        {"mnuRecentFile(1)", "(Empty)", ""}, // a list with no file yet shows no placeholder name
+        {"mnuRecentSentFile(1)", "(Empty)", ""},
+        {"mnuRecentReceiveFile(1)", "(Empty)", ""},
         {"mnuPrint(0)", "&Print In B&&W", "Ctrl+P"},
         {"mnuQuitProgram", "Quit Program", "F8"},
         {"mnuFind(1)", "&Replace", "Ctrl+H"},
@@ -207,6 +211,7 @@ TEST_F(MainWindowTest, MenuBarHasEveryMenuInOrder) {
     EXPECT_EQ(settingsItems, (QStringList{"mnuSystemSettings", "mnuLanguage", "mnuSep984-", "mnuSysInfo", "mnuSepAPss-",
                                           "mnuChangePassword"}));
     EXPECT_FALSE(item("mnuRecentFile(2)")->isVisible());
+    EXPECT_FALSE(item("mnuRecentFile(1)")->isEnabled());
     EXPECT_FALSE(item("mnuRecentlyOpenHeader")->isVisible());
 }
 
@@ -272,6 +277,11 @@ TEST_F(MainWindowTest, WindowSmallerThanItsMarginsKeepsTheRegionsThatDoNotFit) {
 }
 
 TEST_F(MainWindowTest, ToolbarButtonsFollowTheScreenWidth) {
+    // At a small font every caption fits the design sizes, which are then exactly what the screen gives.
+    const QFont desktop = QApplication::font();
+    QFont small = desktop;
+    small.setPointSize(6);
+    QApplication::setFont(small);
     for (int screen : {640, 641}) {
         frmTerminal w;
         w.setScreenWidthSource([screen] { return screen; });
@@ -285,6 +295,60 @@ TEST_F(MainWindowTest, ToolbarButtonsFollowTheScreenWidth) {
         EXPECT_EQ(w.placeOf(w.findChild<QWidget*>("picMenuBar")).width, width + 200);
         EXPECT_EQ(!w.toolButton(6)->isHidden(), screen > 640);
         EXPECT_EQ(!w.toolButton2(6)->isHidden(), screen > 640);
+    }
+    QApplication::setFont(desktop);
+}
+
+TEST_F(MainWindowTest, NoToolbarCaptionOrLampTextIsCutAtDesktopFontSizes) {
+    const QFont desktop = QApplication::font();
+    for (const int points : {9, 11, 12}) {
+        SCOPED_TRACE(points);
+        QFont font = desktop;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        frmTerminal w;
+        w.setScreenWidthSource([] { return 1024; });
+        w.setIconLocation();
+        // A widget smaller than its size hint elides or clips what it shows.
+        for (int i = 0; i < 7; ++i)
+            for (QToolButton* button : {w.toolButton(i), w.toolButton2(i)}) {
+                EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+                EXPECT_GE(button->height(), button->sizeHint().height()) << button->text().toStdString();
+            }
+        const QWidget* strip = w.findChild<QWidget*>("picStatus");
+        for (int i = 0; i < 8; ++i) {
+            const QLabel* lamp = w.lamps()->lamp(i);
+            EXPECT_GE(lamp->width(), lamp->sizeHint().width()) << lamp->text().toStdString();
+            EXPECT_GE(lamp->height(), lamp->sizeHint().height()) << lamp->text().toStdString();
+            if (i > 0) {
+                EXPECT_GT(lamp->x(), w.lamps()->lamp(i - 1)->geometry().right()) << lamp->text().toStdString();
+            }
+        }
+        EXPECT_LE(w.lamps()->geometry().bottom(), strip->height());
+    }
+    QApplication::setFont(desktop);
+}
+
+TEST_F(MainWindowTest, EveryToolbarButtonOfAPageHasItsOwnIcon) {
+    for (int page = 0; page < 2; ++page) {
+        QList<QImage> icons;
+        for (int i = 0; i < 7; ++i) {
+            QToolButton* button = page == 0 ? window->toolButton(i) : window->toolButton2(i);
+            const QImage icon = button->icon().pixmap(32, 32).toImage();
+            EXPECT_FALSE(icon.isNull()) << button->objectName().toStdString();
+            EXPECT_FALSE(icons.contains(icon)) << button->objectName().toStdString();
+            icons << icon;
+        }
+    }
+}
+
+TEST_F(MainWindowTest, DisabledButtonsInColouredPanelsLookDisabled) {
+    for (const char* name : {"cmdXModemSendCancel", "cmdXModemReceiveCancel", "Command1"}) {
+        auto* button = window->findChild<QPushButton*>(name);
+        ASSERT_NE(button, nullptr) << name;
+        const QPalette& p = button->palette();
+        EXPECT_NE(p.color(QPalette::Disabled, QPalette::ButtonText), p.color(QPalette::Active, QPalette::ButtonText))
+            << name;
     }
 }
 
