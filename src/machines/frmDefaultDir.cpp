@@ -54,7 +54,8 @@ frmDefaultDir::frmDefaultDir(QWidget* parent) : QDialog(parent) {
     Label1 = new QLabel(QStringLiteral("Default &Folder"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     model_ = new QFileSystemModel(this);
-    model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    // Dot-folders stay out of the list; one on the way to the folder shown is still opened.
+    model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     model_->setRootPath(QStringLiteral("/"));
     Dir1 = new QTreeView(this);
     Dir1->setObjectName(QStringLiteral("Dir1"));
@@ -63,6 +64,8 @@ frmDefaultDir::frmDefaultDir(QWidget* parent) : QDialog(parent) {
         Dir1->hideColumn(column);
     Dir1->setHeaderHidden(true);
     Dir1->setMinimumSize(300, 260);
+    // The model reads folders in the background: the folder shown is expanded once its parents are read.
+    connect(model_, &QFileSystemModel::directoryLoaded, this, &frmDefaultDir::revealPending);
     Label2 = new QLabel(QStringLiteral("Dr&ive"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Drive1 = new QComboBox(this);
@@ -114,7 +117,22 @@ bool frmDefaultDir::showFolder(const QString& folder) {
     Dir1->expand(index);
     Dir1->scrollTo(index);
     selectStartingPointOf(clean);
+    pending_ = clean;
     return true;
+}
+
+void frmDefaultDir::revealPending(const QString& loaded) {
+    if (pending_.isEmpty() || !isInside(pending_, QDir::cleanPath(loaded)))
+        return;
+    // The operator has moved on: the tree is theirs.
+    if (currentFolder() != pending_) {
+        pending_.clear();
+        return;
+    }
+    const QModelIndex index = model_->index(pending_);
+    Dir1->setCurrentIndex(index);
+    Dir1->expand(index);
+    Dir1->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 QString frmDefaultDir::currentFolder() const {

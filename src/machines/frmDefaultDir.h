@@ -39,7 +39,10 @@ public:
 
 private:
     void selectStartingPointOf(const QString& folder);
+    void revealPending(const QString& loaded);
     QFileSystemModel* model_ = nullptr;
+    // The folder to highlight again as the model reads the folders on its way; empty once the operator moves.
+    QString pending_;
 };
 
 } // namespace lumvo
