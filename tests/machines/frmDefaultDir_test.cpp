@@ -114,7 +114,8 @@ TEST_F(DefaultDirTest, TheStartFolderIsShownExpandedOnceReadAndDotFoldersAreLeft
     auto shown = [&] {
         const QModelIndex current = dialog.Dir1->currentIndex();
         if (model->filePath(current) != start || !dialog.Dir1->isExpanded(current) ||
-            dialog.Dir1->visualRect(current).isEmpty() || model->rowCount(rootIndex) < 2)
+            !dialog.Dir1->viewport()->rect().contains(dialog.Dir1->visualRect(current)) ||
+            model->rowCount(rootIndex) < 2)
             return false;
         for (QModelIndex up = current.parent(); up.isValid(); up = up.parent())
             if (!dialog.Dir1->isExpanded(up))
