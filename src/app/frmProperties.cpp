@@ -77,6 +77,17 @@ frmProperties::frmProperties(QComboBox* cmbCNC, QComboBox* cmbCNCVisible, QWidge
     programState().dialogResult = QStringLiteral("~");
     LoadPropertySettings();
     applyCaptions(this);
+    // Sized once from every page. A page not yet shown keeps the sizes its controls had before the lists were
+    // filled (and a list measures its items only when first shown), so its first showing would widen the
+    // window: every control and list measures itself now, as filled.
+    for (QComboBox* list : findChildren<QComboBox*>()) {
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+    }
+    for (QWidget* control : findChildren<QWidget*>())
+        control->updateGeometry();
+    for (QLayout* part : findChildren<QLayout*>())
+        part->invalidate();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -81,6 +81,8 @@ QWidget* frmProperties::buildComPortTab() {
     Frame15 = frame(QStringLiteral("Frame15"), QStringLiteral("&Port"), fraSettings);
     auto* g = grid(Frame15);
     cboPort = dropDown(QStringLiteral("cboPort"), Frame15);
+    // 128 ports: a list that scrolls at the usual height, not a pop-up menu as tall as the screen.
+    cboPort->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     Command1 = dotsButton(QStringLiteral("Command1"), Frame15, QStringLiteral("Detect com ports on your computer..."));
     addRow(g, label7(18, QStringLiteral("Port :")), cboPort, Command1);
     chkKeepAlive = checkBox(QStringLiteral("chkKeepAlive"), Frame15);
@@ -262,6 +264,8 @@ QWidget* frmProperties::buildReceiveTab() {
         cmbStrip[i] = dropDown(QStringLiteral("cmbStrip(%1)").arg(i), Frame3);
         cmbStrip[i]->setFont(terminal);
         chkStrip[i] = checkBox(QStringLiteral("chkStrip(%1)").arg(i), Frame3);
+        chkStrip[i]->setToolTip(i == 0 ? QStringLiteral("Keep The Character Itself, Strip Only What Comes Before It")
+                                       : QStringLiteral("Keep The Character Itself, Strip Only What Comes After It"));
         addRow(g,
                caption(2 + i, i == 0 ? QStringLiteral("Strip Everything Before Character :")
                                      : QStringLiteral("Strip Everything After Character :")),
@@ -350,6 +354,7 @@ QWidget* frmProperties::buildFoldersTab() {
         cmdExt[i] = button(QStringLiteral("cmdExt(%1)").arg(i), QStringLiteral("Extensions"), Frame4[i],
                            QStringLiteral("Click to Setup File Extensions"));
         auto* buttons = new QHBoxLayout;
+        buttons->setSpacing(6); // the grid's two spacings give a nested row none of its own
         buttons->addStretch(1);
         buttons->addWidget(cmdDir[i]);
         buttons->addWidget(cmdExt[i]);
@@ -406,6 +411,7 @@ QWidget* frmProperties::buildWirelessTab() {
     g->addWidget(txtIP, 0, 1);
     const char* texts[3] = {"PING", "TELNET", "MONITOR"};
     auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
     for (int i = 0; i < 3; ++i) {
         Command4[i] = button(QStringLiteral("Command4(%1)").arg(i), QString::fromLatin1(texts[i]), w);
     }

@@ -310,7 +310,7 @@ void frmTerminal::firstTimeSetup() {
 
     frmVisibleCNC visible(this, nullptr);
     visible.Command2()->setEnabled(false);
-    visible.setWindowTitle(QStringLiteral("Decide How Many CNC's To Start With - You Can Change Anytime"));
+    visible.setInstruction(QStringLiteral("Decide How Many CNC's To Start With - You Can Change Anytime"));
     if (visible.List1()->count() > 0)
         visible.List1()->setCurrentRow(0);
     if (unattended_)

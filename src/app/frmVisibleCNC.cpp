@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -21,6 +22,10 @@ frmVisibleCNC::frmVisibleCNC(frmTerminal* terminal, frmSelectCNC* chooser)
     setWindowTitle(QStringLiteral("Hide or Select Your CNC 1-64"));
     setModal(true);
 
+    instruction_ = new QLabel(this);
+    instruction_->setObjectName(QStringLiteral("lblInstruction"));
+    instruction_->setWordWrap(true);
+    instruction_->setVisible(false);
     List1_ = new QListWidget(this);
     List1_->setObjectName(QStringLiteral("List1"));
     List1_->setToolTip(QStringLiteral("Check the CNC machines you wish to see in your SELECT CNC LIST..."));
@@ -36,12 +41,13 @@ frmVisibleCNC::frmVisibleCNC(frmTerminal* terminal, frmSelectCNC* chooser)
     cmdLanguageSelect_ = languageSelectButton(this);
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(List1_, 0, 0, 1, 4);
-    grid->addWidget(ok_, 1, 0);
-    grid->addWidget(quit_, 1, 1);
-    grid->addWidget(selectAll_, 2, 0);
-    grid->addWidget(deselectAll_, 2, 1);
-    grid->addWidget(cmdLanguageSelect_, 2, 3, Qt::AlignRight | Qt::AlignBottom);
+    grid->addWidget(instruction_, 0, 0, 1, 4);
+    grid->addWidget(List1_, 1, 0, 1, 4);
+    grid->addWidget(ok_, 2, 0);
+    grid->addWidget(quit_, 2, 1);
+    grid->addWidget(selectAll_, 3, 0);
+    grid->addWidget(deselectAll_, 3, 1);
+    grid->addWidget(cmdLanguageSelect_, 3, 3, Qt::AlignRight | Qt::AlignBottom);
     setMinimumSize(320, 420);
 
     connect(ok_, &QPushButton::clicked, this, &frmVisibleCNC::clickOk);
@@ -67,6 +73,12 @@ void frmVisibleCNC::openBehindPassword(frmTerminal* terminal, frmSelectCNC* choo
     dialog->exec();
     // Deleted once control is back in the main loop, never inside a nested one.
     dialog->deleteLater();
+}
+
+void frmVisibleCNC::setInstruction(const QString& text) {
+    setWindowTitle(text);
+    instruction_->setText(text);
+    instruction_->setVisible(!text.isEmpty());
 }
 
 void frmVisibleCNC::reject() {

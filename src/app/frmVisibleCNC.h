@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -25,6 +26,10 @@ public:
     QPushButton* Command2() const { return quit_; }
     QPushButton* Command3(int index) const { return index == 0 ? selectAll_ : deselectAll_; }
 
+    // Shows the instruction in the window as well as in its title, where a narrow window would cut it.
+    void setInstruction(const QString& text);
+    QLabel* instruction() const { return instruction_; }
+
     void clickOk();
     void selectAll();
     void deselectAll();
@@ -35,6 +40,7 @@ protected:
 private:
     frmTerminal* terminal_;
     frmSelectCNC* chooser_;
+    QLabel* instruction_;
     QListWidget* List1_;
     QPushButton* ok_;
     QPushButton* quit_;

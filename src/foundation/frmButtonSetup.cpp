@@ -38,6 +38,15 @@ QLineEdit* captionBox(const QString& name, QWidget* parent) {
     return box;
 }
 
+// A toolbar caption in its box reads as the button shows it: the button's "&&" is one ampersand there.
+QString shownCaption(QString caption) {
+    return caption.replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
+QString buttonCaption(QString shown) {
+    return shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 // A separator (or an item shown as one) takes no box.
 bool takesNoBox(const QAction* item) {
     return menuCaption(item) == QLatin1String("-");
@@ -88,14 +97,15 @@ frmButtonSetup::frmButtonSetup(QWidget* parent) : QDialog(parent) {
         buttonsGrid->addWidget(btnToolBar2[i], 3, i);
         buttonsGrid->addWidget(Text2[i], 4, i);
         connect(Text1[i], &QLineEdit::textChanged, this, [this, i](const QString& text) {
-            btnToolBar[i]->setText(text);
+            btnToolBar[i]->setText(buttonCaption(text));
             Text1[i]->setToolTip(text);
         });
         connect(Text2[i], &QLineEdit::textChanged, this, [this, i](const QString& text) {
-            btnToolBar2[i]->setText(text);
+            btnToolBar2[i]->setText(buttonCaption(text));
             Text2[i]->setToolTip(text);
         });
     }
+    buttonsGrid->setColumnStretch(buttonsPerBar, 1); // a wider page leaves the previews side by side
     buttonsGrid->setRowMinimumHeight(2, 12);
     buttonsGrid->setRowStretch(5, 1);
     SSTab1->addTab(buttonsPage, QStringLiteral("Command Buttons"));
@@ -150,11 +160,11 @@ void frmButtonSetup::seedButtons() {
             return;
         preview->setIcon(source->icon());
         preview->setIconSize(source->iconSize());
-        // The main window's button size, grown where the bold caption needs more.
-        preview->setMinimumSize(source->size());
-        preview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        box->setMinimumWidth(source->width());
-        box->setText(source->text());
+        // A copy of the main window's button: its size and font, so the caption wraps or clips as it will there.
+        preview->setFont(source->font());
+        preview->setFixedSize(source->size());
+        box->setFixedWidth(source->width());
+        box->setText(shownCaption(source->text()));
     };
     for (int i = 0; i < buttonsPerBar; ++i) {
         seed(btnToolBar[i], Text1[i], first.value(i));
@@ -257,8 +267,8 @@ void frmButtonSetup::saveMenus() {
 void frmButtonSetup::Command1_Click(int index) {
     if (index == 0) {
         for (int i = 0; i < buttonsPerBar; ++i) {
-            SaveLanguageX(buttonsSection, QStringLiteral("btnToolBar-%1").arg(i), Text1[i]->text());
-            SaveLanguageX(buttonsSection, QStringLiteral("btnToolBar2-%1").arg(i), Text2[i]->text());
+            SaveLanguageX(buttonsSection, QStringLiteral("btnToolBar-%1").arg(i), buttonCaption(Text1[i]->text()));
+            SaveLanguageX(buttonsSection, QStringLiteral("btnToolBar2-%1").arg(i), buttonCaption(Text2[i]->text()));
         }
         applyButtonLanguage();
         saveMenus();

@@ -47,14 +47,22 @@ frmLanguage::frmLanguage(QWidget* parent) : QDialog(parent) {
     Command1[1]->setAutoDefault(false);
     Frame1 = new QGroupBox(QStringLiteral("Command Button Captions"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    auto* boxes = new QVBoxLayout(Frame1);
+    auto* boxes = new QGridLayout(Frame1);
     for (int i = 0; i < buttonBoxes; ++i) {
+        Label2[i] = new QLabel(Frame1);
+        Label2[i]->setObjectName(QStringLiteral("Label2(%1)").arg(i));
+        QFont plain = Label2[i]->font();
+        plain.setBold(false);
+        Label2[i]->setFont(plain);
         Text2[i] = new QLineEdit(Frame1);
         Text2[i]->setObjectName(QStringLiteral("Text2(%1)").arg(i));
         Text2[i]->setMinimumWidth(boxWidthTwips / twipsPerPixel);
-        boxes->addWidget(Text2[i]);
+        Label2[i]->setTextFormat(Qt::PlainText);
+        boxes->addWidget(Label2[i], i, 0);
+        boxes->addWidget(Text2[i], i, 1);
     }
-    boxes->addStretch(1);
+    boxes->setColumnStretch(1, 1);
+    boxes->setRowStretch(buttonBoxes, 1);
 
     auto* top = new QGridLayout;
     top->addWidget(Label1, 0, 0);
@@ -84,17 +92,21 @@ void frmLanguage::prepareWindow(QWidget* window, const QString& caption) {
     Text1->selectAll();
     Frame1->setProperty("Tag", window->objectName());
     Frame1->show();
-    for (QLineEdit* box : Text2)
-        box->hide();
+    for (int i = 0; i < buttonBoxes; ++i) {
+        Text2[i]->hide();
+        Label2[i]->hide();
+    }
     setOfferedCount(0);
 }
 
-void frmLanguage::offerButton(int index, const QString& key, const QString& caption) {
+void frmLanguage::offerButton(int index, const QString& key, const QString& caption, const QString& place) {
     if (index < 0 || index >= buttonBoxes)
         return;
     Text2[index]->setText(caption);
     Text2[index]->setProperty("Tag", key);
     Text2[index]->show();
+    Label2[index]->setText(place.isEmpty() ? QString() : place + QStringLiteral(" :"));
+    Label2[index]->setVisible(!place.isEmpty());
 }
 
 void frmLanguage::setOfferedCount(int count) {

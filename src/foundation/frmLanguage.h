@@ -27,13 +27,14 @@ public:
     QPushButton* Command1[2] = {};
     QGroupBox* Frame1 = nullptr;
     QLineEdit* Text2[buttonBoxes] = {};
+    QLabel* Label2[buttonBoxes] = {}; // where the button of each box sits
 
     // One caption: Text1 holds it, the frame is hidden.
     void prepareOneCaption(const QString& caption);
     // A window: Text1 holds its caption, the frame is shown with its boxes hidden until offered.
     void prepareWindow(QWidget* window, const QString& caption);
-    // Box index shows the caption of the button keyed key.
-    void offerButton(int index, const QString& key, const QString& caption);
+    // Box index shows the caption of the button keyed key; place says where the button sits ("Folders / Send").
+    void offerButton(int index, const QString& key, const QString& caption, const QString& place = QString());
     // The number of buttons offered, including those beyond the twelve boxes: the editor is sized for all.
     void setOfferedCount(int count);
 

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -238,6 +239,43 @@ void editTabCaption(QWidget* window, QTabWidget* tabs, int index) {
     SaveLanguageX(section, key, answer);
 }
 
+namespace {
+
+// A button the window shows: one on a tab page that is not in front counts; one on a tab the window does not
+// offer, or hidden itself, does not.
+bool offeredOnItsPage(const QWidget* control, const QWidget* window) {
+    for (const QWidget* w = control; w && w != window; w = w->parentWidget()) {
+        if (!w->isHidden())
+            continue;
+        auto* stack = qobject_cast<const QStackedWidget*>(w->parentWidget());
+        auto* tabs = stack ? qobject_cast<const QTabWidget*>(stack->parentWidget()) : nullptr;
+        if (!tabs || !tabs->isTabVisible(tabs->indexOf(const_cast<QWidget*>(w))))
+            return false;
+    }
+    return true;
+}
+
+// Where a button sits, from the outside in: its tab pages and frames ("Folders / Send"), for the editor to tell
+// buttons of the same caption apart.
+QString placeOf(const QWidget* control, const QWidget* window) {
+    QStringList parts;
+    for (const QWidget* w = control->parentWidget(); w && w != window; w = w->parentWidget()) {
+        QString part;
+        if (auto* frame = qobject_cast<const QGroupBox*>(w))
+            part = frame->title();
+        else if (auto* stack = qobject_cast<const QStackedWidget*>(w->parentWidget()))
+            if (auto* tabs = qobject_cast<const QTabWidget*>(stack->parentWidget()))
+                part = tabs->tabText(tabs->indexOf(const_cast<QWidget*>(w)));
+        // As the caption reads: "&&" is one ampersand, a lone one marks the mnemonic.
+        part = part.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1")).trimmed();
+        if (!part.isEmpty())
+            parts.prepend(part);
+    }
+    return parts.join(QStringLiteral(" / "));
+}
+
+} // namespace
+
 void editFormCaptions(QWidget* window) {
     if (languageSupport() == 0 || !checkPassword())
         return;
@@ -247,12 +285,12 @@ void editFormCaptions(QWidget* window) {
     int offered = 0;
     for (QWidget* control : controlsInOrder(window)) {
         auto* button = qobject_cast<QPushButton*>(control);
-        if (!button || !button->isVisibleTo(window) || button->text().isEmpty() ||
+        if (!button || !offeredOnItsPage(button, window) || button->text().isEmpty() ||
             button->text() == QLatin1String("..."))
             continue;
         if (offered < offeredButtonBoxes) {
             const QString key = controlKey(button->objectName());
-            editor.offerButton(offered, key, GetLanguageX(section, key, button->text()));
+            editor.offerButton(offered, key, GetLanguageX(section, key, button->text()), placeOf(button, window));
         }
         ++offered; // the editor is sized for every button, also those that find no box
     }

@@ -16,7 +16,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -54,7 +56,8 @@ frmDefaultDir::frmDefaultDir(QWidget* parent) : QDialog(parent) {
     Label1 = new QLabel(QStringLiteral("Default &Folder"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     model_ = new QFileSystemModel(this);
-    model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    // Dot-folders stay out of the list; one on the way to the folder shown is still opened.
+    model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     model_->setRootPath(QStringLiteral("/"));
     Dir1 = new QTreeView(this);
     Dir1->setObjectName(QStringLiteral("Dir1"));
@@ -63,6 +66,32 @@ frmDefaultDir::frmDefaultDir(QWidget* parent) : QDialog(parent) {
         Dir1->hideColumn(column);
     Dir1->setHeaderHidden(true);
     Dir1->setMinimumSize(300, 260);
+    // The model reads folders in the background and adds and sorts their rows later: the folder shown is
+    // expanded and scrolled to again once the model settles.
+    revealTimer_ = new QTimer(this);
+    revealTimer_->setSingleShot(true);
+    revealTimer_->setInterval(0);
+    connect(revealTimer_, &QTimer::timeout, this, &frmDefaultDir::revealPending);
+    connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        if (!pending_.isEmpty() && isInside(pending_, QDir::cleanPath(loaded)))
+            revealTimer_->start();
+    });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (!pending_.isEmpty())
+            revealTimer_->start();
+    });
+    connect(model_, &QAbstractItemModel::layoutChanged, this, [this] {
+        if (!pending_.isEmpty())
+            revealTimer_->start();
+    });
+    // Once the operator opens, closes or scrolls the tree, it stays where they put it.
+    const auto operatorMoved = [this] {
+        if (!revealing_)
+            pending_.clear();
+    };
+    connect(Dir1, &QTreeView::expanded, this, operatorMoved);
+    connect(Dir1, &QTreeView::collapsed, this, operatorMoved);
+    connect(Dir1->verticalScrollBar(), &QScrollBar::actionTriggered, this, operatorMoved);
     Label2 = new QLabel(QStringLiteral("Dr&ive"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Drive1 = new QComboBox(this);
@@ -110,11 +139,30 @@ bool frmDefaultDir::showFolder(const QString& folder) {
     const QModelIndex index = model_->index(clean);
     if (!index.isValid())
         return false;
+    revealing_ = true;
     Dir1->setCurrentIndex(index);
     Dir1->expand(index);
     Dir1->scrollTo(index);
+    revealing_ = false;
     selectStartingPointOf(clean);
+    pending_ = clean;
     return true;
+}
+
+void frmDefaultDir::revealPending() {
+    if (pending_.isEmpty())
+        return;
+    // The operator has moved on: the tree is theirs.
+    if (currentFolder() != pending_) {
+        pending_.clear();
+        return;
+    }
+    const QModelIndex index = model_->index(pending_);
+    revealing_ = true;
+    Dir1->setCurrentIndex(index);
+    Dir1->expand(index);
+    Dir1->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    revealing_ = false;
 }
 
 QString frmDefaultDir::currentFolder() const {

@@ -11,6 +11,7 @@ class QComboBox;
 class QFileSystemModel;
 class QLabel;
 class QPushButton;
+class QTimer;
 class QTreeView;
 
 namespace lumvo {
@@ -39,7 +40,12 @@ public:
 
 private:
     void selectStartingPointOf(const QString& folder);
+    void revealPending();
     QFileSystemModel* model_ = nullptr;
+    QTimer* revealTimer_ = nullptr;
+    bool revealing_ = false; // the tree moves on our own call, not the operator's
+    // The folder to highlight again as the model reads the folders on its way; empty once the operator moves.
+    QString pending_;
 };
 
 } // namespace lumvo

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -106,11 +107,14 @@ protected:
 TEST_F(ProgramTest, FirstStartWritesMachinesOneToEightThroughTheSettingsDialogAndAsksWhichToShow) {
     test::ModalDriver driver;
     QString title;
+    QString shownInstruction;
     bool quitOffered = true;
     driver.then([&](QWidget* dialog) {
         auto* visible = qobject_cast<frmVisibleCNC*>(dialog);
         ASSERT_NE(visible, nullptr);
         title = visible->windowTitle();
+        if (visible->instruction()->isVisible())
+            shownInstruction = visible->instruction()->text();
         quitOffered = visible->Command2()->isEnabled();
         visible->deselectAll(); // leaves machine 1 ticked
         visible->List1()->item(4)->setCheckState(Qt::Checked);
@@ -120,6 +124,7 @@ TEST_F(ProgramTest, FirstStartWritesMachinesOneToEightThroughTheSettingsDialogAn
     EXPECT_EQ(program->start(QString()), std::nullopt);
     EXPECT_TRUE(driver.allStepsDone());
     EXPECT_EQ(title, "Decide How Many CNC's To Start With - You Can Change Anytime");
+    EXPECT_EQ(shownInstruction, title); // the title bar may cut it; the window shows it whole
     EXPECT_FALSE(quitOffered);
 
     EXPECT_EQ(GetSettingX("Settings", "RunBefore", missing), "Yes");

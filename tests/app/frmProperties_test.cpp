@@ -1,8 +1,10 @@
 #include "app/PortLayerLink.h"
 #include "app/frmProperties.h"
 #include "foundation/ProgramState.h"
+#include "foundation/frmLanguage.h"
 #include "foundation/modFileStuff.h"
 #include "foundation/modIniStorage.h"
+#include "foundation/modLanguage.h"
 #include "machines/MachineProfile.h"
 #include "platform/FakeSerialPort.h"
 #include "platform/IniFile.h"
@@ -14,6 +16,7 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -658,4 +661,59 @@ TEST_F(PropertiesTest, TabClicksMoveTheFocusToTheFirstBoxOfThePage) {
     EXPECT_TRUE(dialog->cmbWordBefore->hasFocus());
     dialog->SSTab3_Click(1);
     EXPECT_TRUE(dialog->cmbWaitReceive->hasFocus());
+}
+
+TEST_F(PropertiesTest, TheDialogKeepsItsSizeWhileTheTabsAreSwitched) {
+    installFtpProgram();
+    auto dialog = open();
+    dialog->show();
+    QApplication::processEvents();
+    const QSize first = dialog->size();
+    for (QTabWidget* tabs : dialog->findChildren<QTabWidget*>()) {
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            QApplication::processEvents();
+            EXPECT_EQ(dialog->size(), first) << qPrintable(tabs->objectName()) << " " << tab;
+        }
+    }
+}
+
+TEST_F(PropertiesTest, ThePortListScrollsAtANormalHeight) {
+    auto dialog = open();
+    dialog->show();
+    QApplication::processEvents();
+    QComboBox* ports = dialog->cboPort;
+    ASSERT_EQ(ports->count(), 128);
+    EXPECT_EQ(ports->itemText(127), "Com128");
+    ports->showPopup();
+    QApplication::processEvents();
+    const int rowsShown = ports->view()->viewport()->height() / ports->view()->sizeHintForRow(0);
+    EXPECT_LE(rowsShown, ports->maxVisibleItems());
+    EXPECT_GT(rowsShown, 5);
+    ports->hidePopup();
+}
+
+TEST_F(PropertiesTest, TheCaptionEditorOffersButtonsOfEveryOfferedTabAndSaysWhereTheySit) {
+    programState().useLanguageSupport = 1;
+    auto dialog = open();
+    dialog->show();
+    QApplication::processEvents();
+    QStringList offered;
+    test::ModalDriver driver;
+    driver.then([&](QWidget* w) {
+        auto* editor = qobject_cast<frmLanguage*>(w);
+        ASSERT_NE(editor, nullptr);
+        for (int i = 0; i < frmLanguage::buttonBoxes; ++i)
+            if (!editor->Text2[i]->isHidden())
+                offered << editor->Text2[i]->property("Tag").toString() + " | " + editor->Label2[i]->text();
+        editor->Command1[1]->click();
+    });
+    editFormCaptions(dialog.get());
+    EXPECT_TRUE(driver.allStepsDone());
+    // The Folders page is not in front; the Ftp tab is not offered without its program.
+    EXPECT_TRUE(offered.contains("cmdDir-0 | Folders / Send :")) << offered.join(", ").toStdString();
+    EXPECT_TRUE(offered.contains("cmdDir-1 | Folders / Receive :"));
+    EXPECT_TRUE(offered.contains("Command4-0 | Wireless :"));
+    EXPECT_FALSE(offered.join(' ').contains("Command5"));
+    EXPECT_FALSE(offered.join(' ').contains("Command4-1")) << "hidden on its page";
 }

@@ -24,9 +24,10 @@ TEST(frmTerminalCaptions, ButtonSetupPairsItsBoxesWithTheRealMenuBarAndToolbars)
     ASSERT_EQ(mainWindowCaptions(), &window);
 
     frmButtonSetup dialog(&window);
+    // The boxes read as the buttons show: the button's "&&" is one ampersand in its box.
     for (int i = 0; i < frmButtonSetup::buttonsPerBar; ++i) {
-        EXPECT_EQ(dialog.Text1[i]->text(), window.toolButton(i)->text()) << i;
-        EXPECT_EQ(dialog.Text2[i]->text(), window.toolButton2(i)->text()) << i;
+        EXPECT_EQ(dialog.Text1[i]->text(), window.toolButton(i)->text().replace("&&", "&")) << i;
+        EXPECT_EQ(dialog.Text2[i]->text(), window.toolButton2(i)->text().replace("&&", "&")) << i;
     }
     // One box per menu item, separators left out; the title boxes are the entries of the bar itself.
     ASSERT_EQ(dialog.Text3.size(), 111);

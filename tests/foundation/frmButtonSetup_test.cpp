@@ -116,8 +116,13 @@ TEST_F(ButtonSetupTest, PreviewsStartFromTheToolbarsAndFollowTheirBoxes) {
     main.bar1[4]->setText("Einstellungen");
     frmButtonSetup dialog;
     EXPECT_EQ(dialog.Text1[4]->text(), "Einstellungen");
-    EXPECT_EQ(dialog.Text2[5]->text(), "Print In B&&W");
-    EXPECT_EQ(dialog.btnToolBar[0]->minimumSize(), main.bar1[0]->size());
+    EXPECT_EQ(dialog.Text2[5]->text(), "Print In B&W") << "one ampersand, as the button shows it";
+    EXPECT_EQ(dialog.btnToolBar2[5]->text(), "Print In B&&W");
+    dialog.show();
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(dialog.btnToolBar[i]->size(), main.bar1[i]->size()) << i;
+        EXPECT_EQ(dialog.btnToolBar2[i]->size(), main.bar2[i]->size()) << i;
+    }
     dialog.Text2[0]->setText("Neu");
     EXPECT_EQ(dialog.btnToolBar2[0]->text(), "Neu");
     EXPECT_EQ(dialog.Text2[0]->toolTip(), "Neu");
@@ -129,6 +134,7 @@ TEST_F(ButtonSetupTest, OkStoresEveryCaptionAndAppliesThemAtOnce) {
     dialog.Text1[2]->setText("Holen");
     dialog.Text3[17]->setText("&Renumber");
     dialog.Command1[0]->click();
+    EXPECT_EQ(main.bar2[5]->text(), "Print In B&&W") << "the box's one ampersand is the button's two";
 
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(stored("Language-Buttons", QString("btnToolBar-%1").arg(i)), main.bar1[i]->text()) << i;

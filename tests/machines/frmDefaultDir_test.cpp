@@ -5,6 +5,8 @@
 #include "support/TempProgramFolder.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QLabel>
@@ -96,4 +98,38 @@ TEST_F(DefaultDirTest, FolderGoneBeforeOkIsToldAndTheDialogStaysOnTheProgramFold
     EXPECT_EQ(dialog.result(), 0) << "the dialog stays open";
     EXPECT_EQ(programState().dialogResult, "unchanged");
     EXPECT_EQ(dialog.currentFolder(), QDir::cleanPath(platform::programFolder()));
+}
+
+TEST_F(DefaultDirTest, TheStartFolderIsShownExpandedOnceReadAndDotFoldersAreLeftOut) {
+    // The start folder lies inside a dot-folder, as the program's own folder does.
+    const QString start = QDir::cleanPath(folder.root() + "/.shop/parts");
+    ASSERT_TRUE(QDir().mkpath(start + "/mill"));
+    ASSERT_TRUE(QDir().mkpath(folder.root() + "/.cache"));
+    ASSERT_TRUE(QDir().mkpath(folder.root() + "/jobs"));
+    programState().dialogResult = start;
+    frmDefaultDir dialog;
+    dialog.show();
+    auto* model = static_cast<QFileSystemModel*>(dialog.Dir1->model());
+    const QModelIndex rootIndex = model->index(QDir::cleanPath(folder.root()));
+    auto shown = [&] {
+        const QModelIndex current = dialog.Dir1->currentIndex();
+        if (model->filePath(current) != start || !dialog.Dir1->isExpanded(current) ||
+            !dialog.Dir1->viewport()->rect().contains(dialog.Dir1->visualRect(current)) ||
+            model->rowCount(rootIndex) < 2)
+            return false;
+        for (QModelIndex up = current.parent(); up.isValid(); up = up.parent())
+            if (!dialog.Dir1->isExpanded(up))
+                return false;
+        return true;
+    };
+    QDeadlineTimer deadline(10000);
+    while (!shown() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(shown());
+    QStringList names;
+    for (int row = 0; row < model->rowCount(rootIndex); ++row)
+        names << model->fileName(model->index(row, 0, rootIndex));
+    EXPECT_TRUE(names.contains("jobs")) << names.join(' ').toStdString();
+    EXPECT_TRUE(names.contains(".shop")); // on the way to the start folder
+    EXPECT_FALSE(names.contains(".cache"));
 }
