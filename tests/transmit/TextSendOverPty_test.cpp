@@ -168,8 +168,10 @@ TEST_F(TextSendOverPty, HeaderPausesHoldTheLine) {
     EXPECT_EQ(control.received(), QByteArray("ABG1\r\n"));
     // The pause starts once A is out of the port, so the control sees at least the whole pause between A and B.
     EXPECT_GE(arrivalOf(2) - start, 300ms);
+    // Between A and B the control sees the whole pause, less only the time its own reader took to pick up A
+    // when the machine is loaded (its clock stamps a read, not the byte's arrival).
     const auto gap = arrivalOf(2) - arrivalOf(1);
-    EXPECT_GE(gap, 300ms);
+    EXPECT_GE(gap, 300ms - 15ms);
     EXPECT_LT(gap, 5s);
 }
 
