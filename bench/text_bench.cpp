@@ -18,6 +18,8 @@ public:
     QString statusText() const override { return {}; }
     void restoreStatusText(const QString&) override {}
     void setToolStripPageEnabled(int, bool) override {}
+    QString OpenCNCFile(const QString&, const QString&, lumvo::FileDialogUse) override { return {}; }
+    void writeLogFile(const QString&) override {}
     long updates = 0;
 };
 

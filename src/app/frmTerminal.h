@@ -169,6 +169,8 @@ public:
     bool isMinimized() const override { return QMainWindow::isMinimized(); }
     void setMinimized(bool minimized) override;
     void writeLogFile(const QString& file) override;
+    QString OpenCNCFile(const QString& purpose, const QString& title,
+                        FileDialogUse use = FileDialogUse::Plain) override;
     void refreshRecentMenu(const QString& which) override;
 
     // The toolbars and the menu bar in control order, for the caption dialogs.
@@ -253,6 +255,7 @@ private:
     bool unattended_ = false;
     bool loaded_ = false;
     int firstVisibleBeforeSend_ = 0;
+    QString fileDialogFolder_; // the program file dialog starts where the last choice was made
 };
 
 } // namespace lumvo

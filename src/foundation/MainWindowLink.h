@@ -11,6 +11,10 @@ class ProgressBox;
 
 namespace lumvo {
 
+// What a file dialog is for beyond its purpose key: the callers that preset the last file sent or the
+// program name say so themselves, nothing is guessed from the dialog's title.
+enum class FileDialogUse { Plain, ToolBreak, FanucName };
+
 class MainWindowLink {
 public:
     virtual ~MainWindowLink() = default;
@@ -29,6 +33,15 @@ public:
     virtual QString statusText() const = 0;
     virtual void restoreStatusText(const QString& text) = 0;
     virtual void setToolStripPageEnabled(int page, bool enabled) = 0;
+
+    // The program file dialog for a purpose key ("SendDirectory", "ReceiveDirectory", "ReceiveFanuc", "*",
+    // ...): the chosen path, several chosen files as the folder and the names separated by NUL, or an empty
+    // text when the operator cancelled.
+    virtual QString OpenCNCFile(const QString& purpose, const QString& title,
+                                FileDialogUse use = FileDialogUse::Plain) = 0;
+    // The transfer log line for a file sent or received (nothing for a ".TMP" name) and the machine's recent
+    // list.
+    virtual void writeLogFile(const QString& file) = 0;
 
     // Main window: progress bars and the menu, toolbar and window locks around transfers and tools.
     // A link without a window to switch (a headless run, a caller's own fake) leaves them out, as callers do

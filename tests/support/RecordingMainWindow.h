@@ -43,6 +43,21 @@ public:
     QStringList restoredTexts;
     std::map<int, bool> toolStripPages;
 
+    // Program file dialog and transfer log: the dialog answers from a script, empty (cancelled) when it runs out.
+    struct FileDialogCall {
+        QString purpose;
+        QString title;
+        FileDialogUse use = FileDialogUse::Plain;
+    };
+    QString OpenCNCFile(const QString& purpose, const QString& title, FileDialogUse use) override {
+        fileDialogs.push_back({purpose, title, use});
+        return fileDialogAnswers.isEmpty() ? QString() : fileDialogAnswers.takeFirst();
+    }
+    void writeLogFile(const QString& file) override { loggedFiles << file; }
+    QList<FileDialogCall> fileDialogs;
+    QStringList fileDialogAnswers;
+    QStringList loggedFiles;
+
     // Main window: progress bars and locks; each call is recorded as "name(arguments)"
     void UpdateStatus(ProgressBox&, double percent, bool exact) override {
         calls << QStringLiteral("UpdateStatus(%1,%2)").arg(percent).arg(exact ? "true" : "false");
