@@ -173,6 +173,13 @@ public:
                         FileDialogUse use = FileDialogUse::Plain) override;
     void refreshRecentMenu(const QString& which) override;
 
+    // The transfer commands that the toolbars, the menus, the keys and the command line start. Each lives in
+    // its own file: frmTerminalSendFrom.cpp, frmTerminalReceive.cpp, frmTerminalDebug.cpp.
+    void sendFromDisk(int largeFile);
+    void sendFromWindow();
+    void receiveFileToDisk(bool receiveAll, const QString& targetFile = {});
+    void openTerminalWindow();
+
     // The toolbars and the menu bar in control order, for the caption dialogs.
     QList<QAbstractButton*> toolBarButtons(int bar) const override;
     QList<MenuBarItem> menuBarItems() const override;
