@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/ProgramFolders.h"
+
 #include <QFile>
 
 namespace lumvo {
@@ -39,6 +41,10 @@ bool appendTransferLogLine(const QString& logPath, const QString& line) {
     const ssize_t written = ::write(fd, bytes.constData(), size_t(bytes.size()));
     const bool closed = ::close(fd) == 0;
     return written == bytes.size() && closed;
+}
+
+QString transferLogPath() {
+    return platform::programFolder() + QStringLiteral("/lumvo.log");
 }
 
 } // namespace lumvo

@@ -19,4 +19,7 @@ QString transferLogLine(const QString& alias, const QString& action, const QStri
 // once, so two programs can append one after the other. A failure is returned and leaves no trace.
 bool appendTransferLogLine(const QString& logPath, const QString& line);
 
+// The main program's log: lumvo.log in the program folder.
+QString transferLogPath();
+
 } // namespace lumvo
