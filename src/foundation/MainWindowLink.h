@@ -39,6 +39,8 @@ public:
     // text when the operator cancelled.
     virtual QString OpenCNCFile(const QString& purpose, const QString& title,
                                 FileDialogUse use = FileDialogUse::Plain) = 0;
+    // The path the rename window proposes: the next "ReceiveFanuc" dialog opens in its folder with its name.
+    virtual void presetFanucName(const QString& /*path*/) {}
     // The transfer log line for a file sent or received (nothing for a ".TMP" name) and the machine's recent
     // list.
     virtual void writeLogFile(const QString& file) = 0;

@@ -81,7 +81,9 @@ std::optional<QString> WidgetPrompts::input(const QString& prompt, const QString
 QStringList WidgetPrompts::chooseFiles(const FileDialogRequest& r) {
     const QString start = r.fileName.isEmpty() ? r.folder : QDir(r.folder).filePath(r.fileName);
     if (r.save) {
-        const QString name = QFileDialog::getSaveFileName(owner(), r.title, start, r.filter);
+        const QString name = QFileDialog::getSaveFileName(owner(), r.title, start, r.filter, nullptr,
+                                                          r.confirmOverwrite ? QFileDialog::Options()
+                                                                             : QFileDialog::DontConfirmOverwrite);
         return name.isEmpty() ? QStringList{} : QStringList{name};
     }
     if (r.multiple)

@@ -35,6 +35,8 @@ public:
     void setDefaultAnswer(std::optional<platform::Answer> a) { defaultAnswer_ = a; }
 
     const std::vector<RecordedPrompt>& seen() const { return seen_; }
+    // Every file dialog asked for, in order.
+    std::vector<platform::FileDialogRequest> fileRequests;
     QStringList texts() const;
     QString lastText() const { return seen_.empty() ? QString() : seen_.back().text; }
     void clear() { seen_.clear(); }
