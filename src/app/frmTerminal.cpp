@@ -125,6 +125,7 @@ frmTerminal::frmTerminal(QWidget* parent) : QMainWindow(parent) {
     };
     buildControls();
     buildMenus();
+    wireCommands();
     resize(layout::toPixels(15465), layout::toPixels(7755));
 }
 
@@ -225,6 +226,7 @@ void frmTerminal::buildControls() {
         btnToolBar_ << button;
     }
     btnToolBar_[0]->setAcceptDrops(true);
+    btnToolBar_[0]->installEventFilter(this);
     for (int i = 0; i < 7; ++i) {
         auto* button = toolButton(pages[1], QStringLiteral("btnToolBar2(%1)").arg(i), tool2Captions[i], tool2Tips[i],
                                   tool2Icons[i], toolTops[i]);
@@ -730,7 +732,9 @@ void frmTerminal::clickToolBar(int index) {
         showSelectCNC();
         break;
     case 4:
-        showProperties();
+        // A refused password leaves the focus where it was.
+        if (!showProperties())
+            return;
         break;
     case 6:
         close();
@@ -763,6 +767,11 @@ void frmTerminal::keyPressEvent(QKeyEvent* event) {
 }
 
 bool frmTerminal::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress)
+        return hotKey(watched, static_cast<QKeyEvent*>(event)) || QMainWindow::eventFilter(watched, event);
+    if (!btnToolBar_.isEmpty() && watched == btnToolBar_[0] &&
+        (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop))
+        return sendButtonDrop(event);
     if (watched == client_ && event->type() == QEvent::MouseMove) {
         // A window dragged far above the screen comes back when the mouse passes over its background.
         const int top = layout::toTwips(frameGeometry().top());
@@ -854,9 +863,9 @@ void frmTerminal::showVisibleCNC() {
     frmVisibleCNC::openBehindPassword(this, nullptr);
 }
 
-void frmTerminal::showProperties() {
+bool frmTerminal::showProperties() {
     if (!checkPassword())
-        return;
+        return false;
     hideFindWindow();
     QApplication::setOverrideCursor(Qt::WaitCursor); // the dialog gives the normal pointer back when shown
     platform::yieldEventsNow();
@@ -866,6 +875,7 @@ void frmTerminal::showProperties() {
     auto* dialog = new frmProperties(cmbCNC_, cmbCNCVisible_, this, links);
     dialog->exec();
     dialog->deleteLater();
+    return true;
 }
 
 void frmTerminal::showCopyDNC() {

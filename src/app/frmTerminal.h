@@ -4,7 +4,9 @@
 // the program always did, keeps the current machine, and switches its menus and buttons around transfers
 // and tools. Lower layers reach it through MainWindowLink.
 
+#include "app/ProgramFileDialog.h"
 #include "app/TerminalLayout.h"
+#include "app/TerminalRoutes.h"
 #include "foundation/MainWindowCaptions.h"
 #include "foundation/MainWindowLink.h"
 #include "platform/EditControl.h"
@@ -20,6 +22,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -99,7 +102,7 @@ public:
     void setMachineList(const QVector<QPair<QString, int>>& machines);
     void showSelectCNC();  // the chooser, modal
     void showVisibleCNC(); // the visibility dialog behind the password gate, modal
-    void showProperties(); // the machine settings dialog behind the password gate, modal
+    bool showProperties(); // the machine settings dialog behind the password gate, modal; false when refused
     void showCopyDNC();    // copying a machine's settings, behind the password gate, modal
 
     // Attaches the command of a menu item or toolbar button ("mnuOpen", "btnToolBar(0)", "btnToolBar2(1)")
@@ -151,13 +154,12 @@ public:
     // The editor windows' close with their save prompts, all of them; false when the operator cancelled.
     // Until the editor windows plug in, the permanent window txtTerm(0) is asked about here.
     void setCloseEditors(std::function<bool()> closeAll) { closeEditors_ = std::move(closeAll); }
-    // The transfer log line and the recent-file menus, built elsewhere; until they plug in, sends are not
-    // logged.
-    void setTransferLog(std::function<void(const QString&)> writeLogFile,
-                        std::function<void(const QString&)> refreshRecentMenu) {
-        writeLogFile_ = std::move(writeLogFile);
-        refreshRecentMenu_ = std::move(refreshRecentMenu);
-    }
+    // Data dropped on a toolbar button: a single existing file dropped on Send is sent from disk.
+    void btnToolBarDrop(int index, const QMimeData* data);
+
+    // Where the toolbars, keys, drop and launchers route their commands (TerminalRoutes.h).
+    void setRoutes(TerminalRoutes routes) { routes_ = std::move(routes); }
+    TerminalRoutes& routes() { return routes_; }
     platform::EditControl* txtSendWindow() const { return txtSendWindow_; }
     QPlainTextEdit* textboxTerm() const { return textboxTerm_; }
 
@@ -171,6 +173,7 @@ public:
     void writeLogFile(const QString& file) override;
     QString OpenCNCFile(const QString& purpose, const QString& title,
                         FileDialogUse use = FileDialogUse::Plain) override;
+    void presetFanucName(const QString& path) override { fileDialog_.presetFanucName(path); }
     void refreshRecentMenu(const QString& which) override;
 
     // The transfer commands that the toolbars, the menus, the keys and the command line start. Each lives in
@@ -208,6 +211,21 @@ private:
     bool reachable(QAction* item) const;
     void setButtonEnabled(QToolButton* button, bool enabled);
     void clickToolBar(int index);
+    // Toolbars, drop, hot keys and launchers (frmTerminalCommands.cpp, frmTerminalLaunchers.cpp).
+    void wireCommands();
+    void receiveCommand();
+    void clickToolBar2(int index);
+    void editorCommand(bool available, const QString& what, const std::function<void()>& run);
+    void showFind(int mode);
+    bool sendButtonDrop(QEvent* event);
+    bool hotKey(QObject* watched, QKeyEvent* event);
+    void escapeKey();
+    void nextEditorTab();
+    int firstVisibleTab() const;
+    QString selectedText() const;
+    void ftpLaunch(const QString& direction, const QString& file);
+    void sendUsingFtpWindow();
+    void startDatabase();
     void clickToolsCancel();
     void lblStatDblClick(int index);
 
@@ -257,12 +275,11 @@ private:
     platform::SerialPort* SaxComm1_ = nullptr;
     WindowCloser* windowCloser_ = nullptr;
     std::function<bool()> closeEditors_;
-    std::function<void(const QString&)> writeLogFile_;
-    std::function<void(const QString&)> refreshRecentMenu_;
+    TerminalRoutes routes_;
     bool unattended_ = false;
     bool loaded_ = false;
     int firstVisibleBeforeSend_ = 0;
-    QString fileDialogFolder_; // the program file dialog starts where the last choice was made
+    ProgramFileDialog fileDialog_; // one dialog: its last name and folder stay from one use to the next
 };
 
 } // namespace lumvo

@@ -8,6 +8,7 @@
 // - the node monitor is asked to close through its local socket, never by finding a window by its title.
 #include "app/frmTerminal.h"
 
+#include "app/CompanionPrograms.h"
 #include "app/LineLamps.h"
 #include "app/TerminalLayout.h"
 #include "app/WindowCloser.h"
@@ -105,6 +106,8 @@ void frmTerminal::Form_Load() {
     const bool ftp = QFileInfo(platform::executableFolder() + QStringLiteral("/lumvo-ftp")).isFile();
     menuItems_.value(QStringLiteral("mnuFTP"))->setEnabled(ftp);
     setItemEnabled(menuItems_.value(QStringLiteral("mnuFTPReceive")), ftp);
+    // The shop database program is an outside program in the program folder.
+    setItemEnabled(menuItems_.value(QStringLiteral("mnuDatabse")), QFileInfo(databaseProgram()).isFile());
 
     st.transferMode = -1;
     statusbar(QStringLiteral("Ready"));

@@ -1,5 +1,5 @@
 // The main window as a send sees it: locked against other commands while the send runs, its caption and
-// machine name, and the transfer log that the send writes.
+// machine name.
 #include "app/frmTerminal.h"
 
 #include <QComboBox>
@@ -46,16 +46,6 @@ void frmTerminal::setMinimized(bool minimized) {
         showMinimized();
     else
         showNormal();
-}
-
-void frmTerminal::writeLogFile(const QString& file) {
-    if (writeLogFile_)
-        writeLogFile_(file);
-}
-
-void frmTerminal::refreshRecentMenu(const QString& which) {
-    if (refreshRecentMenu_)
-        refreshRecentMenu_(which);
 }
 
 } // namespace lumvo

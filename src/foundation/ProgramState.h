@@ -20,6 +20,10 @@ struct ProgramState {
     int transferMode = -1;
     bool stopRequested = false;
     bool toolCancelled = false;
+    // Set only by Receive Binary (no header codes, no post-processing); every other send or receive clears it.
+    bool binaryTransfer = false;
+    // The send of an editor window starts at the caret's line.
+    bool sendFromInsertionPoint = false;
 
     // The answer of the last modal dialog that returns one, and the argument some dialogs take from it.
     QString dialogResult;

@@ -217,16 +217,18 @@ TEST_F(MainWindowTest, MenuBarHasEveryMenuInOrder) {
 
 TEST_F(MainWindowTest, CommandsNotBuiltYetAreDisabledAndStayDisabled) {
     EXPECT_FALSE(item("mnuOpen")->isEnabled());
-    EXPECT_FALSE(window->toolButton(0)->isEnabled());
     EXPECT_TRUE(item("mnuSwapCNC1")->isEnabled());
     EXPECT_TRUE(window->toolButton(3)->isEnabled());
     window->disableMenus(false);
     window->resetMainButtons(true);
     window->disableDuringSeq(false);
     EXPECT_FALSE(item("mnuOpen")->isEnabled());
-    EXPECT_FALSE(window->toolButton(0)->isEnabled());
     // Once its owner wires it, the switches drive it.
-    window->wireCommand("btnToolBar(0)", [] {});
+    window->wireCommand("mnuOpen", [] {});
+    window->disableMenus(true);
+    EXPECT_FALSE(item("mnuFileHeader")->isEnabled());
+    window->disableMenus(false);
+    EXPECT_TRUE(item("mnuOpen")->isEnabled());
     window->resetMainButtons(false);
     EXPECT_FALSE(window->toolButton(0)->isEnabled());
     window->resetMainButtons(true);

@@ -1,0 +1,59 @@
+// The transfer log line of every file sent or received, and the recent-file menus it keeps up to date.
+#include "app/frmTerminal.h"
+#include "foundation/AuditTrail.h"
+#include "foundation/ProgramState.h"
+#include "foundation/RecentFiles.h"
+#include "foundation/TransferLog.h"
+#include "foundation/modIniStorage.h"
+#include "platform/Clock.h"
+
+#include <QAction>
+
+namespace lumvo {
+
+void frmTerminal::writeLogFile(const QString& file) {
+    if (isTemporaryName(file))
+        return;
+    const ProgramState& st = programState();
+    QString action;
+    if (st.transferMode == 0) {
+        action = QStringLiteral("Send File To CNC");
+        // The senders refresh the sent-files menu after the send.
+        addRecentFile(file, QStringLiteral("send"));
+    } else {
+        action = QStringLiteral("File Received From CNC");
+        addRecentFile(file, QStringLiteral("receive"));
+        refreshRecentMenu(QStringLiteral("receive"));
+    }
+    const QString alias = GetSettingX(st.machineSection, QStringLiteral("Alias"), st.machineSection);
+    // A log that cannot be written costs the line, never the transfer.
+    appendTransferLogLine(transferLogPath(), transferLogLine(alias, action, file, platform::clock().wallNow()));
+}
+
+void frmTerminal::refreshRecentMenu(const QString& which) {
+    QString menu;
+    if (which == QLatin1String("send"))
+        menu = QStringLiteral("mnuRecentSentFile(%1)");
+    else if (which == QLatin1String("receive"))
+        menu = QStringLiteral("mnuRecentReceiveFile(%1)");
+    else if (which == QLatin1String("open"))
+        menu = QStringLiteral("mnuRecentFile(%1)");
+    else
+        return;
+    const QStringList files = recentFiles(which);
+    for (int n = 1; n <= 4; ++n) {
+        QAction* item = menuItems_.value(menu.arg(n));
+        if (!item)
+            continue;
+        const QString& file = files[n - 1];
+        // "&" in a path is a letter of it, not a menu accelerator.
+        item->setText(file.isEmpty() ? QStringLiteral("(Empty)") : QString(file).replace(QLatin1Char('&'), "&&"));
+        item->setData(file);
+        item->setVisible(!file.isEmpty() || (which == QLatin1String("open") && n == 1));
+        setItemEnabled(item, !file.isEmpty());
+    }
+    if (which == QLatin1String("open"))
+        setItemEnabled(menuItems_.value(QStringLiteral("mnuClear")), !files[0].isEmpty());
+}
+
+} // namespace lumvo
