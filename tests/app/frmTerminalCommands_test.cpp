@@ -173,6 +173,9 @@ TEST_F(CommandsTest, WritePurposesAskBeforeOverwritingOrCreating) {
     EXPECT_FALSE(request.confirmOverwrite); // asked once, by the program
     EXPECT_FALSE(request.multiple);
 
+    // Declining to create a file shows the dialog again.
+    prompts.answerFiles({fresh});
+    prompts.answer(Answer::No);
     prompts.answerFiles({existing});
     prompts.answer(Answer::Yes);
     EXPECT_EQ(window->OpenCNCFile("QueueReceive", "Choose Queue File Name To Save"), existing);
