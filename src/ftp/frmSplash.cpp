@@ -63,7 +63,6 @@ frmSplash::frmSplash(FtpProgram& program)
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), program_(program) {
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(QStringLiteral("ftp"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);

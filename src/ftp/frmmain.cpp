@@ -254,7 +254,6 @@ QString frmmain::remoteDateFormat() const {
 }
 
 RunOutcome frmmain::Form_Load() {
-    loading_ = true;
     shortDateFormat = QLocale().dateFormat(QLocale::ShortFormat);
     const FtpProgramValues& values = program_.values;
     if (!values.browseMode()) {
@@ -309,7 +308,6 @@ RunOutcome frmmain::Form_Load() {
     Combo1->clear();
     Combo1->addItems({values.fileFilter, QStringLiteral("*.TXT"), QStringLiteral("*.*")});
     Combo1->setCurrentIndex(0);
-    loading_ = false;
     Combo1_Click();
     return RunOutcome::Complete;
 }

@@ -142,7 +142,6 @@ private:
     int driveHeight_ = 0;
     int comboHeight_ = 0;
     bool unloaded_ = false;
-    bool loading_ = true;
 };
 
 } // namespace lumvo::ftp
