@@ -5,6 +5,7 @@
 #include "ftp/FtpMain.h"
 #include "ftp/FtpWindows.h"
 #include "ftp/Splitter.h"
+#include "ftp/frmSplash.h"
 #include "ftp/frmmain.h"
 #include "platform/CurlFtpClient.h"
 #include "platform/ProgramFolders.h"
@@ -13,6 +14,7 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -403,4 +405,39 @@ TEST_F(BrowseWindow, ADirectRunKeepsTheWindowHiddenAndWritesTheInitialLayout) {
     EXPECT_EQ(runFtpProgram({QStringLiteral("?%1/O7.NC?1?U?%2?1").arg(local, settings)}, parts), 0);
     EXPECT_EQ(server.read(QStringLiteral("O7.NC")), QByteArray(12, 'x'));
     EXPECT_EQ(ftpSection(settings), test::fixture(QStringLiteral("frmmain/ftp-section-direct.ini")));
+}
+
+TEST_F(BrowseWindow, TheConnectWindowNamesTheServerThenTheStateOrClosesOnAFailure) {
+    for (const bool reachable : {true, false}) {
+        SCOPED_TRACE(reachable ? "reachable" : "refused");
+        prompts.clear();
+        machine(settings, QStringLiteral("/"));
+        if (!reachable)
+            SaveSettingX(QStringLiteral("Machine1"), QStringLiteral("password"), QStringLiteral("wrong"));
+        const ParsedCommandLine parsed = parseFtpCommandLine(QStringLiteral("?!?1?U?%1").arg(settings));
+        FtpProgramValues values = parsed.values;
+        values.fileFilter = fileFilterFor(values);
+        FtpProgram connecting(values, client);
+        frmSplash splash(connecting);
+        EXPECT_EQ(splash.connectToCnc(), reachable);
+        EXPECT_EQ(splash.windowTitle(), QStringLiteral("ftp"));
+        EXPECT_TRUE(splash.windowFlags() & Qt::Tool); // no task-bar entry
+        EXPECT_FALSE(splash.windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_EQ(splash.Label1->text(), QStringLiteral("Logging Onto Server"));
+        if (reachable) {
+            EXPECT_EQ(splash.Label2->text(), QStringLiteral("127.0.0.1"));
+            splash.showConnected();
+            EXPECT_EQ(splash.Label2->text(), QStringLiteral("Connected OK : Loading Files"));
+            EXPECT_TRUE(prompts.texts().isEmpty());
+            EXPECT_NE(QApplication::overrideCursor(), nullptr); // the hourglass until the browse window shows
+            normalPointer();
+        } else {
+            EXPECT_FALSE(splash.isVisible());
+            ASSERT_EQ(prompts.seen().size(), 1u);
+            EXPECT_EQ(prompts.seen()[0].text, QStringLiteral("Can't Connect To CNC Server"));
+            EXPECT_EQ(prompts.seen()[0].icon, platform::Icon::Exclamation);
+        }
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        client.disconnect();
+    }
 }
