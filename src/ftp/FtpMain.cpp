@@ -42,7 +42,7 @@ int runFtpProgram(const QStringList& arguments, const FtpProgramParts& parts) {
         return 2;
     const SettingsFileScope settings(parsed.values.settingsPath);
     parsed.values.fileFilter = fileFilterFor(parsed.values);
-    if (parsed.values.browseMode() && !parts.browseWindow) {
+    if (parsed.values.browseMode() && !parts.browseWindow && !parts.windows) {
         platform::prompts().message(QStringLiteral("This installation has no FTP browse window"), platform::Buttons::Ok,
                                     platform::Icon::Critical, QStringLiteral("ftp"));
         return 2;
@@ -57,6 +57,8 @@ int runFtpProgram(const QStringList& arguments, const FtpProgramParts& parts) {
     }
     FtpProgram program(parsed.values, *client);
     program.progressStartDelayMs = parts.progressStartDelayMs;
+    if (parts.windows)
+        return parts.windows(program);
     if (!program.connectToCnc())
         return 1;
     if (program.values.browseMode())

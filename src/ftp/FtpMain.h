@@ -13,6 +13,9 @@ struct FtpProgramParts {
     // The browse window: loaded after the connection in browse mode, it runs until closed and gives the
     // exit code. Unset: this build has no browse window, and browse mode says so and ends.
     std::function<int(FtpProgram&)> browseWindow;
+    // The program's windows: when set, they connect and run either mode to the end, giving the exit code, in
+    // place of the connection and the dispatch above.
+    std::function<int(FtpProgram&)> windows;
     int progressStartDelayMs = 1000;
 };
 

@@ -1,5 +1,6 @@
 // lumvo-ftp: moves files between this computer and a machine's FTP server, started by lumvo.
 #include "ftp/FtpMain.h"
+#include "ftp/FtpWindows.h"
 #include "platform/Prompts.h"
 #include "platform/Services.h"
 #include "platform/WidgetPrompts.h"
@@ -17,5 +18,7 @@ int main(int argc, char** argv) {
                         QGuiApplication::platformName() != QLatin1String("minimal");
     const ServiceSlot<Prompts> prompts(services().prompts, screen ? static_cast<Prompts*>(&widgetPrompts)
                                                                   : static_cast<Prompts*>(&headlessPrompts));
-    return lumvo::ftp::runFtpProgram(QApplication::arguments().mid(1));
+    lumvo::ftp::FtpProgramParts parts;
+    parts.windows = lumvo::ftp::runFtpWindows;
+    return lumvo::ftp::runFtpProgram(QApplication::arguments().mid(1), parts);
 }
