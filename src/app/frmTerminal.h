@@ -37,6 +37,7 @@ class MachinePortLink;
 class ProgressBox;
 class PropertiesCompanions;
 class PropertiesPort;
+class Reception;
 class WindowCloser;
 
 class frmTerminal : public QMainWindow, public MainWindowLink, public MainWindowCaptions, public SendWindowLink {
@@ -179,6 +180,8 @@ public:
     void sendFromWindow();
     void receiveFileToDisk(bool receiveAll, const QString& targetFile = {});
     void openTerminalWindow();
+    // The reception that receiveFileToDisk starts and stops, given by the composition root.
+    void setReception(Reception* reception) { reception_ = reception; }
 
     // The toolbars and the menu bar in control order, for the caption dialogs.
     QList<QAbstractButton*> toolBarButtons(int bar) const override;
@@ -263,6 +266,7 @@ private:
     bool loaded_ = false;
     int firstVisibleBeforeSend_ = 0;
     QString fileDialogFolder_; // the program file dialog starts where the last choice was made
+    Reception* reception_ = nullptr;
 };
 
 } // namespace lumvo

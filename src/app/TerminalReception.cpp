@@ -1,0 +1,137 @@
+#include "app/TerminalReception.h"
+
+#include "app/frmTerminal.h"
+#include "foundation/modFileStuff.h"
+#include "foundation/modRegStuff.h"
+#include "machines/MachineProfile.h"
+#include "platform/Clock.h"
+#include "platform/ProgramFolders.h"
+#include "platform/Prompts.h"
+#include "seriallink/Reception.h"
+#include "seriallink/TransferDisplay.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+namespace lumvo {
+
+TerminalReception::TerminalReception(frmTerminal& terminal, Reception& reception)
+    : terminal_(terminal), timReceiveFile_(terminal.findChild<QTimer*>(QStringLiteral("timReceiveFile"))),
+      Timer1_(terminal.findChild<QTimer*>(QStringLiteral("Timer1"))) {
+    connect(timReceiveFile_, &QTimer::timeout, &reception, &Reception::timReceiveFile_Timer);
+    connect(Timer1_, &QTimer::timeout, &reception, &Reception::Timer1_Timer);
+}
+
+bool TerminalReception::chkCanWIni() {
+    return lumvo::chkCanWIni();
+}
+
+void TerminalReception::setReceiveButton(const QString& caption, const QString& toolTip) {
+    if (QToolButton* button = terminal_.toolButton(2)) {
+        button->setText(caption);
+        button->setToolTip(toolTip);
+    }
+}
+
+void TerminalReception::showReceiveLayout(bool receiving) {
+    terminal_.SSTab1()->setVisible(!receiving);
+    QPlainTextEdit* box = terminal_.textboxTerm();
+    box->clear();
+    box->setReadOnly(receiving);
+    box->setVisible(receiving);
+    if (receiving) {
+        box->raise();
+        box->setFocus();
+    }
+    terminal_.cmbCNCVisible()->setEnabled(!receiving);
+    terminal_.setToolStripPageEnabled(1, !receiving);
+}
+
+void TerminalReception::setToolBarForReceiving(bool receiving) {
+    QToolButton* debugButton = terminal_.toolButton(5);
+    if (receiving) {
+        debugButtonWasEnabled_ = debugButton && debugButton->isEnabled();
+        for (int i = 0; i <= 6; ++i) {
+            if (QToolButton* button = terminal_.toolButton(i))
+                button->setEnabled(i == 2);
+        }
+        return;
+    }
+    terminal_.resetMainButtons(true);
+    if (debugButton)
+        debugButton->setEnabled(debugButtonWasEnabled_);
+    // The Window commands follow the current editor window's text.
+    terminal_.setCaption(terminal_.currentWindow());
+}
+
+void TerminalReception::formatDebugText(const QByteArray& data, bool binaryTransfer) {
+    lumvo::formatDebugText(*terminal_.textboxTerm(), data, binaryTransfer);
+}
+
+QString TerminalReception::terminalText() const {
+    return terminal_.textboxTerm()->toPlainText();
+}
+
+void TerminalReception::setReceiveTimers(bool polling, int pollingMs, bool endTimer) {
+    if (polling) {
+        timReceiveFile_->setInterval(pollingMs);
+        timReceiveFile_->start();
+    } else {
+        timReceiveFile_->stop();
+    }
+    if (endTimer)
+        Timer1_->start();
+    else
+        Timer1_->stop();
+}
+
+namespace {
+
+void notAvailable(const QString& what) {
+    platform::prompts().message(what + QStringLiteral(" Is Not Available In This Version Of The Program"),
+                                platform::Buttons::Ok, platform::Icon::Exclamation, platform::programTitle());
+}
+
+} // namespace
+
+void ReceptionToolsUnavailable::splitFileUp(const QString& /*file*/) {
+    notAvailable(QStringLiteral("Splitting A Received File Into Programs"));
+}
+
+void ReceptionToolsUnavailable::swapFanucProgs(const QString& /*file*/) {
+    if (MachineSettings::current().index(QStringLiteral("SwapO")) != 0)
+        notAvailable(QStringLiteral("Swapping The Program Number Letter"));
+}
+
+QString auditTrailName(const QString& target, const QDateTime& at) {
+    const QFileInfo file(target);
+    const QString name = file.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot < 0 ? name : name.left(dot);
+    const QString extension = dot < 0 ? QString() : name.mid(dot);
+    const QString stamp = QLocale::c().toString(at, QStringLiteral("dd-MMM-yyyy@hh-mm-ss AP"));
+    return stem + QLatin1Char('[') + stamp + QLatin1Char(']') + (extension.isEmpty() ? QStringLiteral(".") : extension);
+}
+
+AuditCopy keepAuditTrailCopy(const QString& target) {
+    if (target.toUpper().endsWith(QLatin1String(".TMP")))
+        return AuditCopy::NotWanted;
+    const MachineSettings machine = MachineSettings::current();
+    if (machine.text(QStringLiteral("AuditTrail"), QStringLiteral("0")).trimmed().toInt() == 0)
+        return AuditCopy::NotWanted;
+    const QString folder = platform::programFolder() + QStringLiteral("/AuditTrail/") +
+                           removeInvalidFileCharacters(machine.text(QStringLiteral("Alias")));
+    if (!QDir().mkpath(folder))
+        return AuditCopy::Failed;
+    const QString copy = folder + QLatin1Char('/') + auditTrailName(target, platform::clock().wallNow());
+    return QFile::copy(target, copy) ? AuditCopy::Made : AuditCopy::Failed;
+}
+
+} // namespace lumvo
