@@ -15,6 +15,7 @@ namespace {
 
 const QByteArray crLf("\r\n");
 constexpr qsizetype detectionSampleSize = 1024;
+constexpr qsizetype wholeFilePiece = 1 << 20;
 
 // Every occurrence of find, left to right without overlap and without rescanning what was put in, replaced.
 // Fed piece by piece it holds back a tail that could begin an occurrence, so any split gives the same bytes.
@@ -221,7 +222,8 @@ bool processReceivedFile(const QString& path, const ReceiveRules& rules, QString
     if (!in.open(QIODevice::ReadOnly))
         return fail(in.errorString());
     const qint64 size = in.size();
-    const qsizetype piece = rules.chunked ? receiveChunkSize : std::max<qint64>(size, 1);
+    // Both ways stream through the same stages; the whole-file way only takes larger pieces.
+    const qsizetype piece = rules.chunked ? receiveChunkSize : wholeFilePiece;
     const qint64 pieces = (size + piece - 1) / piece;
 
     const QByteArray eob = eobToNormalise(rules, in.peek(detectionSampleSize));

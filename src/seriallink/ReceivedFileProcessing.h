@@ -4,9 +4,10 @@
 // discarded and the unwanted strings removed. The file is rewritten through a temporary file beside it that
 // is renamed over it, so a full disk or a failed write leaves the received data as they came.
 //
-// One pipeline serves both ways through the work: the whole file in one piece, or pieces of 2048 bytes for
-// very large receptions (ReceiveChunk). Every stage carries over what a piece boundary could split, so both
-// ways give the same bytes.
+// One pipeline serves both ways through the work (ReceiveChunk): the whole file, or pieces of 2048 bytes with
+// their progress on the status line. Every stage carries over what a piece boundary could split, so both
+// ways give the same bytes; the whole file also goes through in large pieces, which holds memory and time
+// to a few passes over a megabyte however long the reception was.
 
 #include <QByteArray>
 #include <QList>
@@ -44,7 +45,7 @@ QByteArray eobToNormalise(const ReceiveRules& rules, const QByteArray& sample);
 // The cleaned text of a whole reception.
 QByteArray processReceivedText(const QByteArray& text, const ReceiveRules& rules);
 
-// Progress of the piecewise path: the percentage of pieces done.
+// Progress after each piece: the percentage of pieces done.
 using ProcessingProgress = std::function<void(double percent)>;
 
 // Rewrites the received file at path with its cleaned text. False, with why, when the file could not be

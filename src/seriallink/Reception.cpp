@@ -381,6 +381,10 @@ void Reception::saveFileAfterReceive() {
         const ReceiveRules rules = ReceiveRules::current();
         platform::Clock::Ms shownAt{};
         auto progress = [&](double percent) {
+            if (!rules.chunked) {
+                platform::yieldEvents();
+                return;
+            }
             const auto now = platform::clock().monotonic();
             if (now - shownAt < statusInterval && percent < 100)
                 return;
