@@ -2,6 +2,7 @@
 #include "foundation/EditorWindowsLink.h"
 #include "foundation/MainWindowLink.h"
 #include "foundation/ProgramState.h"
+#include "machines/EiaCodeTable.h"
 #include "platform/FakeSerialPort.h"
 #include "platform/Services.h"
 #include "seriallink/PortLayer.h"
@@ -245,11 +246,27 @@ TEST_F(ReceptionTest, StopAsksToKeepDataThatCame) {
     }
 }
 
-TEST_F(ReceptionTest, ATargetThatCannotBeWrittenIsRefusedBeforeThePortOpens) {
-    reception.receiveFileToDisk(false, folder.file("gone/O1.nc"));
-    EXPECT_EQ(port.openCount(), 0);
-    EXPECT_FALSE(reception.receiving());
-    EXPECT_TRUE(prompts.lastText().contains("Does Not Exist")) << prompts.lastText().toStdString();
+TEST_F(ReceptionTest, NothingIsReceivedWhenTheDataCouldNotBeFiled) {
+    const struct {
+        QString target;
+        test::MachineKeys keys;
+        QString message;
+    } cases[] = {
+        {folder.file("gone/O1.nc"),
+         {},
+         "The Folder Of '" + folder.file("gone/O1.nc") + "' Does Not Exist\nCan't Receive To That File"},
+        {folder.file("O1.nc"), {{"CharacterSet", "1"}}, ""}, // EIA without the code set file
+    };
+    QFile::remove(codeSetPath());
+    for (const auto& c : cases) {
+        prompts.clear();
+        test::storeMachineKeys(c.keys);
+        reception.receiveFileToDisk(false, c.target);
+        EXPECT_EQ(port.openCount(), 0);
+        EXPECT_FALSE(reception.receiving());
+        EXPECT_FALSE(window.receiveLayout);
+        EXPECT_EQ(prompts.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+    }
 }
 
 TEST_F(ReceptionTest, CodesAroundTheReceptionCarryOutTheirPauses) {
