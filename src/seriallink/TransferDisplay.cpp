@@ -76,10 +76,12 @@ QString renderDebugText(const QString& piece, int transferMode, int debugDisplay
 
 void appendCapped(QPlainTextEdit& box, const QString& text) {
     QTextDocument* document = box.document();
-    // The document counts one more character than it holds (the last paragraph's end).
-    if (document->characterCount() - 1 > debugBoxCap) {
+    // The document counts one more character than it holds (the last paragraph's end). Pieces longer than
+    // the cut (a fast line) would let the box grow without end: it is cut down to the cap at least.
+    const int length = document->characterCount() - 1;
+    if (length > debugBoxCap) {
         QTextCursor cut(document);
-        cut.setPosition(debugBoxCut, QTextCursor::KeepAnchor);
+        cut.setPosition(std::max(debugBoxCut, length - debugBoxCap), QTextCursor::KeepAnchor);
         cut.removeSelectedText();
     }
     QTextCursor end(document);

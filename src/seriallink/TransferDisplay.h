@@ -2,7 +2,7 @@
 // How transfer data are shown in a debug text box (the main window's textboxTerm, the send status window's
 // box): rendered in the debug display mode while the debug terminal is open, else as they came, with the
 // best end-of-block normalisation when it is on. The box is kept small: one holding more than 16000
-// characters loses its first 4096 before the next piece is appended.
+// characters loses its first 4096 (or as many as bring it down to 16000) before the next piece is appended.
 
 #include <QByteArray>
 #include <QString>

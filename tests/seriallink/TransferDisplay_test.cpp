@@ -68,13 +68,22 @@ TEST(TransferDisplay, BestEndOfBlockCollapsesTheLongestRunOfBlankLinesOnce) {
 }
 
 TEST(TransferDisplay, ABoxOverTheCapLosesItsFirstCharactersBeforeTheNextPiece) {
-    QPlainTextEdit box;
-    const QString start = QString(4096, 'a') + QString(debugBoxCap - 4096 + 1, 'b');
-    box.setPlainText(start);
-    appendCapped(box, "N1\r\nN2");
-    EXPECT_EQ(box.toPlainText(), start.mid(4096) + "N1\nN2");
-    appendCapped(box, "N3");
-    EXPECT_EQ(box.toPlainText(), start.mid(4096) + "N1\nN2N3");
+    const QString justOver = QString(4096, 'a') + QString(debugBoxCap - 4096 + 1, 'b');
+    const QString farOver = QString(14000, 'a') + QString(debugBoxCap, 'b'); // after pieces from a fast line
+    const struct {
+        QString before;
+        QString after;
+    } cases[] = {
+        {justOver, justOver.mid(4096) + "N1\nN2"},
+        {farOver, QString(debugBoxCap, 'b') + "N1\nN2"},
+        {"N0\n", "N0\nN1\nN2"},
+    };
+    for (const auto& c : cases) {
+        QPlainTextEdit box;
+        box.setPlainText(c.before);
+        appendCapped(box, "N1\r\nN2");
+        EXPECT_EQ(box.toPlainText(), c.after);
+    }
 }
 
 TEST(TransferDisplay, AHugePieceShowsOnlyItsEnd) {
