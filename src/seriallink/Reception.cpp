@@ -20,6 +20,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <sys/file.h>
+
 namespace lumvo {
 
 namespace {
@@ -178,6 +180,10 @@ void Reception::receiveFileToDisk(bool receiveAll, const QString& targetFile, bo
         resetSteps();
         return;
     }
+
+    // Other programs that honour locks keep off the file while the data come in.
+    if (state.lockFiles != 0)
+        ::flock(receiveFile_.handle(), LOCK_EX | LOCK_NB);
 
     platform::yieldEventsNow();
     if (window_)
