@@ -371,6 +371,9 @@ void Reception::saveFileAfterReceive() {
     if (window_)
         window_->setReceiveTimers(false, 0, false);
     platform::yieldEventsNow();
+    // What came since the last tick (a Stop answered Yes) is kept too.
+    if (!inTick_ && SaxComm1.isOpen() && SaxComm1.inputCount() > 0)
+        readStep();
     receiveFile_.close();
 
     if (!binaryTransfer_)

@@ -233,12 +233,17 @@ TEST_F(ReceptionTest, StopAsksToKeepDataThatCame) {
         if (c.answer)
             prompts.answer(*c.answer);
         start({{"WaitAfterReceive", "3"}}); // a finite wait: asked all the same
-        if (!c.data.isEmpty())
+        if (!c.data.isEmpty()) {
             punch(c.data);
+            port.receive("N2\r\n"); // came after the last tick: kept as well
+        }
         reception.receiveFileToDisk(false); // the Stop button
         EXPECT_FALSE(reception.receiving());
         EXPECT_EQ(prompts.texts().contains("Do You Want To Save File To Disk ?"), c.answer.has_value());
         EXPECT_EQ(QFileInfo::exists(target()), c.filed);
+        if (c.filed) {
+            EXPECT_EQ(folder.read("O1000.nc"), "N1\r\nN2\r\n");
+        }
         EXPECT_FALSE(window.receiveLayout);
         EXPECT_EQ(window.caption, "Receive");
         EXPECT_FALSE(port.isOpen());
