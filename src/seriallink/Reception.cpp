@@ -433,32 +433,39 @@ bool Reception::fileReception(const QString& received) {
         return false;
     if (tools_)
         tools_->swapFanucProgs(received);
+    // Another name for the data when they cannot or may not go where they were meant to; empty when the
+    // operator gives none, which is said.
+    auto otherName = [] {
+        MainWindowLink* link = mainWindowLink();
+        const QString name =
+            link ? link->OpenCNCFile(QStringLiteral("ReceiveDirectory"), QStringLiteral("Save Received File As"))
+                 : QString();
+        if (name.isEmpty())
+            message(QStringLiteral("The Received File Was Not Saved"), Buttons::Ok, Icon::Exclamation);
+        return name;
+    };
     QString target = receiveTargetFile_;
     if (QFileInfo(target).exists() && auditCopy_ && auditCopy_(target) == AuditCopy::Failed) {
         const Answer replace = platform::prompts().message(
             QStringLiteral("The Old File Could Not Be Kept In The Audit Trail:\n%1\nReplace It Anyway ?").arg(target),
             Buttons::YesNo, Icon::Exclamation, platform::programTitle());
-        if (replace != Answer::Yes) {
-            target = mainWindowLink() ? mainWindowLink()->OpenCNCFile(QStringLiteral("ReceiveDirectory"),
-                                                                      QStringLiteral("Save Received File As"))
-                                      : QString();
-            if (target.isEmpty()) {
-                message(QStringLiteral("The Received File Was Not Saved"), Buttons::Ok, Icon::Exclamation);
-                return false;
-            }
-            receiveTargetFile_ = target;
-        }
+        if (replace != Answer::Yes)
+            target = otherName();
     }
-    QString why;
-    int code = 0;
-    if (!replaceTarget(received, target, &why, &code)) {
+    while (!target.isEmpty()) {
+        QString why;
+        int code = 0;
+        if (replaceTarget(received, target, &why, &code)) {
+            receiveTargetFile_ = target;
+            if (MainWindowLink* link = mainWindowLink())
+                link->writeLogFile(target);
+            return true;
+        }
         message(QStringLiteral("Error Writing Saved File To Disk\nError Code:%1\n%2").arg(code).arg(why), Buttons::Ok,
                 Icon::Exclamation);
-        return false;
+        target = otherName();
     }
-    if (MainWindowLink* link = mainWindowLink())
-        link->writeLogFile(target);
-    return true;
+    return false;
 }
 
 void Reception::restoreEditorLayout() {

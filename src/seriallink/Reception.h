@@ -6,7 +6,9 @@
 // puts the program in place of the target at once (never a moment without either), logs it and opens it.
 //
 // Nothing received is lost on the way: the target's folder is checked before the port opens, a Stop after
-// data asks whether to keep them, and every rewrite goes through a temporary file renamed over its target.
+// data asks whether to keep them, every rewrite goes through a temporary file renamed over its target, and
+// data that cannot go to their target (a write error, an audit copy that failed and was not to be skipped)
+// are offered another name.
 
 #include "machines/EiaCodeTable.h"
 #include "seriallink/ReceptionLinks.h"

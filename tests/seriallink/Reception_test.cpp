@@ -12,6 +12,7 @@
 #include "support/TempProgramFolder.h"
 #include "support/VirtualClock.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -219,6 +220,22 @@ TEST_F(ReceptionTest, AFailedAuditCopyAsksBeforeReplacing) {
     // No, and no other name chosen: said so, nothing logged.
     EXPECT_EQ(prompts.lastText(), "The Received File Was Not Saved");
     EXPECT_EQ(window.logged.size(), 1);
+}
+
+TEST_F(ReceptionTest, AWriteErrorAtTheEndOffersAnotherNameAndPutsTheEditorsBack) {
+    QDir(folder.home()).mkdir("gone");
+    test::storeMachineKeys({{"WaitAfterReceive", "0"}});
+    reception.receiveFileToDisk(false, folder.file("gone/O1.nc"));
+    punch("N1\r\n");
+    QDir(folder.file("gone")).removeRecursively(); // the folder went away during the reception
+    window.dialogAnswers = {folder.file("O1-saved.nc")};
+    secondsToEnd();
+    ASSERT_EQ(prompts.texts().size(), 1);
+    EXPECT_TRUE(prompts.lastText().startsWith("Error Writing Saved File To Disk\nError Code:"));
+    EXPECT_EQ(folder.read("O1-saved.nc"), "N1\r\n");
+    EXPECT_EQ(window.logged, QStringList{folder.file("O1-saved.nc")});
+    EXPECT_EQ(editors.calls.last(), "show");
+    EXPECT_FALSE(window.receiveLayout);
 }
 
 TEST_F(ReceptionTest, StopAsksToKeepDataThatCame) {
