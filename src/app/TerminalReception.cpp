@@ -101,8 +101,9 @@ void notAvailable(const QString& what) {
 
 } // namespace
 
-void ReceptionToolsUnavailable::splitFileUp(const QString& /*file*/) {
+bool ReceptionToolsUnavailable::splitFileUp(const QString& /*file*/) {
     notAvailable(QStringLiteral("Splitting A Received File Into Programs"));
+    return false;
 }
 
 void ReceptionToolsUnavailable::swapFanucProgs(const QString& /*file*/) {

@@ -40,7 +40,7 @@ private:
 // they are not available; the received text is filed whole.
 class ReceptionToolsUnavailable final : public ReceivedProgramTools {
 public:
-    void splitFileUp(const QString& file) override;
+    bool splitFileUp(const QString& file) override;
     void swapFanucProgs(const QString& file) override;
 };
 

@@ -409,9 +409,10 @@ void Reception::saveFileAfterReceive() {
         if (!processed)
             message(why, Buttons::Ok, Icon::Critical);
     }
-    if (processed && fanucSplitMode_) {
-        if (tools_)
-            tools_->splitFileUp(received);
+    // A Receive All that could not be split is kept whole, under a name the operator gives.
+    if (fanucSplitMode_ && !(processed && tools_ && tools_->splitFileUp(received))) {
+        if (const QString name = askOtherName(false); !name.isEmpty())
+            receiveTargetFile_ = name;
     }
 
     const bool filed = fileReception(received);
@@ -428,29 +429,28 @@ void Reception::saveFileAfterReceive() {
     emit finished();
 }
 
+QString Reception::askOtherName(bool sayWhenNone) {
+    MainWindowLink* link = mainWindowLink();
+    const QString name =
+        link ? link->OpenCNCFile(QStringLiteral("ReceiveDirectory"), QStringLiteral("Save Received File As"))
+             : QString();
+    if (name.isEmpty() && sayWhenNone)
+        message(QStringLiteral("The Received File Was Not Saved"), Buttons::Ok, Icon::Exclamation);
+    return name;
+}
+
 bool Reception::fileReception(const QString& received) {
     if (!QFileInfo(received).isFile())
         return false;
     if (tools_)
         tools_->swapFanucProgs(received);
-    // Another name for the data when they cannot or may not go where they were meant to; empty when the
-    // operator gives none, which is said.
-    auto otherName = [] {
-        MainWindowLink* link = mainWindowLink();
-        const QString name =
-            link ? link->OpenCNCFile(QStringLiteral("ReceiveDirectory"), QStringLiteral("Save Received File As"))
-                 : QString();
-        if (name.isEmpty())
-            message(QStringLiteral("The Received File Was Not Saved"), Buttons::Ok, Icon::Exclamation);
-        return name;
-    };
     QString target = receiveTargetFile_;
     if (QFileInfo(target).exists() && auditCopy_ && auditCopy_(target) == AuditCopy::Failed) {
         const Answer replace = platform::prompts().message(
             QStringLiteral("The Old File Could Not Be Kept In The Audit Trail:\n%1\nReplace It Anyway ?").arg(target),
             Buttons::YesNo, Icon::Exclamation, platform::programTitle());
         if (replace != Answer::Yes)
-            target = otherName();
+            target = askOtherName(true);
     }
     while (!target.isEmpty()) {
         QString why;
@@ -463,7 +463,7 @@ bool Reception::fileReception(const QString& received) {
         }
         message(QStringLiteral("Error Writing Saved File To Disk\nError Code:%1\n%2").arg(code).arg(why), Buttons::Ok,
                 Icon::Exclamation);
-        target = otherName();
+        target = askOtherName(true);
     }
     return false;
 }

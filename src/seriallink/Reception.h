@@ -70,6 +70,9 @@ private:
     void showStatus(const QString& text);
     QString watchedText() const;
     bool fileReception(const QString& received);
+    // Another name for data that cannot or may not go where they were meant to; empty when the operator
+    // gives none.
+    QString askOtherName(bool sayWhenNone);
     void restoreEditorLayout();
 
     platform::SerialPort& SaxComm1;

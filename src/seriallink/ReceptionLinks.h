@@ -34,8 +34,9 @@ public:
 class ReceivedProgramTools {
 public:
     virtual ~ReceivedProgramTools() = default;
-    // Receive All: one file per program in the machine's receive folder.
-    virtual void splitFileUp(const QString& file) = 0;
+    // Receive All: one file per program in the machine's receive folder; false when the programs could not
+    // be filed that way (the reception is then kept whole).
+    virtual bool splitFileUp(const QString& file) = 0;
     // The program-number letter, as the machine's SwapO asks (nothing when it is 0).
     virtual void swapFanucProgs(const QString& file) = 0;
 };

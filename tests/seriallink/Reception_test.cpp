@@ -76,9 +76,13 @@ public:
 
 class Tools final : public ReceivedProgramTools {
 public:
-    void splitFileUp(const QString& file) override { split << file; }
+    bool splitFileUp(const QString& file) override {
+        split << file;
+        return splits;
+    }
     void swapFanucProgs(const QString& file) override { swapped << file; }
     QStringList split, swapped;
+    bool splits = true;
 };
 
 class ReceptionTest : public ::testing::Test {
@@ -318,8 +322,8 @@ TEST_F(ReceptionTest, BinaryReceptionSendsNoCodesAndKeepsTheBytes) {
     EXPECT_EQ(editors.calls, QStringList({"hide", "show"}));
 }
 
-TEST_F(ReceptionTest, ReceiveAllHandsTheCleanedTextToTheSplitter) {
-    test::storeMachineKeys({{"WaitAfterReceive", "0"}});
+TEST_F(ReceptionTest, ReceiveAllHandsTheCleanedTextToTheSplitterOrKeepsItWhole) {
+    test::storeMachineKeys({{"WaitAfterReceive", "0"}, {"OpenEdAfterReceive", "0"}});
     reception.receiveFileToDisk(true);
     EXPECT_TRUE(reception.receiveTargetFile().endsWith(".TMP"));
     punch("O1\nN1\nO2\nN1\n");
@@ -328,4 +332,15 @@ TEST_F(ReceptionTest, ReceiveAllHandsTheCleanedTextToTheSplitter) {
     QFile split(tools.split.first());
     ASSERT_TRUE(split.open(QIODevice::ReadOnly));
     EXPECT_EQ(split.readAll(), "O1\r\nN1\r\nO2\r\nN1\r\n");
+    EXPECT_TRUE(window.dialogs.isEmpty());
+
+    // A split that could not be done: the whole reception under the name the operator gives.
+    tools.splits = false;
+    finished = 0;
+    window.dialogAnswers = {folder.file("all.nc")};
+    reception.receiveFileToDisk(true);
+    punch("O3\nN1\n");
+    secondsToEnd();
+    EXPECT_EQ(folder.read("all.nc"), "O3\r\nN1\r\n");
+    EXPECT_EQ(window.logged.last(), folder.file("all.nc"));
 }
