@@ -2,7 +2,8 @@
 // the line takes it, received into the reception file with the debug text box showing it; against socat
 // copying the same bytes from a pseudo-terminal into a file. Reports the rate of both (and their ratio), the
 // CPU seconds per MB of the reception, and the longest stall of the event loop while it ran. Then the
-// post-processing of the received file on the whole-file and the piecewise path.
+// post-processing of the received file on the whole-file and the piecewise path. BENCH_ECHO_OFF=1 receives
+// without showing the data (the machine's EchoReceive off).
 #include "foundation/modIniStorage.h"
 #include "platform/ProgramFolders.h"
 #include "platform/TermiosSerialPort.h"
@@ -82,6 +83,8 @@ void BM_ReceiveFromControl(benchmark::State& state) {
     test::SimulatedControl control;
     SaveSettingX("Ports", "COM1", control.devicePath());
     SaveSettingX("Machine1", "iBaudrate", "12");
+    if (qEnvironmentVariableIsSet("BENCH_ECHO_OFF"))
+        SaveSettingX("Machine1", "EchoReceive", "0");
     auto port = makeSerialPort();
     PortLayer layer(*port);
     Reception reception(*port, layer);

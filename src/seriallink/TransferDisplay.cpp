@@ -97,7 +97,7 @@ void appendCapped(QPlainTextEdit& box, const QString& text) {
 
 void formatDebugText(QPlainTextEdit& box, const QByteArray& piece, bool binaryTransfer) {
     ProgramState& state = programState();
-    const QByteArrayView shown = piece.size() > debugBoxCap ? QByteArrayView(piece).last(debugBoxCap) : piece;
+    const QByteArrayView shown = piece.size() > debugBoxCut ? QByteArrayView(piece).last(debugBoxCut) : piece;
     appendCapped(box, renderDebugText(QString::fromLatin1(shown), state.transferMode, state.debugDisplayMode,
                                       state.showBestEob, binaryTransfer));
 }

@@ -25,8 +25,9 @@ QString renderDebugText(const QString& piece, int transferMode, int debugDisplay
 // Appends to the box after cutting it down when it has grown over the cap, and scrolls to the end.
 void appendCapped(QPlainTextEdit& box, const QString& text);
 
-// The two together on the program's state. A piece longer than the cap shows only its last part: the box
-// would drop the rest anyway, and a whole megabyte in one append would freeze the window.
+// The two together on the program's state. A piece longer than the cut shows only its last 4096
+// characters: a fast line brings more in one tick than anyone can read, and a whole megabyte in one append
+// would freeze the window.
 void formatDebugText(QPlainTextEdit& box, const QByteArray& piece, bool binaryTransfer);
 
 } // namespace lumvo

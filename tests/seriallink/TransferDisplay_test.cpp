@@ -91,6 +91,6 @@ TEST(TransferDisplay, AHugePieceShowsOnlyItsEnd) {
     programState().transferMode = 2;
     programState().showBestEob = false;
     formatDebugText(box, QByteArray(100000, 'x') + "END", false);
-    EXPECT_EQ(box.toPlainText().size(), debugBoxCap);
+    EXPECT_EQ(box.toPlainText().size(), debugBoxCut);
     EXPECT_TRUE(box.toPlainText().endsWith("xEND"));
 }
