@@ -3,6 +3,7 @@
 #include "app/FlowButtons.h"
 #include "app/LineLamps.h"
 #include "app/MachinePortLink.h"
+#include "app/TerminalReception.h"
 #include "app/frmTerminal.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ValueReaders.h"
@@ -12,6 +13,7 @@
 #include "platform/Prompts.h"
 #include "platform/TermiosSerialPort.h"
 #include "seriallink/PortLayer.h"
+#include "seriallink/Reception.h"
 #include "transmit/SendEngine.h"
 #include "transmit/SendLinks.h"
 
@@ -91,12 +93,30 @@ Program::Program(Options options)
     terminal_->setUnattended(options_.unattended);
     platform::prompts().setOwner(terminal_.get());
 
+    // The reception, its window and the tools it hands received programs to.
+    reception_ = std::make_unique<Reception>(*port_, *portLayer_);
+    receptionWindow_ = std::make_unique<TerminalReception>(*terminal_, *reception_);
+    receptionTools_ = std::make_unique<ReceptionToolsUnavailable>();
+    reception_->setWindow(receptionWindow_.get());
+    reception_->setTools(receptionTools_.get());
+    reception_->setAuditCopy(&keepAuditTrailCopy);
+    terminal_->setReception(reception_.get());
+    terminal_->wireCommand(QStringLiteral("mnuReceive1"), [this] { terminal_->receiveFileToDisk(false); });
+    terminal_->wireCommand(QStringLiteral("mnuReceiveAll"), [this] { terminal_->receiveFileToDisk(true); });
+    terminal_->wireCommand(QStringLiteral("mnuReceiveBinary"),
+                           [this] { reception_->receiveFileToDisk(false, {}, true); });
+    targets_.receiveFileToDisk = [this](bool receiveAll, const QString& file) {
+        terminal_->receiveFileToDisk(receiveAll, file);
+    };
+
     connect(terminal_.get(), &frmTerminal::programEnded, this, &Program::ended);
 }
 
 Program::~Program() {
     platform::prompts().setOwner(nullptr);
     delete flowButtons_;
+    receptionWindow_.reset();
+    reception_.reset();
     sendEngine_.reset();
     mainWindowSlot_.reset();
     captionsSlot_.reset();
@@ -137,6 +157,9 @@ std::optional<int> Program::start(const QString& commandLine) {
 void Program::requestClose() {
     if (programState().transferMode != -1)
         programState().stopRequested = true;
+    // A reception under way is ended and filed: what came is kept.
+    if (!starting_ && reception_ && reception_->receiving())
+        reception_->saveFileAfterReceive();
     closeRequested_ = true;
     if (!starting_)
         closeWhenNoDialog();

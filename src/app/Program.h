@@ -21,6 +21,9 @@ namespace lumvo {
 
 class FlowButtons;
 class PortLayer;
+class Reception;
+class ReceivedProgramTools;
+class TerminalReception;
 class SendEngine;
 class frmTerminal;
 
@@ -66,6 +69,7 @@ public:
     platform::SerialPort& port() { return *port_; }
     PortLayer& portLayer() { return *portLayer_; }
     SendEngine& sendEngine() { return *sendEngine_; }
+    Reception& reception() { return *reception_; }
     CommandLineTargets& commandLineTargets() { return targets_; }
 
 signals:
@@ -88,6 +92,9 @@ private:
     std::unique_ptr<PortLayer> portLayer_;
     std::unique_ptr<PortLayerLink> portLink_;
     std::unique_ptr<SendEngine> sendEngine_;
+    std::unique_ptr<Reception> reception_;
+    std::unique_ptr<TerminalReception> receptionWindow_;
+    std::unique_ptr<ReceivedProgramTools> receptionTools_;
     FlowButtons* flowButtons_ = nullptr;
     std::optional<platform::ServiceSlot<MainWindowLink>> mainWindowSlot_;
     std::optional<platform::ServiceSlot<MainWindowCaptions>> captionsSlot_;

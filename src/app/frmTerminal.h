@@ -40,6 +40,7 @@ class MachinePortLink;
 class ProgressBox;
 class PropertiesCompanions;
 class PropertiesPort;
+class Reception;
 class WindowCloser;
 
 class frmTerminal : public QMainWindow, public MainWindowLink, public MainWindowCaptions, public SendWindowLink {
@@ -182,6 +183,8 @@ public:
     void sendFromWindow();
     void receiveFileToDisk(bool receiveAll, const QString& targetFile = {});
     void openTerminalWindow();
+    // The reception that receiveFileToDisk starts and stops, given by the composition root.
+    void setReception(Reception* reception) { reception_ = reception; }
 
     // The toolbars and the menu bar in control order, for the caption dialogs.
     QList<QAbstractButton*> toolBarButtons(int bar) const override;
@@ -280,6 +283,7 @@ private:
     bool loaded_ = false;
     int firstVisibleBeforeSend_ = 0;
     ProgramFileDialog fileDialog_; // one dialog: its last name and folder stay from one use to the next
+    Reception* reception_ = nullptr;
 };
 
 } // namespace lumvo

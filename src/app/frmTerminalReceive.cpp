@@ -1,10 +1,16 @@
 // Receiving a file from the machine, as the Receive command and the command line start it.
 #include "app/frmTerminal.h"
+#include "platform/Prompts.h"
+#include "seriallink/Reception.h"
 
 namespace lumvo {
 
-void frmTerminal::receiveFileToDisk(bool /*receiveAll*/, const QString& /*targetFile*/) {
-    statusbar(QStringLiteral("Receiving is not available in this build"));
+void frmTerminal::receiveFileToDisk(bool receiveAll, const QString& targetFile) {
+    if (!reception_) {
+        statusbar(QStringLiteral("Receiving is not available in this build"));
+        return;
+    }
+    reception_->receiveFileToDisk(receiveAll, targetFile);
 }
 
 } // namespace lumvo

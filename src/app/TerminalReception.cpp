@@ -1,0 +1,127 @@
+#include "app/TerminalReception.h"
+
+#include "app/frmTerminal.h"
+#include "foundation/AuditTrail.h"
+#include "foundation/ProgramState.h"
+#include "foundation/ValueReaders.h"
+#include "foundation/modFileStuff.h"
+#include "foundation/modIniStorage.h"
+#include "foundation/modRegStuff.h"
+#include "machines/MachineProfile.h"
+#include "platform/Clock.h"
+#include "platform/ProgramFolders.h"
+#include "platform/Prompts.h"
+#include "seriallink/Reception.h"
+#include "seriallink/TransferDisplay.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+namespace lumvo {
+
+TerminalReception::TerminalReception(frmTerminal& terminal, Reception& reception)
+    : terminal_(terminal), timReceiveFile_(terminal.findChild<QTimer*>(QStringLiteral("timReceiveFile"))),
+      Timer1_(terminal.findChild<QTimer*>(QStringLiteral("Timer1"))) {
+    connect(timReceiveFile_, &QTimer::timeout, &reception, &Reception::timReceiveFile_Timer);
+    connect(Timer1_, &QTimer::timeout, &reception, &Reception::Timer1_Timer);
+}
+
+bool TerminalReception::chkCanWIni() {
+    return lumvo::chkCanWIni();
+}
+
+void TerminalReception::setReceiveButton(const QString& caption, const QString& toolTip) {
+    if (QToolButton* button = terminal_.toolButton(2)) {
+        button->setText(caption);
+        button->setToolTip(toolTip);
+    }
+}
+
+void TerminalReception::showReceiveLayout(bool receiving) {
+    terminal_.SSTab1()->setVisible(!receiving);
+    QPlainTextEdit* box = terminal_.textboxTerm();
+    box->clear();
+    box->setReadOnly(receiving);
+    box->setVisible(receiving);
+    if (receiving) {
+        box->raise();
+        box->setFocus();
+    }
+    terminal_.cmbCNCVisible()->setEnabled(!receiving);
+    terminal_.setToolStripPageEnabled(1, !receiving);
+}
+
+void TerminalReception::setToolBarForReceiving(bool receiving) {
+    QToolButton* debugButton = terminal_.toolButton(5);
+    if (receiving) {
+        debugButtonWasEnabled_ = debugButton && debugButton->isEnabled();
+        for (int i = 0; i <= 6; ++i) {
+            if (QToolButton* button = terminal_.toolButton(i))
+                button->setEnabled(i == 2);
+        }
+        return;
+    }
+    terminal_.resetMainButtons(true);
+    if (debugButton)
+        debugButton->setEnabled(debugButtonWasEnabled_);
+    // The Window commands follow the current editor window's text.
+    terminal_.setCaption(terminal_.currentWindow());
+}
+
+void TerminalReception::formatDebugText(const QByteArray& data, bool binaryTransfer) {
+    lumvo::formatDebugText(*terminal_.textboxTerm(), data, binaryTransfer);
+}
+
+QString TerminalReception::terminalText() const {
+    return terminal_.textboxTerm()->toPlainText();
+}
+
+void TerminalReception::setReceiveTimers(bool polling, int pollingMs, bool endTimer) {
+    if (polling) {
+        timReceiveFile_->setInterval(pollingMs);
+        timReceiveFile_->start();
+    } else {
+        timReceiveFile_->stop();
+    }
+    if (endTimer)
+        Timer1_->start();
+    else
+        Timer1_->stop();
+}
+
+namespace {
+
+void notAvailable(const QString& what) {
+    platform::prompts().message(what + QStringLiteral(" Is Not Available In This Version Of The Program"),
+                                platform::Buttons::Ok, platform::Icon::Exclamation, platform::programTitle());
+}
+
+} // namespace
+
+bool ReceptionToolsUnavailable::splitFileUp(const QString& /*file*/) {
+    notAvailable(QStringLiteral("Splitting A Received File Into Programs"));
+    return false;
+}
+
+void ReceptionToolsUnavailable::swapFanucProgs(const QString& /*file*/) {
+    if (MachineSettings::current().index(QStringLiteral("SwapO")) != 0)
+        notAvailable(QStringLiteral("Swapping The Program Number Letter"));
+}
+
+AuditCopy keepAuditTrailCopy(const QString& target) {
+    if (isTemporaryName(target))
+        return AuditCopy::NotWanted;
+    const QString section = programState().machineSection;
+    if (leadingInteger(GetSettingX(section, QStringLiteral("AuditTrail"), QStringLiteral("0"))) == 0)
+        return AuditCopy::NotWanted;
+    return AuditTrailFileName(target).isEmpty() ? AuditCopy::Failed : AuditCopy::Made;
+}
+
+} // namespace lumvo

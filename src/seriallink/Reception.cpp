@@ -1,0 +1,489 @@
+#include "seriallink/Reception.h"
+
+#include "foundation/EditorWindowsLink.h"
+#include "foundation/MainWindowLink.h"
+#include "foundation/ProgramState.h"
+#include "foundation/ValueReaders.h"
+#include "foundation/modFileStuff.h"
+#include "machines/ControlCodeList.h"
+#include "machines/MachineProfile.h"
+#include "platform/Clock.h"
+#include "platform/EventYield.h"
+#include "platform/Prompts.h"
+#include "platform/SerialPort.h"
+#include "seriallink/PortLayer.h"
+#include "seriallink/ReceivedFileProcessing.h"
+#include "seriallink/SerialSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <sys/file.h>
+
+namespace lumvo {
+
+namespace {
+
+using platform::Answer;
+using platform::Buttons;
+using platform::Icon;
+
+constexpr int waitForever = 26;   // WaitAfterReceive "{Forever}"
+constexpr int lowWaterRoom = 513; // free input room below which the program holds the machine with XOFF
+// A code before or after receiving that has not left after this long will not: the line is held or gone.
+constexpr auto codeOutPatience = std::chrono::seconds(10);
+constexpr auto statusInterval = std::chrono::milliseconds(100);
+
+const QString receiveToolTip = QStringLiteral("Receive A File From Your CNC Machine : F4");
+const QString stopToolTip = QStringLiteral("Stop Receiving A File From Your CNC Machine : F4");
+
+MachineSettings machine(MachineReader reader = MachineReader::Other) {
+    return MachineSettings::current(reader);
+}
+
+void message(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None) {
+    platform::prompts().message(text, buttons, icon, platform::programTitle());
+}
+
+// Why a target cannot take a reception; empty when it can.
+QString targetProblem(const QString& target) {
+    const QFileInfo info(target);
+    if (info.exists() && !info.isWritable())
+        return QStringLiteral("'%1' Is Read-Only\nCan't Receive To That File").arg(target);
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isDir())
+        return QStringLiteral("The Folder Of '%1' Does Not Exist\nCan't Receive To That File").arg(target);
+    if (!folder.isWritable())
+        return QStringLiteral("The Folder Of '%1' Can't Be Written\nCan't Receive To That File").arg(target);
+    return {};
+}
+
+// The received data put in place of the target in one step: a failure leaves the old target whole.
+bool replaceTarget(const QString& received, const QString& target, QString* why, int* code) {
+    QFile in(received);
+    QSaveFile out(target);
+    auto fail = [&](const QFileDevice& device) {
+        *why = device.errorString();
+        *code = int(device.error());
+        return false;
+    };
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(in);
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(out);
+    while (!in.atEnd()) {
+        const QByteArray bytes = in.read(1 << 20);
+        if (bytes.isEmpty() && in.error() != QFileDevice::NoError)
+            return fail(in);
+        if (out.write(bytes) != bytes.size())
+            return fail(out);
+    }
+    if (!out.commit())
+        return fail(out);
+    return true;
+}
+
+} // namespace
+
+Reception::Reception(platform::SerialPort& port, PortLayer& portLayer) : SaxComm1(port), portLayer_(portLayer) {}
+
+Reception::~Reception() = default;
+
+void Reception::showStatus(const QString& text) {
+    lastStatus_ = text;
+    if (MainWindowLink* link = mainWindowLink())
+        link->statusbar(text);
+}
+
+void Reception::receiveFileToDisk(bool receiveAll, const QString& targetFile, bool binaryTransfer) {
+    if (active_) {
+        if (!ending_)
+            stopReception();
+        return;
+    }
+    ProgramState& state = programState();
+    const MachineSettings profile = machine(MachineReader::ReceptionStart);
+    const qint64 handshaking = leadingInteger(profile.text(QStringLiteral("Handshaking"), QStringLiteral("1")));
+    if (handshaking == 4 || handshaking == 6) {
+        message(QStringLiteral("Receiving With XMODEM Is Not Available In This Version Of The Program"), Buttons::Ok,
+                Icon::Exclamation);
+        return;
+    }
+    if (window_ && !window_->chkCanWIni())
+        return;
+
+    activitySnapshot_.clear();
+    lastActivitySnapshot_.clear();
+    silenceSeconds_ = 0;
+    echoToScreen_ = leadingInteger(profile.text(QStringLiteral("EchoReceive"))) == 1;
+    binaryTransfer_ = binaryTransfer;
+
+    state.transferMode = 2;
+    state.stopRequested = false;
+    active_ = true;
+    receivedByteCount_ = 0;
+    silenceLimit_ = std::max(5, int(leadingInteger(profile.text(QStringLiteral("WaitAfterReceive")))) + 5);
+
+    fanucSplitMode_ = receiveAll;
+    if (receiveAll) {
+        receiveTargetFile_ = GetTempName(QStringLiteral("dnc")).trimmed();
+        if (!receiveTargetFile_.isEmpty())
+            QFile::remove(receiveTargetFile_);
+    } else {
+        receiveTargetFile_ = targetFile;
+        if (receiveTargetFile_.isEmpty()) {
+            if (MainWindowLink* link = mainWindowLink())
+                receiveTargetFile_ =
+                    link->OpenCNCFile(QStringLiteral("ReceiveDirectory"), QStringLiteral("Receive CNC File"));
+        }
+    }
+    if (receiveTargetFile_.isEmpty()) {
+        resetSteps();
+        return;
+    }
+    // Found out now rather than after the whole reception, when the data could only stay in a temporary file.
+    if (const QString problem = targetProblem(receiveTargetFile_); !problem.isEmpty()) {
+        message(problem, Buttons::Ok, Icon::Information);
+        resetSteps();
+        return;
+    }
+
+    state.characterSet = short(leadingInteger(profile.text(QStringLiteral("CharacterSet"))));
+    if (state.characterSet == 1 && !DimConversions(codeTable_, QStringLiteral("Eia2Ascii"))) {
+        resetSteps();
+        return;
+    }
+
+    if (window_)
+        window_->showReceiveLayout(true);
+    if (editors_)
+        editors_->hideAllTextBoxes(true, true);
+    showStatus(QStringLiteral("Ready To Receive File..."));
+    readyStatus_ = mainWindowLink() ? mainWindowLink()->statusText() : lastStatus_;
+    platform::yieldEventsNow();
+    if (window_)
+        window_->setReceiveButton(QStringLiteral("Stop !"), stopToolTip);
+
+    if (state.receiveTempFile.isEmpty())
+        state.receiveTempFile = GetTempName(QStringLiteral("dnc")).trimmed();
+    receiveFile_.setFileName(state.receiveTempFile);
+    if (receiveFile_.exists() && !receiveFile_.remove()) {
+        message(receiveFile_.errorString());
+        resetSteps();
+        return;
+    }
+    // Unbuffered, so that a full disk shows at the write that met it.
+    if (!receiveFile_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        message(receiveFile_.errorString());
+        resetSteps();
+        return;
+    }
+
+    // Other programs that honour locks keep off the file while the data come in.
+    if (state.lockFiles != 0)
+        ::flock(receiveFile_.handle(), LOCK_EX | LOCK_NB);
+
+    platform::yieldEventsNow();
+    if (window_)
+        window_->setToolBarForReceiving(true);
+    if (MainWindowLink* link = mainWindowLink())
+        link->receivingMenuStatus(false);
+
+    portLayer_.openPort();
+    if (!SaxComm1.isOpen()) {
+        resetSteps();
+        return;
+    }
+    if (!binaryTransfer_)
+        sendCodes(QStringLiteral("ReceiveHeaderSend"));
+    if (!active_) // stopped while the codes went out
+        return;
+    if (window_)
+        window_->setReceiveTimers(true, getTimInterval(), true);
+    platform::yieldEventsNow();
+}
+
+void Reception::stopReception() {
+    // Data that came are never thrown away without asking, whatever the silence wait.
+    if (receivedByteCount_ != 0) {
+        const Answer keep = platform::prompts().message(QStringLiteral("Do You Want To Save File To Disk ?"),
+                                                        Buttons::YesNo, Icon::Question, platform::programTitle());
+        if (keep == Answer::Yes) {
+            saveFileAfterReceive();
+            return;
+        }
+    }
+    programState().transferMode = 3;
+    receiveFile_.close();
+    showStatus(QStringLiteral("Stop Pressed.."));
+    resetSteps();
+}
+
+void Reception::resetSteps() {
+    if (window_)
+        window_->setReceiveTimers(false, 0, false);
+    portLayer_.closeComPort();
+    receiveFile_.close();
+    if (window_) {
+        window_->setReceiveButton(programState().receiveButtonCaption, receiveToolTip);
+        window_->setToolBarForReceiving(false);
+        window_->showReceiveLayout(false);
+    }
+    if (editors_)
+        editors_->hideAllTextBoxes(false, false);
+    if (MainWindowLink* link = mainWindowLink()) {
+        link->receivingMenuStatus(true);
+        link->setToolStripPageEnabled(1, true);
+    }
+    programState().transferMode = -1;
+    active_ = false;
+    emit finished();
+}
+
+void Reception::sendCodes(const QString& key) {
+    const ControlCodeSequence steps = parseControlCodes(machine().codeList(key));
+    ProgramState& state = programState();
+    for (const ControlCodeStep& step : steps) {
+        if (state.stopRequested || !SaxComm1.isOpen())
+            return;
+        if (step.kind == ControlCodeStep::Kind::Pause) {
+            platform::Deadline pause{std::chrono::milliseconds(step.milliseconds)};
+            while (!pause.expired() && !state.stopRequested)
+                platform::waitForEvents(pause.remaining());
+            continue;
+        }
+        for (char c : step.bytes) {
+            if (!SaxComm1.write(QByteArray(1, c)) || !waitForOutput())
+                return;
+        }
+    }
+}
+
+bool Reception::waitForOutput() {
+    platform::Deadline deadline(codeOutPatience);
+    while (SaxComm1.isOpen() && SaxComm1.outputCount() > 0) {
+        if (deadline.expired() || programState().stopRequested) {
+            SaxComm1.clearOutput();
+            return false;
+        }
+        platform::waitForEvents(deadline.remaining());
+    }
+    return SaxComm1.isOpen();
+}
+
+void Reception::timReceiveFile_Timer() {
+    // The drain below lets events run; a tick that comes meanwhile, or a reception that ended, finds nothing
+    // to do.
+    if (inTick_ || !active_ || ending_ || !SaxComm1.isOpen() || SaxComm1.inputCount() <= 0)
+        return;
+    inTick_ = true;
+    const ProgramState& state = programState();
+    silenceSeconds_ = 1;
+    if (state.flowMethod == 0 && SaxComm1.inBufferSize() - SaxComm1.inputCount() < lowWaterRoom) {
+        const bool xonXoff = state.handshakingMode == 1;
+        if (xonXoff)
+            SaxComm1.write(QByteArray(1, platform::xoffByte));
+        while (active_ && SaxComm1.isOpen() && SaxComm1.inputCount() != 0) {
+            readStep();
+            platform::sleepWithEvents(1);
+        }
+        if (xonXoff && SaxComm1.isOpen())
+            SaxComm1.write(QByteArray(1, platform::xonByte));
+    } else {
+        readStep();
+    }
+    inTick_ = false;
+}
+
+void Reception::readStep() {
+    QByteArray data = SaxComm1.readAll();
+    if (data.isEmpty())
+        return;
+    if (programState().characterSet == 1)
+        data = returnEIA(codeTable_, data);
+    receivedByteCount_ += data.size();
+    if (echoToScreen_ && window_)
+        window_->formatDebugText(data, binaryTransfer_);
+    NotShowData(data);
+    // The count on the status line at most every 100 ms: it yields, and a fast line brings many pieces.
+    const auto now = platform::clock().monotonic();
+    if (now - countShownAt_ >= statusInterval || now < countShownAt_) {
+        countShownAt_ = now;
+        showStatus(QStringLiteral("%1 Bytes Received").arg(receivedByteCount_));
+    }
+}
+
+void Reception::NotShowData(const QByteArray& data) {
+    if (!receiveFile_.isOpen())
+        return;
+    for (;;) {
+        const qint64 written = receiveFile_.write(data);
+        if (written == data.size())
+            return;
+        // A part that did get written is not written twice.
+        const QString why = receiveFile_.errorString();
+        if (written > 0)
+            receiveFile_.resize(receiveFile_.pos() - written);
+        receiveFile_.unsetError();
+        if (platform::prompts().message(why, Buttons::RetryCancel, Icon::Critical, platform::programTitle()) !=
+            Answer::Retry)
+            return;
+    }
+}
+
+QString Reception::watchedText() const {
+    if (echoToScreen_)
+        return window_ ? window_->terminalText() : QString::number(receivedByteCount_);
+    MainWindowLink* link = mainWindowLink();
+    return link ? link->statusText() : lastStatus_;
+}
+
+void Reception::Timer1_Timer() {
+    if (!active_ || ending_ || inTick_)
+        return;
+    const QString watched = watchedText();
+    // The countdown starts with the first data.
+    if (echoToScreen_ ? receivedByteCount_ == 0 || watched.isEmpty() : watched == readyStatus_)
+        return;
+    activitySnapshot_ = watched;
+    if (!lastActivitySnapshot_.isEmpty() && lastActivitySnapshot_ == activitySnapshot_) {
+        ++silenceSeconds_;
+        const auto wait =
+            wholeTextNumber(machine(MachineReader::ReceptionTimer).text(QStringLiteral("WaitAfterReceive")));
+        if (!wait || int(*wait) == waitForever)
+            silenceSeconds_ = 1;
+        if (silenceSeconds_ > silenceLimit_) {
+            saveFileAfterReceive();
+            return;
+        }
+        if (wait && *wait < waitForever)
+            showStatus(QStringLiteral("Timing Down %1s").arg(silenceLimit_ - silenceSeconds_ + 1));
+    }
+    lastActivitySnapshot_ = activitySnapshot_;
+}
+
+void Reception::saveFileAfterReceive() {
+    if (!active_ || ending_)
+        return;
+    ending_ = true;
+    if (window_)
+        window_->setReceiveTimers(false, 0, false);
+    platform::yieldEventsNow();
+    // What came since the last tick (a Stop answered Yes) is kept too.
+    if (!inTick_ && SaxComm1.isOpen() && SaxComm1.inputCount() > 0)
+        readStep();
+    receiveFile_.close();
+
+    if (!binaryTransfer_)
+        sendCodes(QStringLiteral("ReceiveTrailerSend"));
+    portLayer_.closeComPort();
+
+    const QString received = programState().receiveTempFile;
+    bool processed = true;
+    if (!binaryTransfer_) {
+        MainWindowLink* link = mainWindowLink();
+        const QString before = link ? link->statusText() : QString();
+        showStatus(QStringLiteral("Processing Received File..."));
+        platform::yieldEventsNow();
+        const ReceiveRules rules = ReceiveRules::current();
+        platform::Clock::Ms shownAt{};
+        auto progress = [&](double percent) {
+            if (!rules.chunked) {
+                platform::yieldEvents();
+                return;
+            }
+            const auto now = platform::clock().monotonic();
+            if (now - shownAt < statusInterval && percent < 100)
+                return;
+            shownAt = now;
+            showStatus(
+                QStringLiteral("Processing Chunk %1%")
+                    .arg(QString::number(percent, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")))));
+        };
+        QString why;
+        processed = processReceivedFile(received, rules, &why, progress);
+        if (link)
+            link->restoreStatusText(before);
+        if (!processed)
+            message(why, Buttons::Ok, Icon::Critical);
+    }
+    // A Receive All that could not be split is kept whole, under a name the operator gives.
+    if (fanucSplitMode_ && !(processed && tools_ && tools_->splitFileUp(received))) {
+        if (const QString name = askOtherName(false); !name.isEmpty())
+            receiveTargetFile_ = name;
+    }
+
+    const bool filed = fileReception(received);
+    if (filed && !binaryTransfer_ && QFileInfo(receiveTargetFile_).isFile() &&
+        machine().text(QStringLiteral("OpenEdAfterReceive")) == QLatin1String("1") && editors_) {
+        // The window the file goes into loads it from disk, so it shows the new content unmodified; no other
+        // window's mark is touched.
+        editors_->fileAlreadyOpen(receiveTargetFile_);
+        editors_->loadCurrentFromFile(receiveTargetFile_);
+    }
+    restoreEditorLayout();
+    ending_ = false;
+    active_ = false;
+    emit finished();
+}
+
+QString Reception::askOtherName(bool sayWhenNone) {
+    MainWindowLink* link = mainWindowLink();
+    const QString name =
+        link ? link->OpenCNCFile(QStringLiteral("ReceiveDirectory"), QStringLiteral("Save Received File As"))
+             : QString();
+    if (name.isEmpty() && sayWhenNone)
+        message(QStringLiteral("The Received File Was Not Saved"), Buttons::Ok, Icon::Exclamation);
+    return name;
+}
+
+bool Reception::fileReception(const QString& received) {
+    if (!QFileInfo(received).isFile())
+        return false;
+    if (tools_)
+        tools_->swapFanucProgs(received);
+    QString target = receiveTargetFile_;
+    if (QFileInfo(target).exists() && auditCopy_ && auditCopy_(target) == AuditCopy::Failed) {
+        const Answer replace = platform::prompts().message(
+            QStringLiteral("The Old File Could Not Be Kept In The Audit Trail:\n%1\nReplace It Anyway ?").arg(target),
+            Buttons::YesNo, Icon::Exclamation, platform::programTitle());
+        if (replace != Answer::Yes)
+            target = askOtherName(true);
+    }
+    while (!target.isEmpty()) {
+        QString why;
+        int code = 0;
+        if (replaceTarget(received, target, &why, &code)) {
+            receiveTargetFile_ = target;
+            if (MainWindowLink* link = mainWindowLink())
+                link->writeLogFile(target);
+            return true;
+        }
+        message(QStringLiteral("Error Writing Saved File To Disk\nError Code:%1\n%2").arg(code).arg(why), Buttons::Ok,
+                Icon::Exclamation);
+        target = askOtherName(true);
+    }
+    return false;
+}
+
+void Reception::restoreEditorLayout() {
+    MainWindowLink* link = mainWindowLink();
+    if (window_)
+        window_->showReceiveLayout(false);
+    platform::yieldEventsNow();
+    if (editors_)
+        editors_->hideAllTextBoxes(false, false);
+    if (link)
+        link->disableMenus(false);
+    if (window_) {
+        window_->setToolBarForReceiving(false);
+        window_->setReceiveButton(programState().receiveButtonCaption, receiveToolTip);
+    }
+    if (link)
+        link->receivingMenuStatus(true);
+    showStatus(QStringLiteral("File Received...[%1 Bytes]").arg(receivedByteCount_));
+}
+
+} // namespace lumvo

@@ -1,0 +1,104 @@
+#pragma once
+// Receiving a program that a machine punches out. There is no receive event: the main window's polling timer
+// moves what waits in the port's input into the receive file (pausing the machine with XOFF when the program
+// does the flow control and the buffer is nearly full), and a one-second timer ends the reception after the
+// machine's silence wait. The end closes the port, cleans the data, keeps the old target in the audit trail,
+// puts the program in place of the target at once (never a moment without either), logs it and opens it.
+//
+// Nothing received is lost on the way: the target's folder is checked before the port opens, a Stop after
+// data asks whether to keep them, every rewrite goes through a temporary file renamed over its target, and
+// data that cannot go to their target (a write error, an audit copy that failed and was not to be skipped)
+// are offered another name.
+
+#include "machines/EiaCodeTable.h"
+#include "seriallink/ReceptionLinks.h"
+
+#include <QFile>
+#include <QObject>
+
+#include <chrono>
+#include <functional>
+
+namespace lumvo::platform {
+class SerialPort;
+}
+
+namespace lumvo {
+
+class EditorWindowsLink;
+class PortLayer;
+
+class Reception : public QObject {
+    Q_OBJECT
+public:
+    Reception(platform::SerialPort& SaxComm1, PortLayer& portLayer);
+    ~Reception() override;
+
+    void setWindow(ReceptionWindow* window) { window_ = window; }
+    void setEditors(EditorWindowsLink* editors) { editors_ = editors; }
+    void setTools(ReceivedProgramTools* tools) { tools_ = tools; }
+    // Keeps a copy of a target that a reception is about to replace, when the machine asks for one.
+    void setAuditCopy(std::function<AuditCopy(const QString& target)> auditCopy) { auditCopy_ = std::move(auditCopy); }
+
+    // Starts a reception into targetFile (asked for when empty; a temporary name for Receive All, whose
+    // programs are split afterwards), or stops the running one. A binary reception sends no codes, and its
+    // data are filed as they came.
+    void receiveFileToDisk(bool receiveAll, const QString& targetFile = {}, bool binaryTransfer = false);
+    bool receiving() const { return active_; }
+
+    // The timers' ticks.
+    void timReceiveFile_Timer();
+    void Timer1_Timer();
+
+    // The end of a reception: files what came.
+    void saveFileAfterReceive();
+
+    qint64 receivedByteCount() const { return receivedByteCount_; }
+    QString receiveTargetFile() const { return receiveTargetFile_; }
+
+signals:
+    // A reception ended, filed or not.
+    void finished();
+
+private:
+    void stopReception();
+    void resetSteps();
+    void readStep();
+    void NotShowData(const QByteArray& data);
+    void sendCodes(const QString& key);
+    bool waitForOutput();
+    void showStatus(const QString& text);
+    QString watchedText() const;
+    bool fileReception(const QString& received);
+    // Another name for data that cannot or may not go where they were meant to; empty when the operator
+    // gives none.
+    QString askOtherName(bool sayWhenNone);
+    void restoreEditorLayout();
+
+    platform::SerialPort& SaxComm1;
+    PortLayer& portLayer_;
+    ReceptionWindow* window_ = nullptr;
+    EditorWindowsLink* editors_ = nullptr;
+    ReceivedProgramTools* tools_ = nullptr;
+    std::function<AuditCopy(const QString&)> auditCopy_;
+
+    QFile receiveFile_;
+    EiaCodeTable codeTable_;
+    bool active_ = false;
+    bool inTick_ = false;
+    bool ending_ = false;
+    bool echoToScreen_ = true;
+    bool binaryTransfer_ = false;
+    bool fanucSplitMode_ = false;
+    qint64 receivedByteCount_ = 0;
+    QString receiveTargetFile_;
+    int silenceSeconds_ = 0;
+    int silenceLimit_ = 5;
+    QString activitySnapshot_;
+    QString lastActivitySnapshot_;
+    QString readyStatus_; // the status line as "Ready To Receive File..." left it
+    QString lastStatus_;  // what this reception last wrote there
+    std::chrono::milliseconds countShownAt_{};
+};
+
+} // namespace lumvo

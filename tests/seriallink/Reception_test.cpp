@@ -1,0 +1,346 @@
+// The polled reception on the fake port and the virtual clock: the timers' ticks are driven by the test.
+#include "foundation/EditorWindowsLink.h"
+#include "foundation/MainWindowLink.h"
+#include "foundation/ProgramState.h"
+#include "machines/EiaCodeTable.h"
+#include "platform/FakeSerialPort.h"
+#include "platform/Services.h"
+#include "seriallink/PortLayer.h"
+#include "seriallink/Reception.h"
+#include "support/MachineKeys.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TempProgramFolder.h"
+#include "support/VirtualClock.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace lumvo;
+using namespace std::chrono_literals;
+using platform::Answer;
+
+namespace {
+
+// The main window as the reception sees it: the status line reads back as written, the debug box holds
+// what was shown.
+class Window final : public MainWindowLink, public ReceptionWindow {
+public:
+    Window() { platform::services().mainWindow = this; }
+    ~Window() override { platform::services().mainWindow = nullptr; }
+
+    void statusbar(const QString& text) override {
+        status = QStringLiteral("  ") + text;
+        statusTexts << text;
+    }
+    void handleHelpKey(const QString&, int, int, const QString&) override {}
+    void hideFindWindow() override {}
+    QString statusText() const override { return status; }
+    void restoreStatusText(const QString& text) override { status = text; }
+    void setToolStripPageEnabled(int, bool) override {}
+    QString OpenCNCFile(const QString& purpose, const QString&, FileDialogUse) override {
+        dialogs << purpose;
+        return dialogAnswers.isEmpty() ? QString() : dialogAnswers.takeFirst();
+    }
+    void writeLogFile(const QString& file) override { logged << file; }
+
+    bool chkCanWIni() override { return true; }
+    void setReceiveButton(const QString& text, const QString&) override { caption = text; }
+    void showReceiveLayout(bool on) override {
+        receiveLayout = on;
+        box.clear();
+    }
+    void setToolBarForReceiving(bool) override {}
+    void formatDebugText(const QByteArray& data, bool) override { box += QString::fromLatin1(data); }
+    QString terminalText() const override { return box; }
+    void setReceiveTimers(bool polling, int, bool end) override { timersOn = polling && end; }
+
+    QString status, box, caption;
+    QStringList statusTexts, dialogs, dialogAnswers, logged;
+    bool receiveLayout = false;
+    bool timersOn = false;
+};
+
+class Editors final : public EditorWindowsLink {
+public:
+    int currentWindow() const override { return 0; }
+    platform::ProgramText* currentEditor() override { return nullptr; }
+    QString currentFilePath() const override { return {}; }
+    bool openFileInNewWindow(const QString&) override { return true; }
+    void fileAlreadyOpen(const QString& path) override { calls << "select " + path; }
+    void fileAlreadyOpen2(const QString& path) override { calls << "select2 " + path; }
+    void loadCurrentFromFile(const QString& path) override { calls << "load " + path; }
+    void hideAllTextBoxes(bool hide, bool) override { calls << (hide ? "hide" : "show"); }
+    QStringList calls;
+};
+
+class Tools final : public ReceivedProgramTools {
+public:
+    bool splitFileUp(const QString& file) override {
+        split << file;
+        return splits;
+    }
+    void swapFanucProgs(const QString& file) override { swapped << file; }
+    QStringList split, swapped;
+    bool splits = true;
+};
+
+class ReceptionTest : public ::testing::Test {
+protected:
+    ReceptionTest() {
+        reception.setWindow(&window);
+        reception.setEditors(&editors);
+        reception.setTools(&tools);
+        reception.setAuditCopy([this](const QString& target) {
+            audited << target;
+            return auditOutcome;
+        });
+        QObject::connect(&reception, &Reception::finished, [this] { ++finished; });
+    }
+
+    QString target() const { return folder.file("O1000.nc"); }
+    void start(const test::MachineKeys& keys = {}, bool binary = false) {
+        test::storeMachineKeys(keys);
+        reception.receiveFileToDisk(false, target(), binary);
+    }
+    // The machine punches bytes; the polling timer takes them.
+    void punch(const QByteArray& bytes) {
+        port.receive(bytes);
+        reception.timReceiveFile_Timer();
+    }
+    // One tick of the one-second timer.
+    void second() {
+        clock.advance(1s);
+        reception.Timer1_Timer();
+    }
+    // Seconds of silence until the reception ended (bounded).
+    int secondsToEnd() {
+        for (int n = 1; n <= 60; ++n) {
+            second();
+            if (finished)
+                return n;
+        }
+        return -1;
+    }
+
+    test::TempProgramFolder folder;
+    test::VirtualClock clock;
+    test::ScriptedPrompts prompts;
+    Window window;
+    Editors editors;
+    Tools tools;
+    platform::FakeSerialPort port;
+    PortLayer layer{port};
+    Reception reception{port, layer};
+    QStringList audited;
+    AuditCopy auditOutcome = AuditCopy::Made;
+    int finished = 0;
+};
+
+} // namespace
+
+TEST_F(ReceptionTest, SilenceEndsTheReceptionAfterTheWaitTwiceAsLongWithoutEcho) {
+    const struct {
+        const char* echo;
+        int seconds;
+    } cases[] = {{"1", 6}, {"0", 10}};
+    for (const auto& c : cases) {
+        finished = 0;
+        window.statusTexts.clear();
+        start({{"WaitAfterReceive", "0"}, {"EchoReceive", c.echo}});
+        ASSERT_TRUE(window.timersOn);
+        punch("N1 G1\r\n");
+        EXPECT_EQ(secondsToEnd(), c.seconds) << c.echo;
+        EXPECT_EQ(window.statusTexts.filter("Timing Down"),
+                  QStringList({"Timing Down 4s", "Timing Down 3s", "Timing Down 2s", "Timing Down 1s"}));
+        EXPECT_EQ(window.statusTexts.last(), "File Received...[7 Bytes]");
+        EXPECT_FALSE(window.timersOn);
+        EXPECT_EQ(programState().transferMode, -1);
+    }
+}
+
+TEST_F(ReceptionTest, NoDataNeverEndsTheReception) {
+    start({{"WaitAfterReceive", "0"}});
+    EXPECT_EQ(secondsToEnd(), -1);
+    EXPECT_TRUE(reception.receiving());
+}
+
+TEST_F(ReceptionTest, ProgramHoldsTheMachineWhileItEmptiesANearlyFullBuffer) {
+    const struct {
+        const char* flowMethod;
+        qsizetype waiting;
+        QByteArray wire;
+    } cases[] = {
+        {"0", 511, ""},
+        {"0", 512, "\x13\x11"}, // 512 free: below 513
+        {"1", 2000, ""},        // the port does the flow control
+    };
+    for (const auto& c : cases) {
+        finished = 0;
+        const qsizetype before = port.wire().size();
+        start({{"Handshaking", "1"}, {"FlowMethod", c.flowMethod}, {"InBufferSize", "0"}, {"WaitAfterReceive", "0"}});
+        punch(QByteArray(c.waiting, 'x'));
+        clock.advance(100ms);
+        port.settle();
+        EXPECT_EQ(port.wire().mid(before), c.wire) << c.waiting;
+        EXPECT_EQ(port.inputCount(), 0);
+        EXPECT_EQ(reception.receivedByteCount(), c.waiting);
+        secondsToEnd();
+        EXPECT_EQ(folder.read("O1000.nc").size(), c.waiting);
+    }
+}
+
+TEST_F(ReceptionTest, TheEndFilesTheCleanedProgramKeepsTheOldOneAndOpensIt) {
+    folder.write("O1000.nc", "old\r\n");
+    start({{"HeaderReceive", "38"}, {"TrailerReceive", "38"}, {"WaitAfterReceive", "0"}});
+    punch("\x12%\nO1000\n");
+    punch("N1 G1\n%\n\x14");
+    secondsToEnd();
+    EXPECT_EQ(folder.read("O1000.nc"), "\r\nO1000\r\nN1 G1\r\n");
+    EXPECT_EQ(audited, QStringList{target()});
+    EXPECT_EQ(window.logged, QStringList{target()});
+    EXPECT_EQ(tools.swapped.size(), 1);
+    EXPECT_TRUE(tools.split.isEmpty());
+    EXPECT_EQ(editors.calls, QStringList({"hide", "select " + target(), "load " + target(), "show"}));
+    EXPECT_FALSE(window.receiveLayout);
+    EXPECT_TRUE(prompts.seen().empty());
+}
+
+TEST_F(ReceptionTest, AFailedAuditCopyAsksBeforeReplacing) {
+    const struct {
+        Answer answer;
+        QByteArray left;
+    } cases[] = {{Answer::Yes, "N2\r\n"}, {Answer::No, "old\r\n"}};
+    auditOutcome = AuditCopy::Failed;
+    for (const auto& c : cases) {
+        finished = 0;
+        folder.write("O1000.nc", "old\r\n");
+        prompts.answer(c.answer);
+        start({{"WaitAfterReceive", "0"}});
+        punch("N2\r\n");
+        secondsToEnd();
+        EXPECT_EQ(folder.read("O1000.nc"), c.left);
+    }
+    // No, and no other name chosen: said so, nothing logged.
+    EXPECT_EQ(prompts.lastText(), "The Received File Was Not Saved");
+    EXPECT_EQ(window.logged.size(), 1);
+}
+
+TEST_F(ReceptionTest, AWriteErrorAtTheEndOffersAnotherNameAndPutsTheEditorsBack) {
+    QDir(folder.home()).mkdir("gone");
+    test::storeMachineKeys({{"WaitAfterReceive", "0"}});
+    reception.receiveFileToDisk(false, folder.file("gone/O1.nc"));
+    punch("N1\r\n");
+    QDir(folder.file("gone")).removeRecursively(); // the folder went away during the reception
+    window.dialogAnswers = {folder.file("O1-saved.nc")};
+    secondsToEnd();
+    ASSERT_EQ(prompts.texts().size(), 1);
+    EXPECT_TRUE(prompts.lastText().startsWith("Error Writing Saved File To Disk\nError Code:"));
+    EXPECT_EQ(folder.read("O1-saved.nc"), "N1\r\n");
+    EXPECT_EQ(window.logged, QStringList{folder.file("O1-saved.nc")});
+    EXPECT_EQ(editors.calls.last(), "show");
+    EXPECT_FALSE(window.receiveLayout);
+}
+
+TEST_F(ReceptionTest, StopAsksToKeepDataThatCame) {
+    const struct {
+        QByteArray data;
+        std::optional<Answer> answer;
+        bool filed;
+    } cases[] = {{"", std::nullopt, false}, {"N1\r\n", Answer::No, false}, {"N1\r\n", Answer::Yes, true}};
+    for (const auto& c : cases) {
+        QFile::remove(target());
+        prompts.clear();
+        if (c.answer)
+            prompts.answer(*c.answer);
+        start({{"WaitAfterReceive", "3"}}); // a finite wait: asked all the same
+        if (!c.data.isEmpty()) {
+            punch(c.data);
+            port.receive("N2\r\n"); // came after the last tick: kept as well
+        }
+        reception.receiveFileToDisk(false); // the Stop button
+        EXPECT_FALSE(reception.receiving());
+        EXPECT_EQ(prompts.texts().contains("Do You Want To Save File To Disk ?"), c.answer.has_value());
+        EXPECT_EQ(QFileInfo::exists(target()), c.filed);
+        if (c.filed) {
+            EXPECT_EQ(folder.read("O1000.nc"), "N1\r\nN2\r\n");
+        }
+        EXPECT_FALSE(window.receiveLayout);
+        EXPECT_EQ(window.caption, "Receive");
+        EXPECT_FALSE(port.isOpen());
+        EXPECT_EQ(programState().transferMode, -1);
+    }
+}
+
+TEST_F(ReceptionTest, NothingIsReceivedWhenTheDataCouldNotBeFiled) {
+    const struct {
+        QString target;
+        test::MachineKeys keys;
+        QString message;
+    } cases[] = {
+        {folder.file("gone/O1.nc"),
+         {},
+         "The Folder Of '" + folder.file("gone/O1.nc") + "' Does Not Exist\nCan't Receive To That File"},
+        {folder.file("O1.nc"), {{"CharacterSet", "1"}}, ""}, // EIA without the code set file
+    };
+    QFile::remove(codeSetPath());
+    for (const auto& c : cases) {
+        prompts.clear();
+        test::storeMachineKeys(c.keys);
+        reception.receiveFileToDisk(false, c.target);
+        EXPECT_EQ(port.openCount(), 0);
+        EXPECT_FALSE(reception.receiving());
+        EXPECT_FALSE(window.receiveLayout);
+        EXPECT_EQ(prompts.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+    }
+}
+
+TEST_F(ReceptionTest, CodesAroundTheReceptionCarryOutTheirPauses) {
+    start({{"ReceiveHeaderSend", "17,!500,18"}, {"ReceiveTrailerSend", "4"}, {"WaitAfterReceive", "0"}});
+    port.settle();
+    EXPECT_EQ(port.wire(), "\x11\x12");
+    std::vector<std::chrono::milliseconds> writes;
+    for (const auto& entry : port.log())
+        if (entry.what == "write")
+            writes.push_back(entry.at);
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_GE(writes[1] - writes[0], 500ms);
+    punch("N1\r\n");
+    secondsToEnd();
+    EXPECT_EQ(port.wire(), "\x11\x12\x04");
+}
+
+TEST_F(ReceptionTest, BinaryReceptionSendsNoCodesAndKeepsTheBytes) {
+    const QByteArray data("A\tB\0\n\r\r", 7);
+    start({{"ReceiveHeaderSend", "17"}, {"ReceiveTrailerSend", "4"}, {"WaitAfterReceive", "0"}}, true);
+    punch(data);
+    secondsToEnd();
+    port.settle();
+    EXPECT_EQ(port.wire(), "");
+    EXPECT_EQ(folder.read("O1000.nc"), data);
+    EXPECT_EQ(window.logged, QStringList{target()});
+    EXPECT_EQ(editors.calls, QStringList({"hide", "show"}));
+}
+
+TEST_F(ReceptionTest, ReceiveAllHandsTheCleanedTextToTheSplitterOrKeepsItWhole) {
+    test::storeMachineKeys({{"WaitAfterReceive", "0"}, {"OpenEdAfterReceive", "0"}});
+    reception.receiveFileToDisk(true);
+    EXPECT_TRUE(reception.receiveTargetFile().endsWith(".TMP"));
+    punch("O1\nN1\nO2\nN1\n");
+    secondsToEnd();
+    ASSERT_EQ(tools.split.size(), 1);
+    QFile split(tools.split.first());
+    ASSERT_TRUE(split.open(QIODevice::ReadOnly));
+    EXPECT_EQ(split.readAll(), "O1\r\nN1\r\nO2\r\nN1\r\n");
+    EXPECT_TRUE(window.dialogs.isEmpty());
+
+    // A split that could not be done: the whole reception under the name the operator gives.
+    tools.splits = false;
+    finished = 0;
+    window.dialogAnswers = {folder.file("all.nc")};
+    reception.receiveFileToDisk(true);
+    punch("O3\nN1\n");
+    secondsToEnd();
+    EXPECT_EQ(folder.read("all.nc"), "O3\r\nN1\r\n");
+    EXPECT_EQ(window.logged.last(), folder.file("all.nc"));
+}
