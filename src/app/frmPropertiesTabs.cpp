@@ -167,6 +167,7 @@ QWidget* frmProperties::buildSendTab() {
     txtIgnoreBlock = lineEdit(QStringLiteral("txtIgnoreBlock"), Frame12, 1);
     txtIgnoreBlock->setFixedWidth(40);
     auto* ignoreRow = new QHBoxLayout;
+    ignoreRow->setSpacing(4); // a nested row gets no spacing of its own from the grid
     ignoreRow->addWidget(cmbIgnoreBlocks, 1);
     ignoreRow->addWidget(Label1);
     ignoreRow->addWidget(txtIgnoreBlock);
