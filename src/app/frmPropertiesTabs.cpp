@@ -75,8 +75,10 @@ QWidget* frmProperties::buildComPortTab() {
     auto* columns = new QHBoxLayout(fraSettings);
     auto* left = new QVBoxLayout;
     auto* right = new QVBoxLayout;
-    columns->addLayout(left, 1);
-    columns->addLayout(right, 1);
+    // No stretch: a stretched column would be cut to an even share below what its widest entry (a port's
+    // device name) needs.
+    columns->addLayout(left);
+    columns->addLayout(right);
 
     Frame15 = frame(QStringLiteral("Frame15"), QStringLiteral("&Port"), fraSettings);
     auto* g = grid(Frame15);
@@ -112,6 +114,7 @@ QWidget* frmProperties::buildComPortTab() {
     addRow(g2, label7(8, QStringLiteral("Enable RTS :")), chkRTSEnable);
     left->addWidget(fraConnection);
     left->addStretch(1);
+    alignLabelColumns({Frame15, fraConnection});
 
     Frame7 = frame(QStringLiteral("Frame7"), QStringLiteral("&Character Set"), fraSettings);
     auto* g3 = new QVBoxLayout(Frame7);
@@ -164,6 +167,7 @@ QWidget* frmProperties::buildSendTab() {
     txtIgnoreBlock = lineEdit(QStringLiteral("txtIgnoreBlock"), Frame12, 1);
     txtIgnoreBlock->setFixedWidth(40);
     auto* ignoreRow = new QHBoxLayout;
+    ignoreRow->setSpacing(4); // a nested row gets no spacing of its own from the grid
     ignoreRow->addWidget(cmbIgnoreBlocks, 1);
     ignoreRow->addWidget(Label1);
     ignoreRow->addWidget(txtIgnoreBlock);

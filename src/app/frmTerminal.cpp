@@ -504,6 +504,11 @@ void frmTerminal::setIconLocation() {
     }
     btnToolBar_[6]->setVisible(size.quitVisible);
     btnToolBar2_[6]->setVisible(size.quitVisible);
+    // The strip's pages hold the grown buttons: its width is a minimum, widened to the buttons' place plus the
+    // frame of its pane (2 px a side).
+    const layout::Rect strip = placeOf(SSTab2_);
+    const int holdsButtons = placeOf(btnToolBar_[0]).left + size.width + 60;
+    setTwips(SSTab2_, strip.left, strip.top, std::max(strip.width, holdsButtons), strip.height);
     // The menu bar band stands on the left from now on.
     const layout::Rect menuBar = placeOf(picMenuBar_);
     setTwips(picMenuBar_, 0, menuBar.top, layout::menuBarWidth(size.width), menuBar.height);

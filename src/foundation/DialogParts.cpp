@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -10,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace lumvo::dialog {
 
@@ -89,7 +92,77 @@ QWidget* page(std::initializer_list<QWidget*> frames) {
     for (QWidget* f : frames)
         v->addWidget(f);
     v->addStretch(1);
+    alignLabelColumns(frames);
     return w;
+}
+
+namespace {
+
+// Watches the frames for a new layout (a caption or font changed, a page shown) and widens every label column
+// to the widest label of them all. Setting the same width again changes nothing, so the watch settles.
+class LabelColumns final : public QObject {
+public:
+    LabelColumns(QList<QGridLayout*> grids, QObject* owner) : QObject(owner), grids_(std::move(grids)) {}
+
+    // A control hidden on purpose takes no room; one merely not shown yet (a new dialog) does.
+    static bool leftOut(QLayoutItem* item) {
+        if (const QWidget* w = item->widget())
+            return w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        return item->isEmpty();
+    }
+
+    // A layout item of a control not shown yet measures nothing; the control itself does.
+    static int widthOf(QLayoutItem* item) {
+        if (const QWidget* w = item->widget())
+            return std::max(w->sizeHint().width(), w->minimumWidth());
+        return item->sizeHint().width();
+    }
+
+    void align() {
+        int widest = 0;
+        for (QGridLayout* g : grids_)
+            for (int i = 0; i < g->count(); ++i) {
+                int row = 0, column = 0, rows = 0, columns = 0;
+                g->getItemPosition(i, &row, &column, &rows, &columns);
+                if (column == 0 && columns == 1 && !leftOut(g->itemAt(i)))
+                    widest = std::max(widest, widthOf(g->itemAt(i)));
+            }
+        for (QGridLayout* g : grids_)
+            if (g->columnMinimumWidth(0) != widest)
+                g->setColumnMinimumWidth(0, widest);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::LayoutRequest || e->type() == QEvent::Show)
+            align();
+        return false;
+    }
+
+private:
+    QList<QGridLayout*> grids_;
+};
+
+} // namespace
+
+void alignLabelColumns(std::initializer_list<QWidget*> frames) {
+    QList<QGridLayout*> grids;
+    for (QWidget* f : frames)
+        if (auto* g = qobject_cast<QGridLayout*>(f->layout()))
+            grids << g;
+    if (grids.size() < 2)
+        return;
+    auto* columns = new LabelColumns(grids, grids.front()->parentWidget());
+    for (QGridLayout* g : grids) {
+        // The controls take the width the frames have over their labels, so the label columns stay as set.
+        bool stretched = false;
+        for (int c = 0; c < g->columnCount(); ++c)
+            stretched = stretched || g->columnStretch(c) > 0;
+        if (!stretched)
+            g->setColumnStretch(1, 1);
+        g->parentWidget()->installEventFilter(columns);
+    }
+    columns->align();
 }
 
 int checkValue(const QCheckBox* box) {

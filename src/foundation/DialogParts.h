@@ -32,8 +32,11 @@ QGroupBox* frame(const QString& name, const QString& caption, QWidget* parent);
 QGridLayout* grid(QWidget* owner);
 // A row of a grid: the label (may be null) at the left, the control and an optional button at the right.
 void addRow(QGridLayout* grid, QLabel* label, QWidget* control, QWidget* extra = nullptr);
-// A tab page that keeps its frames at the top.
+// A tab page that keeps its frames at the top; the label columns of their grids line up.
 QWidget* page(std::initializer_list<QWidget*> frames);
+// Frames stacked in one column whose grids read as one table: each grid's label column is as wide as the widest
+// label among them, and stays so when a caption or the font changes.
+void alignLabelColumns(std::initializer_list<QWidget*> frames);
 
 // A check box's value as stored: 0 unticked, 1 ticked, 2 grey.
 int checkValue(const QCheckBox* box);

@@ -7,6 +7,8 @@
 #include "machines/MachineProfile.h"
 #include "platform/Prompts.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -68,7 +70,9 @@ frmTempLocation::frmTempLocation(QWidget* parent) : QDialog(parent) {
     layout->addWidget(Frame1);
     layout->addWidget(Label1);
     layout->addLayout(buttons);
-    setMinimumWidth(460);
+    // The design width is a floor only: a minimum set by hand replaces the layout's own, which keeps the options
+    // and the frame's title whole.
+    setMinimumWidth(std::max(460, layout->totalMinimumSize().width()));
 
     connect(cmdTest, &QPushButton::clicked, this, &frmTempLocation::cmdTest_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmTempLocation::cmdOK_Click);
@@ -76,6 +80,13 @@ frmTempLocation::frmTempLocation(QWidget* parent) : QDialog(parent) {
 
     const bool local = MachineSettings::current().text(QStringLiteral("UseLocalTemp")) == QLatin1String("1");
     Option1[local ? 0 : 1]->setChecked(true);
+}
+
+void frmTempLocation::showEvent(QShowEvent* event) {
+    // The window may be narrower than the tip would like (a small screen, a large font): the tip then wraps to
+    // more lines, and the window grows to them instead of squeezing the options.
+    resize(width(), std::max(height(), layout()->totalHeightForWidth(width())));
+    QDialog::showEvent(event);
 }
 
 void frmTempLocation::cmdOK_Click() {

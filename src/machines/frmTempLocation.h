@@ -27,6 +27,9 @@ public:
     void cmdTest_Click();
     void cmdOK_Click();
     void cmdCancel_Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 } // namespace lumvo

@@ -10,6 +10,7 @@
 #include "platform/IniFile.h"
 #include "platform/ProgramFolders.h"
 #include "seriallink/PortLayer.h"
+#include "support/CutCaptions.h"
 #include "support/ModalDriver.h"
 #include "support/RecordingCaptions.h"
 #include "support/RecordingMainWindow.h"
@@ -22,15 +23,19 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace lumvo;
 
@@ -716,4 +721,86 @@ TEST_F(PropertiesTest, TheCaptionEditorOffersButtonsOfEveryOfferedTabAndSaysWher
     EXPECT_TRUE(offered.contains("Command4-0 | Wireless :"));
     EXPECT_FALSE(offered.join(' ').contains("Command5"));
     EXPECT_FALSE(offered.join(' ').contains("Command4-1")) << "hidden on its page";
+}
+
+namespace {
+
+// Every page of the settings dialog in front once, the nested tab pages included; the Punch page with its
+// leader boxes shown. Calls back with a name for the page.
+void showEveryPage(frmProperties* dialog, const std::function<void(const QString&)>& atPage) {
+    dialog->chkPunch->setCheckState(Qt::Checked);
+    for (int tab = 0; tab < dialog->SSTab1->count(); ++tab) {
+        if (!dialog->SSTab1->isTabVisible(tab))
+            continue;
+        dialog->SSTab1->setCurrentIndex(tab);
+        auto* nested = qobject_cast<QTabWidget*>(dialog->SSTab1->widget(tab));
+        for (int inner = 0; inner < (nested ? nested->count() : 1); ++inner) {
+            if (nested)
+                nested->setCurrentIndex(inner);
+            QApplication::processEvents();
+            atPage(dialog->SSTab1->tabText(tab) + (nested ? " / " + nested->tabText(inner) : QString()));
+        }
+    }
+}
+
+} // namespace
+
+// Also run at scale 2 (see tests/CMakeLists.txt).
+TEST_F(PropertiesTest, NoCaptionOrListEntryIsCutAtDesktopFontSizes) {
+    installFtpProgram();
+    // The longest device names a port can have, so that the port list measures them.
+    folder.write("lumvo-settings.ini",
+                 "[Ports]\r\nCOM1=/dev/ttyS0\r\nCOM12=/dev/serial/by-id/usb-FTDI_FT232R-if00\r\n");
+    const QFont desktop = QApplication::font();
+    for (const int points : {9, 11, 12}) {
+        SCOPED_TRACE(points);
+        QFont font = desktop;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        auto dialog = open();
+        dialog->show();
+        showEveryPage(dialog.get(), [&](const QString& page) {
+            EXPECT_EQ(test::cutCaptions(dialog.get()).join(" | ").toStdString(), "") << page.toStdString();
+        });
+    }
+    QApplication::setFont(desktop);
+}
+
+TEST_F(PropertiesTest, ControlColumnsLineUpFromFrameToFrameOfAPage) {
+    auto dialog = open();
+    dialog->show();
+    int columnsChecked = 0;
+    showEveryPage(dialog.get(), [&](const QString& page) {
+        // Frames stacked in one column of a page: their grids' control columns start at one place.
+        QMap<QPair<QWidget*, int>, QList<int>> starts;
+        for (QGroupBox* frame : dialog->findChildren<QGroupBox*>()) {
+            auto* g = qobject_cast<QGridLayout*>(frame->layout());
+            if (!frame->isVisible() || !g || g->columnCount() < 2)
+                continue;
+            int row = 0;
+            while (row < g->rowCount() && !g->itemAtPosition(row, 0))
+                ++row;
+            starts[{frame->parentWidget(), frame->x()}] << g->itemAtPosition(row, 1)->geometry().left();
+        }
+        for (const QList<int>& column : starts)
+            if (column.size() > 1) {
+                ++columnsChecked;
+                EXPECT_EQ(column.count(column.front()), column.size()) << page.toStdString();
+            }
+    });
+    EXPECT_GE(columnsChecked, 3); // Com Port, Send Configs and Delays, Receive Configs
+}
+
+TEST_F(PropertiesTest, LabelColumnsFollowAChangedCaption) {
+    auto dialog = open();
+    dialog->show();
+    dialog->SSTab1->setCurrentIndex(1);
+    dialog->SSTab2->setCurrentIndex(1);
+    QApplication::processEvents();
+    auto* delays = qobject_cast<QGridLayout*>(dialog->Frame13->layout());
+    auto* general = qobject_cast<QGridLayout*>(dialog->Frame14->layout());
+    dialog->lblCaption[6]->setText(dialog->lblCaption[6]->text().repeated(3));
+    QApplication::processEvents();
+    EXPECT_GE(general->columnMinimumWidth(0), dialog->lblCaption[6]->sizeHint().width());
+    EXPECT_EQ(delays->columnMinimumWidth(0), general->columnMinimumWidth(0));
 }

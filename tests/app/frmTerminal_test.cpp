@@ -15,6 +15,7 @@
 #include "foundation/modPassword.h"
 #include "platform/FakeSerialPort.h"
 #include "seriallink/PortLayer.h"
+#include "support/CutCaptions.h"
 #include "support/ModalDriver.h"
 #include "support/RecordingCaptions.h"
 #include "support/ScriptedPrompts.h"
@@ -831,4 +832,49 @@ TEST(MachineChangeOnThePort, KeptAliveMachineOpensTheRealPortLayerAndOthersClose
     window.cmbCNCVisible()->setCurrentIndex(2);
     EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(window.lamps()->lampColour(LineLamps::Port), lampRed);
+}
+
+// Also run at scale 2 (see tests/CMakeLists.txt).
+TEST_F(MainWindowTest, NoCaptionOfTheWindowOrItsMachineChoosersIsCutAtDesktopFontSizes) {
+    const QFont desktop = QApplication::font();
+    for (const int points : {9, 11, 12}) {
+        SCOPED_TRACE(points);
+        QFont font = desktop;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        frmTerminal w;
+        test::TerminalServices terminalServices(&w);
+        w.setScreenWidthSource([] { return 1024; });
+        QVector<QPair<QString, int>> list;
+        for (int n = 1; n <= 64; ++n)
+            list.append({n == 2 ? QStringLiteral("Lathe 2 Okuma LB") : QStringLiteral("Machine%1").arg(n), -1});
+        w.setMachineList(list);
+        w.seedVisibleCNC();
+        w.setIconLocation();
+        w.resize(1024, 700);
+        w.show();
+        QApplication::processEvents();
+        EXPECT_EQ(test::cutCaptions(&w).join(" | ").toStdString(), "");
+        // The buttons sit on the two pages of the strip: a page narrower than they are cuts them off.
+        auto* strip = w.findChild<QTabWidget*>("SSTab2");
+        for (int page = 0; page < 2; ++page) {
+            strip->setCurrentIndex(page);
+            QApplication::processEvents();
+            for (int i = 0; i < 6; ++i) {
+                QToolButton* button = page == 0 ? w.toolButton(i) : w.toolButton2(i);
+                EXPECT_TRUE(button->parentWidget()->rect().contains(button->geometry()))
+                    << button->text().toStdString();
+            }
+        }
+        strip->setCurrentIndex(0);
+        frmSelectCNC chooser(&w);
+        chooser.show();
+        QApplication::processEvents();
+        EXPECT_EQ(test::cutCaptions(&chooser).join(" | ").toStdString(), "");
+        frmVisibleCNC visible(&w, &chooser);
+        visible.show();
+        QApplication::processEvents();
+        EXPECT_EQ(test::cutCaptions(&visible).join(" | ").toStdString(), "");
+    }
+    QApplication::setFont(desktop);
 }

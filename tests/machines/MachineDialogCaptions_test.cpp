@@ -1,8 +1,16 @@
+#include "foundation/FrmLogin.h"
 #include "foundation/ProgramState.h"
+#include "foundation/frmButtonSetup.h"
+#include "foundation/frmChangePassword.h"
+#include "foundation/frmLanguage.h"
+#include "machines/frmAltChars.h"
 #include "machines/frmChangeNameCNC.h"
+#include "machines/frmCopyDNC.h"
 #include "machines/frmDefaultDir.h"
 #include "machines/frmExampleSettings.h"
 #include "machines/frmExtensions.h"
+#include "machines/frmTempLocation.h"
+#include "support/CutCaptions.h"
 #include "support/RecordingCaptions.h"
 #include "support/TempProgramFolder.h"
 
@@ -13,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace lumvo;
 
@@ -51,4 +60,44 @@ TEST(MachineDialogCaptions, LoadTranslatesAndTheEditEntriesReachTheCaptionLayer)
             expected << "control " + c.doubleClick;
         EXPECT_EQ(captions.calls, expected) << qPrintable(name);
     }
+}
+
+// Also run at scale 2 (see tests/CMakeLists.txt).
+TEST(MachineDialogCaptions, NoCaptionIsCutAtDesktopFontSizes) {
+    test::TempProgramFolder folder;
+    const std::pair<const char*, std::function<QWidget*()>> dialogs[] = {
+        {"frmAltChars", [] { return new frmAltChars; }},
+        {"frmChangeNameCNC", [] { return new frmChangeNameCNC; }},
+        {"frmCopyDNC", [] { return new frmCopyDNC; }},
+        {"frmDefaultDir", [] { return new frmDefaultDir; }},
+        {"frmExampleSettings", [] { return new frmExampleSettings; }},
+        {"frmExtensions",
+         [] {
+             programState().dialogResult = "SendExtension";
+             return new frmExtensions;
+         }},
+        {"frmTempLocation", [] { return new frmTempLocation; }},
+        {"FrmLogin", [] { return new FrmLogin; }},
+        {"frmChangePassword", [] { return new frmChangePassword; }},
+        {"frmButtonSetup", [] { return new frmButtonSetup; }},
+        {"frmLanguage",
+         [] {
+             auto* editor = new frmLanguage;
+             editor->prepareOneCaption("Always Default To Send && Receive Folders :");
+             return editor;
+         }},
+    };
+    const QFont desktop = QApplication::font();
+    for (const int points : {9, 11, 12}) {
+        QFont font = desktop;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        for (const auto& [name, make] : dialogs) {
+            std::unique_ptr<QWidget> window(make());
+            window->show();
+            QApplication::processEvents();
+            EXPECT_EQ(test::cutCaptions(window.get()).join(" | ").toStdString(), "") << name << " at " << points;
+        }
+    }
+    QApplication::setFont(desktop);
 }
