@@ -21,7 +21,9 @@ namespace lumvo {
 
 class FlowButtons;
 class PortLayer;
+class SendDispatch;
 class SendEngine;
+class frmCancelSend;
 class frmTerminal;
 
 // What the command line hands to parts of the program that plug in later: the editor windows and the
@@ -66,6 +68,7 @@ public:
     platform::SerialPort& port() { return *port_; }
     PortLayer& portLayer() { return *portLayer_; }
     SendEngine& sendEngine() { return *sendEngine_; }
+    frmCancelSend& sendStatus() { return *sendStatus_; }
     CommandLineTargets& commandLineTargets() { return targets_; }
 
 signals:
@@ -88,6 +91,8 @@ private:
     std::unique_ptr<PortLayer> portLayer_;
     std::unique_ptr<PortLayerLink> portLink_;
     std::unique_ptr<SendEngine> sendEngine_;
+    std::unique_ptr<frmCancelSend> sendStatus_;
+    std::unique_ptr<SendDispatch> sendDispatch_;
     FlowButtons* flowButtons_ = nullptr;
     std::optional<platform::ServiceSlot<MainWindowLink>> mainWindowSlot_;
     std::optional<platform::ServiceSlot<MainWindowCaptions>> captionsSlot_;

@@ -32,7 +32,9 @@ class SerialPort;
 
 namespace lumvo {
 
+class EditorWindowsLink;
 class LineLamps;
+class SendEngine;
 class MachinePortLink;
 class ProgressBox;
 class PropertiesCompanions;
@@ -177,6 +179,12 @@ public:
     // its own file: frmTerminalSendFrom.cpp, frmTerminalReceive.cpp, frmTerminalDebug.cpp.
     void sendFromDisk(int largeFile);
     void sendFromWindow();
+    // What the send commands work with (frmTerminalSendFrom.cpp): the send engine, and the editor windows
+    // (unset: the permanent window txtTerm(0) is the current one). Wires the send menu items and the Esc key
+    // that stops the file being sent.
+    void setSendLinks(SendEngine* engine, EditorWindowsLink* editors);
+    // Set by the command that sends from the editor's caret line; every window send clears it.
+    void setSendFromInsertionPoint(bool fromCaret) { sendFromInsertionPoint_ = fromCaret; }
     void receiveFileToDisk(bool receiveAll, const QString& targetFile = {});
     void openTerminalWindow();
 
@@ -262,6 +270,9 @@ private:
     bool unattended_ = false;
     bool loaded_ = false;
     int firstVisibleBeforeSend_ = 0;
+    SendEngine* sendEngine_ = nullptr;
+    EditorWindowsLink* editors_ = nullptr;
+    bool sendFromInsertionPoint_ = false;
     QString fileDialogFolder_; // the program file dialog starts where the last choice was made
 };
 
