@@ -90,6 +90,28 @@ struct Machine {
         process.terminate();
         process.waitForFinished(10000);
     }
+    // Watches the machine's file while a send runs: when its first bytes and when all of them had arrived (the
+    // machine writes what it received every 50 ms), so the rate is the line's, without the port's opening and
+    // closing around it.
+    std::chrono::steady_clock::time_point firstAt{}, lastAt{};
+    std::thread watcher;
+    void watch(qint64 total) {
+        watcher = std::thread([this, total] {
+            const auto until = std::chrono::steady_clock::now() + 600s;
+            qint64 size = 0;
+            while (size < total && std::chrono::steady_clock::now() < until) {
+                size = QFileInfo(received).size();
+                if (size > 0 && firstAt == std::chrono::steady_clock::time_point{})
+                    firstAt = std::chrono::steady_clock::now();
+                std::this_thread::sleep_for(1ms);
+            }
+            lastAt = std::chrono::steady_clock::now();
+        });
+    }
+    double lineSeconds() {
+        watcher.join();
+        return std::chrono::duration<double>(lastAt - firstAt).count();
+    }
     bool waitForBytes(qint64 total, std::chrono::seconds limit) const {
         const auto until = std::chrono::steady_clock::now() + limit;
         while (QFileInfo(received).size() < total) {
@@ -115,7 +137,7 @@ void BM_DiskSendFullSpeed(benchmark::State& state) {
         SendEngine engine(*port, layer, hidden);
         resetPeakResident();
         const double baseMb = peakResidentMb();
-        const auto start = std::chrono::steady_clock::now();
+        machine.watch(onTheWire);
         const double cpuStart = processCpuSeconds();
         engine.sendFileNoWindow(path);
         const double cpu = processCpuSeconds() - cpuStart;
@@ -123,7 +145,7 @@ void BM_DiskSendFullSpeed(benchmark::State& state) {
             state.SkipWithError("the machine did not receive everything");
             return;
         }
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double wall = machine.lineSeconds();
         state.counters["lines_per_s"] = double(lines) / wall;
         state.counters["cpu_s_per_MB"] = cpu / (double(onTheWire) / (1024 * 1024));
         state.counters["peak_rss_MB"] = peakResidentMb();
@@ -148,15 +170,18 @@ void BM_DiskSendAt9600(benchmark::State& state) {
         PortLayer layer(*port);
         platform::EditControl hidden;
         SendEngine engine(*port, layer, hidden);
-        const auto start = std::chrono::steady_clock::now();
+        machine.watch(onTheWire);
         engine.sendFileNoWindow(path);
         if (!machine.waitForBytes(onTheWire, 300s)) {
             state.SkipWithError("the machine did not receive everything");
             return;
         }
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.counters["chars_per_s"] = double(onTheWire) / wall;
-        state.counters["ratio_of_line_rate"] = double(onTheWire) / wall / 960.0;
+        // From the first bytes written to the file to the last: the first 50 ms of the machine's writing are
+        // not timed, so the characters they held are not counted either.
+        const double wall = machine.lineSeconds();
+        const double timed = double(onTheWire) - 960.0 * 0.05;
+        state.counters["chars_per_s"] = timed / wall;
+        state.counters["ratio_of_line_rate"] = timed / wall / 960.0;
     }
 }
 BENCHMARK(BM_DiskSendAt9600)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
