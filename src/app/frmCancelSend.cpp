@@ -57,7 +57,6 @@ frmCancelSend::frmCancelSend(SendEngine& engine, QWidget* parent) : QDialog(pare
     setObjectName(QStringLiteral("frmCancelSend"));
     setWindowTitle(QStringLiteral("Send File To CNC"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint);
-    setMinimumWidth(6285 / twipsPerPixel);
 
     label1_.resize(8);
     label2_.resize(8);
@@ -142,6 +141,10 @@ frmCancelSend::frmCancelSend(SendEngine& engine, QWidget* parent) : QDialog(pare
     buttons->addWidget(cmdOverride_);
     outer->addWidget(Picture2_);
     outer->setSizeConstraint(QLayout::SetFixedSize);
+    // The window's width at design is its least; the fixed-size layout follows its contents, so the button bar
+    // carries it.
+    const QMargins margins = outer->contentsMargins();
+    Picture2_->setMinimumWidth(6285 / twipsPerPixel - margins.left() - margins.right());
 
     Timer1_ = new QTimer(this);
     Timer1_->setObjectName(QStringLiteral("Timer1"));
