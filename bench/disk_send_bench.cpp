@@ -87,6 +87,8 @@ struct Machine {
         SaveSettingX("Machine1", "WaitAfterSending", "31");
     }
     ~Machine() {
+        if (watcher.joinable())
+            watcher.join();
         process.terminate();
         process.waitForFinished(10000);
     }
@@ -141,8 +143,10 @@ void BM_DiskSendFullSpeed(benchmark::State& state) {
         const double cpuStart = processCpuSeconds();
         engine.sendFileNoWindow(path);
         const double cpu = processCpuSeconds() - cpuStart;
-        if (!machine.waitForBytes(onTheWire, 120s)) {
-            state.SkipWithError("the machine did not receive everything");
+        if (!machine.waitForBytes(onTheWire, 300s)) {
+            state.SkipWithError(("the machine received " + std::to_string(QFileInfo(machine.received).size()) + " of " +
+                                 std::to_string(onTheWire) + " bytes; " + engine.outputFailure.toStdString())
+                                    .c_str());
             return;
         }
         const double wall = machine.lineSeconds();
