@@ -3,13 +3,16 @@
 #include "app/FlowButtons.h"
 #include "app/LineLamps.h"
 #include "app/MachinePortLink.h"
+#include "app/SendDispatch.h"
 #include "app/TerminalReception.h"
+#include "app/frmCancelSend.h"
 #include "app/frmTerminal.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ValueReaders.h"
 #include "foundation/modIniStorage.h"
 #include "machines/MachineProfile.h"
 #include "platform/EventYield.h"
+#include "platform/PortMap.h"
 #include "platform/Prompts.h"
 #include "platform/TermiosSerialPort.h"
 #include "seriallink/PortLayer.h"
@@ -67,6 +70,20 @@ private:
     bool askReady_ = false;
 };
 
+// Whether the port of a send is a USB serial adapter: its device, through the port map, sits on a USB bus.
+bool portIsUsb(const platform::SerialPort& port) {
+    const auto device = platform::PortMap(programState().settingsFile).devicePath(port.portName());
+    if (!device)
+        return false;
+    const QString node = QFileInfo(*device).canonicalFilePath();
+    if (node.isEmpty())
+        return false;
+    const QString sysfs =
+        QFileInfo(QStringLiteral("/sys/class/tty/") + QFileInfo(node).fileName() + QStringLiteral("/device"))
+            .canonicalFilePath();
+    return sysfs.contains(QLatin1String("/usb"));
+}
+
 } // namespace
 
 Program::Program() : Program(Options{}) {}
@@ -84,10 +101,17 @@ Program::Program(Options options)
     flowButtons_ = new FlowButtons(*port_, terminal_->flowButtons(), this);
     portLink_ = std::make_unique<PortLayerLink>(*portLayer_, *port_);
     sendEngine_ = std::make_unique<SendEngine>(*port_, *portLayer_, *terminal_->txtSendWindow());
+    sendStatus_ = std::make_unique<frmCancelSend>(*sendEngine_, terminal_.get());
+    sendDispatch_ = std::make_unique<SendDispatch>(*sendEngine_);
 
     // Every link of the program, in one place.
     terminal_->setPortLinks(portLink_.get(), portLink_.get());
     sendEngine_->setWindowLink(terminal_.get());
+    sendEngine_->setStatusLink(sendStatus_.get());
+    sendEngine_->setDispatchLink(sendDispatch_.get());
+    sendStatus_->setPortIsUsb([this] { return portIsUsb(*port_); });
+    sendStatus_->followMainWindow(terminal_.get());
+    terminal_->setSendLinks(sendEngine_.get(), nullptr);
     terminal_->setSaxComm1(port_.get());
     terminal_->setWindowCloser(&windowCloser_);
     terminal_->setUnattended(options_.unattended);
@@ -117,6 +141,8 @@ Program::~Program() {
     delete flowButtons_;
     receptionWindow_.reset();
     reception_.reset();
+    sendStatus_.reset();
+    sendDispatch_.reset();
     sendEngine_.reset();
     mainWindowSlot_.reset();
     captionsSlot_.reset();
@@ -245,14 +271,12 @@ int Program::sendFromCommandLine(const CommandLine& line) {
         portLayer_->closeComPort();
     terminal_->setCaption(platform::programTitle() + line.machineField);
 
-    // Until the disk sender plugs in, the file goes through the text send with the hidden send control,
-    // which dispatches by the machine's transfer mode as every send does.
+    // The file is read from disk as it goes out, in the machine's transfer mode.
     SendOutcome outcome(*sendEngine_, closeRequested_);
     sendEngine_->setStatusLink(&outcome);
     QString file = line.file;
-    int blockCount = 0;
-    sendEngine_->sendTextBlock(file, false, *terminal_->txtSendWindow(), blockCount);
-    sendEngine_->setStatusLink(nullptr);
+    sendEngine_->sendFileNoWindow(file);
+    sendEngine_->setStatusLink(sendStatus_.get());
     terminal_->hide();
     const bool sent = outcome.started && !outcome.stoppedAtEnd && sendEngine_->outputFailure.isEmpty();
     return sent ? exitOk : exitTransferFailed;

@@ -24,7 +24,9 @@ class PortLayer;
 class Reception;
 class ReceivedProgramTools;
 class TerminalReception;
+class SendDispatch;
 class SendEngine;
+class frmCancelSend;
 class frmTerminal;
 
 // What the command line hands to parts of the program that plug in later: the editor windows and the
@@ -70,6 +72,7 @@ public:
     PortLayer& portLayer() { return *portLayer_; }
     SendEngine& sendEngine() { return *sendEngine_; }
     Reception& reception() { return *reception_; }
+    frmCancelSend& sendStatus() { return *sendStatus_; }
     CommandLineTargets& commandLineTargets() { return targets_; }
 
 signals:
@@ -95,6 +98,8 @@ private:
     std::unique_ptr<Reception> reception_;
     std::unique_ptr<TerminalReception> receptionWindow_;
     std::unique_ptr<ReceivedProgramTools> receptionTools_;
+    std::unique_ptr<frmCancelSend> sendStatus_;
+    std::unique_ptr<SendDispatch> sendDispatch_;
     FlowButtons* flowButtons_ = nullptr;
     std::optional<platform::ServiceSlot<MainWindowLink>> mainWindowSlot_;
     std::optional<platform::ServiceSlot<MainWindowCaptions>> captionsSlot_;

@@ -35,7 +35,9 @@ class SerialPort;
 
 namespace lumvo {
 
+class EditorWindowsLink;
 class LineLamps;
+class SendEngine;
 class MachinePortLink;
 class ProgressBox;
 class PropertiesCompanions;
@@ -181,6 +183,9 @@ public:
     // its own file: frmTerminalSendFrom.cpp, frmTerminalReceive.cpp, frmTerminalDebug.cpp.
     void sendFromDisk(int largeFile);
     void sendFromWindow();
+    // What the send commands work with (frmTerminalSendFrom.cpp): the send engine, and the editor windows
+    // (unset: the permanent window txtTerm(0) is the current one). Wires the send menu items.
+    void setSendLinks(SendEngine* engine, EditorWindowsLink* editors);
     void receiveFileToDisk(bool receiveAll, const QString& targetFile = {});
     void openTerminalWindow();
     // The reception that receiveFileToDisk starts and stops, given by the composition root.
@@ -284,6 +289,8 @@ private:
     int firstVisibleBeforeSend_ = 0;
     ProgramFileDialog fileDialog_; // one dialog: its last name and folder stay from one use to the next
     Reception* reception_ = nullptr;
+    SendEngine* sendEngine_ = nullptr;
+    EditorWindowsLink* editors_ = nullptr;
 };
 
 } // namespace lumvo

@@ -411,6 +411,7 @@ int TermiosSerialPort::Io::serve() {
             transfer.reset();
         pollfd fds[2] = {{wake.get(), POLLIN, 0}, {-1, 0, 0}};
         int timeout = -1;
+        std::chrono::microseconds lineBusyExactly{0};
         {
             std::lock_guard guard(mutex);
             if (!fd)
@@ -424,10 +425,12 @@ int TermiosSerialPort::Io::serve() {
             int lineBusy = 0; // ms until the pseudo-terminal's line would be free
             if (outputSent < output.size()) {
                 const auto left = lineFreeAt - std::chrono::steady_clock::now();
-                if (left.count() > 0)
+                if (left.count() > 0) {
                     lineBusy = int(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-                else
+                    lineBusyExactly = std::chrono::ceil<std::chrono::microseconds>(left);
+                } else {
                     fds[1].events |= POLLOUT;
+                }
             }
             if (modemLines || counters)
                 timeout = static_cast<int>(modemPollInterval.count());
@@ -441,7 +444,13 @@ int TermiosSerialPort::Io::serve() {
             const int look = static_cast<int>(std::max<qint64>(left.count(), 0));
             timeout = timeout < 0 ? look : std::min(timeout, look);
         }
-        if (::poll(fds, 2, timeout) < 0) {
+        // The next block goes out when the line is free to the microsecond, not to the next whole
+        // millisecond: a line paced block by block would otherwise idle up to a millisecond after each block.
+        const bool toLine = lineBusyExactly.count() > 0 &&
+                            timeout == int(std::chrono::ceil<std::chrono::milliseconds>(lineBusyExactly).count());
+        const timespec exact{time_t(lineBusyExactly.count() / 1'000'000),
+                             long(lineBusyExactly.count() % 1'000'000) * 1000};
+        if ((toLine ? ::ppoll(fds, 2, &exact, nullptr) : ::poll(fds, 2, timeout)) < 0) {
             if (errno == EINTR)
                 continue;
             return errno;
@@ -485,8 +494,16 @@ int TermiosSerialPort::Io::serve() {
                 const int hand = port->handshaking();
                 if (pseudoTerminal && (hand == handshakeXonXoff || hand == handshakeBoth)) {
                     const LineSettings line = port->lineSettings();
-                    lineFreeAt = std::chrono::steady_clock::now() +
-                                 std::chrono::microseconds(qint64(n) * line.bitsPerCharacter() * 1'000'000 / line.baud);
+                    const auto now = std::chrono::steady_clock::now();
+                    const auto carried =
+                        std::chrono::microseconds(qint64(n) * line.bitsPerCharacter() * 1'000'000 / line.baud);
+                    // A block that was waiting for the line follows the last one back to back, as a real port's
+                    // driver shifts it out: our own wake-up a little after the line was free is no idle time on
+                    // the line. A small part of a block's time at most, so an XOFF still has nearly all of it.
+                    const auto forgiven =
+                        std::min<std::chrono::microseconds>(std::chrono::milliseconds(1), carried / 8);
+                    const bool backToBack = now >= lineFreeAt && now - lineFreeAt < forgiven;
+                    lineFreeAt = (backToBack ? lineFreeAt : now) + carried;
                 }
                 const QByteArray sent = output.mid(outputSent, n);
                 outputSent += n;

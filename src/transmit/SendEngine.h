@@ -62,6 +62,12 @@ public:
     void sendTextBlock(QString& sendFilename, bool fromWindow, platform::ProgramText& txtWin, int& blockCount,
                        SendStart start = SendStart::afterBlockCount);
 
+    // Sends a file from disk, read one line at a time, in the machine's transfer mode: the block send runs
+    // here, the other modes go to their senders. A machine with the customer rewrite sends the rewritten
+    // copy, whose path then replaces sendFilename. The log line and the last file sent are written before
+    // the header; progress counts the bytes read.
+    void sendFileNoWindow(QString& sendFilename);
+
     // One header or trailer ("HeaderSend", "TrailerSend"); source is the window whose text is sent, or null
     // when the file is sent from disk.
     void sendHeaderTrailer(const QString& theRegEntry, const QString& sendFilename,
@@ -103,6 +109,10 @@ private:
     bool output(const QByteArray& bytes);
     bool outputPaced(const QByteArray& bytes);
     bool sendOneLine(const QByteArray& line, Frame& frame);
+    bool putLine(const QByteArray& line, Frame& frame); // flow control, then the line and its end-of-block
+    // Hands the send to the sender of the machine's other transfer modes; false for the line-by-line send.
+    bool handOverByMode(QString& sendFilename, bool fromWindow, platform::ProgramText& txtWin, SendStart start,
+                        bool rewriteToo);
     void waitForDrain(Frame& frame);
     bool waitWithStop(qint64 milliseconds);
     void showProgress(Frame& frame, int blockCount, int total);

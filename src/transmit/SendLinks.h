@@ -35,10 +35,12 @@ class SendStatusLink {
 public:
     virtual ~SendStatusLink() = default;
     struct Start {
-        QString caption;      // "Sending File To " and the machine
-        QString fileName;     // shown as Filename and as the progress tool tip
-        int totalBlocks = 0;  // Total Blocks
-        int layout = 2;       // 0 Show All, 1 Small %, 2 Large %
+        QString caption;     // "Sending File To " and the machine
+        QString fileName;    // shown as Filename and as the progress tool tip
+        int totalBlocks = 0; // Total Blocks; below 0 the field stays empty (a file read from disk)
+        // 0 Show All, 1 Small %, 2 Large %, 3 Large % with the data pane (also "None" of a text send,
+        // which never shows the window), 4 none ("None" of a send from disk)
+        int layout = 2;
         QString continueText; // caption of the Continue button
         bool continueEnabled = false;
     };
@@ -47,6 +49,8 @@ public:
     virtual void hide() = 0;   // hidden but still loaded (the main window is minimised)
     virtual void unload() = 0; // its timer stopped, hidden and unloaded
     virtual void setCaption(const QString& text) = 0;
+    // The caption of the layout's frame.
+    virtual void setFrameCaption(const QString& /*text*/) {}
     virtual void setContinueCaption(const QString& text) = 0;
     virtual void setContinueEnabled(bool enabled) = 0;
     // The indicator: ok false shows the text as an error.

@@ -1,6 +1,7 @@
 // The send frame and the line-by-line text send.
 
 #include "transmit/SendEngine.h"
+#include "transmit/SendFrame.h"
 
 #include "foundation/MainWindowLink.h"
 #include "foundation/ProgramState.h"
@@ -22,24 +23,6 @@
 #include "transmit/TextLineRules.h"
 
 namespace lumvo {
-
-struct SendEngine::Frame {
-    QString sendFilename; // the file argument
-    QString fileName;     // the argument, or the window's file when it is empty
-    platform::ProgramText* txtWin = nullptr;
-    const platform::ProgramText* windowSource = nullptr; // the window whose text is sent; null from disk
-    int total = 0;
-    QString captionTail;
-    QString savedCaption;
-    int lineDelay = 0;
-    int dncScroll = 0;
-    TextLineRules rules;
-    QByteArray abortAfter;
-    QByteArray eob;
-    int lastPercent = 0;
-    QByteArray lastLine;
-    bool dataStarted = false; // the header and log line are done: whatever follows is a send
-};
 
 namespace {
 
@@ -85,9 +68,6 @@ void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform:
         if (auto* link = mainWindowLink())
             link->hideFindWindow();
     }
-    const int dripFeedPacketSize = int(leadingInteger(senderKey("DripFeedPacketSize")));
-    const int chunkSize = int(getBufferSize(QStringLiteral("OutBufferSize")) * 0.5);
-
     // A restart or a send from the caret needs the program in the window it starts in; anything else would
     // send the program from its first line without the safe-start code.
     if (start != SendStart::afterBlockCount && (!fromWindow || &txtWin == &txtSendWindow)) {
@@ -106,34 +86,8 @@ void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform:
         sendFilename = copy;
     }
 
-    const int handshaking = int(leadingInteger(senderKey("Handshaking")));
-    const auto handOver = [&](const QString& mode, const std::function<void(SendDispatchLink&)>& send) {
-        if (refuseRestart(start, mode))
-            return;
-        if (!dispatch_) {
-            inform(QStringLiteral("The ") + mode + QStringLiteral(" Transfer Is Not Available\nNothing Has Been Sent"),
-                   platform::Icon::Exclamation);
-            return;
-        }
-        send(*dispatch_);
-    };
-    if (senderKey("Quenbury") == QLatin1String("1"))
-        return handOver(QStringLiteral("Rewritten File"), [&](auto& d) { d.sendFileNoWindow(sendFilename); });
-    if (handshaking == 4 || handshaking == 6)
-        return handOver(QStringLiteral("XMODEM"), [&](auto& d) { d.sendXmodem(sendFilename, fromWindow, txtWin); });
-    if (handshaking == 5)
-        return handOver(QStringLiteral("Blockwise"), [&](auto& d) { d.sendXBCC(sendFilename, fromWindow, txtWin); });
-    if (dripFeedPacketSize == 1 || dripFeedPacketSize == 2) {
-        const bool executive = dripFeedPacketSize == 1;
-        return handOver(executive ? QStringLiteral("Executive Tape") : QStringLiteral("Drip Feed"),
-                        [&](auto& d) { d.sendBinary(sendFilename, chunkSize, executive, false); });
-    }
-    if (dripFeedPacketSize == 3)
-        return handOver(QStringLiteral("Turbo Drip Feed"),
-                        [&](auto& d) { d.sendBinaryTurbo(sendFilename, chunkSize); });
-    if (dripFeedPacketSize > 3)
-        return handOver(QStringLiteral("Packet"),
-                        [&](auto& d) { d.sendBinary(sendFilename, dripFeedPacketSize - 3, false, false); });
+    if (handOverByMode(sendFilename, fromWindow, txtWin, start, true))
+        return;
 
     Frame frame;
     frame.sendFilename = sendFilename;
@@ -208,6 +162,42 @@ void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform:
     endFrame(frame);
 }
 
+bool SendEngine::handOverByMode(QString& sendFilename, bool fromWindow, platform::ProgramText& txtWin, SendStart start,
+                                bool rewriteToo) {
+    const int dripFeedPacketSize = int(leadingInteger(senderKey("DripFeedPacketSize")));
+    const int chunkSize = int(getBufferSize(QStringLiteral("OutBufferSize")) * 0.5);
+    const int handshaking = int(leadingInteger(senderKey("Handshaking")));
+    const auto handOver = [&](const QString& mode, const std::function<void(SendDispatchLink&)>& send) {
+        if (refuseRestart(start, mode))
+            return true;
+        if (!dispatch_) {
+            inform(QStringLiteral("The ") + mode + QStringLiteral(" Transfer Is Not Available\nNothing Has Been Sent"),
+                   platform::Icon::Exclamation);
+            return true;
+        }
+        send(*dispatch_);
+        return true;
+    };
+    if (rewriteToo && senderKey("Quenbury") == QLatin1String("1"))
+        return handOver(QStringLiteral("Rewritten File"), [&](auto& d) { d.sendFileNoWindow(sendFilename); });
+    if (handshaking == 4 || handshaking == 6)
+        return handOver(QStringLiteral("XMODEM"), [&](auto& d) { d.sendXmodem(sendFilename, fromWindow, txtWin); });
+    if (handshaking == 5)
+        return handOver(QStringLiteral("Blockwise"), [&](auto& d) { d.sendXBCC(sendFilename, fromWindow, txtWin); });
+    if (dripFeedPacketSize == 1 || dripFeedPacketSize == 2) {
+        const bool executive = dripFeedPacketSize == 1;
+        return handOver(executive ? QStringLiteral("Executive Tape") : QStringLiteral("Drip Feed"),
+                        [&](auto& d) { d.sendBinary(sendFilename, chunkSize, executive, false); });
+    }
+    if (dripFeedPacketSize == 3)
+        return handOver(QStringLiteral("Turbo Drip Feed"),
+                        [&](auto& d) { d.sendBinaryTurbo(sendFilename, chunkSize); });
+    if (dripFeedPacketSize > 3)
+        return handOver(QStringLiteral("Packet"),
+                        [&](auto& d) { d.sendBinary(sendFilename, dripFeedPacketSize - 3, false, false); });
+    return false;
+}
+
 bool SendEngine::openFrame(Frame& frame) {
     outputFailure.clear();
     continuePressed = true;
@@ -235,13 +225,22 @@ bool SendEngine::waitsAndHeader(Frame& frame) {
 
     const bool remoteDeviceOnline = leadingInteger(senderKey("RemoteDeviceOnline")) != 0;
     dncStatusStyle = settingNumber(QStringLiteral("DNCStatus"), QStringLiteral("2"));
+    frame.layoutChosen = dncStatusStyle;
+    if (frame.fromDisk) {
+        if (dncStatusStyle == 3)
+            dncStatusStyle = 4;
+        if (dncStatusStyle == 2)
+            dncStatusStyle = 3;
+        frame.layoutShifted = true;
+    }
+    const int shownBelow = frame.fromDisk ? 4 : 3;
     if (remoteDeviceOnline)
         continuePressed = false;
     if (status_) {
         SendStatusLink::Start start;
         start.caption = QStringLiteral("Sending File To ") + (window_ ? window_->machineName() : QString());
         start.fileName = getFileNameFromPath(frame.fileName);
-        start.totalBlocks = frame.total;
+        start.totalBlocks = frame.fromDisk ? -1 : frame.total;
         start.layout = dncStatusStyle;
         start.continueText =
             remoteDeviceOnline ? QStringLiteral(">> Get CNC Ready Then Click") : QStringLiteral(">> Continue");
@@ -249,7 +248,7 @@ bool SendEngine::waitsAndHeader(Frame& frame) {
         status_->prepare(start);
     }
     sendInProgress = true;
-    if (dncStatusStyle < 3) {
+    if (dncStatusStyle < shownBelow) {
         if (status_)
             status_->show();
         if (remoteDeviceOnline) {
@@ -261,7 +260,7 @@ bool SendEngine::waitsAndHeader(Frame& frame) {
     }
     if (minimizeOnSend > 0 && window_) {
         window_->setMinimized(true);
-        if (dncStatusStyle < 3 && status_)
+        if (dncStatusStyle < shownBelow && status_)
             status_->hide();
     }
 
@@ -284,19 +283,35 @@ bool SendEngine::waitsAndHeader(Frame& frame) {
     if (status_) {
         status_->setContinueCaption(QStringLiteral(">> Continue"));
     }
+    const QString upper = frame.sendFilename.toUpper();
+    const auto keepLastFileSent = [&] {
+        if (!upper.endsWith(QLatin1String(".TMP")) && !upper.endsWith(QLatin1String(".$$$")))
+            SaveSettingX(programState().machineSection, QStringLiteral("lastfilesent"), frame.fileName);
+    };
+    const auto log = [&] {
+        if (window_ && !frame.fileName.toUpper().endsWith(QLatin1String(".TMP")))
+            window_->writeLogFile(frame.fileName);
+    };
+    if (frame.fromDisk) {
+        // On record before anything goes out, so a send stopped during the header is logged too.
+        keepLastFileSent();
+        log();
+        frame.dataStarted = true;
+        indicator(true, QStringLiteral("Sending Any Header"));
+        sendHeaderTrailer(QStringLiteral("HeaderSend"), frame.fileName, nullptr);
+        if (status_)
+            status_->startSendProgress(QString(), 1000);
+        return true;
+    }
     indicator(true, QStringLiteral("Sending Any Header"));
     if (status_)
         status_->startSendProgress(QString(), 1000);
     sendHeaderTrailer(QStringLiteral("HeaderSend"), frame.fileName, frame.windowSource);
     statusLine(QStringLiteral("Sending File"));
     indicator(true, QStringLiteral("Sending File"));
-
-    const QString upper = frame.sendFilename.toUpper();
-    if (!upper.endsWith(QLatin1String(".TMP")) && !upper.endsWith(QLatin1String(".$$$")))
-        SaveSettingX(programState().machineSection, QStringLiteral("lastfilesent"), frame.fileName);
+    keepLastFileSent();
     // Logged when the data start, so a send stopped later is on record too.
-    if (window_ && !frame.fileName.toUpper().endsWith(QLatin1String(".TMP")))
-        window_->writeLogFile(frame.fileName);
+    log();
     frame.dataStarted = true;
     return true;
 }
@@ -383,6 +398,13 @@ bool SendEngine::outputPaced(const QByteArray& bytes) {
 bool SendEngine::sendOneLine(const QByteArray& line, Frame& frame) {
     if (!lineIsSent(line, frame.rules) || stopped())
         return true;
+    const bool sent = putLine(line, frame);
+    if (sent)
+        waitForDrain(frame);
+    return sent;
+}
+
+bool SendEngine::putLine(const QByteArray& line, Frame& frame) {
     if (programState().flowMethod == 0) {
         if (programState().handshakingMode == platform::handshakeXonXoff)
             check4XONXOFF();
@@ -392,17 +414,14 @@ bool SendEngine::sendOneLine(const QByteArray& line, Frame& frame) {
         if (stopped())
             return true;
     }
-    bool sent = true;
-    if (programState().characterSet == 0) {
-        sent = outputPaced(line + frame.eob);
-    } else if (programState().characterSet == 1) {
+    if (programState().characterSet == 0)
+        return outputPaced(line + frame.eob);
+    if (programState().characterSet == 1) {
         const QByteArray tape = returnEIA(codeTable_, line + frame.eob);
         if (!tape.isEmpty())
-            sent = outputPaced(tape);
+            return outputPaced(tape);
     }
-    if (sent)
-        waitForDrain(frame);
-    return sent;
+    return true;
 }
 
 void SendEngine::waitForDrain(Frame& frame) {

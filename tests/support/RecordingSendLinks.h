@@ -46,7 +46,11 @@ public:
     void show() override { steps_ << "status:show"; }
     void hide() override { steps_ << "status:hide"; }
     void unload() override { steps_ << "status:unload"; }
-    void setCaption(const QString& text) override { steps_ << "caption:" + text; }
+    void setCaption(const QString& text) override {
+        steps_ << "caption:" + text;
+        caption = text;
+    }
+    void setFrameCaption(const QString& text) override { steps_ << "frame:" + text; }
     void setContinueCaption(const QString& text) override { continueCaption = text; }
     void setContinueEnabled(bool enabled) override { continueEnabled = enabled; }
     void updateIndicator(bool ok, const QString& text) override {
@@ -62,6 +66,7 @@ public:
     }
 
     Start start;
+    QString caption;
     QString continueCaption;
     bool continueEnabled = false;
     QList<int> progress;

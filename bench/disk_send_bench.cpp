@@ -1,0 +1,202 @@
+// The send of a file from disk over a pseudo-terminal to the simulated machine (lumvo-simulated-machine, a
+// process of its own, so that what it records does not count in this process's memory).
+//
+// BM_DiskSendFullSpeed: range(0) MB of 36-byte lines (34 characters and CR LF on the wire), no handshaking, so
+// the machine takes the bytes as fast as the port hands them over. Lines per second, CPU seconds of this
+// process per MB sent, and the peak resident memory of this process during the send: the file is read a line
+// at a time, so the peak stays flat whatever the file size (compare 2 and 20).
+// BM_DiskSendAt9600: a 100 KB program on a 9600 baud 8N1 line with XON/XOFF (the port hands the pseudo-terminal
+// no more than the line rate would carry, 960 characters per second): achieved characters per second and its
+// ratio to the line rate.
+#include "foundation/ProgramState.h"
+#include "foundation/modIniStorage.h"
+#include "platform/EditControl.h"
+#include "platform/TermiosSerialPort.h"
+#include "seriallink/PortLayer.h"
+#include "support/TempProgramFolder.h"
+#include "transmit/SendEngine.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <thread>
+
+using namespace lumvo;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int lineText = 34; // and CR LF on the wire
+
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The peak resident set of this process since the last reset, in MB.
+double peakResidentMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
+}
+
+void resetPeakResident() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// Writes lines LF-ended straight to the file, never holding the program in memory; returns the line count.
+qint64 writeProgram(const QString& path, qint64 bytes) {
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    qint64 lines = 0;
+    for (qint64 written = 0; written < bytes; written += lineText + 1) {
+        ++lines;
+        const QByteArray line = QString::asprintf("N%06lld G1 X%07.3f Y%07.3f F1200", lines % 1000000,
+                                                  (lines % 500) * 0.125, (lines % 77) * 1.5)
+                                    .toLatin1()
+                                    .leftJustified(lineText, ' ', true);
+        file.write(line + '\n');
+    }
+    return lines;
+}
+
+struct Machine {
+    test::TempProgramFolder folder;
+    QProcess process;
+    QString received;
+    Machine() {
+        received = folder.file("received.nc");
+        const QString link = folder.file("machine");
+        process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lumvo-simulated-machine"),
+                      {link, received});
+        for (int i = 0; i < 400 && !QFileInfo::exists(link); ++i)
+            std::this_thread::sleep_for(25ms);
+        SaveSettingX("Ports", "COM1", QFileInfo(link).symLinkTarget());
+        SaveSettingX("Machine1", "WaitAfterSending", "31");
+    }
+    ~Machine() {
+        if (watcher.joinable())
+            watcher.join();
+        process.terminate();
+        process.waitForFinished(10000);
+    }
+    // Watches the machine's file while a send runs: when its first bytes and when all of them had arrived (the
+    // machine writes what it received every 50 ms), so the rate is the line's, without the port's opening and
+    // closing around it.
+    std::chrono::steady_clock::time_point firstAt{}, lastAt{};
+    std::thread watcher;
+    void watch(qint64 total) {
+        watcher = std::thread([this, total] {
+            const auto until = std::chrono::steady_clock::now() + 600s;
+            qint64 size = 0;
+            while (size < total && std::chrono::steady_clock::now() < until) {
+                size = QFileInfo(received).size();
+                if (size > 0 && firstAt == std::chrono::steady_clock::time_point{})
+                    firstAt = std::chrono::steady_clock::now();
+                std::this_thread::sleep_for(1ms);
+            }
+            lastAt = std::chrono::steady_clock::now();
+        });
+    }
+    double lineSeconds() {
+        watcher.join();
+        return std::chrono::duration<double>(lastAt - firstAt).count();
+    }
+    bool waitForBytes(qint64 total, std::chrono::seconds limit) const {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (QFileInfo(received).size() < total) {
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            std::this_thread::sleep_for(2ms);
+        }
+        return true;
+    }
+};
+
+void BM_DiskSendFullSpeed(benchmark::State& state) {
+    for (auto _ : state) {
+        Machine machine;
+        SaveSettingX("Machine1", "iBaudrate", "12");
+        SaveSettingX("Machine1", "Handshaking", "0");
+        QString path = machine.folder.file("part.nc");
+        const qint64 lines = writeProgram(path, state.range(0) * 1024 * 1024);
+        const qint64 onTheWire = lines * (lineText + 2);
+        auto port = makeSerialPort();
+        PortLayer layer(*port);
+        platform::EditControl hidden;
+        SendEngine engine(*port, layer, hidden);
+        resetPeakResident();
+        const double baseMb = peakResidentMb();
+        machine.watch(onTheWire);
+        const double cpuStart = processCpuSeconds();
+        engine.sendFileNoWindow(path);
+        const double cpu = processCpuSeconds() - cpuStart;
+        if (!machine.waitForBytes(onTheWire, 300s)) {
+            state.SkipWithError(("the machine received " + std::to_string(QFileInfo(machine.received).size()) + " of " +
+                                 std::to_string(onTheWire) + " bytes; " + engine.outputFailure.toStdString())
+                                    .c_str());
+            return;
+        }
+        const double wall = machine.lineSeconds();
+        state.counters["lines_per_s"] = double(lines) / wall;
+        state.counters["cpu_s_per_MB"] = cpu / (double(onTheWire) / (1024 * 1024));
+        state.counters["peak_rss_MB"] = peakResidentMb();
+        state.counters["peak_rss_growth_MB"] = peakResidentMb() - baseMb;
+    }
+}
+BENCHMARK(BM_DiskSendFullSpeed)->Arg(2)->Arg(20)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+void BM_DiskSendAt9600(benchmark::State& state) {
+    for (auto _ : state) {
+        Machine machine;
+        for (const auto& [key, value] : {std::pair{"iBaudrate", "6"},
+                                         {"iDataLength", "3"},
+                                         {"iParity", "0"},
+                                         {"iStopBits", "0"},
+                                         {"Handshaking", "1"}})
+            SaveSettingX("Machine1", QLatin1String(key), QLatin1String(value));
+        QString path = machine.folder.file("part.nc");
+        const qint64 lines = writeProgram(path, 100 * 1024);
+        const qint64 onTheWire = lines * (lineText + 2);
+        auto port = makeSerialPort();
+        PortLayer layer(*port);
+        platform::EditControl hidden;
+        SendEngine engine(*port, layer, hidden);
+        machine.watch(onTheWire);
+        engine.sendFileNoWindow(path);
+        if (!machine.waitForBytes(onTheWire, 300s)) {
+            state.SkipWithError("the machine did not receive everything");
+            return;
+        }
+        // From the first bytes written to the file to the last: the first 50 ms of the machine's writing are
+        // not timed, so the characters they held are not counted either.
+        const double wall = machine.lineSeconds();
+        const double timed = double(onTheWire) - 960.0 * 0.05;
+        state.counters["chars_per_s"] = timed / wall;
+        state.counters["ratio_of_line_rate"] = timed / wall / 960.0;
+    }
+}
+BENCHMARK(BM_DiskSendAt9600)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

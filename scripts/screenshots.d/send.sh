@@ -1,0 +1,54 @@
+# The send status window in its layouts: a send from disk to the simulated machine on COM1, held at
+# ">> Get CNC Ready Then Click" (the machine must be made ready), then cancelled with Esc.
+send_ini="$LUMVO_HOME/lumvo-settings.ini"
+send_set() { # section key value: sets one key in place, as the program's own INI engine would
+    python3 - "$send_ini" "$1" "$2" "$3" <<'PY'
+import sys
+path, section, key, value = sys.argv[1:]
+lines = open(path, encoding="utf-8").read().split("\n")
+out, inside, done = [], False, False
+for line in lines:
+    if line.startswith("["):
+        if inside and not done:
+            out.append(f"{key}={value}")
+            done = True
+        inside = line.strip().lower() == f"[{section.lower()}]"
+    elif inside and not done and line.split("=", 1)[0].strip().lower() == key.lower():
+        out.append(f"{key}={value}")
+        done = True
+        continue
+    out.append(line)
+if not done:
+    if not inside:
+        out.append(f"[{section}]")
+    out.append(f"{key}={value}")
+open(path + ".new", "w", encoding="utf-8").write("\n".join(out))
+PY
+    mv "$send_ini.new" "$send_ini"
+}
+send_machine="$(mktemp -d)"
+build/bin/lumvo-simulated-machine "$send_machine/link" "$send_machine/received.nc" >/dev/null &
+send_pid=$!
+for _ in $(seq 100); do [ -e "$send_machine/link" ] && break; sleep 0.05; done
+printf '%%\nO1000 (SAMPLE)\nN10 G21 G90\nN20 M30\n%%\n' >"$send_machine/O1000.nc"
+send_set Ports COM1 "$(readlink "$send_machine/link")"
+for section in Machine1 Machine2; do
+    send_set "$section" CommPort 0
+    send_set "$section" RemoteDeviceOnline 1
+done
+for layout in 0 1 2; do
+    send_set Settings DNCStatus "$layout"
+    xdotool windowfocus --sync "$main" key F2
+    id="$(window "^Send CNC File To")"
+    xdotool windowfocus --sync "$id" type --delay 5 "$send_machine/O1000.nc"
+    xdotool windowfocus --sync "$id" key Return
+    id="$(window "^Sending File To")"
+    shot "30-send-status-layout-$layout"
+    xdotool windowfocus --sync "$id" key Escape
+    sleep 0.5
+done
+send_set Settings DNCStatus 2
+for section in Machine1 Machine2; do send_set "$section" RemoteDeviceOnline 0; done
+kill "$send_pid" 2>/dev/null || true
+wait "$send_pid" 2>/dev/null || true
+rm -rf "$send_machine"

@@ -1,0 +1,25 @@
+#pragma once
+// The senders of the transfer modes as the send engine hands them over: the send from disk is the engine's
+// own; the XMODEM, blockwise, chunk and turbo senders are not part of this build, and a send in those modes
+// says so and sends nothing.
+
+#include "transmit/SendLinks.h"
+
+namespace lumvo {
+
+class SendEngine;
+
+class SendDispatch final : public SendDispatchLink {
+public:
+    explicit SendDispatch(SendEngine& engine) : engine_(engine) {}
+    void sendFileNoWindow(const QString& sendFilename) override;
+    void sendXmodem(const QString& sendFilename, bool fromWindow, platform::ProgramText& txtWin) override;
+    void sendXBCC(const QString& sendFilename, bool fromWindow, platform::ProgramText& txtWin) override;
+    void sendBinary(const QString& sendFilename, int chunkSize, bool isExecutive, bool fromQueue) override;
+    void sendBinaryTurbo(const QString& sendFilename, int chunkSize) override;
+
+private:
+    SendEngine& engine_;
+};
+
+} // namespace lumvo

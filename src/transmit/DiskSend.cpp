@@ -1,0 +1,129 @@
+// The send of a file from disk without an editor window: the file is read one line at a time inside the send
+// frame, so a program of any size goes out with memory flat in its size.
+
+#include "foundation/MainWindowLink.h"
+#include "foundation/ProgramState.h"
+#include "foundation/modIniStorage.h"
+#include "machines/ControlCodeList.h"
+#include "platform/EventYield.h"
+#include "platform/ProgramText.h"
+#include "platform/Prompts.h"
+#include "transmit/CustomerOutput.h"
+#include "transmit/ProgramFileReader.h"
+#include "transmit/SendEngine.h"
+#include "transmit/SendFrame.h"
+#include "transmit/SendLinks.h"
+
+namespace lumvo {
+
+namespace {
+
+bool stopped() {
+    return programState().stopRequested;
+}
+
+void statusLine(const QString& text) {
+    if (auto* link = mainWindowLink())
+        link->statusbar(text);
+}
+
+} // namespace
+
+void SendEngine::sendFileNoWindow(QString& sendFilename) {
+    if (programState().findWindowShown) {
+        if (auto* link = mainWindowLink())
+            link->hideFindWindow();
+    }
+    // The customer rewrite: the rewritten copy goes out in the machine's mode like any file.
+    if (senderKey("Quenbury") == QLatin1String("1")) {
+        QString loadError;
+        if (!txtSendWindow.LoadFromFile(sendFilename, &loadError)) {
+            platform::prompts().message(loadError, platform::Buttons::Ok, platform::Icon::Exclamation,
+                                        platform::programTitle());
+            return;
+        }
+        const QString rewritten = quenbury(sendFilename, txtSendWindow);
+        if (rewritten.isEmpty())
+            return;
+        sendFilename = rewritten;
+    }
+    if (handOverByMode(sendFilename, false, txtSendWindow, SendStart::afterBlockCount, false))
+        return;
+
+    Frame frame;
+    frame.sendFilename = sendFilename;
+    frame.fileName = sendFilename;
+    frame.fromDisk = true;
+    frame.eob = lineEob();
+
+    ProgramFileReader file;
+    bool accepted = false;
+    if (openFrame(frame)) {
+        // A file that cannot be opened (missing, or locked by a program writing it) reads as empty.
+        if (!file.open(sendFilename, programState().lockFiles != 0) || file.size() == 0) {
+            platform::prompts().message(QStringLiteral("Zero Length File or File Is In Use By Another User"),
+                                        platform::Buttons::Ok, platform::Icon::Information, platform::programTitle());
+        } else {
+            accepted = true;
+        }
+    }
+    if (accepted && waitsAndHeader(frame)) {
+        if (status_) {
+            status_->setCaption(QStringLiteral("Sending File"));
+            status_->setFrameCaption(QStringLiteral("Sending File [Block Mode]"));
+        }
+        statusLine(QStringLiteral("Sending File"));
+        indicator(true, QStringLiteral("Sending File"));
+        platform::yieldEventsNow();
+
+        // The ignore text drops the whole line here, and no double spacing is applied.
+        TextLineRules rules = frame.rules;
+        rules.cutAtIgnoreBlock = false;
+        rules.doubleSpaceN = false;
+        int lineCount = 0;
+        while (!stopped() && !file.atEnd()) {
+            if (lineCount % 4 == 0 && window_) {
+                window_->setCaption(window_->isMinimized()
+                                        ? frame.captionTail + QString::number(frame.lastPercent) + " %"
+                                        : frame.savedCaption);
+            }
+            ++lineCount;
+            frame.lastLine = file.readLine();
+            const qint64 bytesRead = file.consumed();
+            if (status_)
+                status_->setCaption(QStringLiteral("Sending File ") + QString::number(bytesRead) +
+                                    QStringLiteral(" Bytes..."));
+            const QByteArray line = prepareLine(frame.lastLine, rules);
+            const int percent = std::min(100, int(double(bytesRead) / double(file.size()) * 100.0 + 0.5));
+            if (percent > frame.lastPercent) {
+                if (status_)
+                    status_->updateProgress(percent);
+                statusLine(QStringLiteral("Sending File ") + QString::number(percent) +
+                           QStringLiteral("% [Esc=Cancel]"));
+                frame.lastPercent = percent;
+            }
+            if (status_)
+                status_->showBlock(lineCount, line);
+            // A stop that came while the line was being prepared does not hold it back.
+            if (lineIsSent(line, rules))
+                putLine(line, frame);
+            if (!outputFailure.isEmpty())
+                break;
+            // After every line read, sent or not: the line delay follows each line of the file.
+            waitForDrain(frame);
+            if (!frame.abortAfter.isEmpty() && line.contains(frame.abortAfter)) {
+                if (status_)
+                    status_->updateProgress(100);
+                break;
+            }
+        }
+        finishData(frame);
+    }
+    file.close();
+    SaveSettingX(programState().machineSection, QStringLiteral("lastline"), QString::fromLatin1(frame.lastLine));
+    endFrame(frame);
+    if (frame.layoutShifted)
+        dncStatusStyle = frame.layoutChosen;
+}
+
+} // namespace lumvo

@@ -1,0 +1,32 @@
+#pragma once
+// The state of one send inside the send frame, shared by the text send and the send from disk.
+
+#include "transmit/SendEngine.h"
+#include "transmit/TextLineRules.h"
+
+namespace lumvo {
+
+struct SendEngine::Frame {
+    QString sendFilename; // the file argument
+    QString fileName;     // the argument, or the window's file when it is empty
+    platform::ProgramText* txtWin = nullptr;
+    const platform::ProgramText* windowSource = nullptr; // the window whose text is sent; null from disk
+    int total = 0;
+    QString captionTail;
+    QString savedCaption;
+    int lineDelay = 0;
+    int dncScroll = 0;
+    TextLineRules rules;
+    QByteArray abortAfter;
+    QByteArray eob;
+    int lastPercent = 0;
+    QByteArray lastLine;
+    bool dataStarted = false; // the header and log line are done: whatever follows is a send
+    // A file sent from disk: its status window shows the data pane for "Large %" (layouts from 2 up move one
+    // place, "None" becoming 4), and it logs before the header.
+    bool fromDisk = false;
+    bool layoutShifted = false;
+    int layoutChosen = 2; // DNCStatus as read, before the shift
+};
+
+} // namespace lumvo

@@ -1,0 +1,102 @@
+// The real lumvo executable sends from the command line over a pseudo-terminal to the simulated control.
+#include "support/SimulatedControl.h"
+#include "support/TempProgramFolder.h"
+
+#include <QDateTime>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace std::chrono_literals;
+using Control = lumvo::test::SimulatedControl;
+
+namespace {
+
+// A program long enough to be held part way: 2000 blocks.
+QByteArray longProgram() {
+    QByteArray bytes = "%\nO3000\n";
+    for (int n = 1; n <= 2000; ++n)
+        bytes += "N" + QByteArray::number(n * 10) + " G01 X" + QByteArray::number(n % 97) + ". Y5. F300\n";
+    return bytes + "M30\n%\n";
+}
+
+QByteArray withCrLf(const QByteArray& program) {
+    QByteArray out = program;
+    return out.replace("\n", "\r\n");
+}
+
+class SendCommandOverPty : public ::testing::Test {
+protected:
+    SendCommandOverPty() {
+        folder.write("lumvo-settings.ini",
+                     "[Settings]\nRunBefore=Yes\nUpdateDataSendMode=" +
+                         QDateTime::currentDateTime().toString("dd/MM/yyyy HH:mm:ss").toUtf8() +
+                         "\n[Ports]\nCOM1=" + control.devicePath().toUtf8() +
+                         "\n[Machine1]\nAlias=Simulated CNC\nCommPort=0\niBaudrate=12\nVisible=-1\n");
+    }
+    // Starts the send of the program; the test acts on the control meanwhile and then calls finish().
+    void start(const QByteArray& program) {
+        folder.write("part.nc", program);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(name));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("LUMVO_HOME", folder.home());
+        env.insert("LUMVO_SYSTEM_DIR", folder.system());
+        lumvo.setProcessEnvironment(env);
+        lumvo.start(QStringLiteral(LUMVO_EXECUTABLE), {"?1?S?" + folder.file("part.nc")});
+        ASSERT_TRUE(lumvo.waitForStarted(30000));
+    }
+    int finish() {
+        EXPECT_TRUE(lumvo.waitForFinished(120000));
+        EXPECT_EQ(lumvo.exitStatus(), QProcess::NormalExit);
+        return lumvo.exitCode();
+    }
+
+    lumvo::test::TempProgramFolder folder;
+    Control control;
+    QProcess lumvo;
+};
+
+} // namespace
+
+TEST_F(SendCommandOverPty, TheMachineGetsTheProgramByteForByteAndTheExitSaysSo) {
+    const QByteArray program = lumvo::test::fixture("DiskSend/O2000.nc");
+    start(program);
+    EXPECT_EQ(finish(), 0) << lumvo.readAllStandardError().constData();
+    ASSERT_TRUE(control.waitForBytes(withCrLf(program).size()));
+    EXPECT_EQ(control.received(), withCrLf(program));
+}
+
+TEST_F(SendCommandOverPty, AnXoffHoldOfTwoSecondsMidProgramStillDeliversItWhole) {
+    const QByteArray program = longProgram();
+    control.replyAfterBytes(20000, "\x13");
+    start(program);
+    ASSERT_TRUE(control.waitForBytes(20000, 60s));
+    const auto heldAt = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(2s); // the machine's hold itself
+    const qint64 duringHold = control.receivedCount();
+    control.send("\x11");
+    EXPECT_EQ(finish(), 0) << lumvo.readAllStandardError().constData();
+    ASSERT_TRUE(control.waitForBytes(withCrLf(program).size()));
+    EXPECT_EQ(control.received(), withCrLf(program));
+    // Whatever came after the hold's start had been on its way already, or came after the XON.
+    qint64 total = 0;
+    for (const auto& a : control.arrivals()) {
+        total += a.bytes.size();
+        if (total > duringHold) {
+            EXPECT_GE(a.at - heldAt, 2s);
+            break;
+        }
+    }
+}
+
+TEST_F(SendCommandOverPty, AHangUpMidProgramEndsWithAFailure) {
+    control.replyAfterBytes(20000, "\x13"); // held, so the hang-up surely comes mid-program
+    start(longProgram());
+    ASSERT_TRUE(control.waitForBytes(20000, 60s));
+    control.hangUp();
+    EXPECT_NE(finish(), 0);
+    EXPECT_LT(control.receivedCount(), withCrLf(longProgram()).size());
+}

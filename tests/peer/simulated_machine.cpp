@@ -1,0 +1,74 @@
+// The simulated machine of scripts/run: the tests' simulated control on a pseudo-terminal as a program of its
+// own. It records every byte it receives into a file, honours XON/XOFF for its own output, and prints a
+// summary when it is stopped (SIGTERM or SIGINT).
+//
+// Usage: lumvo-simulated-machine DEVICE_LINK RECEIVED_FILE
+// A link to the pseudo-terminal's device is put at DEVICE_LINK (map a port to it through the port map).
+#include "support/SimulatedControl.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void requestStop(int) {
+    stopRequested = 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s DEVICE_LINK RECEIVED_FILE\n", argv[0]);
+        return 2;
+    }
+    std::signal(SIGTERM, requestStop);
+    std::signal(SIGINT, requestStop);
+    lumvo::test::SimulatedControl control;
+    control.honourXonXoff(true);
+    QFile out(QString::fromLocal8Bit(argv[2]));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        std::fprintf(stderr, "simulated machine: cannot write %s\n", argv[2]);
+        return 1;
+    }
+    const QByteArray link = argv[1];
+    ::unlink(link.constData());
+    if (::symlink(control.devicePath().toLocal8Bit().constData(), link.constData()) != 0) {
+        std::perror("simulated machine: link");
+        return 1;
+    }
+    qint64 written = 0;
+    const auto flush = [&] {
+        const QByteArray all = control.received();
+        if (all.size() > written) {
+            out.write(all.constData() + written, all.size() - written);
+            out.flush();
+            written = all.size();
+        }
+    };
+    while (!stopRequested) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        flush();
+    }
+    flush();
+    ::unlink(link.constData());
+
+    const QByteArray all = control.received();
+    const auto arrivals = control.arrivals();
+    const double seconds =
+        arrivals.size() > 1 ? std::chrono::duration<double>(arrivals.back().at - arrivals.front().at).count() : 0;
+    std::printf("simulated machine: received %lld bytes, %lld blocks ending CR LF, %lld ending LF alone; "
+                "%.2f s from first to last byte; port opened %d times\n",
+                static_cast<long long>(all.size()), static_cast<long long>(all.count("\r\n")),
+                static_cast<long long>(all.count('\n') - all.count("\r\n")), seconds,
+                control.count(lumvo::test::SimulatedControl::Event::PortOpened));
+    std::fflush(stdout);
+    return 0;
+}
