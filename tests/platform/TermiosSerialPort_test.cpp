@@ -472,9 +472,10 @@ TEST_F(TermiosPortTest, AWaitInTheEventLoopWakesForEachChangeOfTheLine) {
         yieldEventsNow(); // nothing left over from the case before
         raised = 0;
         c.make();
-        // Each wait could block for a minute: only the port's event ends it early.
+        // Each wait could block for a minute: only the port's event ends it early. The change can be visible
+        // from the I/O thread before its queued signal is delivered, so wait for both.
         const auto start = std::chrono::steady_clock::now();
-        while (!c.seen() && std::chrono::steady_clock::now() - start < 60s)
+        while ((!c.seen() || raised == 0) && std::chrono::steady_clock::now() - start < 60s)
             waitForEvents(60s);
         EXPECT_TRUE(c.seen());
         EXPECT_GT(raised, 0);
