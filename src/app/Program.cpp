@@ -1,9 +1,11 @@
 #include "app/Program.h"
 
+#include "app/EditorHostLink.h"
 #include "app/FlowButtons.h"
 #include "app/LineLamps.h"
 #include "app/MachinePortLink.h"
 #include "app/frmTerminal.h"
+#include "editor/EditorWindows.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ValueReaders.h"
 #include "foundation/modIniStorage.h"
@@ -91,6 +93,15 @@ Program::Program(Options options)
     terminal_->setUnattended(options_.unattended);
     platform::prompts().setOwner(terminal_.get());
 
+    // The editor windows: their table, the menu commands, the shutdown's save prompts and the command line.
+    editorHost_ = std::make_unique<EditorHostLink>(*terminal_);
+    editorWindows_ = std::make_unique<EditorWindows>(*editorHost_);
+    terminal_->setEditorWindows(editorWindows_.get());
+    terminal_->setCloseEditors([this] { return editorWindows_->closeAllWindows(); });
+    wireEditorCommands(*terminal_, *editorWindows_);
+    targets_.fileAlreadyOpen = [this](const QString& file) { editorWindows_->fileAlreadyOpen(file); };
+    targets_.openFileInNewWindow = [this](const QString& file) { editorWindows_->openFileInNewWindow(file); };
+
     connect(terminal_.get(), &frmTerminal::programEnded, this, &Program::ended);
 }
 
@@ -98,6 +109,9 @@ Program::~Program() {
     platform::prompts().setOwner(nullptr);
     delete flowButtons_;
     sendEngine_.reset();
+    // The table goes before the window whose tabs and controls it works on.
+    terminal_->setEditorWindows(nullptr);
+    editorWindows_.reset();
     mainWindowSlot_.reset();
     captionsSlot_.reset();
     terminal_.reset();
@@ -123,6 +137,7 @@ std::optional<int> Program::start(const QString& commandLine) {
                      options_.findProgram ? options_.findProgram : ProgramFinder(programOnPath));
     const CommandLine line = parseCommandLine(commandLine);
     terminal_->Form_Load();
+    editorWindows_->Form_Load();
     std::optional<int> outcome;
     if (line.kind == CommandLine::Kind::Empty)
         terminal_->show();

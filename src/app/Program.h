@@ -19,6 +19,8 @@
 
 namespace lumvo {
 
+class EditorHostLink;
+class EditorWindows;
 class FlowButtons;
 class PortLayer;
 class SendEngine;
@@ -67,6 +69,7 @@ public:
     PortLayer& portLayer() { return *portLayer_; }
     SendEngine& sendEngine() { return *sendEngine_; }
     CommandLineTargets& commandLineTargets() { return targets_; }
+    EditorWindows& editorWindows() { return *editorWindows_; }
 
 signals:
     // The main window's shutdown ran to its end.
@@ -88,6 +91,8 @@ private:
     std::unique_ptr<PortLayer> portLayer_;
     std::unique_ptr<PortLayerLink> portLink_;
     std::unique_ptr<SendEngine> sendEngine_;
+    std::unique_ptr<EditorHostLink> editorHost_;
+    std::unique_ptr<EditorWindows> editorWindows_;
     FlowButtons* flowButtons_ = nullptr;
     std::optional<platform::ServiceSlot<MainWindowLink>> mainWindowSlot_;
     std::optional<platform::ServiceSlot<MainWindowCaptions>> captionsSlot_;

@@ -32,6 +32,7 @@ class SerialPort;
 
 namespace lumvo {
 
+class EditorWindows;
 class LineLamps;
 class MachinePortLink;
 class ProgressBox;
@@ -115,6 +116,13 @@ public:
     QTabWidget* SSTab1() const { return SSTab1_; }
     QTabWidget* SSTab2() const { return SSTab2_; }
     platform::EditControl* txtTerm(int index) const { return txtTerm_.value(index); }
+    // The editor windows' controls from 1 up: txtTerm(index) made hidden in the place of txtTerm(0), and removed
+    // again when its window closes (frmTerminalEditors.cpp).
+    platform::EditControl* addEditorControl(int index);
+    void removeEditorControl(int index);
+    // The editor window table, given by the composition root; null until then.
+    void setEditorWindows(EditorWindows* windows) { editorWindows_ = windows; }
+    EditorWindows* editorWindows() const { return editorWindows_; }
     QWidget* xPercent() const { return xPercent_; }
     ProgressBox* picture1() const { return picture1_; }
     QLabel* lblStat(int index) const;
@@ -263,6 +271,7 @@ private:
     bool loaded_ = false;
     int firstVisibleBeforeSend_ = 0;
     QString fileDialogFolder_; // the program file dialog starts where the last choice was made
+    EditorWindows* editorWindows_ = nullptr;
 };
 
 } // namespace lumvo

@@ -22,6 +22,7 @@ struct FileDialogRequest {
     QString filter;    // "Programs (*.nc *.txt);;All files (*)"
     bool save = false; // save dialog instead of open
     bool multiple = false;
+    bool confirmOverwrite = true; // a save dialog asks before a chosen file is replaced
 };
 
 class Prompts {

@@ -81,7 +81,9 @@ std::optional<QString> WidgetPrompts::input(const QString& prompt, const QString
 QStringList WidgetPrompts::chooseFiles(const FileDialogRequest& r) {
     const QString start = r.fileName.isEmpty() ? r.folder : QDir(r.folder).filePath(r.fileName);
     if (r.save) {
-        const QString name = QFileDialog::getSaveFileName(owner(), r.title, start, r.filter);
+        const QFileDialog::Options options =
+            r.confirmOverwrite ? QFileDialog::Options{} : QFileDialog::Options{QFileDialog::DontConfirmOverwrite};
+        const QString name = QFileDialog::getSaveFileName(owner(), r.title, start, r.filter, nullptr, options);
         return name.isEmpty() ? QStringList{} : QStringList{name};
     }
     if (r.multiple)

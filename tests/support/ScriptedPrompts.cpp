@@ -61,6 +61,7 @@ std::optional<QString> ScriptedPrompts::input(const QString& prompt, const QStri
 
 QStringList ScriptedPrompts::chooseFiles(const platform::FileDialogRequest& request) {
     seen_.push_back({request.title, request.title, Buttons::OkCancel, platform::Icon::None, QStringLiteral("files")});
+    fileRequests_.push_back(request);
     if (files_.empty()) {
         ADD_FAILURE() << "unexpected file dialog: " << qPrintable(request.title);
         return {};

@@ -35,6 +35,8 @@ public:
     void setDefaultAnswer(std::optional<platform::Answer> a) { defaultAnswer_ = a; }
 
     const std::vector<RecordedPrompt>& seen() const { return seen_; }
+    // Every file dialog asked for, in order.
+    const std::vector<platform::FileDialogRequest>& fileRequests() const { return fileRequests_; }
     QStringList texts() const;
     QString lastText() const { return seen_.empty() ? QString() : seen_.back().text; }
     void clear() { seen_.clear(); }
@@ -53,6 +55,7 @@ private:
     std::deque<QString> folders_;
     std::optional<platform::Answer> defaultAnswer_;
     std::vector<RecordedPrompt> seen_;
+    std::vector<platform::FileDialogRequest> fileRequests_;
 };
 
 } // namespace lumvo::test
