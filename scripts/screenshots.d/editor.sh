@@ -14,12 +14,13 @@ shot 41-editor-close-prompt
 xdotool key Escape
 sleep 0.3
 
-# Undone back to the empty window, the two new windows close without a question.
-xdotool windowfocus --sync "$main" key ctrl+z ctrl+z ctrl+z ctrl+z ctrl+z
-for _ in 1 2; do
-    xdotool windowfocus --sync "$main" key alt+f Down Down Down Down Return
-    sleep 0.3
-done
+# The changed window is closed without saving (No), then the other new window, which asks nothing.
+xdotool windowfocus --sync "$main" key alt+f Down Down Down Down Return
+sleep 0.5
+xdotool key alt+n
+sleep 0.3
+xdotool windowfocus --sync "$main" key alt+f Down Down Down Down Return
+sleep 0.3
 
 # A program with NUL characters, opened with F9 while the check is switched on.
 printf 'O1000\0\0\nN10 G01 X1.\n' >"$LUMVO_HOME/nuls.nc"
