@@ -698,8 +698,17 @@ void EditorWindows::UpdatePos(int index) {
 void EditorWindows::onVertScroll(int index) {
     if (toolRunning_ || programState().transferMode != -1)
         return;
-    if (platform::EditControl* editor = txtTerm(index))
-        showStatus(QStringLiteral("Line %1 of %2").arg(editor->FirstVisibleLine()).arg(editor->LineCount()));
+    // The control reports the scroll while it paints; the status line, which lets events run, follows once
+    // the paint is over, and a burst of scrolling shows only where it ended.
+    if (scrollStatusPending_)
+        return;
+    scrollStatusPending_ = true;
+    QTimer::singleShot(0, this, [this, index] {
+        scrollStatusPending_ = false;
+        platform::EditControl* editor = txtTerm(index);
+        if (editor && !toolRunning_ && programState().transferMode == -1)
+            showStatus(QStringLiteral("Line %1 of %2").arg(editor->FirstVisibleLine()).arg(editor->LineCount()));
+    });
 }
 
 void EditorWindows::setToolRunning(bool running) {

@@ -118,7 +118,7 @@ private:
     int previousTab_ = 0;
     bool pasteKeySeen_ = false;
     bool toolRunning_ = false;
-    bool creating_ = false; // a window is being put together: its tab's selection is handled at the end
+    bool scrollStatusPending_ = false;
 };
 
 } // namespace lumvo

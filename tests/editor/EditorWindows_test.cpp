@@ -15,6 +15,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -604,13 +605,16 @@ TEST_F(EditorWindowsTest, StatusLineShowsTheCaretBlockAndTheScrolledLine) {
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(area->viewport(), &wheel);
     EXPECT_EQ(first.FirstVisibleLine(), 2);
-    QApplication::processEvents();
+    QDeadlineTimer deadline(5000);
+    while (mainWindow.statusTexts.last() != "Line 2 of 201" && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(mainWindow.statusTexts.last(), "Line 2 of 201");
 
     // Not while a transfer runs.
     programState().transferMode = 0;
     first.SetFirstVisibleLine(10);
-    QApplication::processEvents();
+    for (int pass = 0; pass < 3; ++pass)
+        QApplication::processEvents();
     EXPECT_EQ(mainWindow.statusTexts.last(), "Line 2 of 201");
     programState().transferMode = -1;
 }
