@@ -5,8 +5,9 @@
 //                     the goal is within 1.2 times the baseline;
 //   WindowScrollToEnd the window scrolled to its last line and painted;
 //   WindowSend        the window's text sent line by line over a pseudo-terminal to the simulated control,
-//                     checked byte for byte at the control.
-//   build/bin/editor_windows_bench
+//                     checked byte for byte at the control; range(0) lines (2 000 000: the whole program, which
+//                     takes minutes; 200 000 for a quick rate).
+//   build/bin/editor_windows_bench --benchmark_filter='Control|WindowOpen|Scroll|WindowSend/200000'
 #include "editor/EditorWindowHost.h"
 #include "editor/EditorWindows.h"
 #include "foundation/ProgramState.h"
@@ -34,11 +35,11 @@ namespace {
 constexpr int Lines = 2'000'000;
 
 // Every line a full block, padded to 25 bytes with CR LF.
-QByteArray programBytes() {
+QByteArray programBytes(int lines = Lines) {
     QByteArray bytes;
-    bytes.reserve(qsizetype(Lines) * 25);
+    bytes.reserve(qsizetype(lines) * 25);
     char line[64];
-    for (int n = 1; n <= Lines; ++n) {
+    for (int n = 1; n <= lines; ++n) {
         const int len = std::snprintf(line, sizeof line, "N%07d G01 X%03d.%d Y%02d.\r\n", n, n % 997, n % 10, n % 61);
         bytes.append(line, len);
     }
@@ -146,13 +147,16 @@ void WindowScrollToEnd(benchmark::State& state) {
 BENCHMARK(WindowScrollToEnd)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void WindowSend(benchmark::State& state) {
-    const QByteArray bytes = programBytes();
+    const int lines = int(state.range(0));
+    const QByteArray bytes = programBytes(lines);
+    setup().folder.write("send.nc", bytes);
+    const QString file = setup().folder.file("send.nc");
     for (auto _ : state) {
         state.PauseTiming();
         Host host;
         EditorWindows editors(host);
         editors.Form_Load();
-        editors.openFileInNewWindow(setup().path);
+        editors.openFileInNewWindow(file);
         test::SimulatedControl control;
         SaveSettingX("Ports", "COM1", control.devicePath());
         SaveSettingX("Machine1", "iBaudrate", "12"); // the fastest rate of the list
@@ -161,19 +165,22 @@ void WindowSend(benchmark::State& state) {
         PortLayer layer(*port);
         platform::EditControl hidden;
         SendEngine engine(*port, layer, hidden);
-        QString path = setup().path;
+        QString path = file;
         int blocks = 0;
+        const auto start = std::chrono::steady_clock::now();
         state.ResumeTiming();
         engine.sendTextBlock(path, true, *editors.currentEditor(), blocks);
-        const bool all = control.waitForBytes(bytes.size(), 300s);
+        const bool all = control.waitForBytes(bytes.size(), 600s);
         state.PauseTiming();
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!all || control.received() != bytes)
             state.SkipWithError("the control did not receive the program byte for byte");
         state.counters["MB"] = double(bytes.size()) / (1024 * 1024);
+        state.counters["lines_per_s"] = lines / wall;
         state.ResumeTiming();
     }
 }
-BENCHMARK(WindowSend)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(WindowSend)->Arg(30'000)->Arg(200'000)->Arg(Lines)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

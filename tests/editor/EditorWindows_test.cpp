@@ -272,6 +272,15 @@ TEST_F(EditorWindowsTest, MergeWindowAsksToSaveAndACancelledSaveAsKeepsIt) {
     EXPECT_EQ(prompts.texts().first(), "Do You Want To Save The Merged File?");
     EXPECT_FALSE(editors.editorSlots()[1].closed);
 
+    // Saved once, it is an ordinary window bound to its file that still counts as changed.
+    prompts.answerFiles({folder.file("joined.nc")});
+    editors.saveWindowToFile();
+    EXPECT_EQ(prompts.fileRequests().back().fileName, "Merge1.TXT");
+    EXPECT_EQ(folder.read("joined.nc"), "N1 G01\n");
+    EXPECT_FALSE(editors.editorSlots()[1].isMerge);
+    EXPECT_EQ(host.tabs->tabText(1), "joined.nc");
+    EXPECT_TRUE(editors.isModified(1));
+
     prompts.answer(Answer::No);
     EXPECT_TRUE(editors.closeMyFile());
 }
