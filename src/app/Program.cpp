@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/EditorHostLink.h"
 #include "app/FlowButtons.h"
 #include "app/LineLamps.h"
 #include "app/MachinePortLink.h"
@@ -7,6 +8,7 @@
 #include "app/TerminalReception.h"
 #include "app/frmCancelSend.h"
 #include "app/frmTerminal.h"
+#include "editor/EditorWindows.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ValueReaders.h"
 #include "foundation/modIniStorage.h"
@@ -104,6 +106,15 @@ Program::Program(Options options)
     sendStatus_ = std::make_unique<frmCancelSend>(*sendEngine_, terminal_.get());
     sendDispatch_ = std::make_unique<SendDispatch>(*sendEngine_);
 
+    // The editor windows: their table, the menu commands, the shutdown's save prompts and the command line.
+    editorHost_ = std::make_unique<EditorHostLink>(*terminal_);
+    editorWindows_ = std::make_unique<EditorWindows>(*editorHost_);
+    terminal_->setEditorWindows(editorWindows_.get());
+    terminal_->setCloseEditors([this] { return editorWindows_->closeAllWindows(); });
+    wireEditorCommands(*terminal_, *editorWindows_);
+    targets_.fileAlreadyOpen = [this](const QString& file) { editorWindows_->fileAlreadyOpen(file); };
+    targets_.openFileInNewWindow = [this](const QString& file) { editorWindows_->openFileInNewWindow(file); };
+
     // Every link of the program, in one place.
     terminal_->setPortLinks(portLink_.get(), portLink_.get());
     sendEngine_->setWindowLink(terminal_.get());
@@ -111,7 +122,7 @@ Program::Program(Options options)
     sendEngine_->setDispatchLink(sendDispatch_.get());
     sendStatus_->setPortIsUsb([this] { return portIsUsb(*port_); });
     sendStatus_->followMainWindow(terminal_.get());
-    terminal_->setSendLinks(sendEngine_.get(), nullptr);
+    terminal_->setSendLinks(sendEngine_.get(), editorWindows_.get());
     terminal_->setSaxComm1(port_.get());
     terminal_->setWindowCloser(&windowCloser_);
     terminal_->setUnattended(options_.unattended);
@@ -124,6 +135,7 @@ Program::Program(Options options)
     reception_->setWindow(receptionWindow_.get());
     reception_->setTools(receptionTools_.get());
     reception_->setAuditCopy(&keepAuditTrailCopy);
+    reception_->setEditors(editorWindows_.get());
     terminal_->setReception(reception_.get());
     terminal_->wireCommand(QStringLiteral("mnuReceive1"), [this] { terminal_->receiveFileToDisk(false); });
     terminal_->wireCommand(QStringLiteral("mnuReceiveAll"), [this] { terminal_->receiveFileToDisk(true); });
@@ -132,6 +144,17 @@ Program::Program(Options options)
     targets_.receiveFileToDisk = [this](bool receiveAll, const QString& file) {
         terminal_->receiveFileToDisk(receiveAll, file);
     };
+
+    // What the toolbars, the drop on Send and the launchers hand over; finding and printing in the editor
+    // come with their own windows.
+    TerminalRoutes routes;
+    routes.openFileInNewWindow = [this](const QString& file) { editorWindows_->openFileInNewWindow(file); };
+    routes.openFileIntoWindow = [this] { editorWindows_->openFileIntoWindow(); };
+    routes.saveWindowToFile = [this] { editorWindows_->saveWindowToFile(); };
+    routes.closeMyFile = [this] { editorWindows_->closeMyFile(); };
+    routes.windowClosed = [this](int window) { return editorWindows_->editorSlots().value(window).closed; };
+    routes.sendFileNoWindow = [this](const QString& file) { sendDispatch_->sendFileNoWindow(file); };
+    terminal_->setRoutes(std::move(routes));
 
     connect(terminal_.get(), &frmTerminal::programEnded, this, &Program::ended);
 }
@@ -144,6 +167,9 @@ Program::~Program() {
     sendStatus_.reset();
     sendDispatch_.reset();
     sendEngine_.reset();
+    // The table goes before the window whose tabs and controls it works on.
+    terminal_->setEditorWindows(nullptr);
+    editorWindows_.reset();
     mainWindowSlot_.reset();
     captionsSlot_.reset();
     terminal_.reset();
@@ -169,6 +195,7 @@ std::optional<int> Program::start(const QString& commandLine) {
                      options_.findProgram ? options_.findProgram : ProgramFinder(programOnPath));
     const CommandLine line = parseCommandLine(commandLine);
     terminal_->Form_Load();
+    editorWindows_->Form_Load();
     std::optional<int> outcome;
     if (line.kind == CommandLine::Kind::Empty)
         terminal_->show();

@@ -19,6 +19,8 @@
 
 namespace lumvo {
 
+class EditorHostLink;
+class EditorWindows;
 class FlowButtons;
 class PortLayer;
 class Reception;
@@ -74,6 +76,7 @@ public:
     Reception& reception() { return *reception_; }
     frmCancelSend& sendStatus() { return *sendStatus_; }
     CommandLineTargets& commandLineTargets() { return targets_; }
+    EditorWindows& editorWindows() { return *editorWindows_; }
 
 signals:
     // The main window's shutdown ran to its end.
@@ -100,6 +103,8 @@ private:
     std::unique_ptr<ReceivedProgramTools> receptionTools_;
     std::unique_ptr<frmCancelSend> sendStatus_;
     std::unique_ptr<SendDispatch> sendDispatch_;
+    std::unique_ptr<EditorHostLink> editorHost_;
+    std::unique_ptr<EditorWindows> editorWindows_;
     FlowButtons* flowButtons_ = nullptr;
     std::optional<platform::ServiceSlot<MainWindowLink>> mainWindowSlot_;
     std::optional<platform::ServiceSlot<MainWindowCaptions>> captionsSlot_;

@@ -36,6 +36,7 @@ class SerialPort;
 namespace lumvo {
 
 class EditorWindowsLink;
+class EditorWindows;
 class LineLamps;
 class SendEngine;
 class MachinePortLink;
@@ -121,6 +122,13 @@ public:
     QTabWidget* SSTab1() const { return SSTab1_; }
     QTabWidget* SSTab2() const { return SSTab2_; }
     platform::EditControl* txtTerm(int index) const { return txtTerm_.value(index); }
+    // The editor windows' controls from 1 up: txtTerm(index) made hidden in the place of txtTerm(0), and removed
+    // again when its window closes (frmTerminalEditors.cpp).
+    platform::EditControl* addEditorControl(int index);
+    void removeEditorControl(int index);
+    // The editor window table, given by the composition root; null until then.
+    void setEditorWindows(EditorWindows* windows) { editorWindows_ = windows; }
+    EditorWindows* editorWindows() const { return editorWindows_; }
     QWidget* xPercent() const { return xPercent_; }
     ProgressBox* picture1() const { return picture1_; }
     QLabel* lblStat(int index) const;
@@ -291,6 +299,7 @@ private:
     Reception* reception_ = nullptr;
     SendEngine* sendEngine_ = nullptr;
     EditorWindowsLink* editors_ = nullptr;
+    EditorWindows* editorWindows_ = nullptr;
 };
 
 } // namespace lumvo

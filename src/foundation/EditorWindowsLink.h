@@ -23,8 +23,8 @@ public:
     // Opens the file in a new window and tab with the editor's checks (NUL characters, zero length); false
     // when nothing was opened. An empty path opens a new untitled window.
     virtual bool openFileInNewWindow(const QString& path) = 0;
-    // Makes the window holding the file current (slots from 1, paths compared without regard to case), or
-    // opens it in a new window.
+    // Makes the window holding the file current (slots from 1; the same absolute path, as file names are
+    // case-sensitive here), or opens it in a new window.
     virtual void fileAlreadyOpen(const QString& path) = 0;
     // As fileAlreadyOpen, and a window that already held the file loads it again from disk.
     virtual void fileAlreadyOpen2(const QString& path) = 0;

@@ -4,6 +4,7 @@
 #include "app/WindowCloser.h"
 #include "app/frmTerminal.h"
 #include "app/frmVisibleCNC.h"
+#include "editor/EditorWindows.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modFileStuff.h"
 #include "foundation/modIniStorage.h"
@@ -351,8 +352,8 @@ TEST_F(ProgramTest, OpenAndReceiveCommandsShowTheWindowAndReachTheirTargetsOrSay
         EXPECT_EQ(program->start("?2?O?" + file), std::nullopt);
         EXPECT_TRUE(program->terminal().isVisible());
         EXPECT_EQ(programState().machineSection, "Machine2");
-        EXPECT_EQ(prompts.lastText(), "Opening A File In An Editor Window Is Not Available In This Version Of The "
-                                      "Program");
+        EXPECT_EQ(program->terminal().txtTerm(1)->Text(), "G01\n");
+        EXPECT_TRUE(prompts.seen().empty());
     }
     resetProgramState();
     QStringList calls;
@@ -383,9 +384,10 @@ TEST_F(ProgramTest, ShutdownAsksAboutAChangedEditorFirstAndCancelKeepsTheProgram
     auto program = makeProgram();
     program->start(QString());
     frmTerminal& window = program->terminal();
-    platform::EditControl* editor = window.txtTerm(0);
+    folder.write("part.nc", "G00\n");
     const QString saved = folder.file("part.nc");
-    editor->SetTag(saved);
+    ASSERT_TRUE(program->editorWindows().openFileInNewWindow(saved));
+    platform::EditControl* editor = window.txtTerm(1);
     editor->ReplaceWholeText("G01 X1.\n");
     ASSERT_TRUE(editor->Modified());
     fakePort->setOpen(true);

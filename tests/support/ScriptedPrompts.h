@@ -55,6 +55,7 @@ private:
     std::deque<QString> folders_;
     std::optional<platform::Answer> defaultAnswer_;
     std::vector<RecordedPrompt> seen_;
+    std::vector<platform::FileDialogRequest> fileRequests_;
 };
 
 } // namespace lumvo::test

@@ -1,0 +1,117 @@
+#include "app/EditorHostLink.h"
+
+#include "app/frmTerminal.h"
+#include "editor/EditorWindows.h"
+#include "foundation/modIniStorage.h"
+#include "platform/EditControl.h"
+#include "platform/Prompts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace lumvo {
+
+QTabWidget* EditorHostLink::tabStrip() {
+    return window_.SSTab1();
+}
+
+platform::EditControl* EditorHostLink::editorControl(int index) const {
+    return window_.txtTerm(index);
+}
+
+platform::EditControl* EditorHostLink::loadEditorControl(int index) {
+    return window_.addEditorControl(index);
+}
+
+void EditorHostLink::unloadEditorControl(int index) {
+    window_.removeEditorControl(index);
+}
+
+void EditorHostLink::setCaption(int index) {
+    window_.setCaption(index);
+}
+
+void EditorHostLink::showNoFileCaption() {
+    window_.setCaption(platform::programTitle());
+    window_.toolButton(1)->setEnabled(false);
+    for (const char* name : {"mnuSendWindow1", "mnuSendWindow2"}) {
+        if (QAction* item = window_.menuItem(QString::fromLatin1(name)))
+            item->setEnabled(false);
+    }
+}
+
+void EditorHostLink::showEditorArea() {
+    window_.SSTab1()->show();
+    window_.textboxTerm()->hide();
+}
+
+void EditorHostLink::editorFocused() {
+    window_.xPercent()->hide();
+}
+
+bool EditorHostLink::capitalsOn() const {
+    const QAction* item = window_.menuItem(QStringLiteral("mnuCapitalise2"));
+    return item && item->isChecked();
+}
+
+void EditorHostLink::addRecentOpened(const QString& file) {
+    if (recentOpened_)
+        recentOpened_(file);
+}
+
+void wireEditorCommands(frmTerminal& window, EditorWindows& editors) {
+    EditorWindows* e = &editors;
+    frmTerminal* w = &window;
+    window.wireCommand(QStringLiteral("mnuNew"), [e] { e->openFileInNewWindow(QString()); });
+    window.wireCommand(QStringLiteral("mnuOpen"), [e] { e->openFileIntoWindow(); });
+    window.wireCommand(QStringLiteral("mnuSave"), [e] { e->saveWindowToFile(); });
+    window.wireCommand(QStringLiteral("mnuSaveAs"), [e] { e->mnuSaveAs(); });
+    window.wireCommand(QStringLiteral("mnuClose"), [e, w] {
+        e->closeMyFile();
+        if (e->editorSlots().value(e->currentWindow()).closed)
+            w->setCaption(platform::programTitle());
+    });
+    window.wireCommand(QStringLiteral("mnuCut"), [e] { e->mnuCutProc(); });
+    window.wireCommand(QStringLiteral("mnuCopy"), [e] { e->mnuCopyProc(); });
+    window.wireCommand(QStringLiteral("mnuPaste"), [e] { e->mnuPasteMenu(); });
+    window.wireCommand(QStringLiteral("mnuUndo"), [e] { e->mnuUndoProc(); });
+    window.wireCommand(QStringLiteral("mnuRedo"), [e] { e->mnuRedoProc(); });
+    // The item ticks itself when chosen; the new state is kept for the next start.
+    window.wireCommand(QStringLiteral("mnuCapitalise2"), [w] {
+        const bool on = w->menuItem(QStringLiteral("mnuCapitalise2"))->isChecked();
+        SaveSettingX(QStringLiteral("Settings"), QStringLiteral("Capitalise"),
+                     on ? QStringLiteral("True") : QStringLiteral("False"));
+    });
+
+    // The clipboard and undo items follow the current window whenever the File or Edit menu opens.
+    auto setMenus = [e, w] {
+        platform::EditControl* editor = e->currentControl();
+        auto set = [w](const char* name, bool enabled) { w->menuItem(QString::fromLatin1(name))->setEnabled(enabled); };
+        set("mnuUndo", editor && editor->CanUndo());
+        set("mnuRedo", editor && editor->CanRedo());
+        const bool selection = editor && editor->SelLength() > 0;
+        set("mnuCut", selection);
+        set("mnuCopy", selection);
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        set("mnuPaste", data && data->hasText());
+    };
+    for (const char* name : {"mnuFileHeader", "mnuEditheader"}) {
+        if (QMenu* menu = window.menuItem(QString::fromLatin1(name))->menu())
+            QObject::connect(menu, &QMenu::aboutToShow, &window, setMenus);
+    }
+    // A menu closed again gives the keys back to every item, whatever the window holds now.
+    if (QMenu* edit = window.menuItem(QStringLiteral("mnuEditheader"))->menu()) {
+        QObject::connect(edit, &QMenu::aboutToHide, &window, [w] {
+            for (const char* name : {"mnuUndo", "mnuRedo", "mnuCut", "mnuCopy", "mnuPaste"})
+                w->menuItem(QString::fromLatin1(name))->setEnabled(true);
+        });
+    }
+}
+
+} // namespace lumvo

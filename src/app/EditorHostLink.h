@@ -1,0 +1,41 @@
+#pragma once
+// The main window as the editor window table sees it, and the editor commands of its menus and keys. The
+// composition root makes one of each and hands the table to the main window.
+
+#include "editor/EditorWindowHost.h"
+
+#include <functional>
+
+namespace lumvo {
+
+class EditorWindows;
+class frmTerminal;
+
+class EditorHostLink final : public EditorWindowHost {
+public:
+    explicit EditorHostLink(frmTerminal& window) : window_(window) {}
+
+    QTabWidget* tabStrip() override;
+    platform::EditControl* editorControl(int index) const override;
+    platform::EditControl* loadEditorControl(int index) override;
+    void unloadEditorControl(int index) override;
+    void setCaption(int index) override;
+    void showNoFileCaption() override;
+    void showEditorArea() override;
+    void editorFocused() override;
+    bool capitalsOn() const override;
+    void addRecentOpened(const QString& file) override;
+
+    // The recently opened files list, once it exists; until then nothing is listed.
+    void setRecentOpened(std::function<void(const QString&)> add) { recentOpened_ = std::move(add); }
+
+private:
+    frmTerminal& window_;
+    std::function<void(const QString&)> recentOpened_;
+};
+
+// New, Open, Save, Save As, Close, Cut, Copy, Paste, Undo, Redo and "Use Capital Letters" of the menus, the
+// Edit and File menus' item states, and Ctrl+Tab through the editor tabs.
+void wireEditorCommands(frmTerminal& window, EditorWindows& editors);
+
+} // namespace lumvo
