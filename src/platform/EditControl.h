@@ -99,7 +99,7 @@ public:
     void SetReadOnly(bool readOnly);
 
     // Colouring by address letter. Off while Highlight is off or a tool rewrites the text.
-    bool Highlight() const { return highlight_; }
+    bool Highlight() const override { return highlight_; }
     void SetHighlight(bool on) override;
     bool ToolRunning() const { return toolRunning_; }
     void SetToolRunning(bool running);

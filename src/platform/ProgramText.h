@@ -27,7 +27,8 @@ public:
     virtual bool LoadFromFile(const QString& path, QString* error = nullptr) = 0;
 
     // What a send does to the text it reads: colouring off while the lines go out, the line being sent
-    // scrolled to the top, the control enabled again at the end.
+    // scrolled to the top, the control enabled again at the end with the colouring it had.
+    virtual bool Highlight() const = 0;
     virtual void SetHighlight(bool on) = 0;
     virtual void SetFirstVisibleLine(int line) = 0;
     virtual void SetEnabled(bool enabled) = 0;

@@ -97,11 +97,13 @@ void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform:
     frame.eob = lineEob();
 
     bool accepted = false;
+    bool highlighted = txtWin.Highlight(); // a window the machine settings keep uncoloured stays so
     if (openFrame(frame)) {
         QString loadError;
         if (!fromWindow && !txtWin.LoadFromFile(sendFilename, &loadError)) {
             inform(loadError, platform::Icon::Exclamation);
         } else {
+            highlighted = txtWin.Highlight();
             txtWin.SetHighlight(false);
             if (txtWin.TextLength() == 0)
                 inform(QStringLiteral("Zero Length File"));
@@ -157,7 +159,7 @@ void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform:
         }
     }
     SaveSettingX(programState().machineSection, QStringLiteral("lastline"), QString::fromLatin1(frame.lastLine));
-    txtWin.SetHighlight(true);
+    txtWin.SetHighlight(highlighted);
     txtWin.SetEnabled(true);
     endFrame(frame);
 }

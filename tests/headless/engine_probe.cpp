@@ -38,6 +38,7 @@ public:
             *error = QStringLiteral("no files here");
         return false;
     }
+    bool Highlight() const override { return false; }
     void SetHighlight(bool) override {}
     void SetFirstVisibleLine(int) override {}
     void SetEnabled(bool) override {}

@@ -29,7 +29,11 @@ public:
     QString Tag() const override { return tag_; }
     int CaretLine() const override { return caretLine_; }
     bool LoadFromFile(const QString& path, QString* error = nullptr) override;
-    void SetHighlight(bool on) override { calls << QStringLiteral("highlight %1").arg(int(on)); }
+    bool Highlight() const override { return highlight_; }
+    void SetHighlight(bool on) override {
+        highlight_ = on;
+        calls << QStringLiteral("highlight %1").arg(int(on));
+    }
     void SetFirstVisibleLine(int line) override { calls << QStringLiteral("first line %1").arg(line); }
     void SetEnabled(bool enabled) override { calls << QStringLiteral("enabled %1").arg(int(enabled)); }
 
@@ -40,6 +44,7 @@ private:
     std::vector<QByteArray> lines_;
     QString tag_;
     bool modified_ = false;
+    bool highlight_ = true;
     int caretLine_ = 1;
 };
 

@@ -583,13 +583,19 @@ TEST_F(SendEngineTest, ARestartSendsTheSafeStartThenTheProgramFromItsBlock) {
 }
 
 TEST_F(SendEngineTest, TheSentTextScrollsWithTheLinesAndGetsItsColouringBack) {
-    test::MemoryProgramText text("G1\nG2\nM30\n", folder.file("part.nc"));
-    QString path = text.Tag();
-    int blocks = 0;
-    engine.sendTextBlock(path, true, text, blocks);
-    EXPECT_EQ(port.wire(), QByteArray("G1\r\nG2\r\nM30\r\n"));
-    EXPECT_EQ(text.calls,
-              (QStringList{"highlight 0", "first line 1", "first line 2", "first line 3", "highlight 1", "enabled 1"}));
+    for (const bool coloured : {true, false}) {
+        SCOPED_TRACE(coloured ? "coloured window" : "window without colouring");
+        const qsizetype before = port.wire().size();
+        test::MemoryProgramText text("G1\nG2\nM30\n", folder.file("part.nc"));
+        text.SetHighlight(coloured);
+        text.calls.clear();
+        QString path = text.Tag();
+        int blocks = 0;
+        engine.sendTextBlock(path, true, text, blocks);
+        EXPECT_EQ(port.wire().mid(before), QByteArray("G1\r\nG2\r\nM30\r\n"));
+        EXPECT_EQ(text.calls, (QStringList{"highlight 0", "first line 1", "first line 2", "first line 3",
+                                           QStringLiteral("highlight %1").arg(int(coloured)), "enabled 1"}));
+    }
 }
 
 TEST_F(SendEngineTest, ModesThatCannotStartPartWayRefuse) {
