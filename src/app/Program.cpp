@@ -5,6 +5,7 @@
 #include "app/MachinePortLink.h"
 #include "app/TerminalReception.h"
 #include "app/frmTerminal.h"
+#include "compare/frmFileCompare.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ValueReaders.h"
 #include "foundation/modIniStorage.h"
@@ -108,6 +109,12 @@ Program::Program(Options options)
     targets_.receiveFileToDisk = [this](bool receiveAll, const QString& file) {
         terminal_->receiveFileToDisk(receiveAll, file);
     };
+
+    // The compare window, opened idle from the File menu.
+    terminal_->wireCommand(QStringLiteral("mnuFC"), [this] {
+        programState().dialogResult.clear();
+        compare::frmFileCompare::open(terminal_.get());
+    });
 
     connect(terminal_.get(), &frmTerminal::programEnded, this, &Program::ended);
 }
