@@ -6,6 +6,7 @@
 #include "app/TerminalReception.h"
 #include "app/frmTerminal.h"
 #include "compare/frmFileCompare.h"
+#include "compare/frmSeek.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ValueReaders.h"
 #include "foundation/modIniStorage.h"
@@ -115,6 +116,17 @@ Program::Program(Options options)
         programState().dialogResult.clear();
         compare::frmFileCompare::open(terminal_.get());
     });
+
+    // The file search, for editing and for sending. Its editor link stays unset until the editor windows are
+    // put together here; a file found for sending goes to the disk sender.
+    const auto findFile = [this](int mode) {
+        compare::SeekLinks links;
+        links.refreshRecentOpenedMenu = [this] { terminal_->refreshRecentMenu(QStringLiteral("open")); };
+        links.sendFileNoWindow = [this](const QString&) { notAvailable(QStringLiteral("Sending A File From Disk")); };
+        compare::findFile(mode, links, terminal_.get());
+    };
+    terminal_->wireCommand(QStringLiteral("mnuFindFile"), [findFile] { findFile(0); });
+    terminal_->wireCommand(QStringLiteral("mnuFindFile2"), [findFile] { findFile(1); });
 
     connect(terminal_.get(), &frmTerminal::programEnded, this, &Program::ended);
 }
