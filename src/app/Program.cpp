@@ -5,6 +5,7 @@
 #include "app/MachinePortLink.h"
 #include "app/TerminalReception.h"
 #include "app/frmTerminal.h"
+#include "compare/frmComparator.h"
 #include "compare/frmFileCompare.h"
 #include "compare/frmSeek.h"
 #include "foundation/ProgramState.h"
@@ -127,6 +128,13 @@ Program::Program(Options options)
     };
     terminal_->wireCommand(QStringLiteral("mnuFindFile"), [findFile] { findFile(0); });
     terminal_->wireCommand(QStringLiteral("mnuFindFile2"), [findFile] { findFile(1); });
+    // The synchroniser of received and sent programs. The editor windows that show an updated file reload it
+    // once the editor windows are put together here.
+    terminal_->wireCommand(QStringLiteral("mnuSync"), [this] {
+        terminal_->hideFindWindow();
+        compare::frmComparator window({}, terminal_.get());
+        window.exec();
+    });
 
     connect(terminal_.get(), &frmTerminal::programEnded, this, &Program::ended);
 }

@@ -93,6 +93,12 @@ frmSeek::frmSeek(SeekLinks links, Mode mode, QWidget* parent) : QDialog(parent),
     dirList->setHeaderHidden(true);
     dirList->setMinimumHeight(150);
     dirList->installEventFilter(this);
+    // The model reads folders in the background and sorts their rows later: the folder that is open is
+    // shown again as they come in, until the operator highlights another.
+    connect(model_, &QFileSystemModel::directoryLoaded, this, [this] {
+        if (!openFolder_.isEmpty() && highlightedFolder() == openFolder_)
+            highlightFolder(openFolder_);
+    });
     Label1[1]->setBuddy(dirList);
     auto* criteria = new QGridLayout(Frame1);
     criteria->setContentsMargins(0, 0, 0, 0);
@@ -220,8 +226,10 @@ bool frmSeek::highlightFolder(const QString& folder) {
     const QModelIndex index = model_->index(QDir::cleanPath(folder));
     if (!index.isValid())
         return false;
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+        dirList->expand(parent);
     dirList->setCurrentIndex(index);
-    dirList->scrollTo(index);
+    dirList->scrollTo(index, QAbstractItemView::PositionAtCenter);
     return true;
 }
 
