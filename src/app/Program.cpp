@@ -115,7 +115,7 @@ Program::Program(Options options)
     // The compare window, opened idle from the File menu.
     terminal_->wireCommand(QStringLiteral("mnuFC"), [this] {
         programState().dialogResult.clear();
-        compare::frmFileCompare::open(terminal_.get());
+        compare::frmFileCompare::open(terminal_.get(), terminal_->txtSendWindow());
     });
 
     // The file search, for editing and for sending. Its editor link stays unset until the editor windows are

@@ -1,6 +1,7 @@
 #include "compare/frmFileCompare.h"
 
 #include "compare/CompareGridModel.h"
+#include "compare/ComparePrintout.h"
 #include "compare/CompareUpdate.h"
 #include "compare/frmGetFilesToCompare.h"
 #include "foundation/DialogKeys.h"
@@ -9,19 +10,25 @@
 #include "foundation/modFileStuff.h"
 #include "foundation/modIniStorage.h"
 #include "foundation/modLanguage.h"
+#include "platform/Clock.h"
+#include "platform/EditControl.h"
 #include "platform/EventYield.h"
+#include "platform/ProgramFolders.h"
 #include "platform/Prompts.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -132,6 +139,7 @@ void frmFileCompare::buildControls() {
     for (int i = 0; i < 4; ++i)
         connect(cmdMove[i], &QPushButton::clicked, this, [this, i] { cmdMove_Click(i); });
     connect(cmdQuit, &QPushButton::clicked, this, &frmFileCompare::cmdQuit_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmFileCompare::cmdPrint_Click);
     cmdUpdate->setEnabled(false);
     for (QPushButton* move : cmdMove)
         move->setEnabled(false);
@@ -332,8 +340,9 @@ void frmFileCompare::setBlockColour(int index, std::uint32_t colour) {
     LEDBreakout[index]->setStyleSheet(sheet);
 }
 
-void frmFileCompare::open(QWidget* parent) {
+void frmFileCompare::open(QWidget* parent, platform::EditControl* printControl) {
     frmFileCompare window(parent);
+    window.setPrintControl(printControl);
     const bool compareNow = programState().dialogResult == QLatin1String("~");
     window.show();
     if (compareNow)
@@ -342,11 +351,12 @@ void frmFileCompare::open(QWidget* parent) {
         window.exec();
 }
 
-void frmFileCompare::openComparing(QWidget* parent, const QString& original, const QString& modified) {
+void frmFileCompare::openComparing(QWidget* parent, const QString& original, const QString& modified,
+                                   platform::EditControl* printControl) {
     SaveSettingX(settings, QStringLiteral("FileCompare1"), original);
     SaveSettingX(settings, QStringLiteral("FileCompare2"), modified);
     programState().dialogResult = QStringLiteral("~");
-    open(parent);
+    open(parent, printControl);
 }
 
 void frmFileCompare::comparePending() {
@@ -397,6 +407,64 @@ void frmFileCompare::cmdUpdate_Click() {
     cmdUpdate->setEnabled(outcome == UpdateOutcome::Succeeded);
 }
 
+void frmFileCompare::cmdPrint_Click() {
+    printStopRequested_ = false;
+    const CompareResult& result = engine_.result();
+    if (result.grids[0].rowCount() <= 1 || result.grids[1].rowCount() <= 1)
+        return;
+    const QString printFile = AddDirSep(platform::programFolder()) + QStringLiteral("~~tempprint~~.tmp");
+    QFile::remove(printFile);
+    setRunning(true);
+    setProgress(0);
+    showProgress(true);
+    platform::yieldEventsNow();
+
+    PrintoutRequest request;
+    request.wholeFile = !optPrint[1]->isChecked();
+    request.sideBySideTab = SSTab1->currentIndex() == 0;
+    request.title = platform::programTitle();
+    request.original = GetSettingX(settings, QStringLiteral("FileCompare1"), QString());
+    request.modified = GetSettingX(settings, QStringLiteral("FileCompare2"), QString());
+    request.date = QLocale::system().toString(platform::clock().wallNow(), QLocale::ShortFormat);
+    request.resultText = txtResult->toPlainText();
+    QString error;
+    const PrintFileOutcome outcome = writePrintFile(
+        printFile, result, request,
+        [this] {
+            if (printStopRequested_)
+                return true;
+            platform::yieldEvents();
+            return printStopRequested_;
+        },
+        [this](qsizetype row, qsizetype rows) { setProgress(int(row * 100 / std::max<qsizetype>(rows, 1))); }, &error);
+    rememberTempFile(printFile);
+    if (outcome == PrintFileOutcome::Failed) {
+        // Nothing is printed from a print file that is not whole.
+        statusbar(QStringLiteral("Cannot write the print file ") + printFile + QStringLiteral(": ") + error);
+    } else if (printControl_) {
+        // The columns line up only in a fixed-pitch face; "Courier New" is not on every system.
+        QFont courier(QStringLiteral("Courier New"));
+        const QString face = QFontInfo(courier).fixedPitch()
+                                 ? QStringLiteral("Courier New")
+                                 : QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+        printControl_->SetBackColor(16777215);
+        printControl_->SetForeColor(0);
+        printControl_->SetFontName(face);
+        printControl_->SetFontSize(10);
+        printControl_->SetAutoIndent(true);
+        printControl_->LoadFromFile(printFile);
+        platform::yieldEventsNow();
+        printControl_->SetPrintJobName(platform::programTitle());
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        printControl_->PrintText();
+        QApplication::restoreOverrideCursor();
+    }
+    setRunning(false);
+    cmdUpdate->setEnabled(true);
+    showProgress(false);
+    platform::yieldEventsNow();
+}
+
 void frmFileCompare::cmdMove_Click(int index) {
     CompareResult& result = engine_.result();
     if (result.differences[0].isEmpty())
@@ -445,6 +513,7 @@ void frmFileCompare::cmdQuit_Click() {
         quitNow();
     } else if (cmdQuit->text() == stopCaption) {
         engine_.requestStop();
+        printStopRequested_ = true;
         cmdQuit->setText(quitCaption_);
         cmdQuit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
         platform::yieldEventsNow();

@@ -23,6 +23,10 @@ class QStackedWidget;
 class QTabWidget;
 class QTableView;
 
+namespace lumvo::platform {
+class EditControl;
+}
+
 namespace lumvo::compare {
 
 class CompareGridModel;
@@ -34,10 +38,11 @@ public:
     ~frmFileCompare() override;
 
     // Shows the window modally as its openers do, comparing at once when dialogResult is "~".
-    static void open(QWidget* parent);
+    static void open(QWidget* parent, platform::EditControl* printControl = nullptr);
     // The editor's pop-up compare and the synchroniser: the two files are stored as the pair to compare and
     // the window opens comparing them.
-    static void openComparing(QWidget* parent, const QString& original, const QString& modified);
+    static void openComparing(QWidget* parent, const QString& original, const QString& modified,
+                              platform::EditControl* printControl = nullptr);
 
     QPushButton* cmdCompare = nullptr;
     QPushButton* cmdUpdate = nullptr;
@@ -68,6 +73,9 @@ public:
 
     void cmdCompare_Click();
     void cmdUpdate_Click();
+    void cmdPrint_Click();
+    // The main window's hidden editing control that prints the print file (unset: nothing is printed).
+    void setPrintControl(platform::EditControl* control) { printControl_ = control; }
     void cmdMove_Click(int index); // First, Prev, Next, Last
     void cmdQuit_Click();
     void cmdPick_Click(int index);
@@ -114,6 +122,8 @@ private:
     QString quitCaption_;
     std::array<std::uint32_t, 3> blockColours_ = {16777215u, 255u, 65280u};
     bool quitting_ = false;
+    platform::EditControl* printControl_ = nullptr;
+    bool printStopRequested_ = false;
 };
 
 } // namespace lumvo::compare
