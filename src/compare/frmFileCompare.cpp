@@ -361,6 +361,8 @@ void frmFileCompare::openComparing(QWidget* parent, const QString& original, con
 
 void frmFileCompare::comparePending() {
     platform::yieldEventsNow();
+    if (quitting_)
+        return; // quit while it came up: nothing to compare for
     engine_.compareFiles[0] = GetSettingX(settings, QStringLiteral("FileCompare1"), QString());
     engine_.compareFiles[1] = GetSettingX(settings, QStringLiteral("FileCompare2"), QString());
     if (!FileExists(engine_.compareFiles[0]) || !FileExists(engine_.compareFiles[1])) {
@@ -372,7 +374,8 @@ void frmFileCompare::comparePending() {
         file = getShortPath(file);
     programState().dialogResult.clear();
     platform::yieldEventsNow();
-    engine_.runCompare();
+    if (!quitting_)
+        engine_.runCompare();
 }
 
 void frmFileCompare::cmdCompare_Click() {

@@ -2,6 +2,7 @@
 
 #include "foundation/DialogKeys.h"
 #include "foundation/EditorWindowsLink.h"
+#include "foundation/FolderFileLists.h"
 #include "foundation/MainWindowLink.h"
 #include "foundation/ProgramState.h"
 #include "foundation/RecentFiles.h"
@@ -27,7 +28,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStorageInfo>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -49,19 +49,6 @@ QLabel* namedLabel(const QString& name, const QString& caption, QWidget* parent)
     return label;
 }
 
-bool openable(const QString& folder) {
-    const QFileInfo info(folder);
-    return !folder.isEmpty() && info.isDir() && info.isReadable() && info.isExecutable();
-}
-
-QStringList startingPoints() {
-    QStringList points{QStringLiteral("/"), QDir::homePath()};
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
-        if (volume.isValid() && volume.isReady() && !points.contains(volume.rootPath()))
-            points << volume.rootPath();
-    return points;
-}
-
 } // namespace
 
 frmSeek::frmSeek(SeekLinks links, Mode mode, QWidget* parent) : QDialog(parent), links_(std::move(links)), mode_(mode) {
@@ -79,7 +66,7 @@ frmSeek::frmSeek(SeekLinks links, Mode mode, QWidget* parent) : QDialog(parent),
     Label1[2] = namedLabel(QStringLiteral("Label1(2)"), QStringLiteral("Drive:"), Frame1);
     drvList = new QComboBox(Frame1);
     drvList->setObjectName(QStringLiteral("drvList"));
-    drvList->addItems(startingPoints());
+    drvList->addItems(lumvo::startingPoints());
     Label1[1] = namedLabel(QStringLiteral("Label1(1)"), QStringLiteral("Directory:"), Frame1);
     model_ = new QFileSystemModel(this);
     // Dot folders are hidden folders: the list leaves them out as the walk does.
@@ -235,18 +222,14 @@ bool frmSeek::highlightFolder(const QString& folder) {
 
 bool frmSeek::openFolderAt(const QString& folder) {
     const QString clean = QDir::cleanPath(folder);
-    if (!openable(clean) || !highlightFolder(clean))
+    if (!openableFolder(clean) || !highlightFolder(clean))
         return false;
     openFolder_ = clean;
     dirList->expand(dirList->currentIndex());
-    int best = 0;
-    for (int i = 0; i < drvList->count(); ++i) {
-        const QString root = drvList->itemText(i);
-        const bool inside = root == QLatin1String("/") || clean == root || clean.startsWith(root + QLatin1Char('/'));
-        if (inside && root.size() > drvList->itemText(best).size())
-            best = i;
-    }
-    drvList->setCurrentIndex(best);
+    QStringList points;
+    for (int i = 0; i < drvList->count(); ++i)
+        points << drvList->itemText(i);
+    drvList->setCurrentIndex(startingPointOf(points, clean));
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "compare/frmComparator.h"
 
+#include "compare/frmFileCompare.h"
+
 #include "foundation/FolderFileWidgets.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
@@ -12,6 +14,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace lumvo::compare {
 namespace {
@@ -79,6 +83,33 @@ TEST_F(SyncTest, IdenticalFilesAreSaidIdenticalWithoutTheCompareWindow) {
     w.Command1[0]->click();
     EXPECT_EQ(prompts.texts(), QStringList{"Files Are Identical"});
     EXPECT_EQ(noOtherWindow.dialogsSeen(), 0);
+}
+
+TEST_F(SyncTest, DifferentFilesOpenTheCompareWindowComparingReceivedWithSent) {
+    put(received("O1.NC"), "G0 X1\nG1 X2\n");
+    put(sent("O1.NC"), "G0 X1\nG1 X3\n");
+    frmComparator w;
+    int rows = -1;
+    int polls = 0;
+    // The window shows itself before it compares: the step waits, on a generous bound, for the compare to end.
+    std::function<void(QWidget*)> quitOnceCompared = [&](QWidget* dialog) {
+        auto* compareWindow = qobject_cast<frmFileCompare*>(dialog);
+        ASSERT_TRUE(compareWindow);
+        const bool compared = !compareWindow->engine().running() && compareWindow->cmdUpdate->isEnabled();
+        if (!compared && ++polls < 2000) {
+            noOtherWindow.then(quitOnceCompared);
+            return;
+        }
+        rows = int(compareWindow->engine().result().grids[0].rowCount()) - 1;
+        compareWindow->cmdQuit->click();
+    };
+    noOtherWindow.then(quitOnceCompared);
+    w.Command1[0]->click();
+    EXPECT_TRUE(noOtherWindow.allStepsDone());
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(GetSettingX("Settings", "FileCompare1", ""), received("O1.NC"));
+    EXPECT_EQ(GetSettingX("Settings", "FileCompare2", ""), sent("O1.NC"));
+    EXPECT_TRUE(prompts.seen().empty());
 }
 
 TEST_F(SyncTest, UpdatingTheOnlyFileReplacesTheSentOneAndReloadsItsEditors) {
