@@ -3,7 +3,9 @@
 #include "app/frmTerminal.h"
 #include "editor/EditorWindows.h"
 #include "foundation/modIniStorage.h"
+#include "machines/MachineProfile.h"
 #include "platform/EditControl.h"
+#include "platform/ProgramFolders.h"
 #include "platform/Prompts.h"
 
 #include <QAction>
@@ -98,6 +100,12 @@ void wireEditorCommands(frmTerminal& window, EditorWindows& editors) {
         const bool selection = editor && editor->SelLength() > 0;
         set("mnuCut", selection);
         set("mnuCopy", selection);
+        // Synchronising needs two folders: the machine's send and receive folders, compared in any case.
+        const MachineSettings machine = MachineSettings::current();
+        const QString folder = platform::programFolder();
+        set("mnuSync",
+            machine.text(QStringLiteral("SendDirectory"), folder)
+                    .compare(machine.text(QStringLiteral("ReceiveDirectory"), folder), Qt::CaseInsensitive) != 0);
         const QMimeData* data = QApplication::clipboard()->mimeData();
         set("mnuPaste", data && data->hasText());
     };

@@ -8,6 +8,9 @@
 #include "app/TerminalReception.h"
 #include "app/frmCancelSend.h"
 #include "app/frmTerminal.h"
+#include "compare/frmComparator.h"
+#include "compare/frmFileCompare.h"
+#include "compare/frmSeek.h"
 #include "editor/EditorWindows.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ValueReaders.h"
@@ -155,6 +158,30 @@ Program::Program(Options options)
     routes.windowClosed = [this](int window) { return editorWindows_->editorSlots().value(window).closed; };
     routes.sendFileNoWindow = [this](const QString& file) { sendDispatch_->sendFileNoWindow(file); };
     terminal_->setRoutes(std::move(routes));
+
+    // The compare window, opened idle from the File menu.
+    terminal_->wireCommand(QStringLiteral("mnuFC"), [this] {
+        programState().dialogResult.clear();
+        compare::frmFileCompare::open(terminal_.get(), terminal_->txtSendWindow());
+    });
+
+    // The file search, for editing (in the editor windows) and for sending (from disk).
+    const auto findFile = [this](int mode) {
+        compare::SeekLinks links;
+        links.refreshRecentOpenedMenu = [this] { terminal_->refreshRecentMenu(QStringLiteral("open")); };
+        links.editors = editorWindows_.get();
+        links.sendFileNoWindow = [this](const QString& file) { sendDispatch_->sendFileNoWindow(file); };
+        compare::findFile(mode, links, terminal_.get());
+    };
+    terminal_->wireCommand(QStringLiteral("mnuFindFile"), [findFile] { findFile(0); });
+    terminal_->wireCommand(QStringLiteral("mnuFindFile2"), [findFile] { findFile(1); });
+    // The synchroniser of received and sent programs; editor windows showing an updated file reload it.
+    terminal_->wireCommand(QStringLiteral("mnuSync"), [this] {
+        terminal_->hideFindWindow();
+        compare::frmComparator window([this](const QString& path) { editorWindows_->reloadWindowsShowing(path); },
+                                      terminal_.get());
+        window.exec();
+    });
 
     connect(terminal_.get(), &frmTerminal::programEnded, this, &Program::ended);
 }

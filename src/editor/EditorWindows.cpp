@@ -283,6 +283,22 @@ void EditorWindows::loadCurrentFromFile(const QString& path) {
     editor->widget()->raise();
 }
 
+void EditorWindows::reloadWindowsShowing(const QString& path) {
+    const QString wanted = QFileInfo(path).absoluteFilePath();
+    for (int i = 0; i < slots_.size(); ++i) {
+        if (slots_[i].closed || slots_[i].filePath.isEmpty() ||
+            QFileInfo(slots_[i].filePath).absoluteFilePath() != wanted)
+            continue;
+        platform::EditControl* editor = txtTerm(i);
+        QString error;
+        if (editor && editor->LoadFromFile(path, &error))
+            slots_[i].modified = false;
+        else if (editor)
+            ask(QStringLiteral("The File ") + path + QStringLiteral(" Could Not Be Read\n") + error,
+                platform::Buttons::Ok, platform::Icon::Exclamation);
+    }
+}
+
 void EditorWindows::openFileIntoWindow() {
     MainWindowLink* window = mainWindowLink();
     if (!window)

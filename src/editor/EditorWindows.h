@@ -53,6 +53,9 @@ public:
     void fileAlreadyOpen(const QString& path) override;
     void fileAlreadyOpen2(const QString& path) override;
     void loadCurrentFromFile(const QString& path) override;
+    // Every window showing exactly this file loads it again from disk (the file was replaced under it); the
+    // current window stays current.
+    void reloadWindowsShowing(const QString& path);
     void openFileIntoWindow(); // the Open command
     // Closes the current window with its save prompts; false when the operator cancelled.
     bool closeMyFile();

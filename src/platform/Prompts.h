@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 
 class QWidget;
@@ -42,6 +43,12 @@ public:
 
     // Folder chooser; empty when cancelled.
     virtual QString chooseFolder(const QString& title, const QString& start) = 0;
+
+    // Colour chooser: the chosen colour as the settings store it (red in the low byte); nullopt when
+    // cancelled. Prompts without a screen have no chooser and answer as cancelled.
+    virtual std::optional<std::uint32_t> chooseColour(std::uint32_t /*initial*/, const QString& /*title*/ = {}) {
+        return std::nullopt;
+    }
 
     // The window the boxes belong to (may be null).
     void setOwner(QWidget* owner) { owner_ = owner; }

@@ -1,6 +1,7 @@
 #include "platform/WidgetPrompts.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -94,6 +95,14 @@ QStringList WidgetPrompts::chooseFiles(const FileDialogRequest& r) {
 
 QString WidgetPrompts::chooseFolder(const QString& title, const QString& start) {
     return QFileDialog::getExistingDirectory(owner(), title, start, QFileDialog::ShowDirsOnly);
+}
+
+std::optional<std::uint32_t> WidgetPrompts::chooseColour(std::uint32_t initial, const QString& title) {
+    const QColor start(int(initial & 0xff), int((initial >> 8) & 0xff), int((initial >> 16) & 0xff));
+    const QColor chosen = QColorDialog::getColor(start, owner(), title);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return std::uint32_t(chosen.red()) | std::uint32_t(chosen.green()) << 8 | std::uint32_t(chosen.blue()) << 16;
 }
 
 } // namespace lumvo::platform

@@ -11,6 +11,7 @@ public:
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& initial) override;
     QStringList chooseFiles(const FileDialogRequest& request) override;
     QString chooseFolder(const QString& title, const QString& start) override;
+    std::optional<std::uint32_t> chooseColour(std::uint32_t initial, const QString& title) override;
 };
 
 } // namespace lumvo::platform

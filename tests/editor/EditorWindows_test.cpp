@@ -186,6 +186,15 @@ TEST_F(EditorWindowsTest, AnOpenFileIsFoundByItsExactPathAndTheSecondFormReloads
     EXPECT_EQ(editors.currentWindow(), 1);
     EXPECT_EQ(host.controls[1]->Text(), "G01 X9.\n");
     EXPECT_EQ(editors.editorSlots().size(), 4);
+
+    // A file replaced under its window (the synchroniser's update) is loaded again there only.
+    folder.write("A.nc", "G03\n");
+    host.controls[3]->SetText("edited\n");
+    editors.reloadWindowsShowing(otherCase);
+    EXPECT_EQ(host.controls[3]->Text(), "G03\n");
+    EXPECT_FALSE(editors.isModified(3));
+    EXPECT_EQ(host.controls[1]->Text(), "G01 X9.\n");
+    EXPECT_EQ(editors.currentWindow(), 1);
 }
 
 TEST_F(EditorWindowsTest, OpenCommandOpensEveryChosenFileInTheDialogsOrder) {

@@ -82,4 +82,15 @@ QString ScriptedPrompts::chooseFolder(const QString& title, const QString&) {
     return a;
 }
 
+std::optional<std::uint32_t> ScriptedPrompts::chooseColour(std::uint32_t, const QString& title) {
+    seen_.push_back({title, title, Buttons::OkCancel, platform::Icon::None, QStringLiteral("colour")});
+    if (colours_.empty()) {
+        ADD_FAILURE() << "unexpected colour dialog: " << qPrintable(title);
+        return std::nullopt;
+    }
+    auto a = colours_.front();
+    colours_.pop_front();
+    return a;
+}
+
 } // namespace lumvo::test

@@ -18,7 +18,7 @@ struct RecordedPrompt {
     QString title;
     platform::Buttons buttons = platform::Buttons::Ok;
     platform::Icon icon = platform::Icon::None;
-    QString kind; // "message", "input", "files", "folder"
+    QString kind; // "message", "input", "files", "folder", "colour"
 };
 
 class ScriptedPrompts final : public platform::Prompts {
@@ -32,6 +32,7 @@ public:
     }
     void answerFiles(QStringList files) { files_.push_back(std::move(files)); }
     void answerFolder(QString folder) { folders_.push_back(std::move(folder)); }
+    void answerColour(std::optional<std::uint32_t> colour) { colours_.push_back(colour); }
     void setDefaultAnswer(std::optional<platform::Answer> a) { defaultAnswer_ = a; }
 
     const std::vector<RecordedPrompt>& seen() const { return seen_; }
@@ -40,19 +41,23 @@ public:
     QStringList texts() const;
     QString lastText() const { return seen_.empty() ? QString() : seen_.back().text; }
     void clear() { seen_.clear(); }
-    bool allAnswersUsed() const { return answers_.empty() && inputs_.empty() && files_.empty() && folders_.empty(); }
+    bool allAnswersUsed() const {
+        return answers_.empty() && inputs_.empty() && files_.empty() && folders_.empty() && colours_.empty();
+    }
 
     platform::Answer message(const QString& text, platform::Buttons buttons, platform::Icon icon, const QString& title,
                              int defaultButton) override;
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& initial) override;
     QStringList chooseFiles(const platform::FileDialogRequest& request) override;
     QString chooseFolder(const QString& title, const QString& start) override;
+    std::optional<std::uint32_t> chooseColour(std::uint32_t initial, const QString& title) override;
 
 private:
     std::deque<platform::Answer> answers_;
     std::deque<std::pair<bool, QString>> inputs_; // (answered, text)
     std::deque<QStringList> files_;
     std::deque<QString> folders_;
+    std::deque<std::optional<std::uint32_t>> colours_;
     std::optional<platform::Answer> defaultAnswer_;
     std::vector<RecordedPrompt> seen_;
     std::vector<platform::FileDialogRequest> fileRequests_;

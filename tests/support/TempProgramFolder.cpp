@@ -27,6 +27,7 @@ TempProgramFolder::TempProgramFolder()
     : home_("LUMVO_HOME", home()), system_("LUMVO_SYSTEM_DIR", system()), dataHome_("XDG_DATA_HOME", root() + "/xdg") {
     QDir().mkpath(home());
     QDir().mkpath(system());
+    QDir().mkpath(root() + "/xdg");
     resetProgramState();
     programState().settingsFile = TheIni();
     programState().languageFile = TheLanguageIni();
