@@ -1,7 +1,9 @@
 #include "app/Program.h"
 
+#include "app/DebugTerminal.h"
 #include "app/FlowButtons.h"
 #include "app/LineLamps.h"
+#include "app/frmLoopBack.h"
 #include "app/MachinePortLink.h"
 #include "app/TerminalReception.h"
 #include "app/frmTerminal.h"
@@ -108,6 +110,16 @@ Program::Program(Options options)
     targets_.receiveFileToDisk = [this](bool receiveAll, const QString& file) {
         terminal_->receiveFileToDisk(receiveAll, file);
     };
+
+    // The debug terminal on the main window's port; FLY opens its on-the-fly settings window.
+    debugTerminal_ = new DebugTerminal(*terminal_, *port_, *portLayer_);
+    terminal_->setDebugTerminal(debugTerminal_);
+    connect(flowButtons_, &FlowButtons::onTheFlySettingsRequested, debugTerminal_,
+            &DebugTerminal::showOnTheFlySettings);
+    terminal_->wireCommand(QStringLiteral("mnuLoopBack"), [this] {
+        frmLoopBack test(*port_, *portLayer_, makeSerialPort(), terminal_.get());
+        test.exec();
+    });
 
     connect(terminal_.get(), &frmTerminal::programEnded, this, &Program::ended);
 }

@@ -19,6 +19,7 @@
 
 namespace lumvo {
 
+class DebugTerminal;
 class FlowButtons;
 class PortLayer;
 class Reception;
@@ -70,6 +71,7 @@ public:
     PortLayer& portLayer() { return *portLayer_; }
     SendEngine& sendEngine() { return *sendEngine_; }
     Reception& reception() { return *reception_; }
+    DebugTerminal& debugTerminal() { return *debugTerminal_; }
     CommandLineTargets& commandLineTargets() { return targets_; }
 
 signals:
@@ -96,6 +98,7 @@ private:
     std::unique_ptr<TerminalReception> receptionWindow_;
     std::unique_ptr<ReceivedProgramTools> receptionTools_;
     FlowButtons* flowButtons_ = nullptr;
+    DebugTerminal* debugTerminal_ = nullptr; // owned by the main window
     std::optional<platform::ServiceSlot<MainWindowLink>> mainWindowSlot_;
     std::optional<platform::ServiceSlot<MainWindowCaptions>> captionsSlot_;
     LocalSocketWindowCloser windowCloser_;

@@ -35,6 +35,7 @@ class SerialPort;
 
 namespace lumvo {
 
+class DebugTerminal;
 class LineLamps;
 class MachinePortLink;
 class ProgressBox;
@@ -185,6 +186,8 @@ public:
     void openTerminalWindow();
     // The reception that receiveFileToDisk starts and stops, given by the composition root.
     void setReception(Reception* reception) { reception_ = reception; }
+    // The debug terminal that openTerminalWindow toggles, given by the composition root.
+    void setDebugTerminal(DebugTerminal* debugTerminal) { debugTerminal_ = debugTerminal; }
 
     // The toolbars and the menu bar in control order, for the caption dialogs.
     QList<QAbstractButton*> toolBarButtons(int bar) const override;
@@ -284,6 +287,7 @@ private:
     int firstVisibleBeforeSend_ = 0;
     ProgramFileDialog fileDialog_; // one dialog: its last name and folder stay from one use to the next
     Reception* reception_ = nullptr;
+    DebugTerminal* debugTerminal_ = nullptr;
 };
 
 } // namespace lumvo
