@@ -5,6 +5,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/ValueReaders.h"
 #include "foundation/modIniStorage.h"
+#include "machines/EndOfBlockAnalysis.h"
 #include "platform/Clock.h"
 #include "platform/EventYield.h"
 #include "platform/SerialPort.h"
@@ -105,6 +106,7 @@ void DebugTerminal::openTerminalWindow() {
     terminal_.SSTab1()->hide();
     terminal_.resetMainButtons(false);
     box->clear();
+    recentBytes_.clear();
     box->show();
     box->setFocus();
     box->raise();
@@ -192,6 +194,9 @@ void DebugTerminal::readStep() {
     if (programState().characterSet == 1)
         data = returnEIA(codeTable_, data);
     receivedByteCount_ += data.size();
+    recentBytes_ += data;
+    if (recentBytes_.size() > debugBoxCap)
+        recentBytes_.remove(0, recentBytes_.size() - debugBoxCap);
     formatDebugText(*terminal_.textboxTerm(), data, false);
     // The count on the status line at most every 100 ms: a fast line brings many pieces.
     const auto now = platform::clock().monotonic();
@@ -210,8 +215,23 @@ void DebugTerminal::mnuDebug_Click(int index) {
 }
 
 void DebugTerminal::clearDebug() {
-    terminal_.textboxTerm()->clear();
+    clearText();
     receivedByteCount_ = 0;
+}
+
+void DebugTerminal::clearText() {
+    terminal_.textboxTerm()->clear();
+    recentBytes_.clear();
+}
+
+void DebugTerminal::getEndOfBlock() {
+    struct Received final : ReceivedTextSource {
+        QByteArray bytes;
+        QByteArray receivedText() const override { return bytes; }
+    } received;
+    received.bytes = recentBytes_;
+    if (!terminal_.textboxTerm()->document()->isEmpty())
+        analyseReceivedData(0, received);
 }
 
 frmScrollProtocols* DebugTerminal::protocolsWindow() const {

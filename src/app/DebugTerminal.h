@@ -42,6 +42,11 @@ public:
     // The Debug Window menu: a display mode (0 to 4) chosen, and Clear Debug.
     void mnuDebug_Click(int index);
     void clearDebug();
+    // The pop-up's Clear Terminal: the text alone, the count stays.
+    void clearText();
+    // The pop-up's Get End Of Block: the end-of-block style of what came, offered as the machine's. The box
+    // shows every line end as a line break, so the bytes as they came are analysed, not the box's text.
+    void getEndOfBlock();
 
     // FLY: the on-the-fly line settings window, one at a time.
     void showOnTheFlySettings();
@@ -66,6 +71,7 @@ private:
     QPointer<frmScrollProtocols> protocols_;
     std::function<void(bool, const QPoint&)> popup_;
     qint64 receivedByteCount_ = 0;
+    QByteArray recentBytes_; // the latest bytes received, as many as the box shows at most
     bool inTick_ = false;
     std::chrono::milliseconds countShownAt_{};
 };

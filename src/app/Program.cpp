@@ -4,6 +4,7 @@
 #include "app/FlowButtons.h"
 #include "app/LineLamps.h"
 #include "app/frmLoopBack.h"
+#include "app/frmMenus.h"
 #include "app/MachinePortLink.h"
 #include "app/TerminalReception.h"
 #include "app/frmTerminal.h"
@@ -116,6 +117,13 @@ Program::Program(Options options)
     terminal_->setDebugTerminal(debugTerminal_);
     connect(flowButtons_, &FlowButtons::onTheFlySettingsRequested, debugTerminal_,
             &DebugTerminal::showOnTheFlySettings);
+    menus_ = new frmMenus(*terminal_, *port_, terminal_.get());
+    menus_->setAction(QStringLiteral("mnuClearTerminal"), [this] { debugTerminal_->clearText(); });
+    menus_->setAction(QStringLiteral("mnuGetEOB"), [this] { debugTerminal_->getEndOfBlock(); });
+    debugTerminal_->setPopupMenu([this](bool receiving, const QPoint& at) {
+        menus_->prepareTerminalMenu(programState().debugDisplayMode);
+        menus_->showPopup(receiving ? 2 : 1, at);
+    });
     terminal_->wireCommand(QStringLiteral("mnuLoopBack"), [this] {
         frmLoopBack test(*port_, *portLayer_, makeSerialPort(), terminal_.get());
         test.exec();

@@ -21,6 +21,7 @@ namespace lumvo {
 
 class DebugTerminal;
 class FlowButtons;
+class frmMenus;
 class PortLayer;
 class Reception;
 class ReceivedProgramTools;
@@ -72,6 +73,8 @@ public:
     SendEngine& sendEngine() { return *sendEngine_; }
     Reception& reception() { return *reception_; }
     DebugTerminal& debugTerminal() { return *debugTerminal_; }
+    // The pop-up menus of the editor windows and the debug terminal.
+    frmMenus& popupMenus() { return *menus_; }
     CommandLineTargets& commandLineTargets() { return targets_; }
 
 signals:
@@ -99,6 +102,7 @@ private:
     std::unique_ptr<ReceivedProgramTools> receptionTools_;
     FlowButtons* flowButtons_ = nullptr;
     DebugTerminal* debugTerminal_ = nullptr; // owned by the main window
+    frmMenus* menus_ = nullptr;              // owned by the main window
     std::optional<platform::ServiceSlot<MainWindowLink>> mainWindowSlot_;
     std::optional<platform::ServiceSlot<MainWindowCaptions>> captionsSlot_;
     LocalSocketWindowCloser windowCloser_;
