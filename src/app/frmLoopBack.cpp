@@ -75,6 +75,8 @@ frmLoopBack::frmLoopBack(platform::SerialPort& mainPort, PortLayer& mainLayer,
         buttons->addWidget(button);
     }
     column->addLayout(buttons);
+    // Enter or Space sends the test line at once.
+    Command1_[0]->setFocus();
 
     timReceiveFile_ = new QTimer(this);
     timReceiveFile_->setObjectName(QStringLiteral("timReceiveFile"));

@@ -305,6 +305,13 @@ TEST(DebugTerminalOverPty, ABurstOf64KilobytesShowsInOrderWhileTheWindowStaysRes
     EXPECT_EQ(shown, QString::fromLatin1(burst).right(shown.size()));
     EXPECT_LT(longestStall, 50);
 
+    // Keys go to the machine over the real port too.
+    for (const auto& [key, text] : {std::pair{Qt::Key_M, "M"}, std::pair{Qt::Key_Return, "\r"}}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(program.terminal().textboxTerm(), &press);
+    }
+    EXPECT_TRUE(control.waitFor([&] { return control.received() == "M\r"; }));
+
     program.terminal().toolButton(5)->click();
     EXPECT_EQ(programState().transferMode, -1);
 }
