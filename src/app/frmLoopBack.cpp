@@ -119,9 +119,11 @@ void frmLoopBack::Command1_Click(int index) {
     switch (index) {
     case 0: {
         const QDateTime now = platform::clock().wallNow();
-        const QString text = QStringLiteral("HELLO WORLD - ") + QLocale().toString(now.date(), QLocale::ShortFormat) +
-                             QLatin1Char(' ') + QLocale().toString(now.time(), QLocale::LongFormat) +
-                             QStringLiteral("\r\n");
+        // The date and the time to the second in the operator's format, without the time zone.
+        const QLocale locale;
+        const QString timeFormat = locale.timeFormat(QLocale::LongFormat).remove(QLatin1Char('t')).trimmed();
+        const QString text = QStringLiteral("HELLO WORLD - ") + locale.toString(now.date(), QLocale::ShortFormat) +
+                             QLatin1Char(' ') + locale.toString(now.time(), timeFormat) + QStringLiteral("\r\n");
         if (SaxComm1->isOpen())
             SaxComm1->write(text.toLatin1());
         appendTerminalText(*Text1_[0], text);
