@@ -315,3 +315,38 @@ TEST(DebugTerminalOverPty, ABurstOf64KilobytesShowsInOrderWhileTheWindowStaysRes
     program.terminal().toolButton(5)->click();
     EXPECT_EQ(programState().transferMode, -1);
 }
+
+TEST(DebugTerminal, OnlyYesStoresTheSettingsAndUnchangedSettingsAskNothing) {
+    const struct {
+        bool change;
+        std::optional<platform::Answer> answer;
+        QString storedRate;
+    } cases[] = {
+        {true, platform::Answer::Yes, "stored"},
+        {true, platform::Answer::No, ""},
+        {false, std::nullopt, ""}, // changed and changed back counts as unchanged
+    };
+    for (const auto& c : cases) {
+        test::TempProgramFolder folder;
+        test::VirtualClock clock;
+        test::ScriptedPrompts prompts;
+        FakeProgram p;
+        p.toggle();
+        p.window().flowButtons()[2]->click();
+        frmScrollProtocols* fly = p.program->debugTerminal().protocolsWindow();
+        ASSERT_NE(fly, nullptr);
+        const QString before = p.port->settings();
+        fly->cboSpeed()->setCurrentText("2400");
+        if (!c.change)
+            fly->cboSpeed()->setCurrentText(before.section(',', 0, 0));
+        if (c.answer)
+            prompts.answer(*c.answer);
+        fly->close();
+        EXPECT_EQ(prompts.texts().size(), c.answer ? 1 : 0);
+        EXPECT_EQ(GetSettingX(programState().machineSection, "iBaudrate", ""),
+                  c.storedRate.isEmpty() ? "" : QString::number(currentBaudRates().indexOf("2400")));
+        // The port keeps what was picked, stored or not.
+        EXPECT_EQ(p.port->settings().section(',', 0, 0), c.change ? "2400" : before.section(',', 0, 0));
+        p.toggle();
+    }
+}
