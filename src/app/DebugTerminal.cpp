@@ -241,6 +241,9 @@ frmScrollProtocols* DebugTerminal::protocolsWindow() const {
 void DebugTerminal::showOnTheFlySettings() {
     if (protocols_ && protocols_->protocolsWindowOpen())
         return;
+    // A window closed earlier may still wait for its deletion: each opening loads a fresh one.
+    if (protocols_ && !protocols_->isVisible())
+        delete protocols_.data();
     if (!protocols_)
         protocols_ = new frmScrollProtocols(SaxComm1, terminal_.cmbCNCVisible(), &terminal_);
     protocols_->show();

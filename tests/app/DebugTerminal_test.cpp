@@ -21,9 +21,11 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -348,5 +350,41 @@ TEST(DebugTerminal, OnlyYesStoresTheSettingsAndUnchangedSettingsAskNothing) {
         // The port keeps what was picked, stored or not.
         EXPECT_EQ(p.port->settings().section(',', 0, 0), c.change ? "2400" : before.section(',', 0, 0));
         p.toggle();
+    }
+}
+
+TEST(DebugTerminal, TheOnTheFlyWindowComesBackOnTheScreen) {
+    test::TempProgramFolder folder;
+    test::VirtualClock clock;
+    test::ScriptedPrompts prompts;
+    FakeProgram p;
+    p.toggle();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // Stored places in twips (15 a pixel); a window that only reaches past the bottom edge stays where it was.
+    const struct {
+        int left, top;
+        bool flushRight, flushBottom;
+        int expectedTop;
+    } cases[] = {
+        {100000, 150, true, false, 10},
+        {150, 100000, false, true, 0},
+        {-3000, (screen.height() - 20) * 15, false, false, screen.height() - 20},
+    };
+    for (const auto& c : cases) {
+        SaveSettingX("Settings", "ProTX", c.left);
+        SaveSettingX("Settings", "ProTY", c.top);
+        p.window().flowButtons()[2]->click();
+        frmScrollProtocols* fly = p.program->debugTerminal().protocolsWindow();
+        ASSERT_NE(fly, nullptr);
+        const QRect placed = fly->frameGeometry();
+        if (c.flushRight)
+            EXPECT_EQ(placed.right(), screen.right());
+        else
+            EXPECT_EQ(placed.left(), c.left < 0 ? 0 : c.left / 15);
+        if (c.flushBottom)
+            EXPECT_EQ(placed.bottom(), screen.bottom());
+        else
+            EXPECT_EQ(placed.top(), c.expectedTop);
+        fly->close();
     }
 }
