@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/DebugTerminal.h"
 #include "app/EditorHostLink.h"
 #include "app/FlowButtons.h"
 #include "app/LineLamps.h"
@@ -7,6 +8,8 @@
 #include "app/SendDispatch.h"
 #include "app/TerminalReception.h"
 #include "app/frmCancelSend.h"
+#include "app/frmLoopBack.h"
+#include "app/frmMenus.h"
 #include "app/frmTerminal.h"
 #include "compare/frmComparator.h"
 #include "compare/frmFileCompare.h"
@@ -181,6 +184,23 @@ Program::Program(Options options)
         compare::frmComparator window([this](const QString& path) { editorWindows_->reloadWindowsShowing(path); },
                                       terminal_.get());
         window.exec();
+    });
+
+    // The debug terminal on the main window's port; FLY opens its on-the-fly settings window.
+    debugTerminal_ = new DebugTerminal(*terminal_, *port_, *portLayer_);
+    terminal_->setDebugTerminal(debugTerminal_);
+    connect(flowButtons_, &FlowButtons::onTheFlySettingsRequested, debugTerminal_,
+            &DebugTerminal::showOnTheFlySettings);
+    menus_ = new frmMenus(*terminal_, *port_, terminal_.get());
+    menus_->setAction(QStringLiteral("mnuClearTerminal"), [this] { debugTerminal_->clearText(); });
+    menus_->setAction(QStringLiteral("mnuGetEOB"), [this] { debugTerminal_->getEndOfBlock(); });
+    debugTerminal_->setPopupMenu([this](bool receiving, const QPoint& at) {
+        menus_->prepareTerminalMenu(programState().debugDisplayMode);
+        menus_->showPopup(receiving ? 2 : 1, at);
+    });
+    terminal_->wireCommand(QStringLiteral("mnuLoopBack"), [this] {
+        frmLoopBack test(*port_, *portLayer_, makeSerialPort(), terminal_.get());
+        test.exec();
     });
 
     connect(terminal_.get(), &frmTerminal::programEnded, this, &Program::ended);

@@ -21,7 +21,9 @@ namespace lumvo {
 
 class EditorHostLink;
 class EditorWindows;
+class DebugTerminal;
 class FlowButtons;
+class frmMenus;
 class PortLayer;
 class Reception;
 class ReceivedProgramTools;
@@ -75,6 +77,9 @@ public:
     SendEngine& sendEngine() { return *sendEngine_; }
     Reception& reception() { return *reception_; }
     frmCancelSend& sendStatus() { return *sendStatus_; }
+    DebugTerminal& debugTerminal() { return *debugTerminal_; }
+    // The pop-up menus of the editor windows and the debug terminal.
+    frmMenus& popupMenus() { return *menus_; }
     CommandLineTargets& commandLineTargets() { return targets_; }
     EditorWindows& editorWindows() { return *editorWindows_; }
 
@@ -106,6 +111,8 @@ private:
     std::unique_ptr<EditorHostLink> editorHost_;
     std::unique_ptr<EditorWindows> editorWindows_;
     FlowButtons* flowButtons_ = nullptr;
+    DebugTerminal* debugTerminal_ = nullptr; // owned by the main window
+    frmMenus* menus_ = nullptr;              // owned by the main window
     std::optional<platform::ServiceSlot<MainWindowLink>> mainWindowSlot_;
     std::optional<platform::ServiceSlot<MainWindowCaptions>> captionsSlot_;
     LocalSocketWindowCloser windowCloser_;

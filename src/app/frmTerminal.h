@@ -37,6 +37,7 @@ namespace lumvo {
 
 class EditorWindowsLink;
 class EditorWindows;
+class DebugTerminal;
 class LineLamps;
 class SendEngine;
 class MachinePortLink;
@@ -198,6 +199,8 @@ public:
     void openTerminalWindow();
     // The reception that receiveFileToDisk starts and stops, given by the composition root.
     void setReception(Reception* reception) { reception_ = reception; }
+    // The debug terminal that openTerminalWindow toggles, given by the composition root.
+    void setDebugTerminal(DebugTerminal* debugTerminal) { debugTerminal_ = debugTerminal; }
 
     // The toolbars and the menu bar in control order, for the caption dialogs.
     QList<QAbstractButton*> toolBarButtons(int bar) const override;
@@ -300,6 +303,7 @@ private:
     SendEngine* sendEngine_ = nullptr;
     EditorWindowsLink* editors_ = nullptr;
     EditorWindows* editorWindows_ = nullptr;
+    DebugTerminal* debugTerminal_ = nullptr;
 };
 
 } // namespace lumvo

@@ -1,10 +1,14 @@
 // The debug terminal on the machine's port.
+#include "app/DebugTerminal.h"
 #include "app/frmTerminal.h"
 
 namespace lumvo {
 
 void frmTerminal::openTerminalWindow() {
-    statusbar(QStringLiteral("The debug terminal is not available in this build"));
+    if (debugTerminal_)
+        debugTerminal_->openTerminalWindow();
+    else
+        statusbar(QStringLiteral("The debug terminal is not available in this build"));
 }
 
 } // namespace lumvo

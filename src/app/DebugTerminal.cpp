@@ -1,0 +1,273 @@
+#include "app/DebugTerminal.h"
+
+#include "app/frmScrollProtocols.h"
+#include "app/frmTerminal.h"
+#include "foundation/ProgramState.h"
+#include "foundation/ValueReaders.h"
+#include "foundation/modIniStorage.h"
+#include "machines/EndOfBlockAnalysis.h"
+#include "platform/Clock.h"
+#include "platform/EventYield.h"
+#include "platform/SerialPort.h"
+#include "seriallink/PortLayer.h"
+#include "seriallink/SerialSettings.h"
+#include "seriallink/TransferDisplay.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+namespace lumvo {
+
+namespace {
+
+const QString openCaption = QStringLiteral("Open Debug");
+const QString closeCaption = QStringLiteral("Close Debug");
+constexpr int lowWaterRoom = 513; // free input room below which the program holds the machine with XOFF
+constexpr auto statusInterval = std::chrono::milliseconds(100);
+
+QTimer* pollingTimer(frmTerminal& terminal) {
+    return terminal.findChild<QTimer*>(QStringLiteral("timReceiveFile"));
+}
+
+// The wait cursor for the length of a command.
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+DebugTerminal::DebugTerminal(frmTerminal& terminal, platform::SerialPort& port, PortLayer& portLayer)
+    : QObject(&terminal), terminal_(terminal), SaxComm1(port), portLayer_(portLayer) {
+    connect(pollingTimer(terminal), &QTimer::timeout, this, &DebugTerminal::timReceiveFile_Timer);
+    terminal.textboxTerm()->installEventFilter(this);
+    terminal.textboxTerm()->viewport()->installEventFilter(this);
+    terminal.textboxTerm()->setContextMenuPolicy(Qt::PreventContextMenu);
+    terminal.wireCommand(QStringLiteral("mnuOpenDebug"), [this] { terminal_.openTerminalWindow(); });
+    terminal.wireCommand(QStringLiteral("mnuClearTerminal"), [this] { clearDebug(); });
+    for (int i = 0; i <= 4; ++i)
+        terminal.wireCommand(QStringLiteral("mnuDebug(%1)").arg(i), [this, i] { mnuDebug_Click(i); });
+}
+
+DebugTerminal::~DebugTerminal() {
+    delete protocols_.data();
+}
+
+bool DebugTerminal::isOpen() const {
+    return programState().transferMode == 1;
+}
+
+void DebugTerminal::openTerminalWindow() {
+    BusyCursor busy;
+    ProgramState& state = programState();
+    QPlainTextEdit* box = terminal_.textboxTerm();
+    receivedByteCount_ = 0;
+    box->setReadOnly(false);
+    if (state.findWindowShown)
+        terminal_.hideFindWindow();
+    for (int i = 0; i <= 4; ++i) {
+        const QAction* item = terminal_.menuItem(QStringLiteral("mnuDebug(%1)").arg(i));
+        if (item && item->isChecked()) {
+            state.debugDisplayMode = i;
+            break;
+        }
+    }
+
+    QToolButton* debugButton = terminal_.toolButton(5);
+    if (debugButton->text() != openCaption) {
+        // The settings window asks about changed settings first; the terminal closes whatever the answer.
+        if (protocols_ && protocols_->protocolsWindowOpen())
+            protocols_->close();
+        closeSteps();
+        return;
+    }
+
+    debugButton->setText(closeCaption);
+    debugButton->setToolTip(QStringLiteral("Close Debug Window : F7"));
+    terminal_.menuItem(QStringLiteral("mnuOpenDebug"))->setText(closeCaption);
+    terminal_.cmbCNCVisible()->setEnabled(false);
+    state.transferMode = 1;
+
+    state.characterSet = static_cast<short>(
+        leadingInteger(GetSettingX(state.machineSection, QStringLiteral("CharacterSet"), QStringLiteral("0"))));
+    if (state.characterSet == 1 && !DimConversions(codeTable_, QStringLiteral("Eia2Ascii"))) {
+        closeSteps();
+        return;
+    }
+
+    terminal_.SSTab1()->hide();
+    terminal_.resetMainButtons(false);
+    box->clear();
+    recentBytes_.clear();
+    box->show();
+    box->setFocus();
+    box->raise();
+    receivedByteCount_ = 0;
+    terminal_.toolButton(1)->setEnabled(false);
+    setSendWindowState();
+    terminal_.disableMenus(true);
+
+    portLayer_.openPort();
+    if (SaxComm1.isOpen()) {
+        for (QAbstractButton* flow : terminal_.flowButtons()) {
+            flow->show();
+            flow->raise();
+        }
+        terminal_.setToolStripPageEnabled(1, false);
+        QTimer* timer = pollingTimer(terminal_);
+        timer->setInterval(getTimInterval());
+        timer->start();
+        terminal_.statusbar(QStringLiteral("Port Open"));
+        platform::yieldEventsNow();
+    } else {
+        closeSteps();
+        terminal_.statusbar(QStringLiteral("Failed To Open Port"));
+    }
+}
+
+void DebugTerminal::closeSteps() {
+    terminal_.cmbCNCVisible()->setEnabled(true);
+    // Stopped before the port closes: nothing is shown from the timer while the port drains.
+    pollingTimer(terminal_)->stop();
+    QToolButton* debugButton = terminal_.toolButton(5);
+    debugButton->setText(openCaption);
+    debugButton->setToolTip(QStringLiteral("Open Debug Window : F7"));
+    terminal_.menuItem(QStringLiteral("mnuOpenDebug"))->setText(openCaption);
+    programState().transferMode = -1;
+    terminal_.SSTab1()->show();
+    terminal_.resetMainButtons(true);
+    terminal_.textboxTerm()->hide();
+    platform::yieldEventsNow();
+    portLayer_.closeComPort();
+    platform::yieldEventsNow();
+    terminal_.statusbar(QStringLiteral("Ready"));
+    // The Window commands follow the current editor window's text.
+    terminal_.setCaption(terminal_.currentWindow());
+    terminal_.disableMenus(false);
+    for (QAbstractButton* flow : terminal_.flowButtons())
+        flow->hide();
+    terminal_.setToolStripPageEnabled(1, true);
+}
+
+void DebugTerminal::setSendWindowState() {
+    const bool enabled = terminal_.toolButton(1)->isEnabled();
+    if (QAction* first = terminal_.menuItem(QStringLiteral("mnuSendWindow1")))
+        first->setEnabled(enabled);
+    if (QAction* second = terminal_.menuItem(QStringLiteral("mnuSendWindow2")))
+        second->setEnabled(enabled);
+}
+
+void DebugTerminal::timReceiveFile_Timer() {
+    // A reception uses the same timer; the terminal reads only while it is open.
+    if (inTick_ || !isOpen() || !SaxComm1.isOpen() || SaxComm1.inputCount() <= 0)
+        return;
+    inTick_ = true;
+    const ProgramState& state = programState();
+    if (state.flowMethod == 0 && SaxComm1.inBufferSize() - SaxComm1.inputCount() < lowWaterRoom) {
+        const bool xonXoff = state.handshakingMode == 1;
+        if (xonXoff)
+            SaxComm1.write(QByteArray(1, platform::xoffByte));
+        while (isOpen() && SaxComm1.isOpen() && SaxComm1.inputCount() != 0) {
+            readStep();
+            platform::sleepWithEvents(1);
+        }
+        if (xonXoff && SaxComm1.isOpen())
+            SaxComm1.write(QByteArray(1, platform::xonByte));
+    } else {
+        readStep();
+    }
+    inTick_ = false;
+}
+
+void DebugTerminal::readStep() {
+    QByteArray data = SaxComm1.readAll();
+    if (data.isEmpty())
+        return;
+    if (programState().characterSet == 1)
+        data = returnEIA(codeTable_, data);
+    receivedByteCount_ += data.size();
+    recentBytes_ += data;
+    if (recentBytes_.size() > debugBoxCap)
+        recentBytes_.remove(0, recentBytes_.size() - debugBoxCap);
+    formatDebugText(*terminal_.textboxTerm(), data, false);
+    // The count on the status line at most every 100 ms: a fast line brings many pieces.
+    const auto now = platform::clock().monotonic();
+    if (now - countShownAt_ >= statusInterval || now < countShownAt_) {
+        countShownAt_ = now;
+        terminal_.statusbar(QStringLiteral("%1 Bytes Received").arg(receivedByteCount_));
+    }
+}
+
+void DebugTerminal::mnuDebug_Click(int index) {
+    for (int i = 0; i <= 4; ++i) {
+        if (QAction* item = terminal_.menuItem(QStringLiteral("mnuDebug(%1)").arg(i)))
+            item->setChecked(i == index);
+    }
+    programState().debugDisplayMode = index;
+}
+
+void DebugTerminal::clearDebug() {
+    clearText();
+    receivedByteCount_ = 0;
+}
+
+void DebugTerminal::clearText() {
+    terminal_.textboxTerm()->clear();
+    recentBytes_.clear();
+}
+
+void DebugTerminal::getEndOfBlock() {
+    struct Received final : ReceivedTextSource {
+        QByteArray bytes;
+        QByteArray receivedText() const override { return bytes; }
+    } received;
+    received.bytes = recentBytes_;
+    if (!terminal_.textboxTerm()->document()->isEmpty())
+        analyseReceivedData(0, received);
+}
+
+frmScrollProtocols* DebugTerminal::protocolsWindow() const {
+    return protocols_.data();
+}
+
+void DebugTerminal::showOnTheFlySettings() {
+    if (protocols_ && protocols_->protocolsWindowOpen())
+        return;
+    // A window closed earlier may still wait for its deletion: each opening loads a fresh one.
+    if (protocols_ && !protocols_->isVisible())
+        delete protocols_.data();
+    if (!protocols_)
+        protocols_ = new frmScrollProtocols(SaxComm1, terminal_.cmbCNCVisible(), &terminal_);
+    protocols_->show();
+    protocols_->raise();
+    protocols_->activateWindow();
+}
+
+bool DebugTerminal::eventFilter(QObject* watched, QEvent* event) {
+    QPlainTextEdit* box = terminal_.textboxTerm();
+    if (watched == box && event->type() == QEvent::KeyPress) {
+        // Each key goes to the line as its character; the box shows it as well (local echo).
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (!text.isEmpty() && SaxComm1.isOpen())
+            SaxComm1.write(text.left(1).toLatin1());
+        return false;
+    }
+    if (watched == box->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton && popup_) {
+            popup_(programState().transferMode == 2, mouse->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace lumvo
