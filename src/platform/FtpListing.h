@@ -20,7 +20,7 @@ struct FtpListEntry {
     QByteArray name; // as the server sent it
     bool folder = false;
     qint64 size = 0;
-    QDateTime modified; // as the server reports it, no time-zone conversion (local time spec)
+    QDateTime modified; // as the server reports it, no time-zone conversion (read as local time)
 };
 
 std::optional<FtpListEntry> parseFtpListLine(const QByteArray& line, const QDateTime& now);
