@@ -5,6 +5,7 @@
 #include "app/FlowButtons.h"
 #include "app/LineLamps.h"
 #include "app/MachinePortLink.h"
+#include "app/PopupMenuActions.h"
 #include "app/SendDispatch.h"
 #include "app/TerminalReception.h"
 #include "app/frmCancelSend.h"
@@ -198,6 +199,7 @@ Program::Program(Options options)
         menus_->prepareTerminalMenu(programState().debugDisplayMode);
         menus_->showPopup(receiving ? 2 : 1, at);
     });
+    wirePopupMenus(*menus_, *terminal_, *editorWindows_);
     terminal_->wireCommand(QStringLiteral("mnuLoopBack"), [this] {
         frmLoopBack test(*port_, *portLayer_, makeSerialPort(), terminal_.get());
         test.exec();

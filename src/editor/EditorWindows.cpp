@@ -771,6 +771,15 @@ void EditorWindows::connectEvents(int index, platform::EditControl& editor) {
     connect(&editor, &platform::EditControl::KeyUp, this,
             [this, index](int& keyCode, int shift) { onKeyUp(index, keyCode, shift); });
     connect(&editor, &platform::EditControl::MouseUp, this, [this, index](int, int, int, int) { UpdatePos(index); });
+    connect(&editor, &platform::EditControl::MouseDown, this, [this, &editor](int button, int, int x, int y) {
+        if (button != 2 || !popupMenu_) // the right button
+            return;
+        // Pending events first (the click's own focus change), then the menu beside the mouse.
+        for (int i = 0; i < 10; ++i)
+            platform::yieldEventsNow();
+        const QPoint at(x / 15, y / 15); // twips to pixels
+        popupMenu_(editor.widget()->mapToGlobal(at) + QPoint(25, 25));
+    });
     connect(&editor, &platform::EditControl::VertScroll, this, [this, index] { onVertScroll(index); });
     connect(&editor, &platform::EditControl::GotFocus, this, [this] { host_.editorFocused(); });
 }

@@ -16,6 +16,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <QVector>
 
@@ -56,6 +57,8 @@ public:
     // Every window showing exactly this file loads it again from disk (the file was replaced under it); the
     // current window stays current.
     void reloadWindowsShowing(const QString& path);
+    // The right mouse button over a window opens the editor's pop-up menu at this screen point.
+    void setPopupMenu(std::function<void(const QPoint& at)> show) { popupMenu_ = std::move(show); }
     void openFileIntoWindow(); // the Open command
     // Closes the current window with its save prompts; false when the operator cancelled.
     bool closeMyFile();
@@ -122,6 +125,7 @@ private:
     bool pasteKeySeen_ = false;
     bool toolRunning_ = false;
     bool scrollStatusPending_ = false;
+    std::function<void(const QPoint& at)> popupMenu_;
 };
 
 } // namespace lumvo
