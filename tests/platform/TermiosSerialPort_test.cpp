@@ -254,8 +254,9 @@ TEST_F(TermiosPortTest, AnXoffStormStopsTheLineBeforeTheNextBlock) {
     // output count reads 0, as the sender does. After each block the control says XOFF, holds for a moment,
     // says XON, and counts what still came after its XOFF: a control of that kind alarms after ten
     // characters. The kernel acts on a received XOFF on a worker thread of its own, so on a loaded machine a
-    // rare stop comes late whoever writes; a block that follows the last one before the machine could answer
-    // it is ours, and was one XOFF in forty.
+    // rare stop comes late whoever writes (up to about one in two hundred while the whole suite runs in
+    // parallel); a block that follows the last one before the machine could answer it is ours, and was one
+    // XOFF in forty.
     auto port = makePort();
     port->setSettings(QStringLiteral("115200,E,7,2"));
     port->setHandshaking(handshakeXonXoff);
@@ -272,7 +273,7 @@ TEST_F(TermiosPortTest, AnXoffStormStopsTheLineBeforeTheNextBlock) {
     const std::vector<int> after = control.bytesAfterEachXoff();
     ASSERT_GE(after.size(), 200u);
     const auto late = std::count_if(after.begin(), after.end(), [](int bytes) { return bytes > 10; });
-    EXPECT_LE(late * 200, qsizetype(after.size())) << late << " of " << after.size() << " XOFFs let a block through";
+    EXPECT_LE(late * 100, qsizetype(after.size())) << late << " of " << after.size() << " XOFFs let a block through";
 }
 
 TEST_F(TermiosPortTest, AControlPacesTheSendWithXoffAfterNBytesAndAnswersAPattern) {
