@@ -103,7 +103,7 @@ TEST_F(TextSendOverPty, PolledFlowHoldsTheSendUntilXon) {
     // The program looks for XOFF between lines, so the line under way when it came still goes out. The line
     // delay gives the XOFF time to cross the pseudo-terminal and the port's reader on a busy machine, so the
     // bound below tests the send, not the scheduler.
-    test::storeMachineKeys({{"Handshaking", "1"}, {"FlowMethod", "0"}, {"LineDelay", "20"}});
+    test::storeMachineKeys({{"Handshaking", "1"}, {"FlowMethod", "0"}, {"LineDelay", "60"}});
     const qint64 firstLine = block(1).size() + 2;
     control.replyAfterBytes(firstLine, "\x13");
     Control::Time xoffAt{};
