@@ -8,6 +8,7 @@
 #include "app/PopupMenuActions.h"
 #include "app/SendDispatch.h"
 #include "app/TerminalReception.h"
+#include "app/XmodemSendWindow.h"
 #include "app/frmCancelSend.h"
 #include "app/frmLoopBack.h"
 #include "app/frmMenus.h"
@@ -112,6 +113,8 @@ Program::Program(Options options)
     sendEngine_ = std::make_unique<SendEngine>(*port_, *portLayer_, *terminal_->txtSendWindow());
     sendStatus_ = std::make_unique<frmCancelSend>(*sendEngine_, terminal_.get());
     sendDispatch_ = std::make_unique<SendDispatch>(*sendEngine_);
+    xmodemSend_ = new XmodemSendWindow(*terminal_, *port_, *portLayer_, *sendEngine_);
+    sendDispatch_->setXmodemSender(xmodemSend_);
 
     // The editor windows: their table, the menu commands, the shutdown's save prompts and the command line.
     editorHost_ = std::make_unique<EditorHostLink>(*terminal_);

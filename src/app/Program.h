@@ -28,6 +28,7 @@ class PortLayer;
 class Reception;
 class ReceivedProgramTools;
 class TerminalReception;
+class XmodemSendWindow;
 class SendDispatch;
 class SendEngine;
 class frmCancelSend;
@@ -80,6 +81,7 @@ public:
     DebugTerminal& debugTerminal() { return *debugTerminal_; }
     // The pop-up menus of the editor windows and the debug terminal.
     frmMenus& popupMenus() { return *menus_; }
+    XmodemSendWindow& xmodemSend() { return *xmodemSend_; }
     CommandLineTargets& commandLineTargets() { return targets_; }
     EditorWindows& editorWindows() { return *editorWindows_; }
 
@@ -113,6 +115,7 @@ private:
     FlowButtons* flowButtons_ = nullptr;
     DebugTerminal* debugTerminal_ = nullptr; // owned by the main window
     frmMenus* menus_ = nullptr;              // owned by the main window
+    XmodemSendWindow* xmodemSend_ = nullptr; // owned by the main window
     std::optional<platform::ServiceSlot<MainWindowLink>> mainWindowSlot_;
     std::optional<platform::ServiceSlot<MainWindowCaptions>> captionsSlot_;
     LocalSocketWindowCloser windowCloser_;

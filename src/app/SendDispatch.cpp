@@ -1,5 +1,6 @@
 #include "app/SendDispatch.h"
 
+#include "app/XmodemSendWindow.h"
 #include "foundation/ProgramState.h"
 #include "platform/Prompts.h"
 #include "transmit/SendEngine.h"
@@ -23,8 +24,10 @@ void SendDispatch::sendFileNoWindow(const QString& sendFilename) {
     engine_.sendFileNoWindow(file);
 }
 
-void SendDispatch::sendXmodem(const QString&, bool, platform::ProgramText&) {
-    notAvailable(QStringLiteral("XMODEM"));
+void SendDispatch::sendXmodem(const QString& sendFilename, bool fromWindow, platform::ProgramText& txtWin) {
+    if (!xmodem_)
+        return notAvailable(QStringLiteral("XMODEM"));
+    xmodem_->sendXmodem(sendFilename, fromWindow, txtWin);
 }
 
 void SendDispatch::sendXBCC(const QString&, bool, platform::ProgramText&) {

@@ -1,17 +1,19 @@
 #pragma once
 // The senders of the transfer modes as the send engine hands them over: the send from disk is the engine's
-// own; the XMODEM, blockwise, chunk and turbo senders are not part of this build, and a send in those modes
-// says so and sends nothing.
+// own, XMODEM goes to the main window's XMODEM send; the blockwise, chunk and turbo senders are not part of
+// this build, and a send in those modes says so and sends nothing.
 
 #include "transmit/SendLinks.h"
 
 namespace lumvo {
 
 class SendEngine;
+class XmodemSendWindow;
 
 class SendDispatch final : public SendDispatchLink {
 public:
     explicit SendDispatch(SendEngine& engine) : engine_(engine) {}
+    void setXmodemSender(XmodemSendWindow* sender) { xmodem_ = sender; }
     void sendFileNoWindow(const QString& sendFilename) override;
     void sendXmodem(const QString& sendFilename, bool fromWindow, platform::ProgramText& txtWin) override;
     void sendXBCC(const QString& sendFilename, bool fromWindow, platform::ProgramText& txtWin) override;
@@ -20,6 +22,7 @@ public:
 
 private:
     SendEngine& engine_;
+    XmodemSendWindow* xmodem_ = nullptr;
 };
 
 } // namespace lumvo

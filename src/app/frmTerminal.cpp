@@ -359,6 +359,7 @@ void frmTerminal::buildControls() {
         setTwips(panel, 0, 0, 6360, height);
         setColours(panel, Qt::black, palette().color(QPalette::Window));
         auto* bar = new QLabel(QString::fromLatin1(header), panel);
+        bar->setObjectName(QStringLiteral("lblXmodemHeader"));
         setColours(bar, Qt::white, headerColour);
         setTwips(bar, 0, 0, 6360, 300);
         auto* frame = new QGroupBox(QStringLiteral("XModem Status"), panel);

@@ -1,0 +1,74 @@
+#pragma once
+// The XMODEM send of the main window: prepares the file (a padded copy when needed), hands it to the port,
+// which runs the protocol on its I/O thread, and follows it on the send panel with a 250 ms timer until it
+// ends, is cancelled with the panel's button or is stopped from elsewhere. sendXmodem returns as soon as the
+// transfer has started or been refused.
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+class QWidget;
+
+namespace lumvo::platform {
+class SerialPort;
+class ProgramText;
+} // namespace lumvo::platform
+
+namespace lumvo {
+
+class frmTerminal;
+class PortLayer;
+class ProgressBox;
+class SendEngine;
+
+class XmodemSendWindow : public QObject {
+    Q_OBJECT
+public:
+    XmodemSendWindow(frmTerminal& terminal, platform::SerialPort& port, PortLayer& layer, SendEngine& engine);
+
+    // The send as the send engine hands it over. fromWindow: the text comes from the editor window txtWin
+    // (whose Tag is its own path; the file may be a temporary copy of it).
+    void sendXmodem(const QString& fileName, bool fromWindow, const platform::ProgramText& txtWin);
+
+    // The file handed to the port by the last send: the padded copy when one was made.
+    QString sentFile() const { return sentFile_; }
+    bool running() const;
+
+    void timXModem1_Timer();
+    void cmdXModemSendCancel_Click();
+
+private:
+    // source: the editor window whose text is sent, null for a file from disk.
+    void startXmodemSend(QString fileName, const platform::ProgramText* source);
+    bool prepareFile(QString& fileName, const platform::ProgramText* source, QString* error);
+    void endTransfer(bool fromStopRequest);
+    void xmodemEnabledStatusBackOn();
+    // Waits up to 15 s for the port to leave the transfer; false (and the box) when it did not.
+    bool waitForCancel();
+    QLabel* msg(int index) const;
+    void message(const QString& text, int icon);
+
+    frmTerminal& terminal_;
+    platform::SerialPort& SaxComm1;
+    PortLayer& layer_;
+    SendEngine& engine_;
+    QWidget* panel_ = nullptr;
+    QWidget* header_ = nullptr;
+    ProgressBox* bar_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QTimer* timer_ = nullptr;
+    QString sentFile_;
+    QDateTime transferStartTime_;
+    bool xmodemTimingStarted_ = false;
+    double xmodemPercent_ = 0;
+    double xmodemLastPercent_ = 0;
+    qint64 xmodemFileSize_ = 0;
+    bool ended_ = true;   // one end per transfer, whichever of the tick and the button comes first
+    bool inTick_ = false; // a tick waiting for a cancel does not run again from the wait's events
+};
+
+} // namespace lumvo

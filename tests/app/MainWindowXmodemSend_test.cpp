@@ -1,0 +1,171 @@
+// The main window's XMODEM send over a pseudo-terminal: the program's send of a file for an XMODEM machine
+// against lrzsz's rx, the panel's Cancel, and a transfer the machine refuses.
+#include "app/Program.h"
+#include "app/XmodemSendWindow.h"
+#include "app/frmTerminal.h"
+#include "foundation/ProgramState.h"
+#include "foundation/modIniStorage.h"
+#include "platform/EventYield.h"
+#include "platform/PortMap.h"
+#include "platform/Prompts.h"
+#include "platform/TermiosSerialPort.h"
+#include "seriallink/PortLayer.h"
+#include "support/PeerProcess.h"
+#include "support/PtyPair.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TempProgramFolder.h"
+
+#include <QDeadlineTimer>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+using namespace lumvo;
+using platform::Answer;
+using platform::Icon;
+
+namespace {
+
+QStringList noDevices() {
+    return {};
+}
+
+QByteArray program(int size) {
+    QByteArray data;
+    for (int i = 0; i < size; ++i)
+        data.append(char((i * 31 + 7) & 0xFF)); // every byte value, NUL, XON, XOFF and CAN among them
+    return data;
+}
+
+class MainWindowXmodemSend : public ::testing::Test {
+protected:
+    MainWindowXmodemSend() {
+        platform::PortMap::setDiscovery(&noDevices);
+        SaveSettingX("Settings", "RunBefore", "Yes");
+        SaveSettingX("Ports", "COM1", pty.slavePath());
+        SaveSettingX("Machine1", "CommPort", "0");
+        SaveSettingX("Machine1", "iBaudrate", "12");
+        SaveSettingX("Machine1", "Handshaking", "4");
+        SaveSettingX("Machine1", "KeepAlive", "0");
+        prompts.setDefaultAnswer(Answer::Ok);
+        Program::Options options;
+        options.port = makeSerialPort();
+        options.findProgram = [](const QString&) { return true; };
+        lumvoProgram = std::make_unique<Program>(std::move(options));
+        EXPECT_EQ(lumvoProgram->start(QString()), std::nullopt);
+    }
+    ~MainWindowXmodemSend() override { platform::PortMap::setDiscovery(nullptr); }
+
+    // Sends the file as a file dropped on the main window's Send button is sent.
+    void send(const QString& file) { lumvoProgram->terminal().routes().sendFileNoWindow(file); }
+
+    bool waitForEnd(int limitMs = 60'000) {
+        const QDeadlineTimer deadline(limitMs);
+        while (lumvoProgram->xmodemSend().running() && !deadline.hasExpired())
+            platform::waitForEvents(std::chrono::milliseconds(100));
+        return !lumvoProgram->xmodemSend().running();
+    }
+
+    // What the program wrote to the line, read from the far end until `total` bytes came or the time is up.
+    QByteArray readLine(qsizetype total, int limitMs) {
+        QByteArray got;
+        const QDeadlineTimer deadline(limitMs);
+        while (got.size() < total && !deadline.hasExpired()) {
+            platform::waitForEvents(std::chrono::milliseconds(20));
+            pollfd p{pty.master(), POLLIN, 0};
+            if (::poll(&p, 1, 20) > 0) {
+                char buffer[256];
+                const ssize_t n = ::read(pty.master(), buffer, sizeof buffer);
+                if (n > 0)
+                    got.append(buffer, n);
+            }
+        }
+        return got;
+    }
+
+    test::TempProgramFolder folder;
+    test::PtyPair pty;
+    test::ScriptedPrompts prompts;
+    std::unique_ptr<Program> lumvoProgram;
+};
+
+} // namespace
+
+TEST_F(MainWindowXmodemSend, TheMachineGetsHeaderProgramTrailerAndItsPadCharacterWithCrcAndChecksum) {
+    SaveSettingX("Machine1", "HeaderSend", "37,!500,13,10"); // the pause cannot be kept inside a block
+    SaveSettingX("Machine1", "TrailerSend", "37");
+    SaveSettingX("Machine1", "XModemPad", "0");
+    const QByteArray data = program(1000);
+    folder.write("part.nc", data);
+    for (const bool crc : {true, false}) {
+        prompts.clear();
+        QFile::remove(folder.file("in.nc"));
+        test::PeerProcess rx(pty.master(), "socat", {"-", crc ? "EXEC:rx -b -q -c in.nc" : "EXEC:rx -b -q in.nc"},
+                             folder.home());
+        ASSERT_TRUE(rx.started());
+        send(folder.file("part.nc"));
+        EXPECT_EQ(programState().transferMode, 0); // the send returns while the transfer runs
+        ASSERT_TRUE(waitForEnd()) << crc;
+        EXPECT_EQ(rx.wait(20'000), 0) << crc;
+        const QByteArray sent = "%\r\n" + data + "%";
+        EXPECT_EQ(folder.read("in.nc"), sent + QByteArray(1024 - sent.size(), '\0')) << crc;
+        ASSERT_EQ(prompts.seen().size(), 1u) << qPrintable(prompts.texts().join('|'));
+        EXPECT_EQ(prompts.seen()[0].text, "Send File OK");
+        EXPECT_EQ(prompts.seen()[0].icon, Icon::Information);
+        EXPECT_EQ(programState().transferMode, -1);
+        EXPECT_TRUE(lumvoProgram->terminal().SSTab2()->isEnabled());
+    }
+}
+
+TEST_F(MainWindowXmodemSend, CancelStopsTheTransferWithCanAndSaysCancelled) {
+    folder.write("part.nc", program(300));
+    send(folder.file("part.nc"));
+    // Nobody answers: the sender waits for the machine's first invitation until the operator cancels.
+    auto* cancel = lumvoProgram->terminal().findChild<QPushButton*>("cmdXModemSendCancel");
+    ASSERT_TRUE(cancel->isEnabled());
+    cancel->click();
+    EXPECT_FALSE(lumvoProgram->xmodemSend().running());
+    EXPECT_TRUE(readLine(8, 5000).startsWith(QByteArray(8, 0x18)));
+    ASSERT_EQ(prompts.seen().size(), 1u) << qPrintable(prompts.texts().join('|'));
+    EXPECT_EQ(prompts.seen()[0].text, "Send Cancelled");
+    EXPECT_EQ(programState().transferMode, -1);
+    EXPECT_FALSE(lumvoProgram->port().isOpen()); // the machine does not keep its port alive
+}
+
+TEST_F(MainWindowXmodemSend, AFailedTransferIsNeverReportedAsSent) {
+    struct Case {
+        const char* what;
+        std::function<void()> spoil; // before the send
+        QByteArray reply;            // from the machine once the send waits
+        QString text;
+    };
+    const Case cases[] = {
+        {"machine cancels", {}, "\x18\x18", "CNC Cancelled Transfer"},
+        {"file gone", [this] { QFile::remove(folder.file("part.nc")); }, {}, {}},
+        {"port missing", [] { SaveSettingX("Ports", "COM1", "/dev/lumvo-no-such-port"); }, {}, {}},
+    };
+    for (const Case& c : cases) {
+        prompts.clear();
+        folder.write("part.nc", program(300));
+        if (c.spoil)
+            c.spoil();
+        send(folder.file("part.nc"));
+        if (!c.reply.isEmpty()) {
+            ASSERT_EQ(::write(pty.master(), c.reply.constData(), size_t(c.reply.size())), c.reply.size());
+            ASSERT_TRUE(waitForEnd()) << c.what;
+        }
+        EXPECT_FALSE(lumvoProgram->xmodemSend().running()) << c.what;
+        ASSERT_FALSE(prompts.seen().empty()) << c.what;
+        for (const auto& seen : prompts.seen()) {
+            EXPECT_NE(seen.text, "Send File OK") << c.what;
+            EXPECT_NE(seen.icon, Icon::Information) << c.what << ": " << qPrintable(seen.text);
+        }
+        if (!c.text.isEmpty()) {
+            EXPECT_EQ(prompts.lastText(), c.text) << c.what;
+        }
+        EXPECT_EQ(programState().transferMode, -1) << c.what;
+        EXPECT_TRUE(lumvoProgram->terminal().SSTab2()->isEnabled()) << c.what;
+    }
+}
