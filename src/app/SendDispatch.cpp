@@ -2,6 +2,7 @@
 
 #include "app/XmodemSendWindow.h"
 #include "foundation/ProgramState.h"
+#include "platform/EventYield.h"
 #include "platform/Prompts.h"
 #include "transmit/SendEngine.h"
 
@@ -28,6 +29,10 @@ void SendDispatch::sendXmodem(const QString& sendFilename, bool fromWindow, plat
     if (!xmodem_)
         return notAvailable(QStringLiteral("XMODEM"));
     xmodem_->sendXmodem(sendFilename, fromWindow, txtWin);
+    // The transfer runs on the window's timer; like every other sender this returns when it has ended, so a
+    // run of several files, or a send from the command line, never starts the next step while it goes on.
+    while (xmodem_->running())
+        platform::waitForEvents(std::chrono::milliseconds(250));
 }
 
 void SendDispatch::sendXBCC(const QString&, bool, platform::ProgramText&) {

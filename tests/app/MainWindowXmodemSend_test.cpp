@@ -17,6 +17,7 @@
 
 #include <QDeadlineTimer>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -105,8 +106,7 @@ TEST_F(MainWindowXmodemSend, TheMachineGetsHeaderProgramTrailerAndItsPadCharacte
         test::PeerProcess rx(pty.master(), "socat", {"-", crc ? "EXEC:rx -b -q -c in.nc" : "EXEC:rx -b -q in.nc"},
                              folder.home());
         ASSERT_TRUE(rx.started());
-        send(folder.file("part.nc"));
-        EXPECT_EQ(programState().transferMode, 0); // the send returns while the transfer runs
+        send(folder.file("part.nc")); // returns when the transfer has ended, as every sender does
         ASSERT_TRUE(waitForEnd()) << crc;
         EXPECT_EQ(rx.wait(20'000), 0) << crc;
         const QByteArray sent = "%\r\n" + data + "%";
@@ -121,11 +121,15 @@ TEST_F(MainWindowXmodemSend, TheMachineGetsHeaderProgramTrailerAndItsPadCharacte
 
 TEST_F(MainWindowXmodemSend, CancelStopsTheTransferWithCanAndSaysCancelled) {
     folder.write("part.nc", program(300));
-    send(folder.file("part.nc"));
     // Nobody answers: the sender waits for the machine's first invitation until the operator cancels.
     auto* cancel = lumvoProgram->terminal().findChild<QPushButton*>("cmdXModemSendCancel");
-    ASSERT_TRUE(cancel->isEnabled());
-    cancel->click();
+    bool cancelOffered = false;
+    QTimer::singleShot(300, cancel, [&] {
+        cancelOffered = cancel->isEnabled();
+        cancel->click();
+    });
+    send(folder.file("part.nc"));
+    EXPECT_TRUE(cancelOffered);
     EXPECT_FALSE(lumvoProgram->xmodemSend().running());
     EXPECT_TRUE(readLine(8, 5000).startsWith(QByteArray(8, 0x18)));
     ASSERT_EQ(prompts.seen().size(), 1u) << qPrintable(prompts.texts().join('|'));
@@ -151,11 +155,13 @@ TEST_F(MainWindowXmodemSend, AFailedTransferIsNeverReportedAsSent) {
         folder.write("part.nc", program(300));
         if (c.spoil)
             c.spoil();
-        send(folder.file("part.nc"));
+        // The machine's answer comes while the send waits for it.
         if (!c.reply.isEmpty()) {
-            ASSERT_EQ(::write(pty.master(), c.reply.constData(), size_t(c.reply.size())), c.reply.size());
-            ASSERT_TRUE(waitForEnd()) << c.what;
+            QTimer::singleShot(300, lumvoProgram.get(), [this, &c] {
+                EXPECT_EQ(::write(pty.master(), c.reply.constData(), size_t(c.reply.size())), c.reply.size());
+            });
         }
+        send(folder.file("part.nc"));
         EXPECT_FALSE(lumvoProgram->xmodemSend().running()) << c.what;
         ASSERT_FALSE(prompts.seen().empty()) << c.what;
         for (const auto& seen : prompts.seen()) {
