@@ -141,6 +141,9 @@ TEST_F(ChunkSendTest, RefusesBeforeAnythingHappens) {
         EXPECT_EQ(prompts.lastText(), QString::fromLatin1(c.box));
         EXPECT_TRUE(steps.isEmpty()) << steps.join('|').toStdString();
     }
+    // The buffer less 10 is the largest chunk accepted.
+    test::storeMachineKeys({{"Handshaking", "1"}});
+    EXPECT_EQ(send("G1\n", port.outBufferSize() - 10, false), QByteArray("G1\n"));
 }
 
 TEST_F(ChunkSendTest, StopEndsTheSendAfterTheCurrentChunkWithoutTrailer) {
