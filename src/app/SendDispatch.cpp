@@ -39,8 +39,8 @@ void SendDispatch::sendXBCC(const QString&, bool, platform::ProgramText&) {
     notAvailable(QStringLiteral("Blockwise"));
 }
 
-void SendDispatch::sendBinary(const QString&, int, bool isExecutive, bool) {
-    notAvailable(isExecutive ? QStringLiteral("Executive Tape") : QStringLiteral("Drip Feed"));
+void SendDispatch::sendBinary(const QString& sendFilename, int chunkSize, bool isExecutive, bool) {
+    engine_.sendBinary(sendFilename, chunkSize, isExecutive);
 }
 
 void SendDispatch::sendBinaryTurbo(const QString&, int) {

@@ -187,10 +187,12 @@ public:
                         FileDialogUse use = FileDialogUse::Plain) override;
     void presetFanucName(const QString& path) override { fileDialog_.presetFanucName(path); }
     void refreshRecentMenu(const QString& which) override;
+    void offerToSaveBeforeSend(const QString& file) override;
 
     // The transfer commands that the toolbars, the menus, the keys and the command line start. Each lives in
     // its own file: frmTerminalSendFrom.cpp, frmTerminalReceive.cpp, frmTerminalDebug.cpp.
     void sendFromDisk(int largeFile);
+    void sendBinaryInChunks(int index); // the Send Binary menu: 32 << index bytes a chunk
     void sendFromWindow();
     // What the send commands work with (frmTerminalSendFrom.cpp): the send engine, and the editor windows
     // (unset: the permanent window txtTerm(0) is the current one). Wires the send menu items.

@@ -4,7 +4,10 @@
 #include "foundation/EditorWindowsLink.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modFileStuff.h"
+#include "foundation/modIniStorage.h"
+#include "platform/EditControl.h"
 #include "platform/EventYield.h"
+#include "platform/Prompts.h"
 #include "transmit/SendEngine.h"
 
 #include <QAction>
@@ -41,6 +44,38 @@ void frmTerminal::setSendLinks(SendEngine* engine, EditorWindowsLink* editors) {
         programState().sendFromInsertionPoint = true;
         sendFromWindow();
     });
+    for (int i = 0; i <= 8; ++i)
+        wireCommand(QStringLiteral("mnuBinaryChunk(%1)").arg(i), [this, i] { sendBinaryInChunks(i); });
+}
+
+void frmTerminal::sendBinaryInChunks(int index) {
+    // Remembered before the file is chosen, so the menu's check mark follows the choice even when cancelled.
+    SaveSettingX(programState().machineSection, QStringLiteral("BinaryChunk"), QString::number(index));
+    MainWindowLink* link = mainWindowLink();
+    const QString chosen = (link ? link : this)
+                               ->OpenCNCFile(QStringLiteral("SendDirectory"),
+                                             QStringLiteral("Send Binary File To ") + cmbCNC_->currentText());
+    if (chosen.isEmpty())
+        return;
+    sendEngine_->sendBinary(QStringLiteral("BINARY") + chosen, 32 << index, false);
+}
+
+void frmTerminal::offerToSaveBeforeSend(const QString& file) {
+    platform::EditControl* editor = txtTerm_.value(currentWindow());
+    if (!editor || editor->Tag().toUpper() != file.toUpper() || !editor->Modified())
+        return;
+    const QString question =
+        QStringLiteral("The Data Has Changed In File\n") + file + QStringLiteral("\nSave Changes Before Sending ?");
+    if (platform::prompts().message(question, platform::Buttons::YesNo, platform::Icon::Question,
+                                    platform::programTitle()) != platform::Answer::Yes)
+        return;
+    if (!routes_.saveWindowToFile) {
+        statusbar(QStringLiteral("Saving the editor window is not available in this build"));
+        return;
+    }
+    routes_.saveWindowToFile();
+    if (!editor->Modified())
+        editor->EmptyUndoBuffer();
 }
 
 void frmTerminal::sendFromDisk(int /*largeFile*/) {

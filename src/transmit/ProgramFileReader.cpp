@@ -102,4 +102,15 @@ QByteArray ProgramFileReader::readLine() {
     }
 }
 
+QByteArray ProgramFileReader::readBytes(qint64 count) {
+    QByteArray bytes;
+    while (bytes.size() < count && (pos_ < buffer_.size() || fill())) {
+        const qsizetype take = std::min<qsizetype>(buffer_.size() - pos_, count - bytes.size());
+        bytes.append(buffer_.constData() + pos_, take);
+        pos_ += take;
+        consumed_ += take;
+    }
+    return bytes;
+}
+
 } // namespace lumvo

@@ -26,6 +26,8 @@ public:
     qint64 consumed() const { return consumed_; } // bytes read so far, line ends included
     bool atEnd();
     QByteArray readLine();
+    // Up to count raw bytes, line ends untouched; fewer only at the end of the file or on a read error.
+    QByteArray readBytes(qint64 count);
 
 private:
     bool fill();

@@ -68,6 +68,13 @@ public:
     // the header; progress counts the bytes read.
     void sendFileNoWindow(QString& sendFilename);
 
+    // Sends a file as a stream of chunks of chunkSize bytes, each drained before the next is written, from a
+    // working copy rewritten by the machine's strip, ignore and end-of-block rules. Executive tape sends the
+    // bytes as stored: no header, trailer, rewrite, unsaved-window question or line delay. A name that begins
+    // with "BINARY" is the Send Binary command's. A chunk larger than the port's output buffer less 10, and the
+    // XMODEM and blockwise handshakings, are refused before anything else happens.
+    void sendBinary(QString sendFilename, int chunkSize, bool isExecutive);
+
     // One header or trailer ("HeaderSend", "TrailerSend"); source is the window whose text is sent, or null
     // when the file is sent from disk.
     void sendHeaderTrailer(const QString& theRegEntry, const QString& sendFilename,
@@ -108,6 +115,7 @@ private:
     void endFrame(Frame& frame);       // unlocked, port closed, after-send notice
     bool output(const QByteArray& bytes);
     bool outputPaced(const QByteArray& bytes);
+    bool sendOneChunk(const QByteArray& chunk, Frame& frame);
     bool sendOneLine(const QByteArray& line, Frame& frame);
     bool putLine(const QByteArray& line, Frame& frame); // flow control, then the line and its end-of-block
     // Hands the send to the sender of the machine's other transfer modes; false for the line-by-line send.

@@ -26,6 +26,10 @@ struct SendEngine::Frame {
     // place, "None" becoming 4), and it logs before the header.
     bool fromDisk = false;
     bool layoutShifted = false;
+    // A chunk send: laid out as a send from disk, but it makes its own working copy, log line, header and
+    // waits after the operator's wait; executive tape has no trailer.
+    bool chunked = false;
+    bool trailer = true;
     int layoutChosen = 2; // DNCStatus as read, before the shift
 };
 

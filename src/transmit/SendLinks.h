@@ -28,6 +28,9 @@ public:
     // The transfer log line and the recent-sent list for a file that is being sent.
     virtual void writeLogFile(const QString& file) = 0;
     virtual void refreshRecentMenu(const QString& which) = 0;
+    // When the current editor window holds file with unsaved changes, asks whether to save them first and
+    // saves on Yes. A window without an editor never asks.
+    virtual void offerToSaveBeforeSend(const QString& /*file*/) {}
 };
 
 // The send status window.

@@ -228,21 +228,21 @@ bool SendEngine::waitsAndHeader(Frame& frame) {
     const bool remoteDeviceOnline = leadingInteger(senderKey("RemoteDeviceOnline")) != 0;
     dncStatusStyle = settingNumber(QStringLiteral("DNCStatus"), QStringLiteral("2"));
     frame.layoutChosen = dncStatusStyle;
-    if (frame.fromDisk) {
+    if (frame.fromDisk || frame.chunked) {
         if (dncStatusStyle == 3)
             dncStatusStyle = 4;
         if (dncStatusStyle == 2)
             dncStatusStyle = 3;
         frame.layoutShifted = true;
     }
-    const int shownBelow = frame.fromDisk ? 4 : 3;
+    const int shownBelow = frame.fromDisk || frame.chunked ? 4 : 3;
     if (remoteDeviceOnline)
         continuePressed = false;
     if (status_) {
         SendStatusLink::Start start;
         start.caption = QStringLiteral("Sending File To ") + (window_ ? window_->machineName() : QString());
         start.fileName = getFileNameFromPath(frame.fileName);
-        start.totalBlocks = frame.fromDisk ? -1 : frame.total;
+        start.totalBlocks = frame.fromDisk || frame.chunked ? -1 : frame.total;
         start.layout = dncStatusStyle;
         start.continueText =
             remoteDeviceOnline ? QStringLiteral(">> Get CNC Ready Then Click") : QStringLiteral(">> Continue");
@@ -272,6 +272,8 @@ bool SendEngine::waitsAndHeader(Frame& frame) {
     sendTimeOutSeconds = int(leadingInteger(senderKey("SendTimeOut")));
     frame.rules = TextLineRules::current();
     frame.abortAfter = senderKey("AbortAfter").toLatin1();
+    if (frame.chunked)
+        return true;
 
     if (waitForXon != 0) {
         continuePressed = false;
@@ -320,8 +322,10 @@ bool SendEngine::waitsAndHeader(Frame& frame) {
 
 void SendEngine::finishData(Frame& frame) {
     if (!stopped()) {
-        indicator(true, QStringLiteral("Sending Any Trailer"));
-        sendHeaderTrailer(QStringLiteral("TrailerSend"), frame.fileName, frame.windowSource);
+        if (frame.trailer) {
+            indicator(true, QStringLiteral("Sending Any Trailer"));
+            sendHeaderTrailer(QStringLiteral("TrailerSend"), frame.fileName, frame.windowSource);
+        }
         waitForDrain(frame);
     }
     if (stopped() && programState().keepAlive) {

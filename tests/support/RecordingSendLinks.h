@@ -27,6 +27,7 @@ public:
         logged << file;
     }
     void refreshRecentMenu(const QString& which) override { steps_ << "recent:" + which; }
+    void offerToSaveBeforeSend(const QString& file) override { steps_ << "offer:" + file.section('/', -1); }
 
     QStringList logged;
     QString caption_ = QStringLiteral("lumvo - part.nc");

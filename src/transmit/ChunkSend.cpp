@@ -1,0 +1,203 @@
+// The chunk sender: executive tape, drip feed, packets of n bytes and the Send Binary command. The file goes
+// out from a working copy in chunks of a fixed size; each chunk is written whole and drained before the next,
+// so a machine that reads at its own pace is fed without overrunning the port's buffer. The copy is read a
+// chunk at a time, so memory stays flat in the size of the program.
+
+#include "foundation/MainWindowLink.h"
+#include "foundation/ProgramState.h"
+#include "foundation/ValueReaders.h"
+#include "foundation/modFileStuff.h"
+#include "machines/EiaCodeTable.h"
+#include "platform/EventYield.h"
+#include "platform/Prompts.h"
+#include "platform/SerialPort.h"
+#include "transmit/ProgramFileReader.h"
+#include "transmit/SendEngine.h"
+#include "transmit/SendFrame.h"
+#include "transmit/SendLinks.h"
+#include "transmit/SendPreprocess.h"
+#include "transmit/TextLineRules.h"
+
+#include <optional>
+
+namespace lumvo {
+
+namespace {
+
+bool stopped() {
+    return programState().stopRequested;
+}
+
+void statusLine(const QString& text) {
+    if (auto* link = mainWindowLink())
+        link->statusbar(text);
+}
+
+void refuse(const QString& text) {
+    platform::prompts().message(text, platform::Buttons::Ok, platform::Icon::Critical, platform::programTitle());
+}
+
+} // namespace
+
+void SendEngine::sendBinary(QString sendFilename, int dripSize, bool isExecutive) {
+    const bool binaryCommand = sendFilename.startsWith(QLatin1String("BINARY"));
+    if (binaryCommand)
+        sendFilename.remove(0, 6);
+    // The buffer the port was last opened with: a chunk must fit it whole.
+    if (dripSize > SaxComm1.outBufferSize() - 10) {
+        refuse(QStringLiteral("Binary Chunk Size Larger Than Comm Buffer Size"));
+        return;
+    }
+    const int handshaking = int(leadingInteger(senderKey("Handshaking")));
+    if (handshaking == 4 || handshaking == 6) {
+        refuse(QStringLiteral("Can't Send Binary - You Have XModem Handshaking Setup"));
+        return;
+    }
+    if (handshaking == 5) {
+        refuse(QStringLiteral("Can't Send Binary - You Have Heidenhain Blockwise Handshaking Setup"));
+        return;
+    }
+    dripSize = std::max(dripSize, 1);
+    const QString modeText = isExecutive     ? QStringLiteral(" [Executive Tape Mode]")
+                             : binaryCommand ? QStringLiteral(" [Binary Send Mode]")
+                                             : QStringLiteral(" [Drip Feed Mode]");
+
+    Frame frame;
+    frame.sendFilename = sendFilename;
+    frame.fileName = sendFilename;
+    frame.chunked = true;
+    frame.trailer = !isExecutive;
+    std::optional<WorkingCopy> copy;
+    ProgramFileReader file;
+    if (openFrame(frame) && waitsAndHeader(frame)) {
+        if (isExecutive)
+            frame.lineDelay = 0;
+        else if (window_)
+            window_->offerToSaveBeforeSend(sendFilename);
+        copy.emplace(sendFilename);
+        if (window_ && !sendFilename.toUpper().endsWith(QLatin1String(".TMP")))
+            window_->writeLogFile(sendFilename);
+        bool ready = copy->ok();
+        if (!ready) {
+            if (status_)
+                status_->setCaption(QStringLiteral("There Has Been An Error - Cannot Create/Copy Temporary File"));
+            waitWithStop(2000);
+        }
+        const PreprocessRules rules = PreprocessRules::current();
+        if (ready && !isExecutive && rules.needed()) {
+            const QString caption =
+                QStringLiteral("Pre-Processing File ") + (window_ ? window_->machineName() : QString());
+            if (status_) {
+                status_->setCaption(caption);
+                status_->setFrameCaption(caption);
+            }
+            platform::yieldEventsNow();
+            QString error;
+            if (!preprocessWorkingCopy(copy->path(), rules, status_, &error)) {
+                platform::prompts().message(error, platform::Buttons::Ok, platform::Icon::None,
+                                            platform::programTitle());
+                ready = false;
+            }
+        }
+        if (ready && !file.open(copy->path(), programState().lockFiles != 0)) {
+            platform::prompts().message(QStringLiteral("The Working Copy Could Not Be Read"), platform::Buttons::Ok,
+                                        platform::Icon::None, platform::programTitle());
+            ready = false;
+        }
+        if (ready) {
+            // From here on the outcome is told as a send: sent, stopped or failed.
+            frame.dataStarted = true;
+            const qint64 length = file.size();
+            const qint64 remainder = length % dripSize;
+            const qint64 wholeChunks = (length - remainder) / dripSize;
+            if (status_)
+                status_->updateProgress(0);
+            frame.lastPercent = 0;
+            if (status_)
+                status_->startSendProgress(QString(), 1000);
+            statusLine(QStringLiteral("Sending File"));
+            if (!isExecutive) {
+                indicator(true, QStringLiteral("Sending Header"));
+                sendHeaderTrailer(QStringLiteral("HeaderSend"), copy->path(), nullptr);
+            }
+            const QString caption = QStringLiteral("Sending File ") + modeText;
+            indicator(true, caption);
+            if (status_)
+                status_->setFrameCaption(caption);
+            if (waitForXon != 0) {
+                continuePressed = false;
+                if (status_)
+                    status_->setContinueEnabled(true);
+                wait4XON(waitForXon, QString());
+            }
+            if (programState().handshakingMode == platform::handshakeRtsCts)
+                wait4CTS();
+            indicator(true, QStringLiteral("Sending File"));
+
+            qint64 sent = 0;
+            const auto one = [&](qint64 size) {
+                const QByteArray chunk = file.readBytes(size);
+                // A short read is a read error: the machine must not get a program with a hole in it.
+                if (chunk.size() != size) {
+                    failOutput(QStringLiteral("The Working Copy Could Not Be Read"));
+                } else {
+                    sent += chunk.size();
+                    const int percent = std::min(100, int(double(sent) / double(length) * 100.0 + 0.5));
+                    if (percent > frame.lastPercent) {
+                        if (status_)
+                            status_->updateProgress(percent);
+                        statusLine(QStringLiteral("Sending File ") + QString::number(percent) +
+                                   QStringLiteral("% [Esc=Cancel]"));
+                        frame.lastPercent = percent;
+                    }
+                    if (status_ && dncStatusStyle == 3)
+                        status_->showBlock(0, chunk);
+                    sendOneChunk(chunk, frame);
+                }
+                // The output failure has already stopped the send and shows its error.
+                if (!outputFailure.isEmpty())
+                    return;
+                indicator(true,
+                          QStringLiteral("Data Being Sent : ") + QString::number(sent) + QStringLiteral(" Bytes..."));
+                waitForDrain(frame);
+            };
+            for (qint64 counter = 1; !stopped() && counter <= wholeChunks;) {
+                if (counter % 4 == 0 && window_)
+                    window_->setCaption(window_->isMinimized()
+                                            ? frame.captionTail + QString::number(frame.lastPercent) + " %"
+                                            : frame.savedCaption);
+                ++counter;
+                one(dripSize);
+            }
+            if (remainder > 0 && !stopped())
+                one(remainder);
+            if (wholeChunks == 0 && remainder == 0)
+                indicator(true, QStringLiteral("Data Being Sent : 0 Bytes..."));
+        }
+        if (ready)
+            finishData(frame);
+    }
+    file.close();
+    endFrame(frame);
+    copy.reset();
+    if (frame.layoutShifted)
+        dncStatusStyle = frame.layoutChosen;
+}
+
+bool SendEngine::sendOneChunk(const QByteArray& chunk, Frame&) {
+    if (programState().flowMethod == 0) {
+        if (programState().handshakingMode == platform::handshakeXonXoff)
+            check4XONXOFF();
+        else if (programState().handshakingMode == platform::handshakeRtsCts)
+            wait4CTS();
+        // A stop while the machine held the line must not let one more chunk through.
+        if (stopped())
+            return true;
+    }
+    if (programState().characterSet == 0)
+        return outputPaced(chunk);
+    const QByteArray tape = returnEIA(codeTable_, chunk);
+    return tape.isEmpty() || outputPaced(tape);
+}
+
+} // namespace lumvo
