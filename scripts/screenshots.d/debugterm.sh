@@ -2,7 +2,7 @@
 # pictures 60 to 69. COM1 is pointed at the simulated machine's pseudo-terminal for the run.
 
 dt_dir="$(mktemp -d)"
-scripts/simulated-machine "$dt_dir/ttyCNC" "$dt_dir/received" &
+build/bin/lumvo-simulated-machine "$dt_dir/ttyCNC" "$dt_dir/received" &
 dt_machine=$!
 for _ in $(seq 1 50); do [ -e "$dt_dir/ttyCNC" ] && break; sleep 0.1; done
 python3 - "$LUMVO_HOME/lumvo-settings.ini" "$dt_dir/ttyCNC" <<'PY'
