@@ -30,7 +30,6 @@ namespace {
 
 const QString openCaption = QStringLiteral("Open Debug");
 const QString closeCaption = QStringLiteral("Close Debug");
-constexpr int lowWaterRoom = 513; // free input room below which the program holds the machine with XOFF
 constexpr auto statusInterval = std::chrono::milliseconds(100);
 
 QTimer* pollingTimer(frmTerminal& terminal) {
@@ -170,20 +169,8 @@ void DebugTerminal::timReceiveFile_Timer() {
     if (inTick_ || !isOpen() || !SaxComm1.isOpen() || SaxComm1.inputCount() <= 0)
         return;
     inTick_ = true;
-    const ProgramState& state = programState();
-    if (state.flowMethod == 0 && SaxComm1.inBufferSize() - SaxComm1.inputCount() < lowWaterRoom) {
-        const bool xonXoff = state.handshakingMode == 1;
-        if (xonXoff)
-            SaxComm1.write(QByteArray(1, platform::xoffByte));
-        while (isOpen() && SaxComm1.isOpen() && SaxComm1.inputCount() != 0) {
-            readStep();
-            platform::sleepWithEvents(1);
-        }
-        if (xonXoff && SaxComm1.isOpen())
-            SaxComm1.write(QByteArray(1, platform::xonByte));
-    } else {
-        readStep();
-    }
+    readPolledInput(
+        SaxComm1, [this] { return isOpen(); }, [this] { readStep(); });
     inTick_ = false;
 }
 

@@ -231,4 +231,23 @@ std::unique_ptr<platform::TermiosSerialPort> makeSerialPort() {
     });
 }
 
+void readPolledInput(platform::SerialPort& SaxComm1, const std::function<bool()>& keepReading,
+                     const std::function<void()>& readStep) {
+    constexpr int lowWaterRoom = 513; // free input room below which the program holds the machine
+    const ProgramState& state = programState();
+    if (state.flowMethod != 0 || SaxComm1.inBufferSize() - SaxComm1.inputCount() >= lowWaterRoom) {
+        readStep();
+        return;
+    }
+    const bool xonXoff = state.handshakingMode == 1;
+    if (xonXoff)
+        SaxComm1.write(QByteArray(1, platform::xoffByte));
+    while (keepReading() && SaxComm1.isOpen() && SaxComm1.inputCount() != 0) {
+        readStep();
+        platform::sleepWithEvents(1);
+    }
+    if (xonXoff && SaxComm1.isOpen())
+        SaxComm1.write(QByteArray(1, platform::xonByte));
+}
+
 } // namespace lumvo

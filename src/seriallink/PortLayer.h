@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 namespace lumvo::platform {
@@ -43,6 +44,12 @@ private:
 
     platform::SerialPort& SaxComm1;
 };
+
+// One tick of a polled read from the machine. With the program's own flow control and the input nearly full,
+// the machine is held with XOFF (when XON/XOFF is the handshake), the input is read empty while keepReading
+// holds, letting events run between reads, and the machine is released with XON; otherwise one read.
+void readPolledInput(platform::SerialPort& SaxComm1, const std::function<bool()>& keepReading,
+                     const std::function<void()>& readStep);
 
 // The main window's real serial port: port names resolve through the port map of the settings file.
 std::unique_ptr<platform::TermiosSerialPort> makeSerialPort();

@@ -30,8 +30,7 @@ using platform::Answer;
 using platform::Buttons;
 using platform::Icon;
 
-constexpr int waitForever = 26;   // WaitAfterReceive "{Forever}"
-constexpr int lowWaterRoom = 513; // free input room below which the program holds the machine with XOFF
+constexpr int waitForever = 26; // WaitAfterReceive "{Forever}"
 // A code before or after receiving that has not left after this long will not: the line is held or gone.
 constexpr auto codeOutPatience = std::chrono::seconds(10);
 constexpr auto statusInterval = std::chrono::milliseconds(100);
@@ -279,21 +278,9 @@ void Reception::timReceiveFile_Timer() {
     if (inTick_ || !active_ || ending_ || !SaxComm1.isOpen() || SaxComm1.inputCount() <= 0)
         return;
     inTick_ = true;
-    const ProgramState& state = programState();
     silenceSeconds_ = 1;
-    if (state.flowMethod == 0 && SaxComm1.inBufferSize() - SaxComm1.inputCount() < lowWaterRoom) {
-        const bool xonXoff = state.handshakingMode == 1;
-        if (xonXoff)
-            SaxComm1.write(QByteArray(1, platform::xoffByte));
-        while (active_ && SaxComm1.isOpen() && SaxComm1.inputCount() != 0) {
-            readStep();
-            platform::sleepWithEvents(1);
-        }
-        if (xonXoff && SaxComm1.isOpen())
-            SaxComm1.write(QByteArray(1, platform::xonByte));
-    } else {
-        readStep();
-    }
+    readPolledInput(
+        SaxComm1, [this] { return active_; }, [this] { readStep(); });
     inTick_ = false;
 }
 

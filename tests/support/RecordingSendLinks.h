@@ -79,4 +79,8 @@ private:
     QStringList& steps_;
 };
 
+// Whether the recorded steps hold the expected ones in this order (others may stand between them); a test
+// failure names the first one missing.
+bool stepsInOrder(const QStringList& steps, const QStringList& expected);
+
 } // namespace lumvo::test

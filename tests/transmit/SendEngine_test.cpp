@@ -130,19 +130,7 @@ public:
             }
         });
     }
-    bool stepsInOrder(const QStringList& expected) const {
-        qsizetype from = 0;
-        for (const auto& step : expected) {
-            from = steps.indexOf(step, from);
-            if (from < 0) {
-                ADD_FAILURE() << "missing or out of order: " << step.toStdString()
-                              << "\nsteps: " << steps.join(" | ").toStdString();
-                return false;
-            }
-            ++from;
-        }
-        return true;
-    }
+    bool stepsInOrder(const QStringList& expected) const { return test::stepsInOrder(steps, expected); }
 
     test::TempProgramFolder folder;
     test::VirtualClock clock;
