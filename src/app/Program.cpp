@@ -43,9 +43,9 @@ namespace {
 // ended (whether its data started, and whether a stop - Cancel, time-out, lost line - was in force when the
 // send's frame ended), and to ask for the one answer the status window would have asked the operator for:
 // that the machine is ready.
-class SendOutcome final : public SendStatusLink {
+class CommandLineSendStatus final : public SendStatusLink {
 public:
-    SendOutcome(SendEngine& engine, const bool& endRequested) : engine_(engine), endRequested_(endRequested) {}
+    CommandLineSendStatus(SendEngine& engine, const bool& endRequested) : engine_(engine), endRequested_(endRequested) {}
     void prepare(const Start& start) override {
         started = true;
         askReady_ = start.continueEnabled;
@@ -351,7 +351,7 @@ int Program::sendFromCommandLine(const CommandLine& line) {
     terminal_->setCaption(platform::programTitle() + line.machineField);
 
     // The file is read from disk as it goes out, in the machine's transfer mode.
-    SendOutcome outcome(*sendEngine_, closeRequested_);
+    CommandLineSendStatus outcome(*sendEngine_, closeRequested_);
     sendEngine_->setStatusLink(&outcome);
     QString file = line.file;
     sendEngine_->sendFileNoWindow(file);

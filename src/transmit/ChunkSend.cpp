@@ -40,6 +40,7 @@ void refuse(const QString& text) {
 } // namespace
 
 void SendEngine::sendBinary(QString sendFilename, int dripSize, bool isExecutive) {
+    lastOutcome = SendOutcome::refused;
     const bool binaryCommand = sendFilename.startsWith(QLatin1String("BINARY"));
     if (binaryCommand)
         sendFilename.remove(0, 6);

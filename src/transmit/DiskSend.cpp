@@ -30,6 +30,7 @@ void statusLine(const QString& text) {
 } // namespace
 
 void SendEngine::sendFileNoWindow(QString& sendFilename) {
+    lastOutcome = SendOutcome::refused;
     if (programState().findWindowShown) {
         if (auto* link = mainWindowLink())
             link->hideFindWindow();

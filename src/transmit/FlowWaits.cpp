@@ -155,6 +155,7 @@ void SendEngine::notifyAfterSend() {
 void SendEngine::cancel() {
     programState().stopRequested = true;
     batchStopRequested = true;
+    cancelledThisSend_ = true;
     sendInProgress = false;
 }
 

@@ -24,6 +24,7 @@
 // - a send that never reached its data (port not opened, source refused) gives no after-send box.
 
 #include "machines/EiaCodeTable.h"
+#include "transmit/SendOutcome.h"
 
 #include <QByteArray>
 #include <QString>
@@ -106,6 +107,8 @@ public:
     int dncStatusStyle = 2;
     // Why the output failed; empty while all is well.
     QString outputFailure;
+    // How the last send through the send frame ended; refused until a send has opened its frame.
+    SendOutcome lastOutcome = SendOutcome::refused;
 
 private:
     struct Frame;
@@ -113,6 +116,7 @@ private:
     bool waitsAndHeader(Frame& frame); // code table, status window, waits, header, log line
     void finishData(Frame& frame);     // trailer or the stopped end, wait after sending
     void endFrame(Frame& frame);       // unlocked, port closed, after-send notice
+    SendOutcome outcomeOf(const Frame& frame) const;
     bool output(const QByteArray& bytes);
     bool outputPaced(const QByteArray& bytes);
     bool sendOneChunk(const QByteArray& chunk, Frame& frame);
@@ -136,6 +140,7 @@ private:
     SendStatusLink* status_ = nullptr;
     SendDispatchLink* dispatch_ = nullptr;
     EiaCodeTable codeTable_;
+    bool cancelledThisSend_ = false;
 };
 
 } // namespace lumvo

@@ -22,6 +22,7 @@ struct SendEngine::Frame {
     int lastPercent = 0;
     QByteArray lastLine;
     bool dataStarted = false; // the header and log line are done: whatever follows is a send
+    bool portOpened = false;
     // A file sent from disk: its status window shows the data pane for "Large %" (layouts from 2 up move one
     // place, "None" becoming 4), and it logs before the header.
     bool fromDisk = false;

@@ -64,6 +64,7 @@ bool SendEngine::refuseRestart(SendStart start, const QString& mode) {
 
 void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform::ProgramText& txtWin, int& blockCount,
                                SendStart start) {
+    lastOutcome = SendOutcome::refused;
     if (programState().findWindowShown) {
         if (auto* link = mainWindowLink())
             link->hideFindWindow();
@@ -202,6 +203,8 @@ bool SendEngine::handOverByMode(QString& sendFilename, bool fromWindow, platform
 
 bool SendEngine::openFrame(Frame& frame) {
     outputFailure.clear();
+    cancelledThisSend_ = false;
+    lastOutcome = SendOutcome::refused;
     continuePressed = true;
     programState().transferMode = 0;
     if (window_) {
@@ -215,7 +218,8 @@ bool SendEngine::openFrame(Frame& frame) {
     ports_.openPort();
     programState().showBestEob = false;
     frame.dncScroll = settingNumber(QStringLiteral("DNCScroll"), QStringLiteral("0"));
-    return SaxComm1.isOpen();
+    frame.portOpened = SaxComm1.isOpen();
+    return frame.portOpened;
 }
 
 bool SendEngine::waitsAndHeader(Frame& frame) {
@@ -339,7 +343,22 @@ void SendEngine::finishData(Frame& frame) {
     confirmLineStillThere(); // the line may have gone while the port was kept open
 }
 
+SendOutcome SendEngine::outcomeOf(const Frame& frame) const {
+    if (!frame.portOpened || !outputFailure.isEmpty())
+        return SendOutcome::failed;
+    if (!frame.dataStarted)
+        return SendOutcome::refused;
+    if (inactivityStart < 0)
+        return SendOutcome::timedOut;
+    if (cancelledThisSend_)
+        return SendOutcome::cancelled;
+    if (programState().stopRequested)
+        return SendOutcome::stopped;
+    return SendOutcome::completed;
+}
+
 void SendEngine::endFrame(Frame& frame) {
+    lastOutcome = outcomeOf(frame);
     if (status_)
         status_->unload();
     platform::yieldEventsNow();
