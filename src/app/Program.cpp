@@ -45,7 +45,8 @@ namespace {
 // that the machine is ready.
 class CommandLineSendStatus final : public SendStatusLink {
 public:
-    CommandLineSendStatus(SendEngine& engine, const bool& endRequested) : engine_(engine), endRequested_(endRequested) {}
+    CommandLineSendStatus(SendEngine& engine, const bool& endRequested)
+        : engine_(engine), endRequested_(endRequested) {}
     void prepare(const Start& start) override {
         started = true;
         askReady_ = start.continueEnabled;

@@ -43,8 +43,8 @@ void SendDispatch::sendBinary(const QString& sendFilename, int chunkSize, bool i
     engine_.sendBinary(sendFilename, chunkSize, isExecutive);
 }
 
-void SendDispatch::sendBinaryTurbo(const QString&, int) {
-    notAvailable(QStringLiteral("Turbo Drip Feed"));
+void SendDispatch::sendBinaryTurbo(const QString& sendFilename, int chunkSize) {
+    engine_.sendBinaryTurbo(sendFilename, chunkSize);
 }
 
 } // namespace lumvo

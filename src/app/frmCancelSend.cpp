@@ -261,7 +261,16 @@ void frmCancelSend::showBlock(int blocksSent, const QByteArray& block) {
 }
 
 void frmCancelSend::tick() {
-    const QString text = elapsedTimeText(transferStartTime_, platform::clock().wallNow());
+    showElapsed(elapsedTimeText(transferStartTime_, platform::clock().wallNow()));
+    // A turbo drip feed shows no blocks: its clock draws the percentage in every layout.
+    if (engine_.turboRunning) {
+        for (ProgressBox* bar : pictures_)
+            if (bar)
+                bar->draw(std::min(engine_.turboPercent, 100), true);
+    }
+}
+
+void frmCancelSend::showElapsed(const QString& text) {
     label2_[2]->setText(text);
     label2_[0]->setText(text);
     label2_[7]->setText(text);

@@ -50,6 +50,7 @@ public:
     void startSendProgress(const QString& text, int intervalMs) override;
     void updateProgress(int percent) override;
     void showBlock(int blocksSent, const QByteArray& block) override;
+    void showElapsed(const QString& text) override;
 
     // The buttons.
     void cancelSend();

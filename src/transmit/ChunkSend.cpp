@@ -44,20 +44,8 @@ void SendEngine::sendBinary(QString sendFilename, int dripSize, bool isExecutive
     const bool binaryCommand = sendFilename.startsWith(QLatin1String("BINARY"));
     if (binaryCommand)
         sendFilename.remove(0, 6);
-    // The buffer the port was last opened with: a chunk must fit it whole.
-    if (dripSize > SaxComm1.outBufferSize() - 10) {
-        refuse(QStringLiteral("Binary Chunk Size Larger Than Comm Buffer Size"));
+    if (refuseChunks(dripSize))
         return;
-    }
-    const int handshaking = int(leadingInteger(senderKey("Handshaking")));
-    if (handshaking == 4 || handshaking == 6) {
-        refuse(QStringLiteral("Can't Send Binary - You Have XModem Handshaking Setup"));
-        return;
-    }
-    if (handshaking == 5) {
-        refuse(QStringLiteral("Can't Send Binary - You Have Heidenhain Blockwise Handshaking Setup"));
-        return;
-    }
     dripSize = std::max(dripSize, 1);
     const QString modeText = isExecutive     ? QStringLiteral(" [Executive Tape Mode]")
                              : binaryCommand ? QStringLiteral(" [Binary Send Mode]")
@@ -185,16 +173,38 @@ void SendEngine::sendBinary(QString sendFilename, int dripSize, bool isExecutive
         dncStatusStyle = frame.layoutChosen;
 }
 
-bool SendEngine::sendOneChunk(const QByteArray& chunk, Frame&) {
-    if (programState().flowMethod == 0) {
-        if (programState().handshakingMode == platform::handshakeXonXoff)
-            check4XONXOFF();
-        else if (programState().handshakingMode == platform::handshakeRtsCts)
-            wait4CTS();
-        // A stop while the machine held the line must not let one more chunk through.
-        if (stopped())
-            return true;
+bool SendEngine::refuseChunks(int dripSize) {
+    // The buffer the port was last opened with: a chunk must fit it whole.
+    if (dripSize > SaxComm1.outBufferSize() - 10) {
+        refuse(QStringLiteral("Binary Chunk Size Larger Than Comm Buffer Size"));
+        return true;
     }
+    const int handshaking = int(leadingInteger(senderKey("Handshaking")));
+    if (handshaking == 4 || handshaking == 6) {
+        refuse(QStringLiteral("Can't Send Binary - You Have XModem Handshaking Setup"));
+        return true;
+    }
+    if (handshaking == 5) {
+        refuse(QStringLiteral("Can't Send Binary - You Have Heidenhain Blockwise Handshaking Setup"));
+        return true;
+    }
+    return false;
+}
+
+bool SendEngine::waitForPolledFlow() {
+    if (programState().flowMethod != 0)
+        return true;
+    if (programState().handshakingMode == platform::handshakeXonXoff)
+        check4XONXOFF();
+    else if (programState().handshakingMode == platform::handshakeRtsCts)
+        wait4CTS();
+    // A stop while the machine held the line must not let one more chunk through.
+    return !stopped();
+}
+
+bool SendEngine::sendOneChunk(const QByteArray& chunk, Frame&) {
+    if (!waitForPolledFlow())
+        return true;
     if (programState().characterSet == 0)
         return outputPaced(chunk);
     const QByteArray tape = returnEIA(codeTable_, chunk);

@@ -123,6 +123,7 @@ void SendEngine::checkNeedToWait() {
 }
 
 void SendEngine::checkNeedToWarnAfterSend(const QString& sendFilename) {
+    turboRunning = false;
     if (waitAfterSendingIndex() + 1 == promptMeSeconds && !stopped()) {
         platform::sleepWithEvents(500);
         confirmLineStillThere();

@@ -76,10 +76,26 @@ public:
     // XMODEM and blockwise handshakings, are refused before anything else happens.
     void sendBinary(QString sendFilename, int chunkSize, bool isExecutive);
 
+    // The turbo drip feed: the chunk sender's near twin built for speed. The working copy goes out in chunks,
+    // each handed over in one write as soon as the port's output has drained; no data is shown, no character
+    // or line delay is spent and there is no inactivity time-out (a machine holding the line holds the send
+    // until the operator stops it). The status window shows a notice and is refreshed once a minute.
+    void sendBinaryTurbo(QString sendFilename, int chunkSize);
+
     // One header or trailer ("HeaderSend", "TrailerSend"); source is the window whose text is sent, or null
     // when the file is sent from disk.
     void sendHeaderTrailer(const QString& theRegEntry, const QString& sendFilename,
                            const platform::ProgramText* source);
+
+    // Paper-tape punching, used by the text send on a machine with PunchToTape on. needToPunch is true when
+    // nothing is to be punched (and refreshes ignoreUntilChar while punching is on); punchManreadable
+    // upper-cases the caller's line and punches it in block letters from the glyph file.
+    bool needToPunch();
+    void punchLeader();
+    void punchManreadable(QByteArray& whatToPunch);
+    void punchAfterEndOfTape();
+    int punchTitleDone = -1; // 0 while the lines of the send are still punched as the title
+    QString ignoreUntilChar;
 
     // Program-side flow control and the waits before the data.
     void check4XONXOFF();
@@ -107,6 +123,10 @@ public:
     int dncStatusStyle = 2;
     // Why the output failed; empty while all is well.
     QString outputFailure;
+    // A turbo drip feed in progress, and its percentage (one chunk ahead, as the status window's clock draws
+    // it, capped at 100).
+    bool turboRunning = false;
+    int turboPercent = 0;
     // How the last send through the send frame ended; refused until a send has opened its frame.
     SendOutcome lastOutcome = SendOutcome::refused;
 
@@ -119,6 +139,11 @@ private:
     SendOutcome outcomeOf(const Frame& frame) const;
     bool output(const QByteArray& bytes);
     bool outputPaced(const QByteArray& bytes);
+    void punchBytes(const QByteArray& bytes); // one write per byte
+    bool refuseChunks(int dripSize);
+    // Under polled flow the port does not hold the line itself: the machine's XOFF or CTS is looked at before
+    // the next chunk. False when the send was stopped meanwhile.
+    bool waitForPolledFlow(); // a chunk larger than the port's buffer, or a protocol handshaking
     bool sendOneChunk(const QByteArray& chunk, Frame& frame);
     bool sendOneLine(const QByteArray& line, Frame& frame);
     bool putLine(const QByteArray& line, Frame& frame); // flow control, then the line and its end-of-block

@@ -31,6 +31,10 @@ struct SendEngine::Frame {
     // waits after the operator's wait; executive tape has no trailer.
     bool chunked = false;
     bool trailer = true;
+    // A turbo drip feed drains without a time-out or a line delay.
+    bool turbo = false;
+    // The text send of a machine that punches paper tape: blank tape follows the trailer.
+    bool punchTape = false;
     int layoutChosen = 2; // DNCStatus as read, before the shift
 };
 

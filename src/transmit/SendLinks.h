@@ -61,6 +61,8 @@ public:
     virtual void startSendProgress(const QString& text, int intervalMs) = 0;
     virtual void updateProgress(int percent) = 0;
     virtual void showBlock(int blocksSent, const QByteArray& block) = 0;
+    // The time the send took, in the fields of the status window's clock.
+    virtual void showElapsed(const QString& /*text*/) {}
 };
 
 // The senders of the transfer modes that the line-by-line send hands over. Each runs its send to the end.

@@ -125,6 +125,8 @@ void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform:
             }
             indicator(true, QStringLiteral("Sending File"));
             platform::yieldEventsNow();
+            punchTitleDone = needToPunch() ? -1 : 0;
+            frame.punchTape = punchTitleDone == 0;
             if (start == SendStart::caretLine) {
                 blockCount = txtWin.CaretLine() - 1;
             }
@@ -136,6 +138,19 @@ void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform:
                 }
                 ++blockCount;
                 frame.lastLine = txtWin.GetLine(blockCount);
+                // A title line is punched in block letters; on an EIA tape it is punched as letters only.
+                bool titleOnly = false;
+                if (punchTitleDone == 0) {
+                    if (frame.lastLine.contains(ignoreUntilChar.toLatin1())) {
+                        punchTitleDone = -1;
+                    } else if (ignoreUntilChar == QLatin1String("?")) {
+                        punchLeader();
+                        punchTitleDone = -1;
+                    } else {
+                        punchManreadable(frame.lastLine);
+                        titleOnly = programState().characterSet == 1;
+                    }
+                }
                 const QByteArray prepared = prepareLine(frame.lastLine, frame.rules);
                 showProgress(frame, blockCount, frame.total);
                 const auto showCurrentBlock = [&] {
@@ -145,7 +160,12 @@ void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform:
                 };
                 if (frame.dncScroll == 0)
                     showCurrentBlock();
-                sendOneLine(prepared, frame);
+                if (titleOnly) {
+                    if (programState().characterDelay > 0)
+                        platform::sleepWithEvents(programState().characterDelay * int(prepared.size()));
+                } else {
+                    sendOneLine(prepared, frame);
+                }
                 if (frame.dncScroll != 0)
                     showCurrentBlock();
                 if (!outputFailure.isEmpty())
@@ -331,6 +351,13 @@ void SendEngine::finishData(Frame& frame) {
             sendHeaderTrailer(QStringLiteral("TrailerSend"), frame.fileName, frame.windowSource);
         }
         waitForDrain(frame);
+        if (frame.punchTape && !stopped()) {
+            punchTitleDone = needToPunch() ? -1 : 0;
+            if (punchTitleDone == 0) {
+                punchAfterEndOfTape();
+                waitForDrain(frame);
+            }
+        }
     }
     if (stopped() && programState().keepAlive) {
         // Whatever the port still holds must not reach the machine after a stop.
@@ -457,19 +484,21 @@ void SendEngine::waitForDrain(Frame& frame) {
         return platform::Clock::Ms(qint64(std::max(left, 0.0) * 1000.0) + 1);
     };
     while (!stopped() && SaxComm1.outputCount() > 0) {
-        platform::waitForEvents(timeOutLeft());
+        platform::waitForEvents(frame.turbo ? platform::Clock::Ms::max() : timeOutLeft());
         inactivityNow = monotonicSeconds();
         if (!SaxComm1.isOpen()) {
             failOutput(SaxComm1.lastError());
             break;
         }
-        if (inactivityNow - inactivityStart > sendTimeOutSeconds + 1) {
+        if (!frame.turbo && inactivityNow - inactivityStart > sendTimeOutSeconds + 1) {
             programState().stopRequested = true;
             inactivityStart = -1;
             platform::yieldEventsNow();
             break;
         }
     }
+    if (frame.turbo)
+        inactivityStart = 0;
     confirmLineStillThere();
     if (frame.lineDelay > 0)
         platform::sleepWithEvents(frame.lineDelay);

@@ -30,6 +30,11 @@ struct SimulatedControl::State {
     bool heldByXoff = false; // the program sent XOFF: the control holds its output until XON
     qint64 wakeUps = 0;
     std::chrono::microseconds stormHold{0};
+    int readRate = 0; // characters per second the control takes off the line; 0: as fast as they come
+    Time rateSince{};
+    qint64 rateTaken = 0;
+    qint64 stormEvery = 0;     // 0: after every LF
+    qsizetype stormNextAt = 0; // received.size() at which the next XOFF goes out when stormEvery is set
     bool stormHolding = false;
     qsizetype stormMark = 0; // received.size() when the storm's XOFF went out
     Time stormXonAt{};
@@ -73,6 +78,12 @@ struct SimulatedControl::State {
         return opens >= 0 && (probe.revents & POLLHUP) && !(probe.revents & POLLIN);
     }
 
+    // Characters the rate still lets the control read now.
+    qint64 rateAllowance() const {
+        const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - rateSince).count();
+        return qint64(elapsed * readRate) - rateTaken;
+    }
+
     // The storm's XON once its hold is over; false while it still holds.
     bool endStormHold() {
         if (std::chrono::steady_clock::now() < stormXonAt)
@@ -81,6 +92,7 @@ struct SimulatedControl::State {
         const char xon = 17;
         [[maybe_unused]] ssize_t w = ::write(pty.master(), &xon, 1);
         stormHolding = false;
+        stormNextAt = received.size() + stormEvery;
         return true;
     }
 
@@ -116,6 +128,11 @@ struct SimulatedControl::State {
                 wantRead = reading;
                 wantWrite = !outgoing.isEmpty() && open && !heldByXoff;
                 closed = !open;
+                if (readRate > 0 && reading && rateAllowance() <= 0) {
+                    // A slow line: nothing more may be read before the next character time.
+                    wantRead = false;
+                    timeout = std::max(1, 1000 / readRate);
+                }
                 if (stormHolding && !endStormHold()) {
                     const auto left = stormXonAt - std::chrono::steady_clock::now();
                     timeout = std::max<int>(1, int(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
@@ -151,10 +168,14 @@ struct SimulatedControl::State {
                 events.push_back(Event::PortOpened);
             }
             if ((ev & POLLIN) && (reading || hangUpNow)) {
-                const ssize_t n = ::read(master, buffer, sizeof buffer);
+                size_t most = sizeof buffer;
+                if (readRate > 0 && !hangUpNow)
+                    most = size_t(std::clamp<qint64>(rateAllowance() + 1, 1, qint64(sizeof buffer)));
+                const ssize_t n = ::read(master, buffer, most);
                 if (n > 0) {
                     if (buffer[0] == TIOCPKT_DATA && n > 1) {
                         const QByteArray data(buffer + 1, n - 1);
+                        rateTaken += data.size();
                         received.append(data);
                         for (const char c : data) {
                             if (!honourXonXoff)
@@ -166,7 +187,8 @@ struct SimulatedControl::State {
                         }
                         arrivals.push_back({std::chrono::steady_clock::now(), data});
                         fireCues();
-                        if (stormHold.count() > 0 && !stormHolding && data.contains('\n')) {
+                        const bool stormDue = stormEvery > 0 ? received.size() >= stormNextAt : data.contains('\n');
+                        if (stormHold.count() > 0 && !stormHolding && stormDue) {
                             // At once, not through the queue: the time to the XOFF is the machine's, not ours.
                             const char xoff = 19;
                             [[maybe_unused]] ssize_t w = ::write(master, &xoff, 1);
@@ -344,10 +366,22 @@ void SimulatedControl::honourXonXoff(bool on) {
     d_->wakeUp();
 }
 
-void SimulatedControl::xoffStorm(std::chrono::microseconds hold) {
+void SimulatedControl::readAtRate(int charactersPerSecond) {
+    {
+        std::lock_guard lock(d_->mutex);
+        d_->readRate = charactersPerSecond;
+        d_->rateSince = std::chrono::steady_clock::now();
+        d_->rateTaken = 0;
+    }
+    d_->wakeUp();
+}
+
+void SimulatedControl::xoffStorm(std::chrono::microseconds hold, qint64 everyBytes) {
     {
         std::lock_guard lock(d_->mutex);
         d_->stormHold = hold;
+        d_->stormEvery = everyBytes;
+        d_->stormNextAt = d_->received.size() + everyBytes;
         if (hold.count() == 0 && d_->stormHolding) {
             d_->stormXonAt = {};
             d_->endStormHold();

@@ -81,11 +81,14 @@ public:
     void honourXonXoff(bool on); // off by default: 17 and 19 are data like any byte
     // An XOFF storm: after every end of block (LF) the control sends XOFF at once, holds for `hold`, then sends
     // XON, and counts the bytes that arrived between the two. A zero hold ends the storm.
-    void xoffStorm(std::chrono::microseconds hold);
+    // With everyBytes above 0 the XOFF comes instead once that many bytes have arrived since the last XON.
+    void xoffStorm(std::chrono::microseconds hold, qint64 everyBytes = 0);
     std::vector<int> bytesAfterEachXoff() const;
     void setReading(bool reading); // false: a busy control takes nothing off the line
-    void hangUp();                 // the control goes away: the port sees the line lost
-    void clear();                  // forgets what was received and seen
+    // A control on a slow line: it takes at most that many characters a second (0: as fast as they come).
+    void readAtRate(int charactersPerSecond);
+    void hangUp(); // the control goes away: the port sees the line lost
+    void clear();  // forgets what was received and seen
 
     // Waits until the condition holds (true) or the time is up (false).
     bool waitFor(const std::function<bool()>& condition,

@@ -213,3 +213,21 @@ TEST_F(TextSendOverPty, CancelStopsTheSendWithoutTrailer) {
     EXPECT_FALSE(received.contains('Z'));
     EXPECT_TRUE(prompts.seen().empty());
 }
+
+TEST_F(TextSendOverPty, APaperTapeArrivesWithLeaderTitleGlyphsDataTrailerAndBlankTape) {
+    test::storeMachineKeys({{"PunchToTape", "1"},
+                            {"IgnoreUntil", "%"},
+                            {"BeforeMan", "3"},
+                            {"AfterMan", "2"},
+                            {"AfterTape", "5"},
+                            {"HeaderSend", "72"},
+                            {"TrailerSend", "90"}});
+    folder.write("punch.man", "[Settings]\r\ngap=0\r\nO=62,65,65,62\r\n1=66,127,64\r\n");
+    send("o1\n%\nG1\nM30\n");
+    const QByteArray tape = QByteArray("H") + QByteArray(3, '\0') + "\x3e\x41\x41\x3e" + QByteArray(1, '\0') +
+                            "\x42\x7f\x40" + QByteArray(1, '\0') + QByteArray(2, '\0') + "O1\r\n%\r\nG1\r\nM30\r\nZ" +
+                            QByteArray(5, '\0');
+    control.waitForBytes(tape.size());
+    EXPECT_EQ(control.received().toHex(' ').toStdString(), tape.toHex(' ').toStdString());
+    EXPECT_TRUE(prompts.seen().empty()) << prompts.texts().join(" | ").toStdString();
+}
