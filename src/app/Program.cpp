@@ -1,15 +1,20 @@
 #include "app/Program.h"
 
+#include "app/CompanionPrograms.h"
 #include "app/DebugTerminal.h"
 #include "app/EditorHostLink.h"
 #include "app/FlowButtons.h"
 #include "app/LineLamps.h"
+#include "app/MachineDialogCompanions.h"
 #include "app/MachinePortLink.h"
 #include "app/PopupMenuActions.h"
+#include "app/RecentMenus.h"
 #include "app/SendDispatch.h"
 #include "app/TerminalReception.h"
 #include "app/XmodemSendWindow.h"
 #include "app/frmCancelSend.h"
+#include "app/frmInvisible.h"
+#include "app/frmLogFile.h"
 #include "app/frmLoopBack.h"
 #include "app/frmMenus.h"
 #include "app/frmTerminal.h"
@@ -22,7 +27,10 @@
 #include "foundation/modIniStorage.h"
 #include "machines/MachineProfile.h"
 #include "platform/EventYield.h"
+#include "platform/Ping.h"
 #include "platform/PortMap.h"
+#include "platform/Presence.h"
+#include "platform/ProgramFolders.h"
 #include "platform/Prompts.h"
 #include "platform/TermiosSerialPort.h"
 #include "seriallink/PortLayer.h"
@@ -31,6 +39,7 @@
 #include "transmit/SendLinks.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileInfo>
 #include <QTimer>
@@ -123,11 +132,21 @@ Program::Program(Options options)
     terminal_->setEditorWindows(editorWindows_.get());
     terminal_->setCloseEditors([this] { return editorWindows_->closeAllWindows(); });
     wireEditorCommands(*terminal_, *editorWindows_);
+    wireRecentMenus(*terminal_, *editorWindows_);
     targets_.fileAlreadyOpen = [this](const QString& file) { editorWindows_->fileAlreadyOpen(file); };
     targets_.openFileInNewWindow = [this](const QString& file) { editorWindows_->openFileInNewWindow(file); };
 
     // Every link of the program, in one place.
-    terminal_->setPortLinks(portLink_.get(), portLink_.get());
+    WirelessToolLinks wireless;
+    wireless.ping = [](const QString& address) { return platform::pingAddress(address); };
+    wireless.monitorRunning = [] { return platform::isPresent(platform::nodeMonitorTitle()); };
+    wireless.programsFolder = platform::executableFolder();
+    companions_ = std::make_unique<MachineDialogCompanions>(std::move(wireless), [this] {
+        // The machine's number is its place in the full list: the visible selector's item data, plus one.
+        const QVariant place = terminal_->cmbCNCVisible()->currentData();
+        return place.isValid() ? place.toInt() + 1 : terminal_->cmbCNC()->currentIndex() + 1;
+    });
+    terminal_->setPortLinks(portLink_.get(), portLink_.get(), companions_.get());
     sendEngine_->setWindowLink(terminal_.get());
     sendEngine_->setStatusLink(sendStatus_.get());
     sendEngine_->setDispatchLink(sendDispatch_.get());
@@ -209,11 +228,44 @@ Program::Program(Options options)
         test.exec();
     });
 
+    // The shop database program's commands, carried out on the main window.
+    remoteTarget_ = std::make_unique<TerminalRemoteTarget>(*terminal_, *editorWindows_);
+    remoteTarget_->sendFromDisk = [this](const QString& file) {
+        terminal_->disableMenus(true);
+        sendDispatch_->sendFileNoWindow(file);
+        terminal_->disableMenus(false);
+    };
+    remote_ = std::make_unique<frmInvisible>(*remoteTarget_);
+
+    // The transfer log viewer and its repeat of a logged transfer.
+    logReplay_ = std::make_unique<TerminalLogReplay>(*terminal_);
+    logReplay_->currentFilePath = [this] { return editorWindows_->currentFilePath(); };
+    logReplay_->sendWindow = [this](const QString& file) {
+        platform::ProgramText* current = editorWindows_->currentEditor();
+        if (!current)
+            return;
+        terminal_->disableMenus(true);
+        int blockCount = 0;
+        QString path = file;
+        sendEngine_->sendTextBlock(path, true, *current, blockCount);
+        programState().transferMode = -1;
+        terminal_->disableMenus(false);
+    };
+    logReplay_->sendFromDisk = [this](const QString& file) {
+        terminal_->disableMenus(true);
+        sendDispatch_->sendFileNoWindow(file);
+        programState().transferMode = -1;
+        terminal_->disableMenus(false);
+    };
+    for (const char* item : {"mnuLog1", "mnuLog2"})
+        terminal_->wireCommand(QString::fromLatin1(item), [this] { viewLog(*terminal_, *logReplay_); });
+
     connect(terminal_.get(), &frmTerminal::programEnded, this, &Program::ended);
 }
 
 Program::~Program() {
     platform::prompts().setOwner(nullptr);
+    remote_.reset();
     delete flowButtons_;
     receptionWindow_.reset();
     reception_.reset();
@@ -249,6 +301,13 @@ std::optional<int> Program::start(const QString& commandLine) {
     const CommandLine line = parseCommandLine(commandLine);
     terminal_->Form_Load();
     editorWindows_->Form_Load();
+    // The database program's commands are taken only when it is installed; a second main program leaves the
+    // first one's socket alone.
+    if (QFileInfo(databaseProgram()).isFile()) {
+        QString why;
+        if (!remote_->load(&why))
+            qWarning("remote commands are not taken: %s", qPrintable(why));
+    }
     std::optional<int> outcome;
     if (line.kind == CommandLine::Kind::Empty)
         terminal_->show();

@@ -32,7 +32,11 @@ class XmodemSendWindow;
 class SendDispatch;
 class SendEngine;
 class frmCancelSend;
+class frmInvisible;
+class MachineDialogCompanions;
 class frmTerminal;
+class TerminalLogReplay;
+class TerminalRemoteTarget;
 
 // What the command line hands to parts of the program that plug in later: the editor windows and the
 // reception. One left unset is reported to the operator as not available; nothing pretends to run.
@@ -84,6 +88,8 @@ public:
     XmodemSendWindow& xmodemSend() { return *xmodemSend_; }
     CommandLineTargets& commandLineTargets() { return targets_; }
     EditorWindows& editorWindows() { return *editorWindows_; }
+    // The remote commands of the shop database program; listening only when that program is installed.
+    frmInvisible& remoteCommands() { return *remote_; }
 
 signals:
     // The main window's shutdown ran to its end.
@@ -120,6 +126,10 @@ private:
     std::optional<platform::ServiceSlot<MainWindowCaptions>> captionsSlot_;
     LocalSocketWindowCloser windowCloser_;
     CommandLineTargets targets_;
+    std::unique_ptr<TerminalRemoteTarget> remoteTarget_;
+    std::unique_ptr<frmInvisible> remote_;
+    std::unique_ptr<TerminalLogReplay> logReplay_;
+    std::unique_ptr<MachineDialogCompanions> companions_;
     bool starting_ = false;
     bool closeRequested_ = false;
 };

@@ -289,8 +289,9 @@ void frmProperties::Command4_Click(int index) {
     if (!links_.companions)
         return;
     const QString tools[3] = {QStringLiteral("PING"), QStringLiteral("TELNET"), QStringLiteral("MONITOR")};
-    const QString program = links_.companions->runWirelessTool(tools[index], index == 0 ? txtIP->text() : QString());
-    if (!program.isEmpty())
+    const CompanionStart program =
+        links_.companions->runWirelessTool(tools[index], index == 0 ? txtIP->text() : QString());
+    if (program.willStart())
         links_.companions->startProgram(program);
 }
 
@@ -337,13 +338,16 @@ void frmProperties::Command5_Click() {
         discard();
         return;
     }
-    const QString commandLine =
+    const CompanionStart ftp =
         links_.companions->buildFtpCommandLine(QStringLiteral("FTP"), QStringLiteral("U"), QStringLiteral("!"), path);
-    if (commandLine.isEmpty()) {
+    if (!ftp.willStart()) {
         discard();
+        if (!ftp.refusal.isEmpty())
+            platform::prompts().message(ftp.refusal, platform::Buttons::Ok, platform::Icon::None,
+                                        platform::programTitle());
         return;
     }
-    if (!links_.companions->startProgram(commandLine)) {
+    if (!links_.companions->startProgram(ftp)) {
         discard();
         platform::prompts().message(QStringLiteral("Failed To Shell FTP Program"), platform::Buttons::Ok,
                                     platform::Icon::None, platform::programTitle());

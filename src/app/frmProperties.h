@@ -9,6 +9,7 @@
 // Setting a list's choice or a box's value from code runs its handler as an operator's click does; the load
 // relies on that order (the remote-device box ticks DTR and RTS before their own values load).
 
+#include "app/CompanionPrograms.h"
 #include "machines/frmExampleSettings.h"
 
 #include <QDialog>
@@ -59,14 +60,15 @@ public:
     virtual void showXmodemPad(QWidget* owner) = 0;
     // The USB adapter notice, modal, with the given text.
     virtual void showUsbNotice(QWidget* owner, const QString& text) = 0;
-    // "PING" shows its result itself and gives ""; "MONITOR" gives the node monitor's path or "".
-    virtual QString runWirelessTool(const QString& tool, const QString& address) = 0;
-    // The FTP program's command line for the given kind, direction and file, naming settingsFile as its
-    // settings file; empty when the program cannot be run.
-    virtual QString buildFtpCommandLine(const QString& kind, const QString& direction, const QString& file,
-                                        const QString& settingsFile) = 0;
-    // Starts a program with a normal window; false when it could not be started.
-    virtual bool startProgram(const QString& commandLine) = 0;
+    // "PING" pings the address and shows the answer itself (nothing to start); "MONITOR" gives the node
+    // monitor's start, unless it is missing or runs already.
+    virtual CompanionStart runWirelessTool(const QString& tool, const QString& address) = 0;
+    // The FTP program's start for the given kind, direction and file, naming settingsFile as its settings file;
+    // nothing to start when the program cannot be run (refusal says why when the operator must be told).
+    virtual CompanionStart buildFtpCommandLine(const QString& kind, const QString& direction, const QString& file,
+                                               const QString& settingsFile) = 0;
+    // Starts the program with its arguments, never through a shell; false when it could not be started.
+    virtual bool startProgram(const CompanionStart& start) = 0;
 };
 
 // What the dialog is handed by whoever opens it; every part may be left empty.

@@ -836,6 +836,9 @@ void frmTerminal::clickCNC_COMBO() {
     const MachineSettings machine(st.machineSection, MachineReader::MachineChange);
     st.keepAlive =
         static_cast<int>(leadingInteger(machine.text(QStringLiteral("KeepAlive"), QString::number(keepAliveDefault))));
+    // The recent lists belong to the machine.
+    for (const char* list : {"open", "send", "receive"})
+        refreshRecentMenu(QString::fromLatin1(list));
     setSendheaderMenus();
     if (port)
         cmbCNCVisible_->setToolTip(port->makeSettings());

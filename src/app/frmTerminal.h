@@ -204,6 +204,9 @@ public:
     // The debug terminal that openTerminalWindow toggles, given by the composition root.
     void setDebugTerminal(DebugTerminal* debugTerminal) { debugTerminal_ = debugTerminal; }
 
+    // Starts the FTP program on the current machine for "U" or "D" and a file or "!" (frmTerminalLaunchers.cpp).
+    void ftpLaunch(const QString& direction, const QString& file);
+
     // The toolbars and the menu bar in control order, for the caption dialogs.
     QList<QAbstractButton*> toolBarButtons(int bar) const override;
     QList<MenuBarItem> menuBarItems() const override;
@@ -244,7 +247,6 @@ private:
     void nextEditorTab();
     int firstVisibleTab() const;
     QString selectedText() const;
-    void ftpLaunch(const QString& direction, const QString& file);
     void sendUsingFtpWindow();
     void startDatabase();
     void clickToolsCancel();

@@ -33,6 +33,7 @@ void frmTerminal::ftpLaunch(const QString& direction, const QString& file) {
     };
     switch (ftp.outcome) {
     case CompanionStart::Outcome::NoFile:
+    case CompanionStart::Outcome::Running:
         return;
     case CompanionStart::Outcome::NotInstalled:
         tell(QStringLiteral("The FTP Program Is Not Installed : ") + ftp.program);

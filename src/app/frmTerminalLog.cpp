@@ -9,6 +9,8 @@
 
 #include <QAction>
 
+#include <algorithm>
+
 namespace lumvo {
 
 void frmTerminal::writeLogFile(const QString& file) {
@@ -49,11 +51,15 @@ void frmTerminal::refreshRecentMenu(const QString& which) {
         // "&" in a path is a letter of it, not a menu accelerator.
         item->setText(file.isEmpty() ? QStringLiteral("(Empty)") : QString(file).replace(QLatin1Char('&'), "&&"));
         item->setData(file);
-        item->setVisible(!file.isEmpty() || (which == QLatin1String("open") && n == 1));
+        // An item shows once its entry has held a file and stays, disabled "(Empty)" when emptied; item 1 always
+        // shows. Only the Clear command hides the opened-file items again.
+        if (!file.isEmpty() || n == 1)
+            item->setVisible(true);
         setItemEnabled(item, !file.isEmpty());
     }
     if (which == QLatin1String("open"))
-        setItemEnabled(menuItems_.value(QStringLiteral("mnuClear")), !files[0].isEmpty());
+        setItemEnabled(menuItems_.value(QStringLiteral("mnuClear")),
+                       std::any_of(files.begin(), files.end(), [](const QString& f) { return !f.isEmpty(); }));
 }
 
 } // namespace lumvo

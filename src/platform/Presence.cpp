@@ -36,13 +36,6 @@ bool privateFolder(const QString& folder, QString* error) {
     return true;
 }
 
-bool peerIsOurUser(qintptr descriptor) {
-    ucred credentials{};
-    socklen_t length = sizeof credentials;
-    return ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
-           credentials.uid == ::getuid();
-}
-
 // One request, one answer; empty when nobody answered.
 QByteArray ask(const QString& title, const QByteArray& line, int timeoutMs) {
     QLocalSocket socket;
@@ -78,6 +71,39 @@ QString presenceSocketPath(const QString& title) {
     return folder + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(title)) + QStringLiteral(".sock");
 }
 
+bool peerIsOurUser(qintptr descriptor) {
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    return ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
+           credentials.uid == ::getuid();
+}
+
+bool listenPrivately(QLocalServer& server, const QString& path, const QString& name, QString* error) {
+    if (path.isEmpty()) {
+        presenceFolder(error);
+        return false;
+    }
+    if (QFile::exists(path)) {
+        QLocalSocket probe;
+        probe.connectToServer(path);
+        if (probe.waitForConnected(1000)) {
+            if (error)
+                *error = QStringLiteral("\"%1\" is already running").arg(name);
+            return false;
+        }
+        QLocalServer::removeServer(path);
+    }
+    server.setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server.listen(path)) {
+        if (error)
+            *error = server.errorString();
+        return false;
+    }
+    // Read and write for the owner: all a client needs, nothing to execute.
+    ::chmod(QFile::encodeName(path).constData(), 0600);
+    return true;
+}
+
 PresenceServer::PresenceServer(QObject* parent) : QObject(parent) {}
 
 PresenceServer::~PresenceServer() {
@@ -92,23 +118,9 @@ bool PresenceServer::listen(const QString& title, QString* error) {
             *error = why;
         return false;
     }
-    const QString path = presenceSocketPath(title);
-    if (QFile::exists(path)) {
-        QLocalSocket probe;
-        probe.connectToServer(path);
-        if (probe.waitForConnected(1000)) {
-            if (error)
-                *error = QStringLiteral("\"%1\" is already running").arg(title);
-            return false;
-        }
-        QLocalServer::removeServer(path);
-    }
     delete server_;
     server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(path)) {
-        if (error)
-            *error = server_->errorString();
+    if (!listenPrivately(*server_, presenceSocketPath(title), title, error)) {
         delete server_;
         server_ = nullptr;
         return false;

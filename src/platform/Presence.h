@@ -21,6 +21,11 @@ inline QString nodeMonitorTitle() {
     return QStringLiteral("Lumvo : Ping Wireless");
 }
 
+// The title the main program takes the shop database program's remote commands under (its hidden window's).
+inline QString remoteCommandsTitle() {
+    return QStringLiteral("Invisible Window to Receive a String");
+}
+
 // The private folder of the sockets; empty (and why) when it cannot be made safe.
 QString presenceFolder(QString* error = nullptr);
 // The socket of a window title in that folder.
@@ -46,6 +51,11 @@ private:
 
     QLocalServer* server_ = nullptr;
 };
+
+// What every private socket of ours shares: the peer is a process of our own user (kernel credentials), and
+// a socket is taken only when nobody answers there (a live one is left alone, a stale file is replaced).
+bool peerIsOurUser(qintptr descriptor);
+bool listenPrivately(QLocalServer& server, const QString& path, const QString& name, QString* error);
 
 // Whether a program answers under the title (within timeoutMs).
 bool isPresent(const QString& title, int timeoutMs = 1000);

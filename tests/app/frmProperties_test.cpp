@@ -70,19 +70,28 @@ public:
     std::optional<int> detectPort(QWidget*) override { return std::nullopt; }
     void showXmodemPad(QWidget*) override {}
     void showUsbNotice(QWidget*, const QString& text) override { usbNotices << text; }
-    QString runWirelessTool(const QString& tool, const QString& address) override {
+    CompanionStart runWirelessTool(const QString& tool, const QString& address) override {
         calls << tool + " " + address;
-        return tool == "MONITOR" ? QStringLiteral("/opt/nodewatch") : QString();
+        CompanionStart start;
+        if (tool == "MONITOR") {
+            start.outcome = CompanionStart::Outcome::Start;
+            start.program = "/opt/nodewatch";
+        }
+        return start;
     }
-    QString buildFtpCommandLine(const QString& kind, const QString& direction, const QString& file,
-                                const QString& settingsFile) override {
+    CompanionStart buildFtpCommandLine(const QString& kind, const QString& direction, const QString& file,
+                                       const QString& settingsFile) override {
         settingsSeen = settingsFile;
         settingsBytes = QFile(settingsFile).open(QIODevice::ReadOnly) ? readAll(settingsFile) : QByteArray();
         calls << kind + " " + direction + " " + file;
-        return "/opt/lumvo/lumvo-ftp ?!?3?U?" + settingsFile;
+        CompanionStart start;
+        start.outcome = CompanionStart::Outcome::Start;
+        start.program = "/opt/lumvo/lumvo-ftp";
+        start.arguments << "?!?3?U?" + settingsFile;
+        return start;
     }
-    bool startProgram(const QString& commandLine) override {
-        calls << "start " + commandLine;
+    bool startProgram(const CompanionStart& start) override {
+        calls << "start " + start.commandLine();
         return startWorks;
     }
     static QByteArray readAll(const QString& path) {

@@ -1,5 +1,6 @@
 #include "TerminalServices.h"
 #include "app/CompanionPrograms.h"
+#include "app/frmLogFile.h"
 #include "app/frmProperties.h"
 #include "app/frmTerminal.h"
 #include "foundation/ProgramState.h"
@@ -425,6 +426,19 @@ TEST_F(LauncherTest, FtpProgramGetsOneArgumentWithItsFourFields) {
     window->txtTerm(0)->SetTag("");
     click("mnuFTPSub(0)");
     EXPECT_TRUE(started.isEmpty());
+    EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+TEST_F(LauncherTest, TheLogRepeatStartsTheFtpProgramForTheLoggedFileOnTheCurrentMachine) {
+    const QString settings = programState().settingsFile;
+    const QString logged = file("nc/O7 B.NC");
+    TerminalLogReplay replay(*window);
+    replay.startFtp("U", logged);
+    replay.startFtp("D", logged);
+    EXPECT_EQ(started, (QStringList{ftp("?" + logged + "?3?U?" + settings), ftp("?" + logged + "?3?D?" + settings)}));
+    // A logged file that has gone starts nothing and says nothing.
+    replay.startFtp("U", folder.file("nc/gone.NC"));
+    EXPECT_EQ(started.size(), 2);
     EXPECT_TRUE(prompts.texts().isEmpty());
 }
 

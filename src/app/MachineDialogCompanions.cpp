@@ -1,0 +1,73 @@
+#include "app/MachineDialogCompanions.h"
+
+#include "app/frmXmodemPad.h"
+#include "foundation/DialogParts.h"
+#include "platform/Desktop.h"
+#include "platform/Prompts.h"
+
+namespace lumvo {
+
+QString pingReport(const QString& address, const platform::PingReply& reply) {
+    return QStringLiteral("Address to Ping: ") + address + QStringLiteral("\nRaw ICMP code: ") +
+           QString::number(reply.status) + QStringLiteral("\nPing Response Message : ") +
+           platform::icmpStatusText(reply.status) + QStringLiteral("\nTime : ") + QString::number(reply.roundTripMs) +
+           QStringLiteral(" ms\n");
+}
+
+CompanionStart runWirelessTool(const QString& tool, const QString& address, const WirelessToolLinks& links) {
+    if (tool == QLatin1String("PING")) {
+        if (address.isEmpty() || !links.ping)
+            return {};
+        dialog::busyMousePointer();
+        const platform::PingReply reply = links.ping(address);
+        dialog::restoreMousePointer();
+        platform::prompts().message(pingReport(address, reply), platform::Buttons::Ok, platform::Icon::Information,
+                                    platform::programTitle());
+        return {};
+    }
+    if (tool == QLatin1String("MONITOR")) {
+        const CompanionStart monitor = nodeMonitorStart(links.programsFolder, links.monitorRunning);
+        if (monitor.outcome == CompanionStart::Outcome::Running)
+            platform::prompts().message(QStringLiteral("Already Monitoring Wireless Nodes"), platform::Buttons::Ok,
+                                        platform::Icon::Information, platform::programTitle());
+        return monitor;
+    }
+    return {};
+}
+
+MachineDialogCompanions::MachineDialogCompanions(WirelessToolLinks wireless, std::function<int()> machineNumber)
+    : wireless_(std::move(wireless)), machineNumber_(std::move(machineNumber)) {}
+
+std::optional<int> MachineDialogCompanions::detectPort(QWidget*) {
+    platform::prompts().message(QStringLiteral("Port Detection Is Not Available In This Version Of The Program"),
+                                platform::Buttons::Ok, platform::Icon::Exclamation, platform::programTitle());
+    return std::nullopt;
+}
+
+void MachineDialogCompanions::showXmodemPad(QWidget* owner) {
+    frmXmodemPad pad(owner);
+    pad.exec();
+}
+
+void MachineDialogCompanions::showUsbNotice(QWidget*, const QString& text) {
+    platform::prompts().message(text, platform::Buttons::Ok, platform::Icon::Information, platform::programTitle());
+}
+
+CompanionStart MachineDialogCompanions::runWirelessTool(const QString& tool, const QString& address) {
+    return lumvo::runWirelessTool(tool, address, wireless_);
+}
+
+CompanionStart MachineDialogCompanions::buildFtpCommandLine(const QString& kind, const QString& direction,
+                                                            const QString& file, const QString& settingsFile) {
+    if (kind != QLatin1String("FTP"))
+        return {};
+    return ftpStart(wireless_.programsFolder, direction, file, machineNumber_ ? machineNumber_() : 1, settingsFile);
+}
+
+bool MachineDialogCompanions::startProgram(const CompanionStart& what) {
+    if (!what.willStart())
+        return false;
+    return start ? start(what.program, what.arguments) : platform::startProgram(what.program, what.arguments);
+}
+
+} // namespace lumvo

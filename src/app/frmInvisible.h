@@ -1,0 +1,94 @@
+#pragma once
+// The remote commands of the shop database program. In place of a hidden window whose text box the database
+// program writes into, the main program listens on a socket in the user's private folder, named after that
+// window's title; one command line per connection, one reply line back:
+//   "<command>|<machine>|<file>"  command 1 send the file, 2 receive into it, 3 open it in the editor;
+//                                  machine: the 0-based place in the visible-machine list (1 and 2 only)
+//   "OK"           carried out: after the whole send, once the reception has started, after the open
+//   "BUSY"         the main window is not idle (a transfer or the debug terminal runs): nothing was done
+//   "ERR <reason>" refused, and why (nothing was done, except that a send or a reception has selected its
+//                  machine before its file was found wanting)
+// Every command is checked before anything happens: a refused command is always answered, never dropped.
+// Paths compare exactly (the file system tells case apart).
+
+#include "editor/WindowSlots.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QVector>
+#include <functional>
+
+namespace lumvo {
+
+namespace platform {
+class LineServer;
+}
+
+class EditorWindows;
+class frmTerminal;
+
+// What the commands act on: the main window's machine list, its editor windows and its transfers.
+class RemoteCommandTarget {
+public:
+    virtual ~RemoteCommandTarget() = default;
+    virtual int visibleMachineCount() const = 0;
+    virtual int visibleMachine() const = 0;
+    // Makes the machine at that place current, as the operator's choice in the list does.
+    virtual void selectVisibleMachine(int place) = 0;
+    // The editor windows by slot from 0 (a closed slot may still name its file).
+    virtual QVector<EditorSlot> editorSlots() const = 0;
+    // Makes the window current and sends it; returns when the send has ended.
+    virtual void sendWindow(int slot) = 0;
+    virtual void sendFileNoWindow(const QString& file) = 0;
+    // Starts a reception into the file (not a Receive All); returns once it has started.
+    virtual void receiveFileToDisk(const QString& file) = 0;
+    // Selects the window holding the file, or opens it in a new one.
+    virtual void fileAlreadyOpen(const QString& file) = 0;
+};
+
+class frmInvisible final : public QObject {
+    Q_OBJECT
+public:
+    // The title the database program knew the window by; the socket is named after it.
+    static QString title();
+    static QString socketPath();
+
+    explicit frmInvisible(RemoteCommandTarget& target, QObject* parent = nullptr);
+    ~frmInvisible() override;
+
+    // Starts listening; false (and why) when another live main program listens already or the socket cannot be
+    // made. A stale socket file of a program that ended is replaced.
+    bool load(QString* error = nullptr);
+
+    // Carries out one command and gives its reply line.
+    QByteArray txtReceive_Change(const QByteArray& command);
+
+private:
+    RemoteCommandTarget& target_;
+    platform::LineServer* server_ = nullptr;
+    bool running_ = false;
+};
+
+// The target made of the main window and its editor windows.
+class TerminalRemoteTarget final : public RemoteCommandTarget {
+public:
+    TerminalRemoteTarget(frmTerminal& terminal, EditorWindows& editors) : terminal_(terminal), editors_(editors) {}
+    int visibleMachineCount() const override;
+    int visibleMachine() const override;
+    void selectVisibleMachine(int place) override;
+    QVector<EditorSlot> editorSlots() const override;
+    void sendWindow(int slot) override;
+    void sendFileNoWindow(const QString& file) override;
+    void receiveFileToDisk(const QString& file) override;
+    void fileAlreadyOpen(const QString& file) override;
+
+    // The send from disk, as the composition root routes it.
+    std::function<void(const QString& file)> sendFromDisk;
+
+private:
+    frmTerminal& terminal_;
+    EditorWindows& editors_;
+};
+
+} // namespace lumvo

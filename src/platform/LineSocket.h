@@ -1,0 +1,48 @@
+#pragma once
+// One request line per connection and one reply line back, on a socket in the user's private folder
+// (Presence.h: folder 0700, socket 0600, only peers of our own user are served; a live socket is never
+// replaced, a stale one is). A request longer than the limit, or none within the silence time, drops the
+// connection without a reply. The handler runs on the thread of the event loop and may take as long as it
+// needs (it may run the event loop itself): the reply goes out when it calls back, to a client still there. A
+// client keeps its side open until the reply comes: one that shuts its sending side is taken to have gone.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace lumvo::platform {
+
+class LineServer final : public QObject {
+    Q_OBJECT
+public:
+    using Reply = std::function<void(const QByteArray& line)>;
+    using Handler = std::function<void(const QByteArray& request, const Reply& reply)>;
+
+    LineServer(int maxLineBytes, int silenceMs, QObject* parent = nullptr);
+    ~LineServer() override;
+
+    void setHandler(Handler handler) { handler_ = std::move(handler); }
+    // False (and why) when another live program listens there or the socket cannot be made.
+    bool listen(const QString& path, QString* error = nullptr);
+    QString socketPath() const;
+
+private:
+    void accept();
+    void serve(QLocalSocket* connection);
+
+    int maxLineBytes_;
+    int silenceMs_;
+    Handler handler_;
+    QLocalServer* server_ = nullptr;
+};
+
+// Sends the line and waits for the one reply line, without a limit once connected (the far side may carry out
+// a long transfer first). nullopt when nobody listens or the connection ended without a reply.
+std::optional<QByteArray> askLine(const QString& path, const QByteArray& line, int connectTimeoutMs = 2000);
+
+} // namespace lumvo::platform
