@@ -292,7 +292,9 @@ TEST(DebugTerminalOverPty, ABurstOf64KilobytesShowsInOrderWhileTheWindowStaysRes
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, &loop, [&] {
         longestStall = std::max(longestStall, sinceLast.restart());
-        if (terminal.receivedByteCount() >= burst.size())
+        // The count comes first and the box follows on the display's next turn.
+        if (terminal.receivedByteCount() >= burst.size() &&
+            shownText(*program.terminal().textboxTerm()).endsWith(QString::fromLatin1(burst.right(64))))
             loop.quit();
     });
     QTimer::singleShot(30s, &loop, &QEventLoop::quit);
