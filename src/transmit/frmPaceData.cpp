@@ -35,7 +35,8 @@ frmPaceData::frmPaceData(QWidget* parent) : QDialog(parent) {
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setReadOnly(true);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text1->setMinimumSize(300, 80);
+    Text1->setMinimumWidth(300);
+    Text1->setFixedHeight(Text1->fontMetrics().lineSpacing() * 4 + 12); // four lines
     const char* captions[] = {"Send Character", "Run Through", "Cancel"};
     for (int i = 0; i < 3; ++i) {
         Command1[i] = new QPushButton(QString::fromLatin1(captions[i]), this);

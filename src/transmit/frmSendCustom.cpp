@@ -65,7 +65,8 @@ frmSendCustom::frmSendCustom(platform::SerialPort& port, QWidget* parent)
     Frame2 = dialog::frame(QStringLiteral("Frame2"), QStringLiteral("Data To Send To CNC :"), this);
     Text1 = new QPlainTextEdit(Frame2);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setMinimumSize(360, 70);
+    Text1->setMinimumWidth(360);
+    Text1->setFixedHeight(Text1->fontMetrics().lineSpacing() * 5 + 12); // five lines
     Text1->setTabChangesFocus(true);
     Text3 = dialog::lineEdit(QStringLiteral("Text3"), Frame2);
     Text3->setReadOnly(true);
@@ -100,7 +101,8 @@ frmSendCustom::frmSendCustom(platform::SerialPort& port, QWidget* parent)
     Frame1 = dialog::frame(QStringLiteral("Frame1"), QStringLiteral("Convert Data To ASCII Character Format :"), this);
     Text2 = new QPlainTextEdit(Frame1);
     Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setMinimumSize(360, 70);
+    Text2->setMinimumWidth(360);
+    Text2->setFixedHeight(Text2->fontMetrics().lineSpacing() * 5 + 12); // five lines
     Text2->setTabChangesFocus(true);
     for (int i : {2, 4, 5})
         makeButton(i, Frame1);
