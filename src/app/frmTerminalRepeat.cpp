@@ -52,8 +52,12 @@ void frmTerminal::setSendRun(SendRunLink* run) {
     for (int i = 1; i <= 4; ++i)
         wireCommand(QStringLiteral("mnuRecentSentFile(%1)").arg(i), [this, i] { mnuRecentSentFile_Click(i); });
     refreshRecentMenu(QStringLiteral("send")); // an empty entry stays disabled
-    wireCommand(QStringLiteral("mnuRestart"), [this] { safeRestart(); });
+    wireCommand(QStringLiteral("mnuRestart"), [this] {
+        programState().binaryTransfer = false;
+        safeRestart();
+    });
     wireCommand(QStringLiteral("mnuFileScan"), [this] {
+        programState().binaryTransfer = false;
         hideFindFirst(*this);
         frmScanCode scanner(
             [this](const QString& path) {

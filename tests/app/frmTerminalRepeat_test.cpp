@@ -76,3 +76,14 @@ TEST_F(TerminalRepeatTest, ARecentSentItemSendsItsFileAgainAndAnEmptyOneIsOff) {
     EXPECT_EQ(port.wire(), "N1\r\nN2\r\n");
     EXPECT_TRUE(prompts.seen().empty());
 }
+
+TEST_F(TerminalRepeatTest, RestartAfterToolbreakSaysSoUntilItsDialogIsThere) {
+    programState().binaryTransfer = true;
+    window.setRestartChooser(nullptr);
+    window.menuItem("mnuRestart")->trigger();
+    EXPECT_FALSE(programState().binaryTransfer);
+    EXPECT_TRUE(mainWindow.fileDialogs.isEmpty());
+    ASSERT_FALSE(mainWindow.statusTexts.isEmpty());
+    EXPECT_TRUE(mainWindow.statusTexts.last().contains("Not Available"));
+    EXPECT_TRUE(port.wire().isEmpty());
+}
