@@ -37,6 +37,7 @@
 #include "seriallink/Reception.h"
 #include "transmit/SendEngine.h"
 #include "transmit/SendLinks.h"
+#include "transmit/SendRuns.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -153,6 +154,10 @@ Program::Program(Options options)
     sendStatus_->setPortIsUsb([this] { return portIsUsb(*port_); });
     sendStatus_->followMainWindow(terminal_.get());
     terminal_->setSendLinks(sendEngine_.get(), editorWindows_.get());
+    sendRun_ = std::make_unique<EngineSendRun>(*sendEngine_, *portLayer_);
+    terminal_->setSendRun(sendRun_.get());
+    // the restart dialog is handed in when it exists
+    terminal_->setRestartChooser(nullptr);
     terminal_->setSaxComm1(port_.get());
     terminal_->setWindowCloser(&windowCloser_);
     terminal_->setUnattended(options_.unattended);
@@ -218,6 +223,7 @@ Program::Program(Options options)
     menus_ = new frmMenus(*terminal_, *port_, terminal_.get());
     menus_->setAction(QStringLiteral("mnuClearTerminal"), [this] { debugTerminal_->clearText(); });
     menus_->setAction(QStringLiteral("mnuGetEOB"), [this] { debugTerminal_->getEndOfBlock(); });
+    menus_->setAction(QStringLiteral("mnSendCustome"), [this] { terminal_->showSendCustom(); });
     debugTerminal_->setPopupMenu([this](bool receiving, const QPoint& at) {
         menus_->prepareTerminalMenu(programState().debugDisplayMode);
         menus_->showPopup(receiving ? 2 : 1, at);
@@ -271,6 +277,7 @@ Program::~Program() {
     reception_.reset();
     sendStatus_.reset();
     sendDispatch_.reset();
+    sendRun_.reset();
     sendEngine_.reset();
     // The table goes before the window whose tabs and controls it works on.
     terminal_->setEditorWindows(nullptr);

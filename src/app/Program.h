@@ -31,6 +31,7 @@ class TerminalReception;
 class XmodemSendWindow;
 class SendDispatch;
 class SendEngine;
+class EngineSendRun;
 class frmCancelSend;
 class frmInvisible;
 class MachineDialogCompanions;
@@ -111,6 +112,7 @@ private:
     std::unique_ptr<PortLayer> portLayer_;
     std::unique_ptr<PortLayerLink> portLink_;
     std::unique_ptr<SendEngine> sendEngine_;
+    std::unique_ptr<EngineSendRun> sendRun_;
     std::unique_ptr<Reception> reception_;
     std::unique_ptr<TerminalReception> receptionWindow_;
     std::unique_ptr<ReceivedProgramTools> receptionTools_;

@@ -45,6 +45,8 @@ class ProgressBox;
 class PropertiesCompanions;
 class PropertiesPort;
 class Reception;
+class RestartChooserLink;
+class SendRunLink;
 class WindowCloser;
 
 class frmTerminal : public QMainWindow, public MainWindowLink, public MainWindowCaptions, public SendWindowLink {
@@ -203,6 +205,15 @@ public:
     void setReception(Reception* reception) { reception_ = reception; }
     // The debug terminal that openTerminalWindow toggles, given by the composition root.
     void setDebugTerminal(DebugTerminal* debugTerminal) { debugTerminal_ = debugTerminal; }
+    // Repeat sends, the recent resend, the restart after a tool break, the custom string and the scanner
+    // (frmTerminalRepeat.cpp). The sends go through run (given once, it wires the menu items); the restart
+    // dialog is handed in when it exists (null: the restart says it is not available).
+    void setSendRun(SendRunLink* run);
+    void setRestartChooser(RestartChooserLink* chooser) { restartChooser_ = chooser; }
+    void sendRepeat(int NumberCount, const QString& theFile);
+    void safeRestart();
+    void mnuRecentSentFile_Click(int index);
+    void showSendCustom();
 
     // Starts the FTP program on the current machine for "U" or "D" and a file or "!" (frmTerminalLaunchers.cpp).
     void ftpLaunch(const QString& direction, const QString& file);
@@ -308,6 +319,8 @@ private:
     EditorWindowsLink* editors_ = nullptr;
     EditorWindows* editorWindows_ = nullptr;
     DebugTerminal* debugTerminal_ = nullptr;
+    SendRunLink* sendRun_ = nullptr;
+    RestartChooserLink* restartChooser_ = nullptr;
 };
 
 } // namespace lumvo

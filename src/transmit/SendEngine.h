@@ -62,6 +62,9 @@ public:
     // in an editor window and the line-by-line mode; other modes refuse them.
     void sendTextBlock(QString& sendFilename, bool fromWindow, platform::ProgramText& txtWin, int& blockCount,
                        SendStart start = SendStart::afterBlockCount);
+    // True when the current machine's transfer mode is the line-by-line send, the only one that can start an
+    // editor window part way through (a restart, a send from the caret); the others are refused.
+    bool windowRestartPossible() const;
 
     // Sends a file from disk, read one line at a time, in the machine's transfer mode: the block send runs
     // here, the other modes go to their senders. A machine with the customer rewrite sends the rewritten

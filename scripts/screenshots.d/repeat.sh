@@ -1,0 +1,69 @@
+# The repeat count, the scanner, and the custom string with its pacing window on a simulated machine:
+# pictures 75 to 79. COM1 is pointed at the simulated machine's pseudo-terminal for the run.
+
+# Ctrl+R asks for the repeat count; Esc cancels before any file is chosen.
+xdotool windowfocus --sync "$main" key ctrl+r
+id="$(window "^Enter Repeat Count$")"
+shot 75-repeat-count
+xdotool windowfocus --sync "$id" key Escape
+
+# Shift+F5 opens the scanner, which waits for a scan until Cancel.
+xdotool windowfocus --sync "$main" key shift+F5
+id="$(window "^Scanner$")"
+shot 76-scanner
+xdotool windowfocus --sync "$id" key Escape
+
+rp_dir="$(mktemp -d)"
+build/bin/lumvo-simulated-machine "$rp_dir/ttyCNC" "$rp_dir/received" &
+rp_machine=$!
+for _ in $(seq 1 50); do [ -e "$rp_dir/ttyCNC" ] && break; sleep 0.1; done
+python3 - "$LUMVO_HOME/lumvo-settings.ini" "$rp_dir/ttyCNC" <<'PY'
+import sys
+path, device = sys.argv[1], sys.argv[2]
+lines = open(path, encoding="utf-8").read().splitlines()
+out, section, done = [], None, False
+for line in lines:
+    stripped = line.strip()
+    if stripped.startswith("["):
+        if section == "ports" and not done:
+            out.append("COM1=" + device)
+            done = True
+        section = stripped[1:-1].lower()
+    elif section == "ports" and stripped.lower().startswith("com1="):
+        line, done = "COM1=" + device, True
+    out.append(line)
+if not done:
+    if section != "ports":
+        out.append("[Ports]")
+    out.append("COM1=" + device)
+open(path, "w", encoding="utf-8").write("\n".join(out) + "\n")
+PY
+
+# F7 opens the terminal on the port; its pop-up menu (right button in the box) ends with Send Custom String.
+xdotool windowfocus --sync "$main" key F7
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$main" | grep -E '^(WIDTH|HEIGHT)=')"
+xdotool mousemove --window "$main" $((WIDTH / 2)) $((HEIGHT / 2)) click 3
+sleep 0.5
+xdotool key Up Return
+id="$(window "^Send String$")"
+xdotool windowfocus --sync "$id" type --delay 40 "72,105,13,10"
+shot 77-send-custom-string
+
+# Pace, three buttons on from the text box (Tab leaves the box): the pacing window asks for the first character.
+xdotool windowfocus --sync "$id" key Tab Tab Tab Tab Tab Tab space
+if pace="$(window "^Pace Data$")"; then
+    shot 78-pace-data
+    xdotool windowfocus --sync "$pace" key Return
+    pace="$(window "^Pace Data$")"
+    shot 79-pace-data-next
+    xdotool windowfocus --sync "$pace" key Escape
+fi
+sleep 0.3
+xdotool windowfocus --sync "$id" key Escape
+
+xdotool windowfocus --sync "$main" key F7
+sleep 1
+kill -TERM "$rp_machine" 2>/dev/null || true
+wait "$rp_machine" 2>/dev/null || true
+rm -rf "$rp_dir"

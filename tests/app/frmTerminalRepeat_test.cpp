@@ -1,0 +1,89 @@
+// The main window's repeat send and recent resend items, through the real engine on the fake port.
+#include "app/frmTerminal.h"
+#include "foundation/ProgramState.h"
+#include "foundation/modIniStorage.h"
+#include "platform/FakeSerialPort.h"
+#include "seriallink/PortLayer.h"
+#include "support/ModalDriver.h"
+#include "support/RecordingMainWindow.h"
+#include "support/RecordingSendLinks.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TempProgramFolder.h"
+#include "support/VirtualClock.h"
+#include "transmit/SendEngine.h"
+#include "transmit/SendRuns.h"
+#include "transmit/frmRepeatCount.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace lumvo;
+
+namespace {
+
+class TerminalRepeatTest : public ::testing::Test {
+public:
+    TerminalRepeatTest() {
+        programState().settingsFile = TheIni();
+        engine.setWindowLink(&window);
+        engine.setStatusLink(&status);
+        window.setSendRun(&run);
+        folder.write("part.nc", "N1\nN2\n");
+    }
+
+    test::TempProgramFolder folder;
+    test::VirtualClock clock;
+    test::ScriptedPrompts prompts;
+    frmTerminal window;
+    test::RecordingMainWindow mainWindow; // the program file dialog
+    QStringList steps;
+    test::RecordingSendStatus status{steps};
+    platform::FakeSerialPort port;
+    PortLayer layer{port};
+    SendEngine engine{port, layer, *window.txtSendWindow()};
+    EngineSendRun run{engine, layer};
+};
+
+} // namespace
+
+TEST_F(TerminalRepeatTest, SendWithRepeatCountSendsTheChosenFileThatManyTimes) {
+    test::ModalDriver driver;
+    driver.then([](QWidget* dialog) {
+        auto* count = qobject_cast<frmRepeatCount*>(dialog);
+        ASSERT_NE(count, nullptr);
+        count->Combo1->setEditText("3");
+        count->Command1[0]->click();
+    });
+    mainWindow.fileDialogAnswers = {folder.file("part.nc")};
+    window.menuItem("mnuSendRepeat")->trigger();
+    port.settle();
+    EXPECT_EQ(port.wire(), "N1\r\nN2\r\nN1\r\nN2\r\nN1\r\nN2\r\n");
+    ASSERT_EQ(mainWindow.fileDialogs.size(), 1);
+    EXPECT_EQ(mainWindow.fileDialogs[0].title, "Send CNC File To " + window.cmbCNC()->currentText());
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_TRUE(driver.allStepsDone());
+}
+
+TEST_F(TerminalRepeatTest, ARecentSentItemSendsItsFileAgainAndAnEmptyOneIsOff) {
+    SaveSettingX("Machine1", "RecentSentFile1", folder.file("part.nc"));
+    window.refreshRecentMenu("send");
+    EXPECT_TRUE(window.menuItem("mnuRecentSentFile(1)")->isEnabled());
+    EXPECT_FALSE(window.menuItem("mnuRecentSentFile(2)")->isEnabled());
+    window.menuItem("mnuRecentSentFile(1)")->trigger();
+    port.settle();
+    EXPECT_EQ(port.wire(), "N1\r\nN2\r\n");
+    EXPECT_TRUE(prompts.seen().empty());
+}
+
+TEST_F(TerminalRepeatTest, RestartAfterToolbreakSaysSoUntilItsDialogIsThere) {
+    programState().binaryTransfer = true;
+    window.setRestartChooser(nullptr);
+    window.menuItem("mnuRestart")->trigger();
+    EXPECT_FALSE(programState().binaryTransfer);
+    EXPECT_TRUE(mainWindow.fileDialogs.isEmpty());
+    ASSERT_FALSE(mainWindow.statusTexts.isEmpty());
+    EXPECT_TRUE(mainWindow.statusTexts.last().contains("Not Available"));
+    EXPECT_TRUE(port.wire().isEmpty());
+}
