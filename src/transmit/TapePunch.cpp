@@ -39,7 +39,8 @@ QByteArray glyphBytes(const QString& value) {
 }
 
 int nulCount(const QString& key) {
-    return int(std::max<qint64>(0, leadingInteger(GetSettingX(programState().machineSection, key, QStringLiteral("0")))));
+    return int(
+        std::max<qint64>(0, leadingInteger(GetSettingX(programState().machineSection, key, QStringLiteral("0")))));
 }
 
 } // namespace

@@ -67,7 +67,7 @@ public:
 } // namespace
 
 TEST_F(TapePunchTest, TheTapeIsLeaderTitleDataTrailerAndBlankTape) {
-    const test::MachineKeys punching = {{"PunchToTape", "1"}, {"BeforeMan", "2"}, {"AfterMan", "3"},
+    const test::MachineKeys punching = {{"PunchToTape", "1"}, {"BeforeMan", "2"},   {"AfterMan", "3"},
                                         {"AfterTape", "4"},   {"HeaderSend", "72"}, {"TrailerSend", "90"}};
     const struct {
         const char* name;
@@ -79,16 +79,26 @@ TEST_F(TapePunchTest, TheTapeIsLeaderTitleDataTrailerAndBlankTape) {
          {{"IgnoreUntil", "%"}},
          "ab\n%\nG1\n",
          "H" + nuls(2) + "\x01\x02" + nuls(2) + "\x03" + nuls(2) + nuls(3) + "AB\r\n%\r\nG1\r\nZ" + nuls(4)},
-        {"the marker on the first line ends the title at once", {{"IgnoreUntil", "%"}}, "%\nG1\n",
+        {"the marker on the first line ends the title at once",
+         {{"IgnoreUntil", "%"}},
+         "%\nG1\n",
          "H%\r\nG1\r\nZ" + nuls(4)},
         {"glyph values: a part that is no number or out of range is skipped, a trailing comma adds nothing",
          {{"IgnoreUntil", "%"}},
          "CDE\n%\n",
          "H" + nuls(2) + "\x07\x09" + nuls(2) + nuls(2) + "\x05\x06" + nuls(2) + nuls(3) + "CDE\r\n%\r\nZ" + nuls(4)},
-        {"a character without a glyph gets no gap", {{"IgnoreUntil", "%"}}, "A?B\n%\n",
+        {"a character without a glyph gets no gap",
+         {{"IgnoreUntil", "%"}},
+         "A?B\n%\n",
          "H" + nuls(2) + "\x01\x02" + nuls(2) + "\x03" + nuls(2) + nuls(3) + "A?B\r\n%\r\nZ" + nuls(4)},
-        {"a question mark: a blank leader only", {{"IgnoreUntil", "?"}}, "G1\nG2\n", "H" + nuls(2) + "G1\r\nG2\r\nZ" + nuls(4)},
-        {"a question mark on the first line: no leader", {{"IgnoreUntil", "?"}}, "(?)\nG2\n", "H(?)\r\nG2\r\nZ" + nuls(4)},
+        {"a question mark: a blank leader only",
+         {{"IgnoreUntil", "?"}},
+         "G1\nG2\n",
+         "H" + nuls(2) + "G1\r\nG2\r\nZ" + nuls(4)},
+        {"a question mark on the first line: no leader",
+         {{"IgnoreUntil", "?"}},
+         "(?)\nG2\n",
+         "H(?)\r\nG2\r\nZ" + nuls(4)},
         {"punching on without a marker punches nothing", {{"IgnoreUntil", ""}}, "ab\n", "Hab\r\nZ"},
         {"punching off", {{"PunchToTape", "0"}, {"IgnoreUntil", "%"}}, "ab\n", "Hab\r\nZ"},
     };

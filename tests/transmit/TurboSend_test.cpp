@@ -115,8 +115,9 @@ TEST_F(TurboSendTest, TheLargePercentLayoutShowsTheNoticeInPlaceOfTheData) {
     send("G1\r\nG2\r\n", 4);
     EXPECT_EQ(status.start.layout, 3);
     ASSERT_EQ(status.shownBlocks.size(), 1);
-    EXPECT_EQ(status.shownBlocks.first(), QByteArray("Data Will Not Be Shown\r\nTime And Status Updated Every Minute\r\n"
-                                                     "This Will Improve Transfer Speed..."));
+    EXPECT_EQ(status.shownBlocks.first(),
+              QByteArray("Data Will Not Be Shown\r\nTime And Status Updated Every Minute\r\n"
+                         "This Will Improve Transfer Speed..."));
     EXPECT_EQ(engine.dncStatusStyle, 2) << "the layout index is moved back";
 }
 
@@ -159,7 +160,8 @@ TEST_F(TurboSendTest, RefusesTheProtocolHandshakingsBeforeAnythingHappens) {
     test::storeMachineKeys({{"Handshaking", "5"}});
     prompts.answer(Answer::Ok);
     EXPECT_EQ(send("G1\n", 64), QByteArray());
-    EXPECT_EQ(prompts.lastText(), QStringLiteral("Can't Send Binary - You Have Heidenhain Blockwise Handshaking Setup"));
+    EXPECT_EQ(prompts.lastText(),
+              QStringLiteral("Can't Send Binary - You Have Heidenhain Blockwise Handshaking Setup"));
     EXPECT_TRUE(steps.isEmpty()) << steps.join('|').toStdString();
     EXPECT_EQ(engine.lastOutcome, SendOutcome::refused);
 }
