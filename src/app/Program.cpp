@@ -2,6 +2,7 @@
 
 #include "app/DebugTerminal.h"
 #include "app/EditorHostLink.h"
+#include "app/EditorTools.h"
 #include "app/FlowButtons.h"
 #include "app/LineLamps.h"
 #include "app/MachinePortLink.h"
@@ -45,7 +46,8 @@ namespace {
 // that the machine is ready.
 class CommandLineSendStatus final : public SendStatusLink {
 public:
-    CommandLineSendStatus(SendEngine& engine, const bool& endRequested) : engine_(engine), endRequested_(endRequested) {}
+    CommandLineSendStatus(SendEngine& engine, const bool& endRequested)
+        : engine_(engine), endRequested_(endRequested) {}
     void prepare(const Start& start) override {
         started = true;
         askReady_ = start.continueEnabled;
@@ -203,6 +205,9 @@ Program::Program(Options options)
         menus_->showPopup(receiving ? 2 : 1, at);
     });
     wirePopupMenus(*menus_, *terminal_, *editorWindows_);
+    // Find and replace, pattern replace, IntelliCode and printing in the editor windows.
+    editorTools_ = std::make_unique<EditorTools>(*terminal_, *editorWindows_);
+    editorTools_->wire(*menus_);
     terminal_->wireCommand(QStringLiteral("mnuLoopBack"), [this] {
         frmLoopBack test(*port_, *portLayer_, makeSerialPort(), terminal_.get());
         test.exec();
@@ -219,6 +224,7 @@ Program::~Program() {
     sendStatus_.reset();
     sendDispatch_.reset();
     sendEngine_.reset();
+    editorTools_.reset();
     // The table goes before the window whose tabs and controls it works on.
     terminal_->setEditorWindows(nullptr);
     editorWindows_.reset();

@@ -20,6 +20,7 @@
 namespace lumvo {
 
 class EditorHostLink;
+class EditorTools;
 class EditorWindows;
 class DebugTerminal;
 class FlowButtons;
@@ -84,6 +85,7 @@ public:
     XmodemSendWindow& xmodemSend() { return *xmodemSend_; }
     CommandLineTargets& commandLineTargets() { return targets_; }
     EditorWindows& editorWindows() { return *editorWindows_; }
+    EditorTools& editorTools() { return *editorTools_; }
 
 signals:
     // The main window's shutdown ran to its end.
@@ -112,6 +114,7 @@ private:
     std::unique_ptr<SendDispatch> sendDispatch_;
     std::unique_ptr<EditorHostLink> editorHost_;
     std::unique_ptr<EditorWindows> editorWindows_;
+    std::unique_ptr<EditorTools> editorTools_;
     FlowButtons* flowButtons_ = nullptr;
     DebugTerminal* debugTerminal_ = nullptr; // owned by the main window
     frmMenus* menus_ = nullptr;              // owned by the main window
