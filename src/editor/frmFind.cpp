@@ -267,6 +267,10 @@ void frmFind::replaceAll() {
     editor->SetSearchFindString(txtFind->text());
     editor->SetSearchReplaceString(txtReplace->text());
     int count = 0;
+    // The window shows the result at the end: repainting a large program between replacements would cost
+    // more than the replacements.
+    editor->widget()->setUpdatesEnabled(false);
+    editor->SetSearchScrolls(false);
     editor->BeginUndoAction();
     while (editor && !stopRequested_ && editor->Replace()) {
         ++count;
@@ -274,6 +278,8 @@ void frmFind::replaceAll() {
     }
     if (editor) {
         editor->EndUndoAction();
+        editor->SetSearchScrolls(true);
+        editor->widget()->setUpdatesEnabled(true);
         editor->SetToolRunning(false);
         if (count > 0)
             editors_.markModifiedAt(window);
