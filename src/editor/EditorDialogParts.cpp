@@ -37,6 +37,7 @@ private:
 QLabel* boxLabel(const QString& name, const QString& caption, QAbstractButton* box, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(name);
+    label->setBuddy(box); // its "&" letter reaches the box
     label->installEventFilter(new BoxLabelClick(label, box));
     editCaptionOn(label, CaptionTrigger::DoubleClick);
     return label;

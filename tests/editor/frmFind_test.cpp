@@ -204,7 +204,8 @@ TEST_F(frmFindTest, EscDuringReplaceAllStopsItAndKeepsWhatWasDone) {
     const int done = bench.editor().Text().count("F120");
     EXPECT_GT(done, 0);
     EXPECT_LT(done, 300000);
-    EXPECT_EQ(bench.prompts.lastText(), QString::number(done) + " occurrences replaced...");
+    EXPECT_EQ(bench.prompts.lastText(),
+              done == 1 ? QString("1 occurrence replaced...") : QString::number(done) + " occurrences replaced...");
     EXPECT_EQ(w.Command1[4]->text(), "&Quit");
     EXPECT_TRUE(w.Command1[0]->isEnabled());
     EXPECT_TRUE(finds.window()); // Esc stopped the run; it did not close the window
