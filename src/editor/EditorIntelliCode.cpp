@@ -29,6 +29,10 @@ EditorIntelliCode::EditorIntelliCode(EditorWindows& editors, QWidget* panel)
 }
 
 void EditorIntelliCode::checkTrigger(int keyCode) {
+    // Shift, Ctrl and Alt alone are part of typing a key, not a key of their own: the Shift of "?" released
+    // after the "?" must not close the list it opened.
+    if (keyCode == 16 || keyCode == 17 || keyCode == 18)
+        return;
     bool ok = false;
     const int trap = GetSettingX(QStringLiteral("Settings"), QStringLiteral("intelliTrap"), QStringLiteral("191"))
                          .trimmed()

@@ -147,7 +147,10 @@ TEST_F(IntelliCodeTest, TriggerAfterALetterOpensItsGroupSorted) {
     ASSERT_TRUE(panel->isVisible());
     EXPECT_EQ(listed(), (QStringList{"G00:Rapid", "G01:Linear"}));
     EXPECT_TRUE(QRect(QPoint(0, 0), bench.host.window.size()).contains(panel->geometry()));
-    // Any other key released in the editor closes it.
+    // Shift released after the "?" leaves it open; any other key released in the editor closes it.
+    QKeyEvent shiftUp(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+    QApplication::sendEvent(bench.editor().widget(), &shiftUp);
+    EXPECT_TRUE(panel->isVisible());
     type("x");
     EXPECT_FALSE(panel->isVisible());
 }
