@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -306,6 +307,11 @@ void frmFind::unload() {
     programState().findWindowShown = false;
     hide();
     deleteLater();
+}
+
+void frmFind::keyPressEvent(QKeyEvent* event) {
+    forwardHelpKey(objectName(), *event);
+    QDialog::keyPressEvent(event);
 }
 
 void frmFind::reject() {

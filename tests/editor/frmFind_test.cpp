@@ -230,7 +230,7 @@ TEST_F(frmFindTest, ReplaceAllStaysOnItsWindowWhenAnotherBecomesCurrent) {
     EXPECT_TRUE(bench.editors.isModified(0));
 }
 
-TEST_F(frmFindTest, QuitSavesThePlaceAndTheLabelsWorkTheirBoxes) {
+TEST_F(frmFindTest, QuitSavesThePlaceAndTheLabelsAndF1Work) {
     frmFind& w = open("X", 0);
     QMouseEvent press(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
@@ -238,6 +238,11 @@ TEST_F(frmFindTest, QuitSavesThePlaceAndTheLabelsWorkTheirBoxes) {
     EXPECT_FALSE(w.Check1[1]->isChecked());
     QApplication::sendEvent(w.Label1[6], &press);
     EXPECT_TRUE(w.optDirection[2]->isChecked());
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(&w, &f1);
+    ASSERT_EQ(bench.mainWindow.helpKeys.size(), 1);
+    EXPECT_EQ(bench.mainWindow.helpKeys[0].windowName, "frmFind");
+    EXPECT_EQ(bench.mainWindow.helpKeys[0].keyCode, 112);
     w.move(150, 90);
     w.reject(); // Esc when idle: Quit
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

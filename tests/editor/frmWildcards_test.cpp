@@ -4,7 +4,9 @@
 #include "editor/frmWildcards.h"
 #include "foundation/ProgramState.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -116,8 +118,12 @@ TEST_F(frmWildcardsTest, WriteFailureIsReportedAndTheTextStays) {
     EXPECT_TRUE(tempFiles().isEmpty());
 }
 
-TEST_F(frmWildcardsTest, EscClosesWhenIdle) {
+TEST_F(frmWildcardsTest, EscClosesWhenIdleAndF1AsksForItsTopic) {
     window.show();
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(&window, &f1);
+    ASSERT_EQ(bench.mainWindow.helpKeys.size(), 1);
+    EXPECT_EQ(bench.mainWindow.helpKeys[0].windowName, "frmWildcards");
     window.reject();
     EXPECT_FALSE(window.isVisible());
 }
