@@ -3,6 +3,7 @@
 #include "app/CompanionPrograms.h"
 #include "app/DebugTerminal.h"
 #include "app/EditorHostLink.h"
+#include "app/EditorTools.h"
 #include "app/FlowButtons.h"
 #include "app/LineLamps.h"
 #include "app/MachineDialogCompanions.h"
@@ -229,6 +230,9 @@ Program::Program(Options options)
         menus_->showPopup(receiving ? 2 : 1, at);
     });
     wirePopupMenus(*menus_, *terminal_, *editorWindows_);
+    // Find and replace, pattern replace, IntelliCode and printing in the editor windows.
+    editorTools_ = std::make_unique<EditorTools>(*terminal_, *editorWindows_);
+    editorTools_->wire(*menus_);
     terminal_->wireCommand(QStringLiteral("mnuLoopBack"), [this] {
         frmLoopBack test(*port_, *portLayer_, makeSerialPort(), terminal_.get());
         test.exec();
@@ -279,6 +283,7 @@ Program::~Program() {
     sendDispatch_.reset();
     sendRun_.reset();
     sendEngine_.reset();
+    editorTools_.reset();
     // The table goes before the window whose tabs and controls it works on.
     terminal_->setEditorWindows(nullptr);
     editorWindows_.reset();

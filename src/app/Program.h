@@ -20,6 +20,7 @@
 namespace lumvo {
 
 class EditorHostLink;
+class EditorTools;
 class EditorWindows;
 class DebugTerminal;
 class FlowButtons;
@@ -91,6 +92,7 @@ public:
     EditorWindows& editorWindows() { return *editorWindows_; }
     // The remote commands of the shop database program; listening only when that program is installed.
     frmInvisible& remoteCommands() { return *remote_; }
+    EditorTools& editorTools() { return *editorTools_; }
 
 signals:
     // The main window's shutdown ran to its end.
@@ -120,6 +122,7 @@ private:
     std::unique_ptr<SendDispatch> sendDispatch_;
     std::unique_ptr<EditorHostLink> editorHost_;
     std::unique_ptr<EditorWindows> editorWindows_;
+    std::unique_ptr<EditorTools> editorTools_;
     FlowButtons* flowButtons_ = nullptr;
     DebugTerminal* debugTerminal_ = nullptr; // owned by the main window
     frmMenus* menus_ = nullptr;              // owned by the main window

@@ -604,6 +604,11 @@ void EditorWindows::markModified() {
         slots_[currentWindow_].modified = true;
 }
 
+void EditorWindows::markModifiedAt(int index) {
+    if (index >= 0 && index < slots_.size() && !slots_[index].closed)
+        slots_[index].modified = true;
+}
+
 void EditorWindows::mnuCutProc() {
     platform::EditControl* first = txtTerm(0);
     platform::EditControl* editor = currentControl();
@@ -750,6 +755,8 @@ void EditorWindows::onKeyUp(int index, int keyCode, int shift) {
             slots_[index].modified = editor->CanUndo() && editor->Modified();
     }
     UpdatePos(index);
+    if (keyUpTail_)
+        keyUpTail_(keyCode);
 }
 
 void EditorWindows::connectEvents(int index, platform::EditControl& editor) {

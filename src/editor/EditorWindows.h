@@ -99,6 +99,10 @@ public:
     // The window's changed flag (set by typing, cut and paste, tools; cleared by save).
     bool isModified(int index) const;
     void markModified();
+    void markModifiedAt(int index); // a window that may no longer be the current one
+    // The last step of a key released in an editor window (the completion list's trigger check), with the key's
+    // virtual-key code.
+    void setKeyUpTail(std::function<void(int keyCode)> tail) { keyUpTail_ = std::move(tail); }
     bool pasteKeySeen() const { return pasteKeySeen_; }
     // While a tool rewrites the current window the colouring and the scroll status wait.
     void setToolRunning(bool running);
@@ -126,6 +130,7 @@ private:
     bool toolRunning_ = false;
     bool scrollStatusPending_ = false;
     std::function<void(const QPoint& at)> popupMenu_;
+    std::function<void(int keyCode)> keyUpTail_;
 };
 
 } // namespace lumvo

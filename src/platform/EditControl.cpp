@@ -496,6 +496,14 @@ bool EditControl::PrinterSetup() {
     return printing_.setup(view_);
 }
 
+void EditControl::BeginUndoAction() {
+    send(Sci::SCI_BEGINUNDOACTION);
+}
+
+void EditControl::EndUndoAction() {
+    send(Sci::SCI_ENDUNDOACTION);
+}
+
 // ---- events ----
 
 void EditControl::View::keyPressEvent(QKeyEvent* event) {

@@ -160,6 +160,12 @@ public:
     bool PrintText(QString* error = nullptr);
     bool PrinterSetup(); // the printer dialog; false when cancelled
 
+    // Changes made between these two calls are taken back by one Undo (Replace All).
+    void BeginUndoAction();
+    void EndUndoAction();
+    // Off while a run of replacements works through the text: matches are selected without scrolling.
+    void SetSearchScrolls(bool on) { search_.setScrollToMatch(on); }
+
 signals:
     // Key codes are virtual-key codes (KeyCodes.h); shift is 1 Shift, 2 Ctrl, 4 Alt, combined.
     // A handler that sets keyCode to 0 swallows the key.

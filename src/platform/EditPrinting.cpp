@@ -105,7 +105,13 @@ bool EditPrinting::print(QsciScintillaBase& control, const NcBlockColouring& col
 
     send(Sci::SCI_SETPRINTCOLOURMODE, Sci::SC_PRINT_COLOURONWHITE);
     printer_->setWrapMode(QsciScintilla::WrapNone);
-    const int printed = printer_->printRange(&control);
+    // The painter is opened here, not inside printRange, which goes on as if it had printed when the printer
+    // cannot start (no printer, an output file that cannot be written).
+    QPainter painter;
+    const bool started = painter.begin(printer_.get());
+    const int printed = started ? printer_->printRange(&control, painter) : 0;
+    if (started)
+        painter.end();
 
     if (headerEnd > 0) {
         send(Sci::SCI_STARTSTYLING, 0, 0);

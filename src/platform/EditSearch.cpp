@@ -84,8 +84,17 @@ long EditSearch::searchBefore(long from, long anchor) const {
     return searchIn(from, std::min(length(), anchor + static_cast<long>(find_.size()) - 1));
 }
 
+void EditSearch::select(long anchor, long caret) {
+    if (scroll_) {
+        send(Sci::SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
+    } else {
+        send(Sci::SCI_SETANCHOR, static_cast<unsigned long>(anchor));
+        send(Sci::SCI_SETCURRENTPOS, static_cast<unsigned long>(caret));
+    }
+}
+
 void EditSearch::selectMatch(long start) {
-    send(Sci::SCI_SETSEL, static_cast<unsigned long>(start), start + find_.size());
+    select(start, start + find_.size());
     session_.selStart = start;
     session_.selEnd = start + find_.size();
 }
@@ -146,7 +155,7 @@ int EditSearch::replace() {
     // The next search must not find inside the replacement, which may hold the search text: the caret goes to
     // the side of it that the search has already passed.
     const long caret = direction_ == 0 ? start : after;
-    send(Sci::SCI_SETSEL, static_cast<unsigned long>(caret), caret);
+    select(caret, caret);
     if (session_.active) {
         if (end <= session_.anchor)
             session_.anchor += replace_.size() - (end - start);

@@ -34,6 +34,10 @@ public:
     // A new text: a whole-file search starts afresh.
     void reset() { session_ = {}; }
 
+    // Off: a match or a replacement becomes the selection without scrolling it into view, which a run of many
+    // replacements would otherwise pay for each time in measuring lines.
+    void setScrollToMatch(bool on) { scroll_ = on; }
+
 private:
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
     long length() const;
@@ -41,11 +45,13 @@ private:
     long searchBefore(long from, long anchor) const; // a match from `from` that starts before anchor
     bool selectionMatches() const;
     void selectMatch(long start);
+    void select(long anchor, long caret);
 
     QsciScintillaBase& control_;
     int direction_ = 1;
     bool matchCase_ = false;
     bool wholeWords_ = false;
+    bool scroll_ = true;
     QByteArray find_;
     QByteArray replace_;
     // A whole-file search remembers where it began and whether it has gone round; it starts afresh when the

@@ -1,0 +1,165 @@
+// Replace All of the find window and the pattern replace, on the real editing control, beside sed on the same
+// text. Replace All: 100 000 "F100" in a 10 MB program to "F120", against `sed 's/F100/F120/g'`. Pattern
+// replace: "Z???.???" to "Z1.000" over 1 000 000 lines, against
+// `sed -E 's/^([^Z]*)Z[^ \r]{3}\.[^ \r]{3}( |\r?$)/\1Z1.000\2/'`. Goal for both: within 3x of sed.
+// Counters: the longest time the event loop waited during the run (a 1 ms timer's longest gap) and the
+// process's peak resident memory.
+#include "editor/EditorFindWindows.h"
+#include "editor/EditorToolHost.h"
+#include "editor/frmFind.h"
+#include "editor/frmWildcards.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace lumvo;
+
+// About 10 MB: 100 000 groups of three blocks, one of them with F100.
+QByteArray feedProgram() {
+    QByteArray text;
+    text.reserve(10'500'000);
+    for (int i = 0; i < 100000; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        text += "N" + n + " G01 X12.345 Y-23.456 Z-1.500 F100\n";
+        text += "N" + n + "1 X14.250 Y-21.125\n";
+        text += "N" + n + "2 G02 X15.000 Y-20.000 I0.750 J0.000\n";
+    }
+    return text;
+}
+
+QByteArray zProgram() {
+    QByteArray text;
+    text.reserve(26'000'000);
+    for (int i = 0; i < 1000000; ++i)
+        text += i % 2 ? "G01 X10. Z120.500 F100\n" : "G00 X5.25 Y2.5\n";
+    return text;
+}
+
+double peakResidentMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+// The longest gap between two ticks of a 1 ms timer: how long the event loop waited at worst.
+class StallMeter {
+public:
+    StallMeter() {
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (clock_.isValid())
+                longest_ = std::max(longest_, clock_.nsecsElapsed() / 1e6);
+            clock_.restart();
+        });
+        timer_.start();
+        clock_.start();
+    }
+    double longestMs() {
+        longest_ = std::max(longest_, clock_.nsecsElapsed() / 1e6);
+        return longest_;
+    }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    double longest_ = 0;
+};
+
+void runSed(benchmark::State& state, const QByteArray& text, const QStringList& arguments) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("program.nc"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(text);
+    file.close();
+    for (auto _ : state) {
+        QProcess sed;
+        sed.setStandardOutputFile(QProcess::nullDevice());
+        sed.start(QStringLiteral("sed"), arguments + QStringList{path});
+        sed.waitForFinished(-1);
+    }
+}
+
+void ReplaceAll(benchmark::State& state) {
+    const QByteArray text = feedProgram();
+    test::ToolBench bench;
+    bench.prompts.setDefaultAnswer(platform::Answer::Ok);
+    EditorFindWindows finds(bench.editors, &bench.host.window);
+    double stall = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.editor().SetText(text);
+        finds.showFindBox(QStringLiteral("F100"), 1);
+        frmFind& window = *finds.window();
+        window.txtReplace->setText(QStringLiteral("F120"));
+        state.ResumeTiming();
+        StallMeter meter;
+        window.Command1[2]->click();
+        stall = std::max(stall, meter.longestMs());
+    }
+    if (!bench.prompts.lastText().startsWith(QStringLiteral("100000 ")))
+        state.SkipWithError(bench.prompts.lastText().toStdString().c_str());
+    state.counters["longest_stall_ms"] = stall;
+    state.counters["peak_rss_mb"] = peakResidentMb();
+    state.counters["text_mb"] = text.size() / 1e6;
+}
+
+void ReplaceAllSed(benchmark::State& state) {
+    runSed(state, feedProgram(), {QStringLiteral("s/F100/F120/g")});
+}
+
+void PatternReplace(benchmark::State& state) {
+    const QByteArray text = zProgram();
+    test::ToolBench bench;
+    bench.prompts.setDefaultAnswer(platform::Answer::Ok);
+    frmWildcards window(bench.editors);
+    window.Text1->setText(QStringLiteral("Z???.???"));
+    window.Text2->setText(QStringLiteral("Z1.000"));
+    double stall = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.editor().SetText(text);
+        state.ResumeTiming();
+        StallMeter meter;
+        window.Command1->click();
+        stall = std::max(stall, meter.longestMs());
+    }
+    if (bench.prompts.lastText() != QStringLiteral("500000 Matched Entries Changed"))
+        state.SkipWithError(bench.prompts.lastText().toStdString().c_str());
+    state.counters["longest_stall_ms"] = stall;
+    state.counters["peak_rss_mb"] = peakResidentMb();
+}
+
+void PatternReplaceSed(benchmark::State& state) {
+    runSed(state, zProgram(),
+           {QStringLiteral("-E"), QStringLiteral("s/^([^Z]*)Z[^ \\r]{3}\\.[^ \\r]{3}( |\\r?$)/\\1Z1.000\\2/")});
+}
+
+BENCHMARK(ReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ReplaceAllSed)->Unit(benchmark::kMillisecond);
+BENCHMARK(PatternReplace)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PatternReplaceSed)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
