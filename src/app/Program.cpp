@@ -122,6 +122,7 @@ Program::Program(Options options)
     terminal_->setEditorWindows(editorWindows_.get());
     terminal_->setCloseEditors([this] { return editorWindows_->closeAllWindows(); });
     wireEditorCommands(*terminal_, *editorWindows_);
+    terminal_->wireToolCommands();
     targets_.fileAlreadyOpen = [this](const QString& file) { editorWindows_->fileAlreadyOpen(file); };
     targets_.openFileInNewWindow = [this](const QString& file) { editorWindows_->openFileInNewWindow(file); };
 

@@ -9,6 +9,7 @@
 #include "app/TerminalRoutes.h"
 #include "foundation/MainWindowCaptions.h"
 #include "foundation/MainWindowLink.h"
+#include "nctools/ToolRun.h"
 #include "platform/EditControl.h"
 #include "transmit/SendLinks.h"
 
@@ -17,6 +18,7 @@
 #include <QVector>
 #include <array>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -204,6 +206,20 @@ public:
     // The debug terminal that openTerminalWindow toggles, given by the composition root.
     void setDebugTerminal(DebugTerminal* debugTerminal) { debugTerminal_ = debugTerminal; }
 
+    // The NC program tools of the Tools menu and the editor's pop-up (frmTerminalTools.cpp); wireToolCommands
+    // attaches them to their menu items.
+    void wireToolCommands();
+    void clickToolsMenu(int toolIndex);
+    void formatAxisWords();
+    void mnuReverse_text();
+    QByteArray ReverseCaps(const QByteArray& text) const;
+    void scanCodes();
+    QByteArray stripControlCodes(const QByteArray& a, QString& retControlCodes) const;
+    void convertEIAtoASCII(const QString& transferWhichWay);
+    void capitalizeText(); // Capitalize
+    nctools::ToolRunHost& toolHost();
+    QLabel* lblToolsRunning() const { return lblToolsRunning_; }
+
     // The toolbars and the menu bar in control order, for the caption dialogs.
     QList<QAbstractButton*> toolBarButtons(int bar) const override;
     QList<MenuBarItem> menuBarItems() const override;
@@ -306,6 +322,7 @@ private:
     EditorWindowsLink* editors_ = nullptr;
     EditorWindows* editorWindows_ = nullptr;
     DebugTerminal* debugTerminal_ = nullptr;
+    std::unique_ptr<nctools::ToolRunHost> toolHost_;
 };
 
 } // namespace lumvo
