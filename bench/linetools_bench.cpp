@@ -100,11 +100,13 @@ void Resequence_10MB_EditControl(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         host.editor.SetText(program);
-        // A timer that fires whenever the event loop gets to run: the gaps between its shots are the stalls.
+        // A 5 ms timer: the longest gap between its shots is the longest stall (a 0 ms timer would keep every
+        // time-sliced yield busy for its whole slice).
         QElapsedTimer sinceLast;
         qint64 stall = 0;
         QTimer tick;
-        tick.setInterval(0);
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(5);
         QObject::connect(&tick, &QTimer::timeout, [&] { stall = std::max(stall, sinceLast.restart()); });
         tick.start();
         sinceLast.start();

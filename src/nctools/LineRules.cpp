@@ -156,6 +156,13 @@ QString progressCaption(LineMode mode) {
 
 QByteArray blockNumber(const SequenceOptions& options, qint64 blockCount) {
     const double value = options.start + options.increment * double(blockCount);
+    // Whole numbers, by far the usual case, are written directly: this runs once per line of the program.
+    if (value == std::floor(value) && std::fabs(value) < 1e15) {
+        QByteArray digits = QByteArray::number(static_cast<qint64>(std::fabs(value)));
+        if (options.zeroes >= 1 && options.zeroes <= 5 && digits.size() < options.zeroes + 1)
+            digits.prepend(QByteArray(options.zeroes + 1 - digits.size(), '0'));
+        return value < 0 ? "-" + digits : digits;
+    }
     if (options.zeroes >= 1 && options.zeroes <= 5)
         return formatNumber(value, QString(options.zeroes + 1, QLatin1Char('0'))).toLatin1();
     return plainNumber(value).toLatin1();

@@ -68,7 +68,7 @@ bool ToolRun::atLine(int i) {
             host_.statusbar(QStringLiteral("Line %1 of %2").arg(i).arg(lineCount_));
             editor_.SetFirstVisibleLine(i);
         } else {
-            platform::yieldEventsNow();
+            platform::yieldEvents();
         }
     }
     return !programState().toolCancelled;
@@ -112,8 +112,7 @@ ToolRunResult transformWindow(ToolRunHost& host, const ToolRunStyle& style, cons
             break;
         const std::optional<QByteArray> next = rule(line);
         if (next && written) {
-            const QByteArray bytes = *next + "\r\n";
-            if (out.write(bytes) != bytes.size()) {
+            if (out.write(*next) != next->size() || out.write("\r\n", 2) != 2) {
                 written = false;
                 why = out.errorString();
             }
