@@ -109,6 +109,21 @@ void wirePopupMenus(frmMenus& menus, frmTerminal& window, EditorWindows& editors
     });
     menus.setAction(QStringLiteral("mnuSaveWindow"), [e, w] { saveTerminalWindow(*w, *e); });
 
+    // The Tools submenu: items 1 to 5 and 7 are the line transforms, 6 the word reformat.
+    for (int item = 1; item <= 7; ++item) {
+        menus.setAction(QStringLiteral("mnuSubTools(%1)").arg(item), [w, item] {
+            if (item == 6)
+                w->formatAxisWords();
+            else
+                w->clickToolsMenu(item == 7 ? 5 : item - 1);
+        });
+    }
+    // Capitalize keeps to the editor lock here as on the main menu.
+    menus.setAction(QStringLiteral("mnuCapitalize"), [w] { w->capitalizeText(); });
+    menus.setAction(QStringLiteral("mnuReverse"), [w] { w->mnuReverse_text(); });
+    menus.setAction(QStringLiteral("mnuScan"), [w] { w->scanCodes(); });
+    menus.setAction(QStringLiteral("mnuConvEIAtoASCII"), [w] { w->convertEIAtoASCII(QStringLiteral("Eia2Ascii")); });
+
     frmMenus* m = &menus;
     e->setPopupMenu([e, w, m](const QPoint& at) {
         platform::EditControl* editor = e->currentControl();

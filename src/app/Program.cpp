@@ -135,6 +135,7 @@ Program::Program(Options options)
     terminal_->setCloseEditors([this] { return editorWindows_->closeAllWindows(); });
     wireEditorCommands(*terminal_, *editorWindows_);
     wireRecentMenus(*terminal_, *editorWindows_);
+    terminal_->wireToolCommands();
     targets_.fileAlreadyOpen = [this](const QString& file) { editorWindows_->fileAlreadyOpen(file); };
     targets_.openFileInNewWindow = [this](const QString& file) { editorWindows_->openFileInNewWindow(file); };
 

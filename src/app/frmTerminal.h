@@ -9,6 +9,7 @@
 #include "app/TerminalRoutes.h"
 #include "foundation/MainWindowCaptions.h"
 #include "foundation/MainWindowLink.h"
+#include "nctools/ToolRun.h"
 #include "platform/EditControl.h"
 #include "transmit/SendLinks.h"
 
@@ -17,6 +18,7 @@
 #include <QVector>
 #include <array>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -218,6 +220,20 @@ public:
     // Starts the FTP program on the current machine for "U" or "D" and a file or "!" (frmTerminalLaunchers.cpp).
     void ftpLaunch(const QString& direction, const QString& file);
 
+    // The NC program tools of the Tools menu and the editor's pop-up (frmTerminalTools.cpp); wireToolCommands
+    // attaches them to their menu items.
+    void wireToolCommands();
+    void clickToolsMenu(int toolIndex);
+    void formatAxisWords();
+    void mnuReverse_text();
+    QByteArray ReverseCaps(const QByteArray& text) const;
+    void scanCodes();
+    QByteArray stripControlCodes(const QByteArray& a, QString& retControlCodes) const;
+    void convertEIAtoASCII(const QString& transferWhichWay);
+    void capitalizeText(); // Capitalize
+    nctools::ToolRunHost& toolHost();
+    QLabel* lblToolsRunning() const { return lblToolsRunning_; }
+
     // The toolbars and the menu bar in control order, for the caption dialogs.
     QList<QAbstractButton*> toolBarButtons(int bar) const override;
     QList<MenuBarItem> menuBarItems() const override;
@@ -321,6 +337,7 @@ private:
     DebugTerminal* debugTerminal_ = nullptr;
     SendRunLink* sendRun_ = nullptr;
     RestartChooserLink* restartChooser_ = nullptr;
+    std::unique_ptr<nctools::ToolRunHost> toolHost_;
 };
 
 } // namespace lumvo

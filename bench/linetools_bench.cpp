@@ -1,0 +1,216 @@
+// The NC program tools at size, each beside a plain tool doing the same work on the same file:
+// - Resequence of a 10 MB program through the real editing control (read line by line, the rule, the result
+//   back as one paste) against awk '{sub(/^N[0-9. ]*/,""); printf "N%d %s\r\n", NR*10, $0}'. The counter
+//   stall_ms is the longest time the event loop waited during the run.
+// - EIA-to-ASCII conversion of 100 MB against tr with the same mapping (every byte to itself less its eighth
+//   bit); peak_MB after a 10 MB and a 100 MB file shows the memory staying flat.
+// Run e.g. build/bin/linetools_bench --benchmark_filter=Eia
+#include "foundation/ProgramState.h"
+#include "machines/EiaCodeTable.h"
+#include "nctools/EiaConversion.h"
+#include "nctools/LineTools.h"
+#include "platform/EditControl.h"
+#include "platform/EventYield.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+QTemporaryDir& scratch() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+double statusMegabytes(const char* field) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(std::strlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// About 10 MB of numbered blocks ending in LF, as a program from a Linux machine would.
+const QString& programFile() {
+    static const QString path = [] {
+        const QString p = scratch().filePath(QStringLiteral("big.nc"));
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+        QByteArray bytes;
+        char line[64];
+        for (int n = 1; bytes.size() < 10 * 1024 * 1024; ++n) {
+            const int len = std::snprintf(line, sizeof line, "N%d G01 X%d.%d Y%d. F%d\n", n, n % 997, n % 10, n % 463,
+                                          100 + n % 50);
+            bytes.append(line, len);
+        }
+        f.write(bytes);
+        return p;
+    }();
+    return path;
+}
+
+// The main window as the tools need it, around one real control: the status line lets events through.
+class BenchHost final : public lumvo::nctools::ToolRunHost {
+public:
+    lumvo::platform::EditControl editor;
+    lumvo::platform::EditControl* currentEditor() override { return &editor; }
+    bool editorLocked() const override { return false; }
+    void disableDuringSeq(bool) override { lumvo::platform::yieldEventsNow(); }
+    void hideFindWindow() override {}
+    void setToolCaption(const QString&) override {}
+    void showProgress(double) override {}
+    void statusbar(const QString&) override { lumvo::platform::yieldEvents(); }
+    void setToolRunning(bool running) override { editor.SetToolRunning(running); }
+    bool loadWindowFromFile(bool cancelled, const QString& path, QString* error) override {
+        if (cancelled)
+            return true;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            *error = f.errorString();
+            return false;
+        }
+        editor.ReplaceWholeText(f.readAll());
+        return true;
+    }
+    void markModified() override {}
+};
+
+void Resequence_10MB_EditControl(benchmark::State& state) {
+    BenchHost host;
+    host.editor.widget()->resize(800, 600);
+    host.editor.widget()->show();
+    QFile f(programFile());
+    f.open(QIODevice::ReadOnly);
+    const QByteArray program = f.readAll();
+    qint64 longestStall = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        host.editor.SetText(program);
+        // A 5 ms timer: the longest gap between its shots is the longest stall (a 0 ms timer would keep every
+        // time-sliced yield busy for its whole slice).
+        QElapsedTimer sinceLast;
+        qint64 stall = 0;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout, [&] { stall = std::max(stall, sinceLast.restart()); });
+        tick.start();
+        sinceLast.start();
+        state.ResumeTiming();
+        lumvo::nctools::transformLines(host, lumvo::nctools::LineMode::Resequence, 10, 10, true);
+        lumvo::platform::yieldEventsNow();
+        state.PauseTiming();
+        stall = std::max(stall, sinceLast.elapsed());
+        longestStall = std::max(longestStall, stall);
+        if (host.editor.GetLine(2) != "N20 G01 X2.2 Y2. F102")
+            state.SkipWithError("wrong result");
+        state.ResumeTiming();
+    }
+    state.counters["stall_ms"] = double(longestStall);
+    state.counters["lines"] = host.editor.LineCount() - 1;
+    state.SetBytesProcessed(state.iterations() * QFileInfo(programFile()).size());
+}
+BENCHMARK(Resequence_10MB_EditControl)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void Resequence_10MB_Awk(benchmark::State& state) {
+    const QString out = scratch().filePath(QStringLiteral("awk.out"));
+    for (auto _ : state) {
+        QProcess awk;
+        awk.setStandardOutputFile(out);
+        awk.start(QStringLiteral("awk"),
+                  {QStringLiteral("{sub(/^N[0-9. ]*/,\"\"); printf \"N%d %s\\r\\n\", NR*10, $0}"), programFile()});
+        if (!awk.waitForFinished(-1) || awk.exitCode() != 0)
+            state.SkipWithError("awk failed");
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(programFile()).size());
+}
+BENCHMARK(Resequence_10MB_Awk)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Random bytes: every code occurs, so the table's work is the whole file.
+QString eiaFile(int megabytes) {
+    const QString p = scratch().filePath(QStringLiteral("tape%1.eia").arg(megabytes));
+    if (QFile::exists(p))
+        return p;
+    QFile f(p);
+    f.open(QIODevice::WriteOnly);
+    QByteArray block(1024 * 1024, '\0');
+    quint32 x = 2463534242u;
+    for (int m = 0; m < megabytes; ++m) {
+        for (char& c : block) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            c = char(x);
+        }
+        f.write(block);
+    }
+    return p;
+}
+
+lumvo::EiaCodeTable parityStripTable() {
+    lumvo::EiaCodeTable::Entries entries;
+    for (int c = 0; c < 256; ++c)
+        entries[c] = qint16(c & 0x7F);
+    lumvo::EiaCodeTable table;
+    table.setEntries(entries);
+    return table;
+}
+
+void EiaConversion_EiaToAscii(benchmark::State& state) {
+    const int megabytes = int(state.range(0));
+    const QString source = eiaFile(megabytes);
+    const lumvo::EiaCodeTable table = parityStripTable();
+    for (auto _ : state) {
+        QString error;
+        if (!lumvo::nctools::convertEiaFile(table, source, &error))
+            state.SkipWithError(qPrintable(error));
+    }
+    state.counters["peak_MB"] = statusMegabytes("VmHWM:");
+    state.SetBytesProcessed(state.iterations() * qint64(megabytes) * 1024 * 1024);
+}
+BENCHMARK(EiaConversion_EiaToAscii)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void EiaConversion_Tr(benchmark::State& state) {
+    const int megabytes = int(state.range(0));
+    const QString source = eiaFile(megabytes);
+    const QString out = scratch().filePath(QStringLiteral("tr.out"));
+    for (auto _ : state) {
+        QProcess tr;
+        tr.setStandardInputFile(source);
+        tr.setStandardOutputFile(out);
+        tr.start(QStringLiteral("tr"), {QStringLiteral("\\200-\\377"), QStringLiteral("\\000-\\177")});
+        if (!tr.waitForFinished(-1) || tr.exitCode() != 0)
+            state.SkipWithError("tr failed");
+    }
+    state.SetBytesProcessed(state.iterations() * qint64(megabytes) * 1024 * 1024);
+}
+BENCHMARK(EiaConversion_Tr)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Temporary files and settings in a scratch program folder.
+    qputenv("LUMVO_HOME", scratch().filePath(QStringLiteral("home")).toLocal8Bit());
+    QDir().mkpath(scratch().filePath(QStringLiteral("home")));
+    QApplication app(argc, argv);
+    lumvo::programState().settingsFile = scratch().filePath(QStringLiteral("home/lumvo-settings.ini"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

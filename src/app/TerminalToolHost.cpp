@@ -1,0 +1,62 @@
+#include "app/TerminalToolHost.h"
+
+#include "app/frmTerminal.h"
+#include "editor/EditorWindows.h"
+#include "platform/EditControl.h"
+
+#include <QLabel>
+
+namespace lumvo {
+
+platform::EditControl* TerminalToolHost::currentEditor() {
+    if (EditorWindows* editors = window_.editorWindows())
+        return editors->currentControl();
+    return window_.txtTerm(window_.currentWindow());
+}
+
+bool TerminalToolHost::editorLocked() const {
+    const platform::EditControl* first = window_.txtTerm(0);
+    return first && first->ReadOnly();
+}
+
+void TerminalToolHost::disableDuringSeq(bool needToDisable) {
+    window_.disableDuringSeq(needToDisable);
+}
+
+void TerminalToolHost::hideFindWindow() {
+    window_.hideFindWindow();
+}
+
+void TerminalToolHost::setToolCaption(const QString& caption) {
+    window_.lblToolsRunning()->setText(caption);
+}
+
+void TerminalToolHost::showProgress(double percent) {
+    window_.UpdateStatus(*window_.picture1(), percent);
+}
+
+void TerminalToolHost::statusbar(const QString& text) {
+    window_.statusbar(text);
+}
+
+void TerminalToolHost::setToolRunning(bool running) {
+    if (EditorWindows* editors = window_.editorWindows())
+        editors->setToolRunning(running);
+    else if (platform::EditControl* editor = currentEditor())
+        editor->SetToolRunning(running);
+}
+
+bool TerminalToolHost::loadWindowFromFile(bool cancelled, const QString& path, QString* error) {
+    if (EditorWindows* editors = window_.editorWindows())
+        return editors->loadWindowFromFile(cancelled, path, error);
+    if (error)
+        *error = QStringLiteral("no editor window");
+    return false;
+}
+
+void TerminalToolHost::markModified() {
+    if (EditorWindows* editors = window_.editorWindows())
+        editors->markModified();
+}
+
+} // namespace lumvo

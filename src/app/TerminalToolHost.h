@@ -1,0 +1,30 @@
+#pragma once
+// The main window and its editor windows as the NC program tools see them: the current editor, the editor
+// lock, the tool progress panel, the status line and the window locks around a run.
+
+#include "nctools/ToolRun.h"
+
+namespace lumvo {
+
+class frmTerminal;
+
+class TerminalToolHost final : public nctools::ToolRunHost {
+public:
+    explicit TerminalToolHost(frmTerminal& window) : window_(window) {}
+
+    platform::EditControl* currentEditor() override;
+    bool editorLocked() const override;
+    void disableDuringSeq(bool needToDisable) override;
+    void hideFindWindow() override;
+    void setToolCaption(const QString& caption) override;
+    void showProgress(double percent) override;
+    void statusbar(const QString& text) override;
+    void setToolRunning(bool running) override;
+    bool loadWindowFromFile(bool cancelled, const QString& path, QString* error) override;
+    void markModified() override;
+
+private:
+    frmTerminal& window_;
+};
+
+} // namespace lumvo

@@ -1,0 +1,150 @@
+#include "nctools/ToolRun.h"
+
+#include "foundation/NumberText.h"
+#include "foundation/ProgramState.h"
+#include "foundation/modFileStuff.h"
+#include "platform/Clock.h"
+#include "platform/EditControl.h"
+#include "platform/EventYield.h"
+#include "platform/Prompts.h"
+
+#include <QFile>
+
+#include <cmath>
+
+namespace lumvo::nctools {
+
+QString ToolRunHost::makeTempFile() {
+    return GetTempName(QStringLiteral("dnc")).trimmed();
+}
+
+ToolWindowLock::ToolWindowLock(ToolRunHost& host) : host_(host) {
+    if (programState().findWindowShown)
+        host_.hideFindWindow();
+    host_.disableDuringSeq(true);
+}
+
+ToolWindowLock::~ToolWindowLock() {
+    host_.setToolCaption(QString());
+    platform::yieldEventsNow();
+    host_.disableDuringSeq(false);
+}
+
+QString tookText(double seconds) {
+    return QStringLiteral("Took ") + formatNumber(seconds, QStringLiteral("####.##")) + QStringLiteral(" secs...");
+}
+
+ToolRun::ToolRun(ToolRunHost& host, platform::EditControl& editor, ToolRunStyle style)
+    : host_(host), editor_(editor), style_(std::move(style)) {
+    firstVisible_ = editor_.FirstVisibleLine();
+    programState().toolCancelled = false;
+    programState().toolRunning = true;
+    host_.setToolRunning(true);
+    lineCount_ = editor_.LineCount();
+    editor_.SetHighlight(false);
+    host_.showProgress(0);
+    if (!style_.caption.isEmpty())
+        host_.setToolCaption(style_.caption);
+    platform::yieldEventsNow();
+    started_ = platform::clock().monotonic();
+    interval_ = style_.progress == ToolRunStyle::Progress::Hundredths ? lineCount_ / 100 : 100;
+}
+
+ToolRun::~ToolRun() {
+    if (!ended_)
+        end(false);
+}
+
+bool ToolRun::cancelled() const {
+    return programState().toolCancelled;
+}
+
+bool ToolRun::atLine(int i) {
+    if (style_.followEveryLine)
+        editor_.SetFirstVisibleLine(i);
+    if (interval_ == 0 || i % interval_ == 0) {
+        host_.showProgress(std::floor(double(i) / lineCount_ * 100.0));
+        if (style_.lineStatus) {
+            host_.statusbar(QStringLiteral("Line %1 of %2").arg(i).arg(lineCount_));
+            editor_.SetFirstVisibleLine(i);
+        } else {
+            platform::yieldEvents();
+        }
+    }
+    return !programState().toolCancelled;
+}
+
+void ToolRun::end(bool textReplaced) {
+    if (ended_)
+        return;
+    ended_ = true;
+    host_.showProgress(100);
+    editor_.SetHighlight(true);
+    programState().toolRunning = false;
+    host_.setToolRunning(false);
+    if (!textReplaced || style_.keepViewAfterResult)
+        editor_.SetFirstVisibleLine(firstVisible_);
+    if (style_.reportTime) {
+        const double seconds = double((platform::clock().monotonic() - started_).count()) / 1000.0;
+        host_.statusbar(tookText(seconds));
+    }
+}
+
+ToolRunResult transformWindow(ToolRunHost& host, const ToolRunStyle& style, const LineRule& rule) {
+    ToolRunResult result;
+    platform::EditControl* editor = host.currentEditor();
+    if (!editor || editor->TextLength() == 0 || host.editorLocked())
+        return result;
+    result.ran = true;
+
+    const QString temp = host.makeTempFile();
+    QFile out(temp);
+    bool written = !temp.isEmpty() && out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QString why = temp.isEmpty() ? QStringLiteral("no temporary file could be made") : out.errorString();
+
+    ToolRun run(host, *editor, style);
+    const int lines = run.lineCount();
+    for (int i = 1; i <= lines; ++i) {
+        const QByteArray line = editor->GetLine(i);
+        if (i == lines && line.isEmpty())
+            break;
+        if (!run.atLine(i))
+            break;
+        const std::optional<QByteArray> next = rule(line);
+        if (next && written) {
+            if (out.write(*next) != next->size() || out.write("\r\n", 2) != 2) {
+                written = false;
+                why = out.errorString();
+            }
+        }
+    }
+    if (out.isOpen()) {
+        if (written && !out.flush()) {
+            written = false;
+            why = out.errorString();
+        }
+        out.close();
+    }
+    result.cancelled = run.cancelled();
+
+    if (!result.cancelled) {
+        QString loadError;
+        if (!written) {
+            result.error = temp.isEmpty() ? why : temp + QStringLiteral(": ") + why;
+        } else if (!host.loadWindowFromFile(false, temp, &loadError)) {
+            result.error = temp + QStringLiteral(": ") + loadError;
+        } else {
+            result.replaced = true;
+        }
+    }
+    if (result.cancelled)
+        host.markModified(); // as after every transform, also when cancelled
+    run.end(result.replaced);
+    if (!result.error.isEmpty())
+        platform::prompts().message(QStringLiteral("The result could not be written, the text is unchanged.\n\n") +
+                                        result.error,
+                                    platform::Buttons::Ok, platform::Icon::Exclamation);
+    return result;
+}
+
+} // namespace lumvo::nctools
