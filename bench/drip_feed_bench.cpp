@@ -113,9 +113,8 @@ int main(int argc, char** argv) {
             const Run run = send(turbo, large, control);
             std::printf("   %-16s %s  %.1f MB/s  %.3f CPU s per MB  peak memory +%ld KB after 1 MB, +%ld KB more after "
                         "%lld MB\n",
-                        name(turbo), run.exact && one.exact ? "exact" : "CHANGED",
-                        double(megabytes) / run.wallSeconds, run.cpu / double(megabytes), afterSmall - before,
-                        peakKilobytes() - afterSmall, megabytes);
+                        name(turbo), run.exact && one.exact ? "exact" : "CHANGED", double(megabytes) / run.wallSeconds,
+                        run.cpu / double(megabytes), afterSmall - before, peakKilobytes() - afterSmall, megabytes);
         }
     }
 

@@ -120,7 +120,9 @@ TEST_F(SendRunsOverPty, APauseInACustomStringHoldsTheLineForItsTime) {
     const auto arrivals = control.arrivals();
     EXPECT_EQ(control.received(), "AB");
     ASSERT_EQ(arrivals.size(), 2u);
-    EXPECT_GE(arrivals[1].at - arrivals[0].at, 300ms);
+    // The control's thread may take A off the line a few milliseconds after it came on a loaded machine, so its
+    // arrival time can be late by that much; B is written only after the whole pause.
+    EXPECT_GE(arrivals[1].at - arrivals[0].at, 290ms);
     EXPECT_LT(arrivals[1].at - arrivals[0].at, 5s);
 }
 
