@@ -1,5 +1,6 @@
 #include "app/PopupMenuActions.h"
 
+#include "app/SplitMergeCommands.h"
 #include "app/frmMenus.h"
 #include "app/frmTerminal.h"
 #include "compare/frmFileCompare.h"
@@ -108,6 +109,7 @@ void wirePopupMenus(frmMenus& menus, frmTerminal& window, EditorWindows& editors
         w->sendFromWindow();
     });
     menus.setAction(QStringLiteral("mnuSaveWindow"), [e, w] { saveTerminalWindow(*w, *e); });
+    menus.setAction(QStringLiteral("mnuSplit"), [e, w] { splitEditorText(*w, *e); });
 
     frmMenus* m = &menus;
     e->setPopupMenu([e, w, m](const QPoint& at) {

@@ -7,6 +7,7 @@
 #include "app/MachinePortLink.h"
 #include "app/PopupMenuActions.h"
 #include "app/SendDispatch.h"
+#include "app/SplitMergeCommands.h"
 #include "app/TerminalReception.h"
 #include "app/XmodemSendWindow.h"
 #include "app/frmCancelSend.h"
@@ -21,6 +22,7 @@
 #include "foundation/ValueReaders.h"
 #include "foundation/modIniStorage.h"
 #include "machines/MachineProfile.h"
+#include "nctools/frmRestart.h"
 #include "platform/EventYield.h"
 #include "platform/PortMap.h"
 #include "platform/Prompts.h"
@@ -141,7 +143,7 @@ Program::Program(Options options)
     // The reception, its window and the tools it hands received programs to.
     reception_ = std::make_unique<Reception>(*port_, *portLayer_);
     receptionWindow_ = std::make_unique<TerminalReception>(*terminal_, *reception_);
-    receptionTools_ = std::make_unique<ReceptionToolsUnavailable>();
+    receptionTools_ = std::make_unique<ReceivedProgramSplit>(terminal_.get(), editorWindows_.get());
     reception_->setWindow(receptionWindow_.get());
     reception_->setTools(receptionTools_.get());
     reception_->setAuditCopy(&keepAuditTrailCopy);
@@ -203,12 +205,20 @@ Program::Program(Options options)
         menus_->showPopup(receiving ? 2 : 1, at);
     });
     wirePopupMenus(*menus_, *terminal_, *editorWindows_);
+    wireSplitAndMerge(*terminal_, *editorWindows_, *sendEngine_);
+    // The tool-break restart dialog, for the restart send to ask.
+    restart_ = new frmRestart(
+        *terminal_->txtSendWindow(), [this] { return terminal_->machineName(); }, terminal_.get());
     terminal_->wireCommand(QStringLiteral("mnuLoopBack"), [this] {
         frmLoopBack test(*port_, *portLayer_, makeSerialPort(), terminal_.get());
         test.exec();
     });
 
     connect(terminal_.get(), &frmTerminal::programEnded, this, &Program::ended);
+}
+
+RestartChooserLink* Program::restartChooser() {
+    return restart_;
 }
 
 Program::~Program() {

@@ -27,6 +27,8 @@ class frmMenus;
 class PortLayer;
 class Reception;
 class ReceivedProgramTools;
+class RestartChooserLink;
+class frmRestart;
 class TerminalReception;
 class XmodemSendWindow;
 class SendDispatch;
@@ -84,6 +86,8 @@ public:
     XmodemSendWindow& xmodemSend() { return *xmodemSend_; }
     CommandLineTargets& commandLineTargets() { return targets_; }
     EditorWindows& editorWindows() { return *editorWindows_; }
+    // The tool-break restart dialog, for the restart send.
+    RestartChooserLink* restartChooser();
 
 signals:
     // The main window's shutdown ran to its end.
@@ -116,6 +120,7 @@ private:
     DebugTerminal* debugTerminal_ = nullptr; // owned by the main window
     frmMenus* menus_ = nullptr;              // owned by the main window
     XmodemSendWindow* xmodemSend_ = nullptr; // owned by the main window
+    frmRestart* restart_ = nullptr;          // owned by the main window
     std::optional<platform::ServiceSlot<MainWindowLink>> mainWindowSlot_;
     std::optional<platform::ServiceSlot<MainWindowCaptions>> captionsSlot_;
     LocalSocketWindowCloser windowCloser_;
