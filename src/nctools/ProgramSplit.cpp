@@ -15,7 +15,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace lumvo {
 
@@ -44,6 +49,50 @@ QByteArrayView leadingSpacesRemoved(QByteArrayView line) {
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
+}
+
+// Writes bytes to a new file beside path (made exclusively, with the usual permissions) and renames it over
+// path, so an older file of that name stays until the new one is whole. No sync to disk: a split writes
+// thousands of parts, and a crash loses no more than an ordinary write would.
+bool replaceFile(const QString& path, QByteArrayView bytes, QString* error, int* code = nullptr) {
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temp = target + ".tmp" + QByteArray::number(QRandomGenerator::global()->generate() & 0xffffff, 16);
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        if (code)
+            *code = errno;
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    const char* p = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        p += n;
+        left -= n;
+    }
+    const int writeError = left > 0 ? errno : 0;
+    if (::close(fd) != 0 && left == 0)
+        left = -1;
+    if (left != 0 || ::rename(temp.constData(), target.constData()) != 0) {
+        const int failure = writeError ? writeError : errno;
+        if (code)
+            *code = failure;
+        *error = QString::fromLocal8Bit(std::strerror(failure));
+        ::unlink(temp.constData());
+        return false;
+    }
+    return true;
 }
 
 // The value of a stored flag: "on" when it reads as the number 1; nullopt when it is no number at all.
@@ -166,35 +215,35 @@ ProgramSplitter::ProgramSplitter(SplitOptions options, QString folder, bool rece
 ProgramSplitter::~ProgramSplitter() = default;
 
 void ProgramSplitter::fail(const QString& why) {
-    if (part_)
-        part_->cancelWriting();
-    part_.reset();
+    partOpen_ = false;
+    partBytes_.clear();
     failed_ = true;
     error_ = why;
 }
 
 bool ProgramSplitter::closePart() {
-    if (!part_)
+    if (!partOpen_)
         return true;
-    std::unique_ptr<QSaveFile> part = std::move(part_);
-    if (!part->commit()) {
-        // The name is one the folder cannot take (too long, say): this part is lost, the others go on.
+    partOpen_ = false;
+    QString why;
+    int code = 0;
+    if (!replaceFile(partPath_, QByteArrayView(partBytes_.data(), qsizetype(partBytes_.size())), &why, &code)) {
+        // A name the folder cannot take (too long, say) loses this part only; a full disk ends the run.
+        if (code == ENOSPC || code == EIO || code == EDQUOT) {
+            fail(QStringLiteral("Error Writing %1: %2").arg(partPath_, why));
+            return false;
+        }
         unwritten_ << partPath_;
-        return true;
-    }
-    if (reception_ && logPart_)
+    } else if (reception_ && logPart_) {
         logPart_(partPath_);
+    }
+    partBytes_.clear(); // keeps its room for the next part
     return true;
 }
 
-bool ProgramSplitter::write(QByteArrayView line) {
-    if (!part_)
-        return true; // a part that could not be made loses its lines
-    if (part_->write(line.data(), line.size()) != line.size() || part_->write("\r\n", 2) != 2) {
-        fail(QStringLiteral("Error Writing %1: %2").arg(partPath_, part_->errorString()));
-        return false;
-    }
-    return true;
+void ProgramSplitter::write(QByteArrayView line) {
+    partBytes_.append(line.data(), size_t(line.size()));
+    partBytes_.append("\r\n", 2);
 }
 
 bool ProgramSplitter::feed(QByteArrayView raw) {
@@ -209,25 +258,22 @@ bool ProgramSplitter::feed(QByteArrayView raw) {
         fileName = removeInvalidFileCharacters(fileName);
         const QString path = folder_ + fileName;
         started_ = true;
-        if (parts_.contains(path))
+        if (!partPaths_.insert(path).second)
             pathRepeated_ = true;
         parts_ << path;
         partPath_ = path;
-        auto part = std::make_unique<QSaveFile>(path);
-        if (!part->open(QIODevice::WriteOnly)) {
-            unwritten_ << path;
-        } else {
-            part_ = std::move(part);
-        }
+        partOpen_ = true;
         if (reception_ && (options_.swapO == 1 || options_.swapO == 2)) {
             QByteArray swapped = line.toByteArray();
             if (options_.swapO == 1)
                 swapped.replace('O', ':');
             else
                 swapped.replace(':', 'O');
-            return write(swapped);
+            write(swapped);
+        } else {
+            write(line);
         }
-        return write(line);
+        return true;
     }
     if (!started_)
         return true;
@@ -243,7 +289,8 @@ bool ProgramSplitter::feed(QByteArrayView raw) {
     }
     if (options_.stripBlankLines && line.isEmpty())
         return true;
-    return write(line);
+    write(line);
+    return true;
 }
 
 bool ProgramSplitter::finish() {
@@ -260,10 +307,8 @@ bool ProgramSplitter::finish() {
             fail(why);
             return false;
         }
-        QSaveFile file(path);
-        const QByteArray wrapped = "%\r\n" + trimSpaces(content) + "%\r\n";
-        if (!file.open(QIODevice::WriteOnly) || file.write(wrapped) != wrapped.size() || !file.commit()) {
-            fail(QStringLiteral("Error Writing %1: %2").arg(path, file.errorString()));
+        if (!replaceFile(path, QByteArray("%\r\n" + trimSpaces(content) + "%\r\n"), &why)) {
+            fail(QStringLiteral("Error Writing %1: %2").arg(path, why));
             return false;
         }
     }

@@ -13,13 +13,13 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-#include <memory>
 #include <optional>
+#include <string>
+#include <unordered_set>
 
 namespace lumvo::platform {
 class ProgramText;
@@ -81,18 +81,20 @@ public:
 private:
     bool closePart();
     void fail(const QString& why);
-    bool write(QByteArrayView line);
+    void write(QByteArrayView line);
 
     SplitOptions options_;
     QString folder_;
     bool reception_;
     std::function<void(const QString&)> logPart_;
-    std::unique_ptr<QSaveFile> part_;
+    bool partOpen_ = false;
+    std::string partBytes_; // the open part's lines, written whole when it closes
     QString partPath_;
     bool started_ = false;
     bool failed_ = false;
     bool pathRepeated_ = false;
     QStringList parts_;
+    std::unordered_set<QString> partPaths_; // parts_ for finding a name met twice
     QStringList unwritten_;
     QString error_;
 };
