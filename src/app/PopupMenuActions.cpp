@@ -1,5 +1,6 @@
 #include "app/PopupMenuActions.h"
 
+#include "app/SplitMergeCommands.h"
 #include "app/frmMenus.h"
 #include "app/frmTerminal.h"
 #include "compare/frmFileCompare.h"
@@ -108,6 +109,7 @@ void wirePopupMenus(frmMenus& menus, frmTerminal& window, EditorWindows& editors
         w->sendFromWindow();
     });
     menus.setAction(QStringLiteral("mnuSaveWindow"), [e, w] { saveTerminalWindow(*w, *e); });
+    menus.setAction(QStringLiteral("mnuSplit"), [e, w] { splitEditorText(*w, *e); });
 
     // The Tools submenu: items 1 to 5 and 7 are the line transforms, 6 the word reformat.
     for (int item = 1; item <= 7; ++item) {

@@ -11,6 +11,7 @@
 #include "app/PopupMenuActions.h"
 #include "app/RecentMenus.h"
 #include "app/SendDispatch.h"
+#include "app/SplitMergeCommands.h"
 #include "app/TerminalReception.h"
 #include "app/XmodemSendWindow.h"
 #include "app/frmCancelSend.h"
@@ -27,6 +28,7 @@
 #include "foundation/ValueReaders.h"
 #include "foundation/modIniStorage.h"
 #include "machines/MachineProfile.h"
+#include "nctools/frmRestart.h"
 #include "platform/EventYield.h"
 #include "platform/Ping.h"
 #include "platform/PortMap.h"
@@ -158,8 +160,6 @@ Program::Program(Options options)
     terminal_->setSendLinks(sendEngine_.get(), editorWindows_.get());
     sendRun_ = std::make_unique<EngineSendRun>(*sendEngine_, *portLayer_);
     terminal_->setSendRun(sendRun_.get());
-    // the restart dialog is handed in when it exists
-    terminal_->setRestartChooser(nullptr);
     terminal_->setSaxComm1(port_.get());
     terminal_->setWindowCloser(&windowCloser_);
     terminal_->setUnattended(options_.unattended);
@@ -168,7 +168,7 @@ Program::Program(Options options)
     // The reception, its window and the tools it hands received programs to.
     reception_ = std::make_unique<Reception>(*port_, *portLayer_);
     receptionWindow_ = std::make_unique<TerminalReception>(*terminal_, *reception_);
-    receptionTools_ = std::make_unique<ReceptionToolsUnavailable>();
+    receptionTools_ = std::make_unique<ReceivedProgramSplit>(terminal_.get(), editorWindows_.get());
     reception_->setWindow(receptionWindow_.get());
     reception_->setTools(receptionTools_.get());
     reception_->setAuditCopy(&keepAuditTrailCopy);
@@ -234,6 +234,11 @@ Program::Program(Options options)
     // Find and replace, pattern replace, IntelliCode and printing in the editor windows.
     editorTools_ = std::make_unique<EditorTools>(*terminal_, *editorWindows_);
     editorTools_->wire(*menus_);
+    wireSplitAndMerge(*terminal_, *editorWindows_, *sendEngine_);
+    // The tool-break restart dialog, for the restart send to ask.
+    restart_ = new frmRestart(
+        *terminal_->txtSendWindow(), [this] { return terminal_->machineName(); }, terminal_.get());
+    terminal_->setRestartChooser(restart_);
     terminal_->wireCommand(QStringLiteral("mnuLoopBack"), [this] {
         frmLoopBack test(*port_, *portLayer_, makeSerialPort(), terminal_.get());
         test.exec();
@@ -272,6 +277,10 @@ Program::Program(Options options)
         terminal_->wireCommand(QString::fromLatin1(item), [this] { viewLog(*terminal_, *logReplay_); });
 
     connect(terminal_.get(), &frmTerminal::programEnded, this, &Program::ended);
+}
+
+RestartChooserLink* Program::restartChooser() {
+    return restart_;
 }
 
 Program::~Program() {

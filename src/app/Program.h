@@ -28,6 +28,8 @@ class frmMenus;
 class PortLayer;
 class Reception;
 class ReceivedProgramTools;
+class RestartChooserLink;
+class frmRestart;
 class TerminalReception;
 class XmodemSendWindow;
 class SendDispatch;
@@ -93,6 +95,8 @@ public:
     // The remote commands of the shop database program; listening only when that program is installed.
     frmInvisible& remoteCommands() { return *remote_; }
     EditorTools& editorTools() { return *editorTools_; }
+    // The tool-break restart dialog, for the restart send.
+    RestartChooserLink* restartChooser();
 
 signals:
     // The main window's shutdown ran to its end.
@@ -127,6 +131,7 @@ private:
     DebugTerminal* debugTerminal_ = nullptr; // owned by the main window
     frmMenus* menus_ = nullptr;              // owned by the main window
     XmodemSendWindow* xmodemSend_ = nullptr; // owned by the main window
+    frmRestart* restart_ = nullptr;          // owned by the main window
     std::optional<platform::ServiceSlot<MainWindowLink>> mainWindowSlot_;
     std::optional<platform::ServiceSlot<MainWindowCaptions>> captionsSlot_;
     LocalSocketWindowCloser windowCloser_;

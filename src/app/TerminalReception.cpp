@@ -96,25 +96,6 @@ void TerminalReception::setReceiveTimers(bool polling, int pollingMs, bool endTi
         Timer1_->stop();
 }
 
-namespace {
-
-void notAvailable(const QString& what) {
-    platform::prompts().message(what + QStringLiteral(" Is Not Available In This Version Of The Program"),
-                                platform::Buttons::Ok, platform::Icon::Exclamation, platform::programTitle());
-}
-
-} // namespace
-
-bool ReceptionToolsUnavailable::splitFileUp(const QString& /*file*/) {
-    notAvailable(QStringLiteral("Splitting A Received File Into Programs"));
-    return false;
-}
-
-void ReceptionToolsUnavailable::swapFanucProgs(const QString& /*file*/) {
-    if (MachineSettings::current().index(QStringLiteral("SwapO")) != 0)
-        notAvailable(QStringLiteral("Swapping The Program Number Letter"));
-}
-
 AuditCopy keepAuditTrailCopy(const QString& target) {
     if (isTemporaryName(target))
         return AuditCopy::NotWanted;

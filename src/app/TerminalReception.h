@@ -1,7 +1,6 @@
 #pragma once
-// The main window as a reception sees it (its Receive button, layout, debug text box and timers), the NC
-// tools' part of a reception while those tools are not in this build, and the audit-trail copy of a target
-// that a reception replaces.
+// The main window as a reception sees it (its Receive button, layout, debug text box and timers), and the
+// audit-trail copy of a target that a reception replaces.
 
 #include "seriallink/ReceptionLinks.h"
 
@@ -34,14 +33,6 @@ private:
     QTimer* timReceiveFile_ = nullptr;
     QTimer* Timer1_ = nullptr;
     bool debugButtonWasEnabled_ = false;
-};
-
-// Until the NC tools are built: the split of a Receive All reception and the program-number swap say that
-// they are not available; the received text is filed whole.
-class ReceptionToolsUnavailable final : public ReceivedProgramTools {
-public:
-    bool splitFileUp(const QString& file) override;
-    void swapFanucProgs(const QString& file) override;
 };
 
 // A copy of target in the audit trail (AuditTrailFileName) when the current machine's AuditTrail is on, with

@@ -80,6 +80,8 @@ struct ProgramState {
     int pageHeaderFooter[2] = {100, 100}; // header and footer heights of a printed page
     int debugDisplayMode = 1;
     bool toolRunning = false; // set while a tool rewrites the current editor window
+    bool fanucSplitMode = false; // set while a split runs: a Receive All reception or the Split Files command
+    int restartBlock = 0;        // the line a tool-break restart starts at, counting from 1
 };
 
 ProgramState& programState();

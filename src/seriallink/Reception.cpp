@@ -396,10 +396,17 @@ void Reception::saveFileAfterReceive() {
         if (!processed)
             message(why, Buttons::Ok, Icon::Critical);
     }
-    // A Receive All that could not be split is kept whole, under a name the operator gives.
+    // A Receive All that could not be split is kept whole, under a name the operator gives; given none, the
+    // operator has let it go.
     if (fanucSplitMode_ && !(processed && tools_ && tools_->splitFileUp(received))) {
-        if (const QString name = askOtherName(false); !name.isEmpty())
+        MainWindowLink* link = mainWindowLink();
+        const QString name =
+            link ? link->OpenCNCFile(QStringLiteral("ReceiveDirectory"), QStringLiteral("Name The Received CNC File"))
+                 : QString();
+        if (!name.isEmpty())
             receiveTargetFile_ = name;
+        else
+            QFile::remove(received);
     }
 
     const bool filed = fileReception(received);

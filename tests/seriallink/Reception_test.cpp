@@ -343,4 +343,14 @@ TEST_F(ReceptionTest, ReceiveAllHandsTheCleanedTextToTheSplitterOrKeepsItWhole) 
     secondsToEnd();
     EXPECT_EQ(folder.read("all.nc"), "O3\r\nN1\r\n");
     EXPECT_EQ(window.logged.last(), folder.file("all.nc"));
+    EXPECT_EQ(window.dialogs.last(), "ReceiveDirectory");
+
+    // Given no name, the operator has let the reception go: nothing is filed.
+    finished = 0;
+    window.logged.clear();
+    reception.receiveFileToDisk(true);
+    punch("O4\nN1\n");
+    secondsToEnd();
+    EXPECT_TRUE(window.logged.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(programState().receiveTempFile));
 }
