@@ -7,6 +7,7 @@
 #include "app/MachinePortLink.h"
 #include "app/PopupMenuActions.h"
 #include "app/SendDispatch.h"
+#include "app/SettingsCommands.h"
 #include "app/TerminalReception.h"
 #include "app/XmodemSendWindow.h"
 #include "app/frmCancelSend.h"
@@ -19,6 +20,7 @@
 #include "editor/EditorWindows.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ValueReaders.h"
+#include "foundation/modFileStuff.h"
 #include "foundation/modIniStorage.h"
 #include "machines/MachineProfile.h"
 #include "platform/EventYield.h"
@@ -208,6 +210,13 @@ Program::Program(Options options)
         test.exec();
     });
 
+    // The Settings menu and the help; a settings restore ends the program at once.
+    SettingsCommandLinks settings;
+    settings.editors = editorWindows_.get();
+    settings.showHelp = [](const QString& windowType, const QString& topic) { showHelp(windowType, topic); };
+    settings.endProgram = [this] { endAtOnce(); };
+    wireSettingsCommands(*terminal_, std::move(settings));
+
     connect(terminal_.get(), &frmTerminal::programEnded, this, &Program::ended);
 }
 
@@ -268,6 +277,11 @@ void Program::requestClose() {
     closeRequested_ = true;
     if (!starting_)
         closeWhenNoDialog();
+}
+
+void Program::endAtOnce() {
+    terminal_->hide();
+    QCoreApplication::exit(exitOk);
 }
 
 void Program::closeWhenNoDialog() {
