@@ -184,6 +184,7 @@ QWidget* frmSystem::buildColourScheme() {
 QWidget* frmSystem::buildBlocks() {
     chkColourize = checkBox(QStringLiteral("chkColourize"), this);
     Label1[8]->setText(QStringLiteral("Colori&ze Blocks"));
+    Label1[8]->setBuddy(chkColourize); // its access key moves to the box
     Frame5 = frame(QStringLiteral("Frame5"), QStringLiteral("Blo&ck Colors"), this);
     auto* letters = new QGridLayout(Frame5);
     letters->setHorizontalSpacing(6);
