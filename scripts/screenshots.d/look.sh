@@ -106,8 +106,8 @@ second_box >/dev/null
 shot 27-password-changed
 keys "$(second_box)" Return
 
-# Language Setup, the menu's first item that works, asks for the password, then shows the button captions.
-keys "$second_main" alt+t Right Return
+# Language Setup, the Settings menu's second item, asks for the password, then shows the button captions.
+keys "$second_main" alt+t Right Down Return
 id="$(window "^Password Protected$")"
 typed "$id" lumvo
 shot 28-login

@@ -12,6 +12,7 @@
 #include "app/RecentMenus.h"
 #include "app/SendDispatch.h"
 #include "app/SplitMergeCommands.h"
+#include "app/SettingsCommands.h"
 #include "app/TerminalReception.h"
 #include "app/XmodemSendWindow.h"
 #include "app/frmCancelSend.h"
@@ -26,6 +27,7 @@
 #include "editor/EditorWindows.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ValueReaders.h"
+#include "foundation/modFileStuff.h"
 #include "foundation/modIniStorage.h"
 #include "machines/MachineProfile.h"
 #include "nctools/frmRestart.h"
@@ -275,6 +277,12 @@ Program::Program(Options options)
     };
     for (const char* item : {"mnuLog1", "mnuLog2"})
         terminal_->wireCommand(QString::fromLatin1(item), [this] { viewLog(*terminal_, *logReplay_); });
+    // The Settings menu and the help; a settings restore ends the program at once.
+    SettingsCommandLinks settings;
+    settings.editors = editorWindows_.get();
+    settings.showHelp = [](const QString& windowType, const QString& topic) { showHelp(windowType, topic); };
+    settings.endProgram = [this] { endAtOnce(); };
+    wireSettingsCommands(*terminal_, std::move(settings));
 
     connect(terminal_.get(), &frmTerminal::programEnded, this, &Program::ended);
 }
@@ -350,6 +358,11 @@ void Program::requestClose() {
     closeRequested_ = true;
     if (!starting_)
         closeWhenNoDialog();
+}
+
+void Program::endAtOnce() {
+    terminal_->hide();
+    QCoreApplication::exit(exitOk);
 }
 
 void Program::closeWhenNoDialog() {

@@ -80,6 +80,10 @@ public:
     // has finished.
     void requestClose();
 
+    // Ends the program at once, without the main window's shutdown (nothing is written to the settings file
+    // after this): the end after a settings restore.
+    void endAtOnce();
+
     frmTerminal& terminal() { return *terminal_; }
     platform::SerialPort& port() { return *port_; }
     PortLayer& portLayer() { return *portLayer_; }

@@ -117,6 +117,8 @@ public:
     // Attaches the command of a menu item or toolbar button ("mnuOpen", "btnToolBar(0)", "btnToolBar2(1)")
     // built elsewhere; until then the item stays disabled.
     void wireCommand(const QString& name, std::function<void()> command);
+    // Whether the menu item of that name has its command.
+    bool commandWired(const QString& name) const { return wired_.contains(menuItems_.value(name)); }
 
     // Controls by their names ("btnToolBar(3)", "mnuFileHeader", ...).
     QAction* menuItem(const QString& name) const { return menuItems_.value(name); }

@@ -255,4 +255,26 @@ bool notValidDrive(const QString& path, const QString& mountTable) {
     return point.isEmpty() || !listsAnEntry(point);
 }
 
+QString helpPageFor(const QString& topic) {
+    const QString local = AddDirSep(platform::programFolder()) + QStringLiteral("help.help.htm");
+    if (QFileInfo(local).isFile())
+        return local;
+    const QString shipped = platform::shippedDataFolder();
+    if (shipped.isEmpty())
+        return {};
+    const QString folder = shipped + QStringLiteral("/help/");
+    // A topic is a page name: nothing of it may lead out of the help folder.
+    const QString page = folder + QFileInfo(topic).fileName();
+    if (!topic.isEmpty() && QFileInfo(page).isFile())
+        return page;
+    const QString contents = folder + QStringLiteral("contents.htm");
+    return QFileInfo(contents).isFile() ? contents : QString();
+}
+
+void showHelp(const QString& /*windowType*/, const QString& topic) {
+    const QString page = helpPageFor(topic);
+    if (!page.isEmpty())
+        platform::openDocument(page);
+}
+
 } // namespace lumvo

@@ -55,4 +55,13 @@ QString removeInvalidFileCharacters(const QString& text);
 // A path holding "//" (a network form) counts as valid. mountTable is for tests.
 bool notValidDrive(const QString& path, const QString& mountTable = QStringLiteral("/proc/self/mounts"));
 
+// The help. Every window has a page named after its form name ("frmSystem.htm"); the shipped pages stay in the
+// read-only help folder of the shipped data, with "contents.htm" listing them all. A page "help.help.htm" put
+// in the program folder replaces the whole help: it opens whatever the topic. windowType names the help
+// window the callers ask for ("o"); the pages open in the desktop's viewer for web pages, so it is not used.
+// Errors are not reported: a help that cannot open shows nothing.
+void showHelp(const QString& windowType, const QString& topic);
+// The file showHelp opens for a topic; empty when there is no help at all.
+QString helpPageFor(const QString& topic);
+
 } // namespace lumvo

@@ -1,5 +1,6 @@
 #include "machines/frmAltChars.h"
 
+#include "foundation/DialogKeys.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modLanguage.h"
 
@@ -8,6 +9,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -168,6 +170,11 @@ std::optional<QString> pickControlCodes(const QString& currentList, QWidget* par
     if (answer == cancelled)
         return std::nullopt;
     return answer;
+}
+
+void frmAltChars::keyPressEvent(QKeyEvent* event) {
+    forwardHelpKey(objectName(), *event);
+    QDialog::keyPressEvent(event);
 }
 
 } // namespace lumvo

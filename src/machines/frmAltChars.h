@@ -8,6 +8,7 @@
 #include <optional>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -39,6 +40,10 @@ public:
 
     // Code c in decimal, padded to line up, and its name.
     static QString codeTableEntry(int code);
+
+protected:
+    // F1 opens the window's help.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // The whole opening protocol: nullopt when the operator cancelled, else the new list (possibly empty).

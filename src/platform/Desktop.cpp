@@ -20,7 +20,20 @@ bool startProgram(const QString& program, const QStringList& arguments, QString*
     return false;
 }
 
+namespace {
+std::function<bool(const QString&)>& documentOpener() {
+    static std::function<bool(const QString&)> opener;
+    return opener;
+}
+} // namespace
+
+void setDocumentOpener(std::function<bool(const QString& pathOrUrl)> opener) {
+    documentOpener() = std::move(opener);
+}
+
 bool openDocument(const QString& pathOrUrl) {
+    if (documentOpener())
+        return documentOpener()(pathOrUrl);
     const QUrl url = QFileInfo::exists(pathOrUrl) ? QUrl::fromLocalFile(pathOrUrl) : QUrl(pathOrUrl);
     return url.isValid() && QDesktopServices::openUrl(url);
 }

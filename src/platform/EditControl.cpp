@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace lumvo::platform {
@@ -411,7 +412,7 @@ void EditControl::applyColouring() {
 void EditControl::applyFontAndColours() {
     const QByteArray font = fontName_.toUtf8();
     view_->SendScintilla(Sci::SCI_STYLESETFONT, Sci::STYLE_DEFAULT, font.constData());
-    send(Sci::SCI_STYLESETSIZE, Sci::STYLE_DEFAULT, fontSize_);
+    send(Sci::SCI_STYLESETSIZEFRACTIONAL, Sci::STYLE_DEFAULT, long(std::lround(fontSize_ * 100)));
     send(Sci::SCI_STYLESETBOLD, Sci::STYLE_DEFAULT, fontBold_ ? 1 : 0);
     send(Sci::SCI_STYLESETITALIC, Sci::STYLE_DEFAULT, fontItalic_ ? 1 : 0);
     send(Sci::SCI_STYLESETFORE, Sci::STYLE_DEFAULT, foreColor_);
@@ -427,7 +428,11 @@ void EditControl::SetFontName(const QString& name) {
 }
 
 void EditControl::SetFontSize(int points) {
-    fontSize_ = std::max(1, points);
+    SetFontSizeF(points);
+}
+
+void EditControl::SetFontSizeF(double points) {
+    fontSize_ = std::max(1.0, points);
     applyFontAndColours();
 }
 

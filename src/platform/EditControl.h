@@ -108,8 +108,11 @@ public:
     // Font and colours of the whole text.
     QString FontName() const { return fontName_; }
     void SetFontName(const QString& name);
-    int FontSize() const { return fontSize_; }
+    int FontSize() const { return int(fontSize_); }
     void SetFontSize(int points);
+    // The size with its fraction (10.5), as a font chooser gives it.
+    double FontSizeF() const { return fontSize_; }
+    void SetFontSizeF(double points);
     bool FontBold() const { return fontBold_; }
     void SetFontBold(bool bold);
     bool FontItalic() const { return fontItalic_; }
@@ -206,7 +209,7 @@ private:
     bool highlight_ = true;
     bool toolRunning_ = false;
     QString fontName_ = QStringLiteral("Monospace");
-    int fontSize_ = 10;
+    double fontSize_ = 10;
     bool fontBold_ = false;
     bool fontItalic_ = false;
     int foreColor_ = 0x00FF00;

@@ -60,6 +60,9 @@ void seedProgramFolder(const QString& folder) {
     while (it.hasNext()) {
         const QString from = it.next();
         const QString relative = QDir(source).relativeFilePath(from);
+        // The help is read where it is shipped: a copy would go stale with the next version.
+        if (relative.startsWith(QLatin1String("help/")))
+            continue;
         const QString to = folder + '/' + relative;
         if (QFileInfo::exists(to))
             continue;

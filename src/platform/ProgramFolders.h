@@ -20,7 +20,8 @@ QString executableFolder(); // the folder of the running executable: our other p
 // source tree's data/). Empty when neither exists.
 QString shippedDataFolder();
 
-// Copies the shipped files that the program folder lacks. Called by programFolder() the first time.
+// Copies the shipped files that the program folder lacks (the help pages stay where they are shipped).
+// Called by programFolder() the first time.
 void seedProgramFolder(const QString& folder);
 
 } // namespace lumvo::platform

@@ -16,6 +16,13 @@ enum class Buttons { Ok = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3
 enum class Icon { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
 enum class Answer { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
+// A font as the font chooser shows and returns it; the size may hold a fraction (10.5).
+struct FontChoice {
+    QString name;
+    double size = 0;
+    bool bold = false;
+};
+
 struct FileDialogRequest {
     QString title;
     QString folder;    // start folder
@@ -47,6 +54,12 @@ public:
     // Colour chooser: the chosen colour as the settings store it (red in the low byte); nullopt when
     // cancelled. Prompts without a screen have no chooser and answer as cancelled.
     virtual std::optional<std::uint32_t> chooseColour(std::uint32_t /*initial*/, const QString& /*title*/ = {}) {
+        return std::nullopt;
+    }
+
+    // Font chooser preset with initial (screen and printer fonts); nullopt when cancelled. Prompts without a
+    // screen answer as cancelled.
+    virtual std::optional<FontChoice> chooseFont(const FontChoice& /*initial*/, const QString& /*title*/ = {}) {
         return std::nullopt;
     }
 

@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -103,6 +104,18 @@ std::optional<std::uint32_t> WidgetPrompts::chooseColour(std::uint32_t initial, 
     if (!chosen.isValid())
         return std::nullopt;
     return std::uint32_t(chosen.red()) | std::uint32_t(chosen.green()) << 8 | std::uint32_t(chosen.blue()) << 16;
+}
+
+std::optional<FontChoice> WidgetPrompts::chooseFont(const FontChoice& initial, const QString& title) {
+    QFont start(initial.name);
+    if (initial.size > 0)
+        start.setPointSizeF(initial.size);
+    start.setBold(initial.bold);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, start, owner(), title);
+    if (!ok)
+        return std::nullopt;
+    return FontChoice{chosen.family(), chosen.pointSizeF(), chosen.bold()};
 }
 
 } // namespace lumvo::platform

@@ -12,6 +12,7 @@ public:
     QStringList chooseFiles(const FileDialogRequest& request) override;
     QString chooseFolder(const QString& title, const QString& start) override;
     std::optional<std::uint32_t> chooseColour(std::uint32_t initial, const QString& title) override;
+    std::optional<FontChoice> chooseFont(const FontChoice& initial, const QString& title) override;
 };
 
 } // namespace lumvo::platform

@@ -93,4 +93,20 @@ std::optional<std::uint32_t> ScriptedPrompts::chooseColour(std::uint32_t, const 
     return a;
 }
 
+std::optional<platform::FontChoice> ScriptedPrompts::chooseFont(const platform::FontChoice& initial,
+                                                                const QString& title) {
+    seen_.push_back({title, title, Buttons::OkCancel, platform::Icon::None, QStringLiteral("font")});
+    fontPresets.push_back(initial);
+    if (fonts_.empty()) {
+        ADD_FAILURE() << "unexpected font dialog: " << qPrintable(title);
+        return std::nullopt;
+    }
+    const bool chosen = fonts_.front().has_value();
+    const platform::FontChoice font = fonts_.front().value_or(platform::FontChoice{});
+    fonts_.pop_front();
+    if (!chosen)
+        return std::nullopt;
+    return font;
+}
+
 } // namespace lumvo::test

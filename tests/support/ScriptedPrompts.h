@@ -18,7 +18,7 @@ struct RecordedPrompt {
     QString title;
     platform::Buttons buttons = platform::Buttons::Ok;
     platform::Icon icon = platform::Icon::None;
-    QString kind; // "message", "input", "files", "folder", "colour"
+    QString kind; // "message", "input", "files", "folder", "colour", "font"
 };
 
 class ScriptedPrompts final : public platform::Prompts {
@@ -33,6 +33,7 @@ public:
     void answerFiles(QStringList files) { files_.push_back(std::move(files)); }
     void answerFolder(QString folder) { folders_.push_back(std::move(folder)); }
     void answerColour(std::optional<std::uint32_t> colour) { colours_.push_back(colour); }
+    void answerFont(std::optional<platform::FontChoice> font) { fonts_.push_back(std::move(font)); }
     void setDefaultAnswer(std::optional<platform::Answer> a) { defaultAnswer_ = a; }
 
     const std::vector<RecordedPrompt>& seen() const { return seen_; }
@@ -42,7 +43,8 @@ public:
     QString lastText() const { return seen_.empty() ? QString() : seen_.back().text; }
     void clear() { seen_.clear(); }
     bool allAnswersUsed() const {
-        return answers_.empty() && inputs_.empty() && files_.empty() && folders_.empty() && colours_.empty();
+        return answers_.empty() && inputs_.empty() && files_.empty() && folders_.empty() && colours_.empty() &&
+               fonts_.empty();
     }
 
     platform::Answer message(const QString& text, platform::Buttons buttons, platform::Icon icon, const QString& title,
@@ -51,6 +53,9 @@ public:
     QStringList chooseFiles(const platform::FileDialogRequest& request) override;
     QString chooseFolder(const QString& title, const QString& start) override;
     std::optional<std::uint32_t> chooseColour(std::uint32_t initial, const QString& title) override;
+    // Records the preset it was shown with in fontPresets.
+    std::optional<platform::FontChoice> chooseFont(const platform::FontChoice& initial, const QString& title) override;
+    std::vector<platform::FontChoice> fontPresets;
 
 private:
     std::deque<platform::Answer> answers_;
@@ -58,6 +63,7 @@ private:
     std::deque<QStringList> files_;
     std::deque<QString> folders_;
     std::deque<std::optional<std::uint32_t>> colours_;
+    std::deque<std::optional<platform::FontChoice>> fonts_;
     std::optional<platform::Answer> defaultAnswer_;
     std::vector<RecordedPrompt> seen_;
     std::vector<platform::FileDialogRequest> fileRequests_;

@@ -1,0 +1,35 @@
+# The global settings dialog from the Settings menu, its five pages in turn, closed with Cancel; then the help
+# pages of the main window and of the dialog in a small web viewer. Pictures 50 to 57.
+# System Settings is the first item of the Settings menu, the menu right of Tools; when a password is set, the
+# login comes first and takes the password the other pictures use.
+xdotool windowfocus --sync "$main" key --delay 80 alt+t Right Return
+for _ in $(seq 1 100); do
+    if login="$(xdotool search --onlyvisible --name "^Password Protected$" 2>/dev/null | head -n 1)" &&
+        [ -n "$login" ]; then
+        xdotool windowfocus --sync "$login" type --delay 20 lumvo
+        xdotool windowfocus --sync "$login" key Return
+        break
+    fi
+    if xdotool search --onlyvisible --name "^Global Program Settings$" >/dev/null 2>&1; then break; fi
+    sleep 0.1
+done
+sys="$(window "^Global Program Settings$")"
+shot 50-settings-preferences
+# The tabs are clicked where their captions stand: measured at 9 pt, moved with the font resolution.
+sys_tab=1
+for page in 51-settings-colours 52-settings-blocks 53-settings-backup 54-settings-more; do
+    x=$(( $(echo 58 160 279 375 436 | cut -d' ' -f$((sys_tab + 1))) * QT_FONT_DPI / 96 ))
+    xdotool mousemove --window "$sys" "$x" $((24 * QT_FONT_DPI / 96)) click 1
+    shot "$page"
+    sys_tab=$((sys_tab + 1))
+done
+xdotool windowfocus --sync "$sys" key Escape
+
+for page in frmTerminal frmSystem; do
+    dillo "build/bin/data/help/$page.htm" >/dev/null 2>&1 &
+    viewer=$!
+    window "^Dillo" >/dev/null
+    if [ "$page" = frmTerminal ]; then shot 56-help-main-window; else shot 57-help-settings; fi
+    kill "$viewer"
+    wait "$viewer" 2>/dev/null || true
+done

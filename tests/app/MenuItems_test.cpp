@@ -1,0 +1,174 @@
+// The main window's menu bar in the program put together: every item has its command or is listed below as
+// awaiting the issue that builds it; the Settings, Help, Select All, Comm Logging and Debug Window items.
+#include "app/DebugTerminal.h"
+#include "app/Program.h"
+#include "app/frmSystem.h"
+#include "app/frmTerminal.h"
+#include "editor/EditorWindows.h"
+#include "foundation/FrmLogin.h"
+#include "foundation/MainWindowCaptions.h"
+#include "foundation/ProgramState.h"
+#include "foundation/modIniStorage.h"
+#include "foundation/modPassword.h"
+#include "platform/EditControl.h"
+#include "platform/FakeSerialPort.h"
+#include "support/MachineKeys.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TempProgramFolder.h"
+#include "support/VirtualClock.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace lumvo;
+
+namespace {
+
+// ======================================================================================================
+// Menu items whose commands come with a later issue, by issue. Each issue removes its own items as it
+// wires them; an item wired while still listed here fails the test too, so that the list stays true.
+// ======================================================================================================
+const std::map<QString, QStringList> awaitingTheirIssue = {
+    {"Remote commands, recent file lists, transfer log viewer and replay, launchers and ping",
+     {"mnuRecentFile(1)", "mnuRecentFile(2)", "mnuRecentFile(3)", "mnuRecentFile(4)", "mnuClear",
+      "mnuRecentReceiveFile(1)", "mnuRecentReceiveFile(2)", "mnuRecentReceiveFile(3)", "mnuRecentReceiveFile(4)",
+      "mnuLog1", "mnuLog2"}},
+    {"Port detection, USB serial adapters, the set-up wizard and its protocol analyzer", {"mnuWizard"}},
+    {"Repeat and recent resend, tool-break restart send, custom-string and scanner sends",
+     {"mnuRecentSentFile(1)", "mnuRecentSentFile(2)", "mnuRecentSentFile(3)", "mnuRecentSentFile(4)", "mnuSendRepeat",
+      "mnuFileScan"}},
+    {"Send queue: queue window, queue files, the queue run and drag-and-drop reordering", {"mnuScheduler"}},
+    {"Printing, IntelliCode, find and replace, replace by pattern",
+     {"mnuPrint(0)", "mnuPrint(1)", "mnuPrinterSetup", "mnuIntelli", "mnuFind(0)", "mnuFind(1)", "mnuWildcard"}},
+    {"Line tools, word reformat, capitals, control-code scan and EIA conversion",
+     {"mnuTools(0)", "mnuTools(1)", "mnuTools(2)", "mnuTools(3)", "mnuTools(4)", "mnuTools(5)", "mnuReformat",
+      "mnuCapitalise", "mnuReverse", "mnuScan", "mnuConvEIA", "mnuReseqOptions", "mnuReformatOptions"}},
+    {"Program split, Split Files, program-number swap, file merge and tool-break restart",
+     {"mnuSplit", "mnuMerge", "mnuRestart"}},
+    {"Axis transformation: engine, floating window and axis files", {"mnuTransform"}},
+};
+
+class MenuItemsTest : public ::testing::Test {
+protected:
+    MenuItemsTest() {
+        SaveSettingX("Settings", "RunBefore", "Yes");
+        test::storeMachineKeys({{"KeepAlive", "0"}});
+        Program::Options options;
+        auto owned = std::make_unique<platform::FakeSerialPort>();
+        port = owned.get();
+        options.port = std::move(owned);
+        options.findProgram = [](const QString&) { return true; };
+        program = std::make_unique<Program>(std::move(options));
+        program->start(QString());
+    }
+    frmTerminal& window() { return program->terminal(); }
+    QAction* item(const QString& name) { return window().menuItem(name); }
+
+    test::TempProgramFolder folder;
+    test::VirtualClock clock;
+    test::ScriptedPrompts prompts;
+    platform::FakeSerialPort* port = nullptr;
+    std::unique_ptr<Program> program;
+};
+
+TEST_F(MenuItemsTest, EveryItemHasItsCommandOrAwaitsItsIssue) {
+    QSet<QString> awaiting;
+    for (const auto& [issue, items] : awaitingTheirIssue)
+        for (const QString& name : items)
+            awaiting.insert(name);
+    QSet<QString> seen;
+    for (const MenuBarItem& entry : window().menuBarItems()) {
+        QAction* action = entry.item;
+        // Separators, submenu headers and the hidden label over the recent files have no command of their own.
+        if (action->isSeparator() || action->menu() || action->objectName() == "mnuRecentlyOpenHeader")
+            continue;
+        const QString name = action->objectName();
+        seen.insert(name);
+        if (awaiting.contains(name))
+            EXPECT_FALSE(window().commandWired(name)) << qPrintable(name) << " is wired: take it off the list";
+        else
+            EXPECT_TRUE(window().commandWired(name)) << qPrintable(name) << " has no command and awaits no issue";
+    }
+    for (const QString& name : awaiting)
+        EXPECT_TRUE(seen.contains(name)) << qPrintable(name) << " is no item of the menu bar";
+}
+
+TEST_F(MenuItemsTest, GatedItemsDoNothingWhenTheGateRefuses) {
+    ASSERT_TRUE(storePassword("spindle7"));
+    for (const char* name : {"mnuSystemSettings", "mnuLanguage", "mnuCNCProperties1", "mnuCNCProperties2", "mnuHide1",
+                             "mnuHide2", "mnuCopyDNC", "mnuCopyDNC2"}) {
+        SCOPED_TRACE(name);
+        item(name)->setEnabled(true);
+        test::ModalDriver driver;
+        driver.then([](QWidget* dialog) {
+            auto* login = qobject_cast<FrmLogin*>(dialog);
+            ASSERT_NE(login, nullptr);
+            login->cmdCancel->click();
+        });
+        item(name)->trigger();
+        EXPECT_EQ(driver.dialogsSeen(), 1);
+        EXPECT_TRUE(driver.allStepsDone());
+    }
+}
+
+TEST_F(MenuItemsTest, SystemSettingsOpensTheSettingsDialogOnceTheGatePasses) {
+    ASSERT_TRUE(storePassword("spindle7"));
+    test::ModalDriver driver;
+    driver.then([](QWidget* dialog) {
+        auto* login = qobject_cast<FrmLogin*>(dialog);
+        ASSERT_NE(login, nullptr);
+        login->txtPassword->setText("spindle7");
+        login->cmdSubmit->click();
+    });
+    driver.then([](QWidget* dialog) {
+        auto* settings = qobject_cast<frmSystem*>(dialog);
+        ASSERT_NE(settings, nullptr);
+        settings->Command1[1]->click();
+    });
+    item("mnuSystemSettings")->trigger();
+    EXPECT_TRUE(driver.allStepsDone());
+}
+
+TEST_F(MenuItemsTest, SelectAllSelectsTheCurrentWindowsText) {
+    item("mnuNew")->trigger();
+    platform::EditControl* editor = window().txtTerm(window().currentWindow());
+    editor->SetText("G01 X1\nM30\n");
+    item("mnuSelectall")->trigger();
+    EXPECT_EQ(editor->SelText(), "G01 X1\nM30\n");
+    EXPECT_EQ(window().txtTerm(0)->SelText(), "");
+}
+
+TEST_F(MenuItemsTest, CommLoggingStartsATraceOfThePort) {
+    EXPECT_TRUE(port->traceFile().isEmpty());
+    item("mnuSysInfo")->trigger();
+    EXPECT_EQ(QFileInfo(port->traceFile()).absolutePath(), QFileInfo(folder.home()).absoluteFilePath());
+}
+
+TEST_F(MenuItemsTest, DisplayChoiceChecksOneItemAndClearDebugEmptiesTheTerminal) {
+    window().toolButton(5)->click(); // opens the debug terminal
+    for (int mode : {3, 0}) {
+        item(QStringLiteral("mnuDebug(%1)").arg(mode))->trigger();
+        EXPECT_EQ(programState().debugDisplayMode, mode);
+        for (int i = 0; i <= 4; ++i)
+            EXPECT_EQ(item(QStringLiteral("mnuDebug(%1)").arg(i))->isChecked(), i == mode);
+    }
+    port->receive("G01 X1\r\n");
+    program->debugTerminal().timReceiveFile_Timer();
+    ASSERT_FALSE(window().textboxTerm()->toPlainText().isEmpty());
+    ASSERT_GT(program->debugTerminal().receivedByteCount(), 0);
+    item("mnuClearTerminal")->trigger();
+    EXPECT_TRUE(window().textboxTerm()->toPlainText().isEmpty());
+    EXPECT_EQ(program->debugTerminal().receivedByteCount(), 0);
+    window().toolButton(5)->click();
+}
+
+} // namespace
