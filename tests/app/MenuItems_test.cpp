@@ -38,22 +38,8 @@ namespace {
 // wires them; an item wired while still listed here fails the test too, so that the list stays true.
 // ======================================================================================================
 const std::map<QString, QStringList> awaitingTheirIssue = {
-    {"Remote commands, recent file lists, transfer log viewer and replay, launchers and ping",
-     {"mnuRecentFile(1)", "mnuRecentFile(2)", "mnuRecentFile(3)", "mnuRecentFile(4)", "mnuClear",
-      "mnuRecentReceiveFile(1)", "mnuRecentReceiveFile(2)", "mnuRecentReceiveFile(3)", "mnuRecentReceiveFile(4)",
-      "mnuLog1", "mnuLog2"}},
     {"Port detection, USB serial adapters, the set-up wizard and its protocol analyzer", {"mnuWizard"}},
-    {"Repeat and recent resend, tool-break restart send, custom-string and scanner sends",
-     {"mnuRecentSentFile(1)", "mnuRecentSentFile(2)", "mnuRecentSentFile(3)", "mnuRecentSentFile(4)", "mnuSendRepeat",
-      "mnuFileScan"}},
     {"Send queue: queue window, queue files, the queue run and drag-and-drop reordering", {"mnuScheduler"}},
-    {"Printing, IntelliCode, find and replace, replace by pattern",
-     {"mnuPrint(0)", "mnuPrint(1)", "mnuPrinterSetup", "mnuIntelli", "mnuFind(0)", "mnuFind(1)", "mnuWildcard"}},
-    {"Line tools, word reformat, capitals, control-code scan and EIA conversion",
-     {"mnuTools(0)", "mnuTools(1)", "mnuTools(2)", "mnuTools(3)", "mnuTools(4)", "mnuTools(5)", "mnuReformat",
-      "mnuCapitalise", "mnuReverse", "mnuScan", "mnuConvEIA", "mnuReseqOptions", "mnuReformatOptions"}},
-    {"Program split, Split Files, program-number swap, file merge and tool-break restart",
-     {"mnuSplit", "mnuMerge", "mnuRestart"}},
     {"Axis transformation: engine, floating window and axis files", {"mnuTransform"}},
 };
 
