@@ -79,6 +79,7 @@ struct ProgramState {
     int lockFiles = -1;                   // -1 when files are locked while open (LockFiles "0")
     int pageHeaderFooter[2] = {100, 100}; // header and footer heights of a printed page
     int debugDisplayMode = 1;
+    bool queueFormActive = false; // a queue window button was pressed since the last run: closing stores the list
 };
 
 ProgramState& programState();
