@@ -27,6 +27,7 @@
 #include "platform/TermiosSerialPort.h"
 #include "seriallink/PortLayer.h"
 #include "seriallink/Reception.h"
+#include "transmit/QueueRun.h"
 #include "transmit/SendEngine.h"
 #include "transmit/SendLinks.h"
 
@@ -133,6 +134,8 @@ Program::Program(Options options)
     sendStatus_->setPortIsUsb([this] { return portIsUsb(*port_); });
     sendStatus_->followMainWindow(terminal_.get());
     terminal_->setSendLinks(sendEngine_.get(), editorWindows_.get());
+    queueSend_ = std::make_unique<EngineQueueSend>(*sendEngine_, *portLayer_);
+    terminal_->setQueueSender(queueSend_.get());
     terminal_->setSaxComm1(port_.get());
     terminal_->setWindowCloser(&windowCloser_);
     terminal_->setUnattended(options_.unattended);
@@ -218,6 +221,8 @@ Program::~Program() {
     reception_.reset();
     sendStatus_.reset();
     sendDispatch_.reset();
+    terminal_->setQueueSender(nullptr);
+    queueSend_.reset();
     sendEngine_.reset();
     // The table goes before the window whose tabs and controls it works on.
     terminal_->setEditorWindows(nullptr);

@@ -31,6 +31,7 @@ class TerminalReception;
 class XmodemSendWindow;
 class SendDispatch;
 class SendEngine;
+class EngineQueueSend;
 class frmCancelSend;
 class frmTerminal;
 
@@ -110,6 +111,7 @@ private:
     std::unique_ptr<ReceivedProgramTools> receptionTools_;
     std::unique_ptr<frmCancelSend> sendStatus_;
     std::unique_ptr<SendDispatch> sendDispatch_;
+    std::unique_ptr<EngineQueueSend> queueSend_;
     std::unique_ptr<EditorHostLink> editorHost_;
     std::unique_ptr<EditorWindows> editorWindows_;
     FlowButtons* flowButtons_ = nullptr;

@@ -44,6 +44,7 @@ class MachinePortLink;
 class ProgressBox;
 class PropertiesCompanions;
 class PropertiesPort;
+class QueueSendLink;
 class Reception;
 class WindowCloser;
 
@@ -203,6 +204,11 @@ public:
     void setReception(Reception* reception) { reception_ = reception; }
     // The debug terminal that openTerminalWindow toggles, given by the composition root.
     void setDebugTerminal(DebugTerminal* debugTerminal) { debugTerminal_ = debugTerminal; }
+    // The send queue (frmTerminalQueue.cpp): the sender its run drives, given by the composition root, which
+    // wires "&Queue Files"; the queue window, modal; the run of the current machine's queue.
+    void setQueueSender(QueueSendLink* sender);
+    void showQueue();
+    void sendQueue();
 
     // The toolbars and the menu bar in control order, for the caption dialogs.
     QList<QAbstractButton*> toolBarButtons(int bar) const override;
@@ -306,6 +312,7 @@ private:
     EditorWindowsLink* editors_ = nullptr;
     EditorWindows* editorWindows_ = nullptr;
     DebugTerminal* debugTerminal_ = nullptr;
+    QueueSendLink* queueSender_ = nullptr;
 };
 
 } // namespace lumvo
