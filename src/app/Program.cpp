@@ -40,6 +40,7 @@
 #include "platform/TermiosSerialPort.h"
 #include "seriallink/PortLayer.h"
 #include "seriallink/Reception.h"
+#include "transmit/QueueRun.h"
 #include "transmit/SendEngine.h"
 #include "transmit/SendLinks.h"
 #include "transmit/SendRuns.h"
@@ -162,6 +163,8 @@ Program::Program(Options options)
     terminal_->setSendLinks(sendEngine_.get(), editorWindows_.get());
     sendRun_ = std::make_unique<EngineSendRun>(*sendEngine_, *portLayer_);
     terminal_->setSendRun(sendRun_.get());
+    queueSend_ = std::make_unique<EngineQueueSend>(*sendEngine_, *portLayer_);
+    terminal_->setQueueSender(queueSend_.get());
     terminal_->setSaxComm1(port_.get());
     terminal_->setWindowCloser(&windowCloser_);
     terminal_->setUnattended(options_.unattended);
@@ -300,6 +303,8 @@ Program::~Program() {
     sendStatus_.reset();
     sendDispatch_.reset();
     sendRun_.reset();
+    terminal_->setQueueSender(nullptr);
+    queueSend_.reset();
     sendEngine_.reset();
     editorTools_.reset();
     // The table goes before the window whose tabs and controls it works on.

@@ -35,6 +35,7 @@ class XmodemSendWindow;
 class SendDispatch;
 class SendEngine;
 class EngineSendRun;
+class EngineQueueSend;
 class frmCancelSend;
 class frmInvisible;
 class MachineDialogCompanions;
@@ -128,6 +129,7 @@ private:
     std::unique_ptr<ReceivedProgramTools> receptionTools_;
     std::unique_ptr<frmCancelSend> sendStatus_;
     std::unique_ptr<SendDispatch> sendDispatch_;
+    std::unique_ptr<EngineQueueSend> queueSend_;
     std::unique_ptr<EditorHostLink> editorHost_;
     std::unique_ptr<EditorWindows> editorWindows_;
     std::unique_ptr<EditorTools> editorTools_;

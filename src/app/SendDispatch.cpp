@@ -10,7 +10,9 @@ namespace lumvo {
 
 namespace {
 
-void notAvailable(const QString& mode) {
+void notAvailable(SendEngine& engine, const QString& mode) {
+    engine.lastOutcome = SendOutcome::refused;
+    engine.lastPortOpened = false;
     platform::prompts().message(QStringLiteral("The ") + mode +
                                     QStringLiteral(" Transfer Is Not Available In This Version Of The Program\n"
                                                    "Nothing Has Been Sent"),
@@ -27,7 +29,7 @@ void SendDispatch::sendFileNoWindow(const QString& sendFilename) {
 
 void SendDispatch::sendXmodem(const QString& sendFilename, bool fromWindow, platform::ProgramText& txtWin) {
     if (!xmodem_)
-        return notAvailable(QStringLiteral("XMODEM"));
+        return notAvailable(engine_, QStringLiteral("XMODEM"));
     xmodem_->sendXmodem(sendFilename, fromWindow, txtWin);
     // The transfer runs on the window's timer; like every other sender this returns when it has ended, so a
     // run of several files, or a send from the command line, never starts the next step while it goes on.
@@ -36,7 +38,7 @@ void SendDispatch::sendXmodem(const QString& sendFilename, bool fromWindow, plat
 }
 
 void SendDispatch::sendXBCC(const QString&, bool, platform::ProgramText&) {
-    notAvailable(QStringLiteral("Blockwise"));
+    notAvailable(engine_, QStringLiteral("Blockwise"));
 }
 
 void SendDispatch::sendBinary(const QString& sendFilename, int chunkSize, bool isExecutive, bool) {

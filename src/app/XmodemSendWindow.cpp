@@ -69,6 +69,8 @@ void XmodemSendWindow::sendXmodem(const QString& fileName, bool fromWindow, cons
     programState().stopRequested = false;
     programState().toolCancelled = false;
     engine_.batchStopRequested = false;
+    engine_.lastOutcome = SendOutcome::refused;
+    engine_.lastPortOpened = false;
     ended_ = false;
 
     terminal_.SSTab1()->show();
@@ -98,15 +100,19 @@ void XmodemSendWindow::sendXmodem(const QString& fileName, bool fromWindow, cons
 void XmodemSendWindow::startXmodemSend(QString fileName, const platform::ProgramText* source) {
     layer_.openPort();
     platform::yieldEventsNow();
+    engine_.lastPortOpened = SaxComm1.isOpen();
     if (!SaxComm1.isOpen()) {
+        engine_.lastOutcome = SendOutcome::failed;
         panel_->hide();
         message(QStringLiteral("Can't Open ") + SaxComm1.portName(), int(platform::Icon::Critical));
         endTransfer(true);
         return;
     }
     QString error;
-    if (!prepareFile(fileName, source, &error) || !platform::startXmodemSend(SaxComm1, fileName, &error)) {
+    const bool prepared = prepareFile(fileName, source, &error);
+    if (!prepared || !platform::startXmodemSend(SaxComm1, fileName, &error)) {
         // Nothing reached the machine: the send is no success and says why.
+        engine_.lastOutcome = prepared ? SendOutcome::failed : SendOutcome::refused;
         panel_->hide();
         message(error, int(platform::Icon::Critical));
         endTransfer(true);
@@ -176,10 +182,18 @@ void XmodemSendWindow::timXModem1_Timer() {
         return;
     programState().binaryTransfer = false;
     programState().transferMode = 0;
-    if (!SaxComm1.isOpen())
+    if (!SaxComm1.isOpen()) {
+        // The line went away under the transfer: it has ended, and the run waiting for it goes on.
+        engine_.lastOutcome = SendOutcome::failed;
+        msg(0)->setText(QStringLiteral("Send File Terminated"));
+        endTransfer(false);
+        message(msg(0)->text() + QStringLiteral(" : ") + SaxComm1.lastError(), int(platform::Icon::Critical));
+        xmodemEnabledStatusBackOn();
         return;
+    }
     inTick_ = true;
     if (programState().stopRequested || programState().toolCancelled || engine_.batchStopRequested) {
+        engine_.lastOutcome = engine_.batchStopRequested ? SendOutcome::cancelled : SendOutcome::stopped;
         msg(0)->setText(QStringLiteral("Cancelling Transfer..."));
         SaxComm1.cancelTransfer();
         waitForCancel();
@@ -201,6 +215,7 @@ void XmodemSendWindow::timXModem1_Timer() {
         const char* text;
         bool ends;
         platform::Icon icon;
+        SendOutcome send = SendOutcome::failed;
     };
     std::optional<Outcome> outcome;
     switch (status.state) {
@@ -209,7 +224,7 @@ void XmodemSendWindow::timXModem1_Timer() {
         break;
     case platform::xmodem::Idle:
     case platform::xmodem::Finished:
-        outcome = Outcome{"Send File OK", true, platform::Icon::Information};
+        outcome = Outcome{"Send File OK", true, platform::Icon::Information, SendOutcome::completed};
         break;
     case platform::xmodem::Cancelling:
         outcome = Outcome{"Cancelling Send...", false, {}};
@@ -220,6 +235,7 @@ void XmodemSendWindow::timXModem1_Timer() {
     case platform::xmodem::Starting:
         outcome = Outcome{"Send File Transfer Starting", false, {}};
         break;
+    // The protocol gave up (time-outs, retries, the line) or the machine cancelled: the program did not arrive.
     case platform::xmodem::Aborted:
         outcome = Outcome{"Send File Aborted.", true, platform::Icon::Critical};
         break;
@@ -246,6 +262,7 @@ void XmodemSendWindow::timXModem1_Timer() {
     msg(0)->setText(QString::fromLatin1(outcome->text));
     if (!outcome->ends)
         return;
+    engine_.lastOutcome = outcome->send;
     endTransfer(false);
     message(msg(0)->text(), int(outcome->icon));
     xmodemEnabledStatusBackOn();
@@ -297,6 +314,7 @@ void XmodemSendWindow::cmdXModemSendCancel_Click() {
     }
     SaxComm1.clearInput();
     SaxComm1.clearOutput();
+    engine_.lastOutcome = SendOutcome::cancelled;
     msg(0)->setText(QStringLiteral("Send Cancelled"));
     endTransfer(false);
     message(msg(0)->text(), int(platform::Icon::Information));

@@ -46,6 +46,7 @@ class MachinePortLink;
 class ProgressBox;
 class PropertiesCompanions;
 class PropertiesPort;
+class QueueSendLink;
 class Reception;
 class RestartChooserLink;
 class SendRunLink;
@@ -235,6 +236,11 @@ public:
     void capitalizeText(); // Capitalize
     nctools::ToolRunHost& toolHost();
     QLabel* lblToolsRunning() const { return lblToolsRunning_; }
+    // The send queue (frmTerminalQueue.cpp): the sender its run drives, given by the composition root, which
+    // wires "&Queue Files"; the queue window, modal; the run of the current machine's queue.
+    void setQueueSender(QueueSendLink* sender);
+    void showQueue();
+    void sendQueue();
 
     // The toolbars and the menu bar in control order, for the caption dialogs.
     QList<QAbstractButton*> toolBarButtons(int bar) const override;
@@ -340,6 +346,7 @@ private:
     SendRunLink* sendRun_ = nullptr;
     RestartChooserLink* restartChooser_ = nullptr;
     std::unique_ptr<nctools::ToolRunHost> toolHost_;
+    QueueSendLink* queueSender_ = nullptr;
 };
 
 } // namespace lumvo

@@ -82,6 +82,7 @@ struct ProgramState {
     bool toolRunning = false; // set while a tool rewrites the current editor window
     bool fanucSplitMode = false; // set while a split runs: a Receive All reception or the Split Files command
     int restartBlock = 0;        // the line a tool-break restart starts at, counting from 1
+    bool queueFormActive = false; // a queue window button was pressed since the last run: closing stores the list
 };
 
 ProgramState& programState();

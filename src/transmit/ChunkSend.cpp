@@ -41,6 +41,7 @@ void refuse(const QString& text) {
 
 void SendEngine::sendBinary(QString sendFilename, int dripSize, bool isExecutive) {
     lastOutcome = SendOutcome::refused;
+    lastPortOpened = false;
     const bool binaryCommand = sendFilename.startsWith(QLatin1String("BINARY"));
     if (binaryCommand)
         sendFilename.remove(0, 6);

@@ -29,8 +29,9 @@ void statusLine(const QString& text) {
 
 } // namespace
 
-void SendEngine::sendFileNoWindow(QString& sendFilename) {
+SendOutcome SendEngine::sendFileNoWindow(QString& sendFilename) {
     lastOutcome = SendOutcome::refused;
+    lastPortOpened = false;
     if (programState().findWindowShown) {
         if (auto* link = mainWindowLink())
             link->hideFindWindow();
@@ -41,15 +42,16 @@ void SendEngine::sendFileNoWindow(QString& sendFilename) {
         if (!txtSendWindow.LoadFromFile(sendFilename, &loadError)) {
             platform::prompts().message(loadError, platform::Buttons::Ok, platform::Icon::Exclamation,
                                         platform::programTitle());
-            return;
+            return lastOutcome;
         }
         const QString rewritten = quenbury(sendFilename, txtSendWindow);
         if (rewritten.isEmpty())
-            return;
+            return lastOutcome;
         sendFilename = rewritten;
     }
+    // The sender of the mode leaves its own outcome.
     if (handOverByMode(sendFilename, false, txtSendWindow, SendStart::afterBlockCount, false))
-        return;
+        return lastOutcome;
 
     Frame frame;
     frame.sendFilename = sendFilename;
@@ -125,6 +127,7 @@ void SendEngine::sendFileNoWindow(QString& sendFilename) {
     endFrame(frame);
     if (frame.layoutShifted)
         dncStatusStyle = frame.layoutChosen;
+    return lastOutcome;
 }
 
 } // namespace lumvo

@@ -69,8 +69,9 @@ public:
     // Sends a file from disk, read one line at a time, in the machine's transfer mode: the block send runs
     // here, the other modes go to their senders. A machine with the customer rewrite sends the rewritten
     // copy, whose path then replaces sendFilename. The log line and the last file sent are written before
-    // the header; progress counts the bytes read.
-    void sendFileNoWindow(QString& sendFilename);
+    // the header; progress counts the bytes read. Returns when the transfer has ended, in whatever mode, with
+    // how it ended (also left in lastOutcome).
+    SendOutcome sendFileNoWindow(QString& sendFilename);
 
     // Sends a file as a stream of chunks of chunkSize bytes, each drained before the next is written, from a
     // working copy rewritten by the machine's strip, ignore and end-of-block rules. Executive tape sends the
@@ -132,6 +133,9 @@ public:
     int turboPercent = 0;
     // How the last send through the send frame ended; refused until a send has opened its frame.
     SendOutcome lastOutcome = SendOutcome::refused;
+    // Whether the last send got the port open: a failed send that did not is a refused port, which ends a run
+    // of several files, where a line lost during a send ends only that send.
+    bool lastPortOpened = false;
 
 private:
     struct Frame;

@@ -23,6 +23,7 @@ struct SendEngine::Frame {
     QByteArray lastLine;
     bool dataStarted = false; // the header and log line are done: whatever follows is a send
     bool portOpened = false;
+    bool stopCleared = false; // the stop request of an earlier send is cleared: a stop from here is this send's
     // A file sent from disk: its status window shows the data pane for "Large %" (layouts from 2 up move one
     // place, "None" becoming 4), and it logs before the header.
     bool fromDisk = false;

@@ -1,6 +1,7 @@
 #pragma once
 // How a send ended, for the runs of several sends (repeat, queue) that decide from it whether to go on and
-// what is still due.
+// what is still due. Every sender leaves it in SendEngine::lastOutcome when its transfer has ended, XMODEM
+// included; Cancel and Esc count as such also before the data began (at "Get CNC Ready").
 
 namespace lumvo {
 
@@ -9,7 +10,8 @@ enum class SendOutcome {
     stopped,   // Esc: the rest of a run may go on
     cancelled, // the status window's Cancel: the run ends too
     timedOut,  // the inactivity time-out ended it
-    failed,    // the port could not be opened, or the output was lost
+    failed,    // the port could not be opened (SendEngine::lastPortOpened false), the output or the line was lost,
+               // or the XMODEM transfer was given up or cancelled by the machine
     refused,   // nothing went out: the file is missing, empty or unreadable, or the mode refused it
 };
 

@@ -65,6 +65,7 @@ bool SendEngine::refuseRestart(SendStart start, const QString& mode) {
 void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform::ProgramText& txtWin, int& blockCount,
                                SendStart start) {
     lastOutcome = SendOutcome::refused;
+    lastPortOpened = false;
     if (programState().findWindowShown) {
         if (auto* link = mainWindowLink())
             link->hideFindWindow();
@@ -239,6 +240,7 @@ bool SendEngine::openFrame(Frame& frame) {
     programState().showBestEob = false;
     frame.dncScroll = settingNumber(QStringLiteral("DNCScroll"), QStringLiteral("0"));
     frame.portOpened = SaxComm1.isOpen();
+    lastPortOpened = frame.portOpened;
     return frame.portOpened;
 }
 
@@ -248,6 +250,7 @@ bool SendEngine::waitsAndHeader(Frame& frame) {
                         AddDirSep(platform::programFolder()) + QStringLiteral("codeset.eia")))
         return false;
     programState().stopRequested = false;
+    frame.stopCleared = true;
 
     const bool remoteDeviceOnline = leadingInteger(senderKey("RemoteDeviceOnline")) != 0;
     dncStatusStyle = settingNumber(QStringLiteral("DNCStatus"), QStringLiteral("2"));
@@ -373,14 +376,15 @@ void SendEngine::finishData(Frame& frame) {
 SendOutcome SendEngine::outcomeOf(const Frame& frame) const {
     if (!frame.portOpened || !outputFailure.isEmpty())
         return SendOutcome::failed;
-    if (!frame.dataStarted)
-        return SendOutcome::refused;
     if (inactivityStart < 0)
         return SendOutcome::timedOut;
+    // Cancel and Esc count before the data too: at ">> Get CNC Ready Then Click" the operator ended the send.
     if (cancelledThisSend_)
         return SendOutcome::cancelled;
-    if (programState().stopRequested)
+    if (frame.stopCleared && programState().stopRequested)
         return SendOutcome::stopped;
+    if (!frame.dataStarted)
+        return SendOutcome::refused;
     return SendOutcome::completed;
 }
 

@@ -1,0 +1,61 @@
+# The send queue window of the first machine with four programs, and the same window in the middle of a drag
+# of the first entry down to the third, the landing marker at the left of the list.
+queue_ini="$LUMVO_HOME/lumvo-settings.ini"
+queue_set() { # section key value: sets one key in place
+    python3 - "$queue_ini" "$1" "$2" "$3" <<'PY'
+import sys
+path, section, key, value = sys.argv[1:]
+lines = open(path, encoding="utf-8").read().split("\n")
+out, inside, done = [], False, False
+for line in lines:
+    if line.startswith("["):
+        if inside and not done:
+            out.append(f"{key}={value}")
+            done = True
+        inside = line.strip().lower() == f"[{section.lower()}]"
+    elif inside and not done and line.split("=", 1)[0].strip().lower() == key.lower():
+        out.append(f"{key}={value}")
+        done = True
+        continue
+    out.append(line)
+if not done:
+    if not inside:
+        out.append(f"[{section}]")
+    out.append(f"{key}={value}")
+open(path + ".new", "w", encoding="utf-8").write("\n".join(out))
+PY
+    mv "$queue_ini.new" "$queue_ini"
+}
+queue_dir="$(mktemp -d)"
+queue_n=0
+for name in O1000 O2000 O3000 O4000; do
+    queue_n=$((queue_n + 1))
+    printf '%%\n%s\nM30\n%%\n' "$name" >"$queue_dir/$name.nc"
+    for section in Machine1 Machine2; do
+        queue_set "$section" "Queue$queue_n" "$queue_dir/$name.nc"
+        queue_set "$section" "Qty$queue_n" "$queue_n"
+    done
+done
+for section in Machine1 Machine2; do queue_set "$section" QueueRepeat 2; done
+
+xdotool windowfocus --sync "$main" key ctrl+q
+id="$(window "^DNC File Queue")"
+shot 40-queue-window
+
+# Rows and header grow with the font: estimated from the point size of this run.
+eval "$(xdotool getwindowgeometry --shell "$id")"
+queue_header=$(($1 * 18 / 9))
+queue_row=$(($1 * 14 / 9))
+queue_x=$((X + 120))
+xdotool mousemove --sync "$queue_x" $((Y + queue_header + queue_row / 2))
+xdotool mousedown 1
+for step in $(seq 1 12); do
+    xdotool mousemove --sync "$queue_x" $((Y + queue_header + queue_row / 2 + step * queue_row * 3 / 12))
+    sleep 0.05
+done
+shot 41-queue-drag-marker
+xdotool mouseup 1
+sleep 0.3
+xdotool windowfocus --sync "$id" key Escape
+sleep 0.3
+rm -rf "$queue_dir"
