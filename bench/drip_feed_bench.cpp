@@ -2,10 +2,11 @@
 // engine and port:
 //  1. a large program with the control reading as fast as it can: CPU seconds per MB and peak memory (the
 //     working copy is read a chunk at a time, so memory must not grow with the program);
-//  2. a 100 KB program with the control reading at 960 characters a second, the rate of a 9600 baud line:
-//     the achieved rate as a ratio of the line rate (a sender that idles between chunks falls below 1);
+//  2. a 100 KB program on a 9600 baud line (the port paces a pseudo-terminal at its line rate, 960 characters
+//     a second at 8N1): the achieved rate as a ratio of the line rate (a sender that idles between chunks falls
+//     below 1);
 //  3. CPU spent while the control holds the line with XOFF for 10 s (the drain must sleep, not spin).
-// Usage: drip_feed_bench [MB for run 1, default 20]
+// Usage: drip_feed_bench [MB for run 1, default 20] [run 1, 2 or 3 only]
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
 #include "platform/EditControl.h"
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace lumvo;
 using Wall = std::chrono::steady_clock;
@@ -37,10 +39,15 @@ double cpuSeconds() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-long peakKilobytes() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+// The resident size now, in KB.
+long residentKilobytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
 QByteArray program(qint64 bytes) {
@@ -53,6 +60,7 @@ QByteArray program(qint64 bytes) {
 }
 
 struct Run {
+    double lineRate = 0; // characters a second the port's settings carry
     double wallSeconds = 0;
     double cpu = 0;
     bool exact = false;
@@ -60,12 +68,13 @@ struct Run {
 
 // One send of the program; `during` runs on a thread of its own while the send goes on.
 Run send(bool turbo, const QByteArray& text, test::SimulatedControl& control,
-         const std::function<void(SendEngine&)>& during = {}) {
+         const std::function<void(SendEngine&)>& during = {}, const char* baudIndex = "12",
+         const char* handshaking = "1") {
     test::TempProgramFolder folder;
     test::ScriptedPrompts prompts;
     test::RecordingMainWindow mainWindow;
     SaveSettingX("Ports", "COM1", control.devicePath());
-    test::storeMachineKeys({{"iBaudrate", "12"}, {"Handshaking", "1"}, {"FlowMethod", "1"}});
+    test::storeMachineKeys({{"iBaudrate", baudIndex}, {"Handshaking", handshaking}, {"FlowMethod", "1"}});
     auto port = makeSerialPort();
     PortLayer layer(*port);
     platform::EditControl hidden;
@@ -83,6 +92,8 @@ Run send(bool turbo, const QByteArray& text, test::SimulatedControl& control,
         engine.sendBinary(folder.file("part.nc"), 2048, false);
     control.waitForBytes(text.size(), std::chrono::minutes(10));
     Run run;
+    const platform::LineSettings line = port->lineSettings();
+    run.lineRate = double(line.baud) / line.bitsPerCharacter();
     run.cpu = cpuSeconds() - cpuBefore;
     run.wallSeconds = std::chrono::duration<double>(Wall::now() - start).count();
     run.exact = control.received() == text;
@@ -100,37 +111,55 @@ const char* name(bool turbo) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const qint64 megabytes = argc > 1 ? std::atoi(argv[1]) : 20;
+    const int only = argc > 2 ? std::atoi(argv[2]) : 0;
 
-    std::printf("1. %lld MB, the control reading at full speed\n", megabytes);
-    {
+    if (only == 0 || only == 1) {
+        std::printf("1. %lld MB, the control reading at full speed\n", megabytes);
         const QByteArray small = program(1'000'000);
         const QByteArray large = program(megabytes * 1'000'000);
         for (const bool turbo : {false, true}) {
+            // Each send has a control of its own: a control keeps every byte it received (twice: the bytes and
+            // their arrivals), which is taken off what is left resident after the send.
+            long afterSmall = 0;
+            Run one;
+            {
+                test::SimulatedControl control;
+                one = send(turbo, small, control, {}, "12", "0");
+                afterSmall = residentKilobytes() - 2 * long(small.size()) / 1024;
+            }
             test::SimulatedControl control;
-            const long before = peakKilobytes();
-            const Run one = send(turbo, small, control);
-            const long afterSmall = peakKilobytes();
-            const Run run = send(turbo, large, control);
-            std::printf("   %-16s %s  %.1f MB/s  %.3f CPU s per MB  peak memory +%ld KB after 1 MB, +%ld KB more after "
-                        "%lld MB\n",
+            const Run run = send(turbo, large, control, {}, "12", "0");
+            const long afterLarge = residentKilobytes() - 2 * long(large.size()) / 1024;
+            std::printf("   %-16s %s  %.1f MB/s  %.3f CPU s per MB  resident %ld KB after 1 MB, %ld KB after %lld MB\n",
                         name(turbo), run.exact && one.exact ? "exact" : "CHANGED", double(megabytes) / run.wallSeconds,
-                        run.cpu / double(megabytes), afterSmall - before, peakKilobytes() - afterSmall, megabytes);
+                        run.cpu / double(megabytes), afterSmall, afterLarge, megabytes);
         }
     }
 
-    std::printf("2. 100 KB, the control reading at 960 characters a second (a 9600 baud line)\n");
+    if (only == 0 || only == 2)
+        std::printf("2. 100 KB on a 9600 baud line\n");
     for (const bool turbo : {false, true}) {
-        const QByteArray text = program(100'000);
+        if (only != 0 && only != 2)
+            break;
+        const QByteArray text = program(megabytes < 0 ? -megabytes * 1000 : 100'000);
         test::SimulatedControl control;
-        control.readAtRate(960);
-        const Run run = send(turbo, text, control);
-        const double rate = double(text.size()) / run.wallSeconds;
-        std::printf("   %-16s %s  %.1f characters/s, %.4f of the line rate\n", name(turbo),
-                    run.exact ? "exact" : "CHANGED", rate, rate / 960.0);
+        const Run run = send(turbo, text, control, {}, "6");
+        // The port hands each chunk over at once and then waits the line time of its bytes: from the first
+        // arrival to the last lie the line times of every chunk but the last, plus whatever the sender idled.
+        const auto arrivals = control.arrivals();
+        const qint64 lastChunk = text.size() % 2048 == 0 ? 2048 : text.size() % 2048;
+        const double measured = std::chrono::duration<double>(arrivals.back().at - arrivals.front().at).count();
+        const double expected = double(text.size() - lastChunk) / run.lineRate;
+        std::printf("   %-16s %s  line of %.1f characters/s: %.1f s for %.1f s of line time, %.4f of the line rate\n",
+                    name(turbo), run.exact ? "exact" : "CHANGED", run.lineRate, measured, expected,
+                    expected / measured);
     }
 
-    std::printf("3. CPU while the control holds the line with XOFF for 10 s\n");
+    if (only == 0 || only == 3)
+        std::printf("3. CPU while the control holds the line with XOFF for 10 s\n");
     for (const bool turbo : {false, true}) {
+        if (only != 0 && only != 3)
+            break;
         const QByteArray text = program(200'000);
         test::SimulatedControl control;
         double heldCpu = 0;

@@ -512,5 +512,4 @@ void frmQueue::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-
 } // namespace lumvo
