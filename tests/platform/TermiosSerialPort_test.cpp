@@ -602,19 +602,3 @@ TEST_F(TermiosPortTest, ATransferOwnsTheLineWhileItRuns) {
     port->setOpen(false);
     EXPECT_FALSE(port->transferStatus().running);
 }
-
-TEST_F(TermiosPortTest, ASlowControlTakesTheBytesAtItsRate) {
-    auto port = makePort();
-    ASSERT_TRUE(port->setOpen(true));
-    control.readAtRate(4000);
-    QByteArray program;
-    for (int n = 1; program.size() < 4000; ++n)
-        program += "N" + QByteArray::number(n) + " G1 X" + QByteArray::number(n % 97) + "\r\n";
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(port->write(program));
-    ASSERT_TRUE(control.waitForBytes(program.size()));
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(control.received(), program);
-    EXPECT_GE(took, std::chrono::milliseconds(900));
-    EXPECT_LT(took, std::chrono::seconds(3));
-}

@@ -30,9 +30,6 @@ struct SimulatedControl::State {
     bool heldByXoff = false; // the program sent XOFF: the control holds its output until XON
     qint64 wakeUps = 0;
     std::chrono::microseconds stormHold{0};
-    int readRate = 0; // characters per second the control takes off the line; 0: as fast as they come
-    Time rateSince{};
-    qint64 rateTaken = 0;
     qint64 stormEvery = 0;     // 0: after every LF
     qsizetype stormNextAt = 0; // received.size() at which the next XOFF goes out when stormEvery is set
     bool stormHolding = false;
@@ -76,12 +73,6 @@ struct SimulatedControl::State {
         pollfd probe{pty.master(), POLLIN, 0};
         ::poll(&probe, 1, 0);
         return opens >= 0 && (probe.revents & POLLHUP) && !(probe.revents & POLLIN);
-    }
-
-    // Characters the rate still lets the control read now.
-    qint64 rateAllowance() const {
-        const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - rateSince).count();
-        return qint64(elapsed * readRate) - rateTaken;
     }
 
     // The storm's XON once its hold is over; false while it still holds.
@@ -128,11 +119,6 @@ struct SimulatedControl::State {
                 wantRead = reading;
                 wantWrite = !outgoing.isEmpty() && open && !heldByXoff;
                 closed = !open;
-                if (readRate > 0 && reading && rateAllowance() <= 0) {
-                    // A slow line: nothing more may be read before the next character time.
-                    wantRead = false;
-                    timeout = std::max(1, 1000 / readRate);
-                }
                 if (stormHolding && !endStormHold()) {
                     const auto left = stormXonAt - std::chrono::steady_clock::now();
                     timeout = std::max<int>(1, int(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
@@ -168,14 +154,10 @@ struct SimulatedControl::State {
                 events.push_back(Event::PortOpened);
             }
             if ((ev & POLLIN) && (reading || hangUpNow)) {
-                size_t most = sizeof buffer;
-                if (readRate > 0 && !hangUpNow)
-                    most = size_t(std::clamp<qint64>(rateAllowance() + 1, 1, qint64(sizeof buffer)));
-                const ssize_t n = ::read(master, buffer, most);
+                const ssize_t n = ::read(master, buffer, sizeof buffer);
                 if (n > 0) {
                     if (buffer[0] == TIOCPKT_DATA && n > 1) {
                         const QByteArray data(buffer + 1, n - 1);
-                        rateTaken += data.size();
                         received.append(data);
                         for (const char c : data) {
                             if (!honourXonXoff)
@@ -362,16 +344,6 @@ void SimulatedControl::honourXonXoff(bool on) {
         std::lock_guard lock(d_->mutex);
         d_->honourXonXoff = on;
         d_->heldByXoff = false;
-    }
-    d_->wakeUp();
-}
-
-void SimulatedControl::readAtRate(int charactersPerSecond) {
-    {
-        std::lock_guard lock(d_->mutex);
-        d_->readRate = charactersPerSecond;
-        d_->rateSince = std::chrono::steady_clock::now();
-        d_->rateTaken = 0;
     }
     d_->wakeUp();
 }

@@ -85,10 +85,8 @@ public:
     void xoffStorm(std::chrono::microseconds hold, qint64 everyBytes = 0);
     std::vector<int> bytesAfterEachXoff() const;
     void setReading(bool reading); // false: a busy control takes nothing off the line
-    // A control on a slow line: it takes at most that many characters a second (0: as fast as they come).
-    void readAtRate(int charactersPerSecond);
-    void hangUp(); // the control goes away: the port sees the line lost
-    void clear();  // forgets what was received and seen
+    void hangUp();                 // the control goes away: the port sees the line lost
+    void clear();                  // forgets what was received and seen
 
     // Waits until the condition holds (true) or the time is up (false).
     bool waitFor(const std::function<bool()>& condition,
