@@ -1,9 +1,12 @@
 #include "app/MachineDialogCompanions.h"
 
+#include "app/frmUSBDetected.h"
 #include "app/frmXmodemPad.h"
 #include "foundation/DialogParts.h"
 #include "platform/Desktop.h"
 #include "platform/Prompts.h"
+
+#include <QLabel>
 
 namespace lumvo {
 
@@ -49,8 +52,10 @@ void MachineDialogCompanions::showXmodemPad(QWidget* owner) {
     pad.exec();
 }
 
-void MachineDialogCompanions::showUsbNotice(QWidget*, const QString& text) {
-    platform::prompts().message(text, platform::Buttons::Ok, platform::Icon::Information, platform::programTitle());
+void MachineDialogCompanions::showUsbNotice(QWidget* owner, const QString& text) {
+    frmUSBDetected notice(owner);
+    notice.Label1->setText(text);
+    notice.exec();
 }
 
 CompanionStart MachineDialogCompanions::runWirelessTool(const QString& tool, const QString& address) {

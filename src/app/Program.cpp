@@ -11,8 +11,8 @@
 #include "app/PopupMenuActions.h"
 #include "app/RecentMenus.h"
 #include "app/SendDispatch.h"
-#include "app/SplitMergeCommands.h"
 #include "app/SettingsCommands.h"
+#include "app/SplitMergeCommands.h"
 #include "app/TerminalReception.h"
 #include "app/XmodemSendWindow.h"
 #include "app/frmCancelSend.h"
@@ -38,6 +38,7 @@
 #include "platform/ProgramFolders.h"
 #include "platform/Prompts.h"
 #include "platform/TermiosSerialPort.h"
+#include "platform/UsbSerial.h"
 #include "seriallink/PortLayer.h"
 #include "seriallink/Reception.h"
 #include "transmit/QueueRun.h"
@@ -97,18 +98,9 @@ private:
     bool askReady_ = false;
 };
 
-// Whether the port of a send is a USB serial adapter: its device, through the port map, sits on a USB bus.
+// Whether the port of a send is a USB serial adapter.
 bool portIsUsb(const platform::SerialPort& port) {
-    const auto device = platform::PortMap(programState().settingsFile).devicePath(port.portName());
-    if (!device)
-        return false;
-    const QString node = QFileInfo(*device).canonicalFilePath();
-    if (node.isEmpty())
-        return false;
-    const QString sysfs =
-        QFileInfo(QStringLiteral("/sys/class/tty/") + QFileInfo(node).fileName() + QStringLiteral("/device"))
-            .canonicalFilePath();
-    return sysfs.contains(QLatin1String("/usb"));
+    return platform::isComPortUsb(port.portName(), platform::PortMap(programState().settingsFile));
 }
 
 } // namespace
