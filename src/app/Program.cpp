@@ -146,6 +146,8 @@ Program::Program(Options options)
         const QVariant place = terminal_->cmbCNCVisible()->currentData();
         return place.isValid() ? place.toInt() + 1 : terminal_->cmbCNC()->currentIndex() + 1;
     });
+    companions_->setPortDetection(portLink_.get(),
+                                  [] { return std::unique_ptr<platform::SerialPort>(makeSerialPort()); });
     terminal_->setPortLinks(portLink_.get(), portLink_.get(), companions_.get());
     sendEngine_->setWindowLink(terminal_.get());
     sendEngine_->setStatusLink(sendStatus_.get());
