@@ -1,9 +1,14 @@
 #include "app/MachineDialogCompanions.h"
 
+#include "app/frmGetPortTypes.h"
+#include "app/frmUSBDetected.h"
 #include "app/frmXmodemPad.h"
 #include "foundation/DialogParts.h"
 #include "platform/Desktop.h"
 #include "platform/Prompts.h"
+#include "platform/SerialPort.h"
+
+#include <QLabel>
 
 namespace lumvo {
 
@@ -38,10 +43,18 @@ CompanionStart runWirelessTool(const QString& tool, const QString& address, cons
 MachineDialogCompanions::MachineDialogCompanions(WirelessToolLinks wireless, std::function<int()> machineNumber)
     : wireless_(std::move(wireless)), machineNumber_(std::move(machineNumber)) {}
 
-std::optional<int> MachineDialogCompanions::detectPort(QWidget*) {
-    platform::prompts().message(QStringLiteral("Port Detection Is Not Available In This Version Of The Program"),
-                                platform::Buttons::Ok, platform::Icon::Exclamation, platform::programTitle());
-    return std::nullopt;
+void MachineDialogCompanions::setPortDetection(PropertiesPort* mainPort,
+                                               std::function<std::unique_ptr<platform::SerialPort>()> makePort) {
+    mainPort_ = mainPort;
+    makePort_ = std::move(makePort);
+}
+
+std::optional<int> MachineDialogCompanions::detectPort(QWidget* owner, const QStringList& portItems, int selected) {
+    if (!makePort_)
+        return std::nullopt;
+    frmGetPortTypes detection(portItems, selected, mainPort_, makePort_(), owner);
+    detection.exec();
+    return detection.acceptedIndex();
 }
 
 void MachineDialogCompanions::showXmodemPad(QWidget* owner) {
@@ -49,8 +62,10 @@ void MachineDialogCompanions::showXmodemPad(QWidget* owner) {
     pad.exec();
 }
 
-void MachineDialogCompanions::showUsbNotice(QWidget*, const QString& text) {
-    platform::prompts().message(text, platform::Buttons::Ok, platform::Icon::Information, platform::programTitle());
+void MachineDialogCompanions::showUsbNotice(QWidget* owner, const QString& text) {
+    frmUSBDetected notice(owner);
+    notice.Label1->setText(text);
+    notice.exec();
 }
 
 CompanionStart MachineDialogCompanions::runWirelessTool(const QString& tool, const QString& address) {

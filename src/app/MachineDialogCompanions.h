@@ -1,12 +1,16 @@
 #pragma once
 // The windows and programs the machine settings dialog opens: the ping of a machine's network node, the node
-// monitor, the FTP program's logon test and the XMODEM pad window. The port detection and the USB adapter
-// notice are given as far as they exist.
+// monitor, the FTP program's logon test, the XMODEM pad window, the port detection and the USB adapter notice.
 
 #include "app/frmProperties.h"
 #include "platform/Ping.h"
 
 #include <functional>
+#include <memory>
+
+namespace lumvo::platform {
+class SerialPort;
+}
 
 namespace lumvo {
 
@@ -31,7 +35,11 @@ public:
     // machineNumber: the current machine of the main window, 1 to 64.
     MachineDialogCompanions(WirelessToolLinks wireless, std::function<int()> machineNumber);
 
-    std::optional<int> detectPort(QWidget* owner) override;
+    std::optional<int> detectPort(QWidget* owner, const QStringList& portItems, int selected) override;
+
+    // What the port detection works with: the main window's port (handed over while it runs) and a maker of
+    // the window's own serial control. Without a maker the detection does nothing.
+    void setPortDetection(PropertiesPort* mainPort, std::function<std::unique_ptr<platform::SerialPort>()> makePort);
     void showXmodemPad(QWidget* owner) override;
     void showUsbNotice(QWidget* owner, const QString& text) override;
     CompanionStart runWirelessTool(const QString& tool, const QString& address) override;
@@ -45,6 +53,8 @@ public:
 private:
     WirelessToolLinks wireless_;
     std::function<int()> machineNumber_;
+    PropertiesPort* mainPort_ = nullptr;
+    std::function<std::unique_ptr<platform::SerialPort>()> makePort_;
 };
 
 } // namespace lumvo

@@ -1,10 +1,25 @@
 #include "app/PortLayerLink.h"
 
+#include "foundation/ValueReaders.h"
+#include "foundation/modIniStorage.h"
+#include "platform/PortMap.h"
 #include "platform/SerialPort.h"
+#include "platform/UsbSerial.h"
+#include "seriallink/PortKeys.h"
 #include "seriallink/PortLayer.h"
 #include "seriallink/SerialSettings.h"
 
 namespace lumvo {
+
+int PortLayerLink::keepAliveDefaultValue() {
+    const auto index = wholeTextRounded(portKey(QStringLiteral("CommPort")));
+    return index && isComPortUsb(static_cast<int>(*index) + 1) ? 0 : 1;
+}
+
+bool PortLayerLink::isComPortUsb(int portNumber) {
+    return platform::isComPortUsb(QStringLiteral("COM%1").arg(portNumber), platform::PortMap(currentSettingsFile()),
+                                  sysfsRoot);
+}
 
 QString PortLayerLink::makeSettings() {
     return lumvo::makeSettings();

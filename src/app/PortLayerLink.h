@@ -18,9 +18,9 @@ class PortLayerLink final : public MachinePortLink, public PropertiesPort {
 public:
     PortLayerLink(PortLayer& layer, platform::SerialPort& SaxComm1) : layer_(layer), SaxComm1_(SaxComm1) {}
 
-    // USB serial adapters are not recognised yet: every port counts as an ordinary one, whose default is 1.
-    int keepAliveDefaultValue() override { return 1; }
-    bool isComPortUsb(int /*portNumber*/) override { return false; }
+    // 0 when the current machine's port is a USB serial adapter, else 1.
+    int keepAliveDefaultValue() override;
+    bool isComPortUsb(int portNumber) override;
     QString makeSettings() override;
     QString portName() override;
     void openPortSilent() override;
@@ -29,6 +29,9 @@ public:
     // Closes the port at once without draining the input (the settings dialog's keep-alive switched off).
     void closePortNow() override;
     void setBreakOutBoxLights() override;
+
+    // Where the adapters are looked up; tests hand a tree of their own.
+    QString sysfsRoot = QStringLiteral("/sys");
 
 private:
     PortLayer& layer_;

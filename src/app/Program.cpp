@@ -38,6 +38,7 @@
 #include "platform/ProgramFolders.h"
 #include "platform/Prompts.h"
 #include "platform/TermiosSerialPort.h"
+#include "platform/UsbSerial.h"
 #include "seriallink/PortLayer.h"
 #include "seriallink/Reception.h"
 #include "transmit/QueueRun.h"
@@ -97,18 +98,9 @@ private:
     bool askReady_ = false;
 };
 
-// Whether the port of a send is a USB serial adapter: its device, through the port map, sits on a USB bus.
+// Whether the port of a send is a USB serial adapter.
 bool portIsUsb(const platform::SerialPort& port) {
-    const auto device = platform::PortMap(programState().settingsFile).devicePath(port.portName());
-    if (!device)
-        return false;
-    const QString node = QFileInfo(*device).canonicalFilePath();
-    if (node.isEmpty())
-        return false;
-    const QString sysfs =
-        QFileInfo(QStringLiteral("/sys/class/tty/") + QFileInfo(node).fileName() + QStringLiteral("/device"))
-            .canonicalFilePath();
-    return sysfs.contains(QLatin1String("/usb"));
+    return platform::isComPortUsb(port.portName(), platform::PortMap(programState().settingsFile));
 }
 
 } // namespace
@@ -154,6 +146,8 @@ Program::Program(Options options)
         const QVariant place = terminal_->cmbCNCVisible()->currentData();
         return place.isValid() ? place.toInt() + 1 : terminal_->cmbCNC()->currentIndex() + 1;
     });
+    companions_->setPortDetection(portLink_.get(),
+                                  [] { return std::unique_ptr<platform::SerialPort>(makeSerialPort()); });
     terminal_->setPortLinks(portLink_.get(), portLink_.get(), companions_.get());
     sendEngine_->setWindowLink(terminal_.get());
     sendEngine_->setStatusLink(sendStatus_.get());

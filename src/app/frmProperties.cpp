@@ -261,7 +261,10 @@ void frmProperties::Command1_Click() {
         return;
     busyMousePointer();
     platform::yieldEventsNow();
-    const auto port = links_.companions->detectPort(this);
+    QStringList items;
+    for (int i = 0; i < cboPort->count(); ++i)
+        items << cboPort->itemText(i);
+    const auto port = links_.companions->detectPort(this, items, cboPort->currentIndex());
     restoreMousePointer();
     if (port && *port >= 0 && *port < cboPort->count())
         cboPort->setCurrentIndex(*port);

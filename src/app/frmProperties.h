@@ -54,8 +54,9 @@ public:
 class PropertiesCompanions {
 public:
     virtual ~PropertiesCompanions() = default;
-    // The port detection window, modal; the 0-based port index the operator accepted, nullopt when none.
-    virtual std::optional<int> detectPort(QWidget* owner) = 0;
+    // The port detection window, modal, given the port list's items and its selection; the 0-based port index
+    // the operator accepted, nullopt when none.
+    virtual std::optional<int> detectPort(QWidget* owner, const QStringList& portItems, int selected) = 0;
     // The XMODEM pad-character window, modal; it stores XModemPad itself.
     virtual void showXmodemPad(QWidget* owner) = 0;
     // The USB adapter notice, modal, with the given text.

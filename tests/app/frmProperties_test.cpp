@@ -67,7 +67,7 @@ public:
 
 class FakeCompanions final : public PropertiesCompanions {
 public:
-    std::optional<int> detectPort(QWidget*) override { return std::nullopt; }
+    std::optional<int> detectPort(QWidget*, const QStringList&, int) override { return std::nullopt; }
     void showXmodemPad(QWidget*) override {}
     void showUsbNotice(QWidget*, const QString& text) override { usbNotices << text; }
     CompanionStart runWirelessTool(const QString& tool, const QString& address) override {

@@ -1,0 +1,66 @@
+#pragma once
+// "All Detected Serial Ports": tries the ports with a serial control of its own and lists those that open, so
+// the operator can carry one back into the machine settings dialog's port list.
+//
+// Only the numbers the port map gives an existing device are tried, in rising order: a blind open of every
+// number would raise DTR and RTS on whatever hangs there. The control takes the device's lock before it opens
+// it, so a port another program holds is left out without being touched. The last port that opened stays open
+// until the window closes. While the window is up the main window's port is handed over when the machine
+// keeps it alive, and handed back at the close.
+
+#include <QDialog>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace lumvo::platform {
+class SerialPort;
+}
+
+namespace lumvo {
+
+class PropertiesPort;
+
+// The port numbers (1 to 128) that the port map of settingsFile resolves to a device that exists, rising.
+QList<int> detectablePorts(const QString& settingsFile);
+
+// "Com3   (/dev/ttyS0)" -> "Com3": the port name an item of the settings dialog's port list stands for.
+QString portNameOfItem(const QString& item);
+
+class frmGetPortTypes final : public QDialog {
+    Q_OBJECT
+public:
+    // portItems and selected: the settings dialog's port list and its selection. mainPort may be null (no hand-
+    // over). The detection runs here, while the window loads.
+    frmGetPortTypes(const QStringList& portItems, int selected, PropertiesPort* mainPort,
+                    std::unique_ptr<platform::SerialPort> ownPort, QWidget* owner = nullptr);
+    ~frmGetPortTypes() override;
+
+    QLabel* Label1 = nullptr;
+    QListWidget* List1 = nullptr;
+    QPushButton* Command1[2] = {};
+    platform::SerialPort& SaxComm1() const { return *SaxComm1_; }
+
+    void Command1_Click(int index); // 0 Accept Port, 1 Cancel
+    // The index into the port list that Accept Port chose; nullopt after Cancel.
+    std::optional<int> acceptedIndex() const { return accepted_; }
+
+    void done(int result) override;
+
+private:
+    void detect();
+    void handBack();
+
+    QStringList portItems_;
+    int selected_;
+    PropertiesPort* mainPort_;
+    std::unique_ptr<platform::SerialPort> SaxComm1_;
+    std::optional<int> accepted_;
+    bool handedBack_ = false;
+};
+
+} // namespace lumvo

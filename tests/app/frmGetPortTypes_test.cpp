@@ -1,0 +1,165 @@
+// Port detection over pseudo-terminals in the port map.
+#include "app/PortLayerLink.h"
+#include "app/frmGetPortTypes.h"
+#include "foundation/ProgramState.h"
+#include "foundation/modIniStorage.h"
+#include "platform/PortMap.h"
+#include "platform/TermiosSerialPort.h"
+#include "seriallink/PortLayer.h"
+#include "support/PtyPair.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TempProgramFolder.h"
+
+#include <QListWidget>
+#include <QSet>
+#include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace lumvo;
+
+namespace {
+
+QStringList (*const noDevices)() = [] { return QStringList(); };
+
+// The port list of the settings dialog: "Com1" to "Com8", with devices beside the mapped ones.
+QStringList portItems(int count = 8) {
+    QStringList items;
+    for (int n = 1; n <= count; ++n)
+        items << QStringLiteral("Com%1").arg(n);
+    return items;
+}
+
+class PortDetectionTest : public ::testing::Test {
+protected:
+    PortDetectionTest() {
+        platform::PortMap::setDiscovery(noDevices);
+        platform::setProgramTitle(QStringLiteral("Lumvo"));
+        prompts.setDefaultAnswer(platform::Answer::Ok);
+        programState().machineSection = QStringLiteral("Machine1");
+        programState().keepAlive = 0;
+        SaveSettingX("Machine1", "CommPort", "0");
+        SaveSettingX("Ports", "COM1", com1.slavePath());
+        SaveSettingX("Ports", "COM3", com3.slavePath());
+        SaveSettingX("Ports", "COM4", folder.file("unplugged"));
+        SaveSettingX("Ports", "COM5", com5.slavePath());
+    }
+    ~PortDetectionTest() override {
+        platform::PortMap::setDiscovery(nullptr);
+        programState().keepAlive = 0;
+    }
+    std::unique_ptr<frmGetPortTypes> open(const QStringList& items, int selected, PropertiesPort* main = nullptr) {
+        return std::make_unique<frmGetPortTypes>(items, selected, main, makeSerialPort());
+    }
+    static QStringList entries(const frmGetPortTypes& window) {
+        QStringList texts;
+        for (int i = 0; i < window.List1->count(); ++i)
+            texts << window.List1->item(i)->text();
+        return texts;
+    }
+
+    test::TempProgramFolder folder;
+    test::ScriptedPrompts prompts;
+    test::PtyPair com1, com3, com5;
+};
+
+} // namespace
+
+TEST_F(PortDetectionTest, ListsThePortsThatOpenAndLeavesAHeldOneUntouched) {
+    ASSERT_TRUE(com1.ok() && com3.ok() && com5.ok());
+    auto holder = makeSerialPort();
+    holder->setPortName("COM3");
+    ASSERT_TRUE(holder->setSettings("2400,E,7,2"));
+    ASSERT_TRUE(holder->setOpen(true));
+
+    // Every open of a device shows up in its inotify watch.
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    const int heldWatch = ::inotify_add_watch(watch, com3.slavePath().toLocal8Bit().constData(), IN_OPEN);
+    const int freeWatch = ::inotify_add_watch(watch, com1.slavePath().toLocal8Bit().constData(), IN_OPEN);
+    ASSERT_GE(heldWatch, 0);
+
+    auto window = open(portItems(), 4);
+    EXPECT_EQ(entries(*window), (QStringList{"Com1", "Com5"}));
+    EXPECT_TRUE(prompts.texts().isEmpty()) << "Com5 is the current selection";
+    EXPECT_EQ(window->List1->currentItem()->text(), "Com5");
+    // The last port that opened stays open until the window closes.
+    EXPECT_TRUE(window->SaxComm1().isOpen());
+    EXPECT_EQ(window->SaxComm1().portName(), "COM5");
+
+    QSet<int> opened;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* p = buffer; p < buffer + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+            opened.insert(reinterpret_cast<inotify_event*>(p)->wd);
+    }
+    ::close(watch);
+    EXPECT_TRUE(opened.contains(freeWatch)) << "the trial opens a free port";
+    EXPECT_FALSE(opened.contains(heldWatch)) << "a port another program holds is never opened";
+    termios line{};
+    ASSERT_EQ(::tcgetattr(com3.master(), &line), 0);
+    EXPECT_EQ(::cfgetospeed(&line), speed_t(B2400));
+    EXPECT_TRUE(holder->isOpen());
+
+    window->Command1_Click(1);
+    EXPECT_FALSE(window->SaxComm1().isOpen());
+    EXPECT_FALSE(window->acceptedIndex());
+}
+
+TEST_F(PortDetectionTest, ASelectionThatWasNotDetectedIsNamedAndTheFirstPortSelected) {
+    auto window = open(portItems(), 6);
+    EXPECT_EQ(entries(*window), (QStringList{"Com1", "Com3", "Com5"}));
+    EXPECT_EQ(prompts.texts(), QStringList{"Current Selection Com7 Cannot Be Detected"});
+    EXPECT_EQ(prompts.seen().back().icon, platform::Icon::None);
+    EXPECT_EQ(window->List1->currentRow(), 0);
+}
+
+TEST_F(PortDetectionTest, MatchesComparePortNamesIgnoringCaseAndTheDeviceBeside) {
+    QStringList items = portItems();
+    items[2] = "COM3   (" + com3.slavePath() + ")";
+    auto window = open(items, 2);
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(window->List1->currentItem()->text(), "Com3");
+
+    window->List1->setCurrentRow(2); // Com5
+    window->Command1_Click(0);
+    EXPECT_EQ(window->acceptedIndex(), 4);
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+}
+
+TEST_F(PortDetectionTest, AnEntryThePortListLacksIsRefusedAndTheWindowStays) {
+    auto window = open(portItems(4), 0);
+    window->show();
+    window->List1->setCurrentRow(2); // Com5
+    window->Command1_Click(0);
+    EXPECT_EQ(prompts.lastText(), "Com5 is not in the list");
+    EXPECT_FALSE(window->acceptedIndex());
+    EXPECT_TRUE(window->isVisible());
+    window->List1->setCurrentRow(0);
+    window->Command1_Click(0);
+    EXPECT_EQ(window->acceptedIndex(), 0);
+}
+
+TEST_F(PortDetectionTest, TheMainPortIsHandedOverWhenKeptAliveAndBackAtTheClose) {
+    const struct {
+        int keepAlive;
+        bool com1Listed;    // the main port's device is free for the trial only when handed over
+        bool mainOpenAfter; // kept alive: reopened; otherwise set closed
+    } cases[] = {{1, true, true}, {0, false, false}};
+    for (const auto& c : cases) {
+        programState().keepAlive = c.keepAlive;
+        auto main = makeSerialPort();
+        PortLayer layer(*main);
+        PortLayerLink link(layer, *main);
+        main->setPortName("COM1");
+        ASSERT_TRUE(main->setOpen(true));
+
+        auto window = open(portItems(), 0, &link);
+        EXPECT_EQ(entries(*window).contains("Com1"), c.com1Listed) << "keepAlive " << c.keepAlive;
+        EXPECT_EQ(main->isOpen(), !c.com1Listed) << "keepAlive " << c.keepAlive;
+        window->Command1_Click(1);
+        EXPECT_EQ(main->isOpen(), c.mainOpenAfter) << "keepAlive " << c.keepAlive;
+        EXPECT_EQ(main->portName(), "COM1");
+    }
+}
