@@ -160,19 +160,23 @@ void XmodemReceiveWindow::timXModem2_Timer() {
     ended_ = true;
     msg(9)->setText(QString::fromLatin1(end->text));
     inTick_ = true;
-    if (end->save)
-        save();
+    if (end->save && !save()) {
+        // The data came but are not where the operator wanted them: no success is announced.
+        msg(9)->setText(QStringLiteral("Receive File Not Saved"));
+        end->icon = platform::Icon::Critical;
+    }
     endTransfer(msg(9)->text(), int(end->icon));
     inTick_ = false;
 }
 
-void XmodemReceiveWindow::save() {
+bool XmodemReceiveWindow::save() {
     // Data that could not replace the target stay where they are, and the exit's clean-up leaves them.
     if (reception_.fileXmodemReception(received_, target_))
-        return;
+        return true;
     forgetTempFile(received_);
     if (programState().receiveTempFile == received_)
         programState().receiveTempFile.clear();
+    return false;
 }
 
 void XmodemReceiveWindow::endTransfer(const QString& text, int icon) {

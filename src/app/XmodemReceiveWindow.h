@@ -36,7 +36,7 @@ public:
     void cmdXModemReceiveCancel_Click();
 
 private:
-    void save();
+    bool save(); // false when the data could not replace the target
     void endTransfer(const QString& text, int icon);
     void xmodemEnabledStatusBackOn();
     bool waitWhileBusy(bool limited);

@@ -142,6 +142,8 @@ TEST_F(MainWindowXmodemReceive, ATargetThatCannotBeReplacedKeepsTheDataInANamedF
     const QString failure = prompts.seen()[0].text;
     EXPECT_TRUE(failure.contains(" Can't Swap Temporary File Back To " + folder.file("target.nc")))
         << qPrintable(failure);
+    EXPECT_EQ(prompts.seen()[1].text, "Receive File Not Saved");
+    EXPECT_EQ(prompts.seen()[1].icon, Icon::Critical);
     const QString kept = failure.section("The Received Data Are Kept In ", 1);
     ASSERT_FALSE(kept.isEmpty()) << qPrintable(failure);
     EXPECT_TRUE(QFile(kept).exists());
