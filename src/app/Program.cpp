@@ -14,6 +14,7 @@
 #include "app/SettingsCommands.h"
 #include "app/SplitMergeCommands.h"
 #include "app/TerminalReception.h"
+#include "app/XmodemReceiveWindow.h"
 #include "app/XmodemSendWindow.h"
 #include "app/frmCancelSend.h"
 #include "app/frmInvisible.h"
@@ -172,6 +173,8 @@ Program::Program(Options options)
     reception_->setTools(receptionTools_.get());
     reception_->setAuditCopy(&keepAuditTrailCopy);
     reception_->setEditors(editorWindows_.get());
+    xmodemReceive_ = new XmodemReceiveWindow(*terminal_, *port_, *portLayer_, *reception_);
+    reception_->setXmodemReceiver([this](const QString& target) { xmodemReceive_->startXModemReceive(target); });
     terminal_->setReception(reception_.get());
     terminal_->wireCommand(QStringLiteral("mnuReceive1"), [this] { terminal_->receiveFileToDisk(false); });
     terminal_->wireCommand(QStringLiteral("mnuReceiveAll"), [this] { terminal_->receiveFileToDisk(true); });

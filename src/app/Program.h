@@ -32,6 +32,7 @@ class RestartChooserLink;
 class frmRestart;
 class TerminalReception;
 class XmodemSendWindow;
+class XmodemReceiveWindow;
 class SendDispatch;
 class SendEngine;
 class EngineSendRun;
@@ -95,6 +96,7 @@ public:
     // The pop-up menus of the editor windows and the debug terminal.
     frmMenus& popupMenus() { return *menus_; }
     XmodemSendWindow& xmodemSend() { return *xmodemSend_; }
+    XmodemReceiveWindow& xmodemReceive() { return *xmodemReceive_; }
     CommandLineTargets& commandLineTargets() { return targets_; }
     EditorWindows& editorWindows() { return *editorWindows_; }
     // The remote commands of the shop database program; listening only when that program is installed.
@@ -134,10 +136,11 @@ private:
     std::unique_ptr<EditorWindows> editorWindows_;
     std::unique_ptr<EditorTools> editorTools_;
     FlowButtons* flowButtons_ = nullptr;
-    DebugTerminal* debugTerminal_ = nullptr; // owned by the main window
-    frmMenus* menus_ = nullptr;              // owned by the main window
-    XmodemSendWindow* xmodemSend_ = nullptr; // owned by the main window
-    frmRestart* restart_ = nullptr;          // owned by the main window
+    DebugTerminal* debugTerminal_ = nullptr;       // owned by the main window
+    frmMenus* menus_ = nullptr;                    // owned by the main window
+    XmodemSendWindow* xmodemSend_ = nullptr;       // owned by the main window
+    XmodemReceiveWindow* xmodemReceive_ = nullptr; // owned by the main window
+    frmRestart* restart_ = nullptr;                // owned by the main window
     std::optional<platform::ServiceSlot<MainWindowLink>> mainWindowSlot_;
     std::optional<platform::ServiceSlot<MainWindowCaptions>> captionsSlot_;
     LocalSocketWindowCloser windowCloser_;

@@ -37,8 +37,8 @@ void SendDispatch::sendXmodem(const QString& sendFilename, bool fromWindow, plat
         platform::waitForEvents(std::chrono::milliseconds(250));
 }
 
-void SendDispatch::sendXBCC(const QString&, bool, platform::ProgramText&) {
-    notAvailable(engine_, QStringLiteral("Blockwise"));
+void SendDispatch::sendXBCC(const QString& sendFilename, bool fromWindow, platform::ProgramText& txtWin) {
+    engine_.sendBlockwise(sendFilename, fromWindow, txtWin);
 }
 
 void SendDispatch::sendBinary(const QString& sendFilename, int chunkSize, bool isExecutive, bool) {

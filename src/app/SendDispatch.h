@@ -1,7 +1,7 @@
 #pragma once
 // The senders of the transfer modes as the send engine hands them over: the send from disk and the chunk
-// sender are the engine's own, XMODEM goes to the main window's XMODEM send; the blockwise and turbo senders
-// are not part of this build, and a send in those modes says so and sends nothing.
+// sender, the turbo drip feed and the blockwise send are the engine's own, XMODEM goes to the main window's
+// XMODEM send.
 
 #include "transmit/SendLinks.h"
 

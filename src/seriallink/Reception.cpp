@@ -106,8 +106,26 @@ void Reception::receiveFileToDisk(bool receiveAll, const QString& targetFile, bo
     const MachineSettings profile = machine(MachineReader::ReceptionStart);
     const qint64 handshaking = leadingInteger(profile.text(QStringLiteral("Handshaking"), QStringLiteral("1")));
     if (handshaking == 4 || handshaking == 6) {
-        message(QStringLiteral("Receiving With XMODEM Is Not Available In This Version Of The Program"), Buttons::Ok,
-                Icon::Exclamation);
+        if (!xmodemReceiver_) {
+            message(QStringLiteral("Receiving With XMODEM Is Not Available In This Version Of The Program"),
+                    Buttons::Ok, Icon::Exclamation);
+            return;
+        }
+        QString target = targetFile;
+        if (!target.isEmpty() && notValidDrive(target)) {
+            message(QStringLiteral("Can't Access The Drive Of File ") + target +
+                        QStringLiteral("\nPlease Select A File"),
+                    Buttons::Ok, Icon::Critical);
+            target.clear();
+        }
+        if (target.isEmpty()) {
+            if (MainWindowLink* link = mainWindowLink())
+                target = link->OpenCNCFile(QStringLiteral("ReceiveDirectory"), QStringLiteral("Receive CNC File"));
+        }
+        if (target.isEmpty())
+            return;
+        receiveTargetFile_ = target;
+        xmodemReceiver_(target);
         return;
     }
     if (window_ && !window_->chkCanWIni())
@@ -421,6 +439,39 @@ void Reception::saveFileAfterReceive() {
     ending_ = false;
     active_ = false;
     emit finished();
+}
+
+bool Reception::fileXmodemReception(const QString& received, const QString& target) {
+    const ReceiveRules rules = ReceiveRules::current();
+    QString why;
+    if (!processReceivedFile(received, rules, &why, [](double) { platform::yieldEvents(); }))
+        message(why, Buttons::Ok, Icon::Critical);
+    if (QFileInfo(target).exists() && auditCopy_ && auditCopy_(target) == AuditCopy::Failed) {
+        const Answer replace = platform::prompts().message(
+            QStringLiteral("The Old File Could Not Be Kept In The Audit Trail:\n%1\nReplace It Anyway ?").arg(target),
+            Buttons::YesNo, Icon::Exclamation, platform::programTitle());
+        if (replace != Answer::Yes) {
+            message(QStringLiteral("The Received Data Are Kept In ") + received, Buttons::Ok, Icon::Exclamation);
+            return false;
+        }
+    }
+    int code = 0;
+    if (!replaceTarget(received, target, &why, &code)) {
+        message(why + QStringLiteral(" Can't Swap Temporary File Back To ") + target +
+                    QStringLiteral("\nThe Received Data Are Kept In ") + received,
+                Buttons::Ok, Icon::Critical);
+        return false;
+    }
+    QFile::remove(received);
+    platform::yieldEventsNow();
+    receiveTargetFile_ = target;
+    if (MainWindowLink* link = mainWindowLink())
+        link->writeLogFile(target);
+    if (machine().text(QStringLiteral("OpenEdAfterReceive"), QStringLiteral("1")) == QLatin1String("1") && editors_) {
+        editors_->fileAlreadyOpen(target);
+        editors_->loadCurrentFromFile(target);
+    }
+    return true;
 }
 
 QString Reception::askOtherName(bool sayWhenNone) {

@@ -39,6 +39,11 @@ public:
     void setTools(ReceivedProgramTools* tools) { tools_ = tools; }
     // Keeps a copy of a target that a reception is about to replace, when the machine asks for one.
     void setAuditCopy(std::function<AuditCopy(const QString& target)> auditCopy) { auditCopy_ = std::move(auditCopy); }
+    // Takes over the Receive command for an XMODEM machine once its target is chosen; unset, such a machine
+    // cannot receive.
+    void setXmodemReceiver(std::function<void(const QString& target)> receiver) {
+        xmodemReceiver_ = std::move(receiver);
+    }
 
     // Starts a reception into targetFile (asked for when empty; a temporary name for Receive All, whose
     // programs are split afterwards), or stops the running one. A binary reception sends no codes, and its
@@ -52,6 +57,11 @@ public:
 
     // The end of a reception: files what came.
     void saveFileAfterReceive();
+
+    // Files a completed XMODEM reception: cleaned by the machine's receive rules, the old target kept in the
+    // audit trail, put in place of the target in one step, logged and opened when the machine asks. False when
+    // it could not replace the target: the operator is told that the data stay in `received`.
+    bool fileXmodemReception(const QString& received, const QString& target);
 
     qint64 receivedByteCount() const { return receivedByteCount_; }
     QString receiveTargetFile() const { return receiveTargetFile_; }
@@ -81,6 +91,7 @@ private:
     EditorWindowsLink* editors_ = nullptr;
     ReceivedProgramTools* tools_ = nullptr;
     std::function<AuditCopy(const QString&)> auditCopy_;
+    std::function<void(const QString&)> xmodemReceiver_;
 
     QFile receiveFile_;
     EiaCodeTable codeTable_;

@@ -86,6 +86,11 @@ public:
     // until the operator stops it). The status window shows a notice and is refreshed once a minute.
     void sendBinaryTurbo(QString sendFilename, int chunkSize);
 
+    // The blockwise send with a block check: each line of the file (the window's own file when fromWindow or
+    // when sendFilename is empty) goes out framed, waits for the control's ACK and is sent again on NAK, at
+    // most four times; ETX ends it. No header, trailer, rewrite or delay of the machine applies.
+    void sendBlockwise(QString sendFilename, bool fromWindow, platform::ProgramText& txtWin);
+
     // One header or trailer ("HeaderSend", "TrailerSend"); source is the window whose text is sent, or null
     // when the file is sent from disk.
     void sendHeaderTrailer(const QString& theRegEntry, const QString& sendFilename,

@@ -187,7 +187,30 @@ TEST_F(SendOutcomeTest, EverySenderTellsHowItsSendEnded) {
          SendOutcome::stopped,
          true},
         {"turbo drip feed: missing file", {{"DripFeedPacketSize", "3"}}, std::nullopt, {}, SendOutcome::refused, true},
-        {"blockwise: not available", {{"Handshaking", "5"}}, program, {}, SendOutcome::refused, false},
+        {"blockwise: Esc while the control is silent",
+         {{"Handshaking", "5"}},
+         program,
+         [](auto& t) { t.whenWire(6, esc); },
+         SendOutcome::stopped,
+         true},
+        {"blockwise: 4 NAKs",
+         {{"Handshaking", "5"}},
+         program,
+         [](auto& t) {
+             t.clock.onAdvance([&t](std::chrono::milliseconds) {
+                 if (t.port().wire().size() >= 7 && t.port().inputCount() == 0 && t.port().isOpen())
+                     t.port().receive("\x15");
+             });
+         },
+         SendOutcome::failed,
+         true},
+        {"blockwise: missing file", {{"Handshaking", "5"}}, std::nullopt, {}, SendOutcome::refused, true},
+        {"blockwise: port not opened",
+         {{"Handshaking", "5"}},
+         program,
+         [](auto& t) { t.port().failOpening("busy"); },
+         SendOutcome::failed,
+         false},
         {"XMODEM: sent", xmodemKeys, program, [](auto& t) { t.xmodemMachine(); }, SendOutcome::completed, true},
         {"XMODEM: port not opened", xmodemKeys, program, [](auto& t) { t.port().failOpening("busy"); },
          SendOutcome::failed, false},

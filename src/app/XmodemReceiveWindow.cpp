@@ -1,0 +1,241 @@
+#include "app/XmodemReceiveWindow.h"
+
+#include "app/frmTerminal.h"
+#include "foundation/ProgramState.h"
+#include "foundation/modFileStuff.h"
+#include "foundation/modText.h"
+#include "platform/Clock.h"
+#include "platform/EventYield.h"
+#include "platform/Prompts.h"
+#include "platform/SerialPort.h"
+#include "platform/Xmodem.h"
+#include "platform/XmodemTransfer.h"
+#include "seriallink/PortLayer.h"
+#include "seriallink/Reception.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <optional>
+
+namespace lumvo {
+
+namespace {
+
+constexpr platform::Clock::Ms cancelLimit{15'000};
+constexpr int shownNameLength = 30;
+
+} // namespace
+
+XmodemReceiveWindow::XmodemReceiveWindow(frmTerminal& terminal, platform::SerialPort& port, PortLayer& layer,
+                                         Reception& reception)
+    : QObject(&terminal), terminal_(terminal), SaxComm1(port), layer_(layer), reception_(reception) {
+    panel_ = terminal.findChild<QWidget*>(QStringLiteral("picXmodemReceiveContainer"));
+    cancel_ = panel_->findChild<QPushButton*>(QStringLiteral("cmdXModemReceiveCancel"));
+    timer_ = panel_->findChild<QTimer*>(QStringLiteral("timXModem2"));
+    connect(timer_, &QTimer::timeout, this, &XmodemReceiveWindow::timXModem2_Timer);
+    connect(cancel_, &QPushButton::clicked, this, &XmodemReceiveWindow::cmdXModemReceiveCancel_Click);
+}
+
+QLabel* XmodemReceiveWindow::msg(int index) const {
+    return panel_->findChild<QLabel*>(QStringLiteral("lblXmodemSendMSG(%1)").arg(index));
+}
+
+void XmodemReceiveWindow::message(const QString& text, int icon) {
+    platform::prompts().message(text, platform::Buttons::Ok, platform::Icon(icon), platform::programTitle());
+}
+
+void XmodemReceiveWindow::startXModemReceive(const QString& targetFile) {
+    if (!ended_)
+        return;
+    ended_ = false;
+    target_ = targetFile;
+    terminal_.SSTab1()->show();
+    terminal_.lockForSend(true);
+    xmodemTimingStarted_ = false;
+    xmodemTickCount_ = 0;
+    programState().transferMode = 1;
+    msg(9)->setText(QStringLiteral("Initializing..."));
+    msg(8)->setText(QStringLiteral("0"));
+    msg(7)->clear();
+    msg(6)->setText(QStringLiteral("00:00:00:00"));
+
+    layer_.openPort();
+    platform::yieldEventsNow();
+    if (!SaxComm1.isOpen()) {
+        message(QStringLiteral("Can't Open ") + SaxComm1.portName(), int(platform::Icon::Critical));
+        ended_ = true;
+        xmodemEnabledStatusBackOn();
+        return;
+    }
+    received_ = GetTempName(QStringLiteral("dnc")).trimmed();
+    programState().receiveTempFile = received_;
+    QFile::remove(received_);
+
+    QString name = getFileNameFromPath(targetFile);
+    if (name.size() > shownNameLength)
+        name = name.left(shownNameLength) + QStringLiteral("...");
+    msg(7)->setText(name);
+    panel_->show();
+    panel_->raise();
+
+    QString error;
+    if (!platform::startXmodemReceive(SaxComm1, received_, &error)) {
+        panel_->hide();
+        message(error, int(platform::Icon::Critical));
+        ended_ = true;
+        xmodemEnabledStatusBackOn();
+        return;
+    }
+    timer_->start();
+    cancel_->setEnabled(true);
+    cancel_->setFocus();
+}
+
+void XmodemReceiveWindow::timXModem2_Timer() {
+    if (inTick_ || ended_ || !SaxComm1.isOpen())
+        return;
+    if (++xmodemTickCount_ > 100000)
+        xmodemTickCount_ = 5;
+    const platform::TransferStatus status = SaxComm1.transferStatus();
+    // The count shows from about a second in; until then the machine is taken as not yet answering.
+    if (xmodemTickCount_ > 4)
+        msg(8)->setText(QString::number(status.done));
+    if (xmodemTimingStarted_)
+        msg(6)->setText(elapsedTimeText(transferStartTime_, platform::clock().wallNow()));
+
+    struct Outcome {
+        const char* text;
+        platform::Icon icon;
+        bool save;
+    };
+    std::optional<Outcome> end;
+    switch (status.state) {
+    case platform::xmodem::Failed:
+        end = Outcome{"Receive File Terminated", platform::Icon::Critical, false};
+        break;
+    case platform::xmodem::Idle:
+    case platform::xmodem::Finished:
+        end = Outcome{"Receive File OK", platform::Icon::Information, true};
+        break;
+    case platform::xmodem::Cancelling:
+        msg(9)->setText(QStringLiteral("Waiting for the next file to be transferred."));
+        break;
+    case platform::xmodem::Preparing:
+        msg(9)->setText(QStringLiteral("Receive File Preparing Transfer"));
+        break;
+    case platform::xmodem::Starting:
+        msg(9)->setText(QStringLiteral("Receive File Transfer Starting"));
+        break;
+    case platform::xmodem::Transferring:
+        if (msg(8)->text() == QLatin1String("0")) {
+            msg(9)->setText(cancel_->isEnabled() ? QStringLiteral("Initialized, Waiting For CNC Response...")
+                                                 : QStringLiteral("Cancelling Send..."));
+        } else {
+            if (!xmodemTimingStarted_) {
+                transferStartTime_ = platform::clock().wallNow();
+                xmodemTimingStarted_ = true;
+            }
+            if (cancel_->isEnabled())
+                msg(9)->setText(QStringLiteral("File Being Received..."));
+        }
+        break;
+    case platform::xmodem::Aborted:
+        end = Outcome{"Receive File Aborted.", platform::Icon::Critical, false};
+        break;
+    case platform::xmodem::CancelledByPeer:
+        end = Outcome{"CNC Cancelled Transfer", platform::Icon::Critical, false};
+        break;
+    default:
+        break;
+    }
+    if (!end)
+        return;
+    // A cancel under way ends its own reception, unless the whole file came first.
+    if (cancelling_ && !end->save)
+        return;
+    ended_ = true;
+    msg(9)->setText(QString::fromLatin1(end->text));
+    inTick_ = true;
+    if (end->save && !save()) {
+        // The data came but are not where the operator wanted them: no success is announced.
+        msg(9)->setText(QStringLiteral("Receive File Not Saved"));
+        end->icon = platform::Icon::Critical;
+    }
+    endTransfer(msg(9)->text(), int(end->icon));
+    inTick_ = false;
+}
+
+bool XmodemReceiveWindow::save() {
+    // Data that could not replace the target stay where they are, and the exit's clean-up leaves them.
+    if (reception_.fileXmodemReception(received_, target_))
+        return true;
+    forgetTempFile(received_);
+    if (programState().receiveTempFile == received_)
+        programState().receiveTempFile.clear();
+    return false;
+}
+
+void XmodemReceiveWindow::endTransfer(const QString& text, int icon) {
+    timer_->stop();
+    cancel_->setEnabled(false);
+    panel_->hide();
+    waitWhileBusy(false);
+    message(text, icon);
+    xmodemEnabledStatusBackOn();
+}
+
+bool XmodemReceiveWindow::waitWhileBusy(bool limited) {
+    const platform::Deadline deadline(cancelLimit);
+    while (SaxComm1.transferStatus().state > 0) {
+        if (limited && deadline.expired())
+            return false;
+        platform::waitForEvents(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+void XmodemReceiveWindow::cmdXModemReceiveCancel_Click() {
+    if (ended_ || !SaxComm1.isOpen())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    cancel_->setEnabled(false);
+    cancelling_ = true;
+    SaxComm1.cancelTransfer();
+    msg(9)->setText(QStringLiteral("Cancelling Transfer..."));
+    // The ticks go on while this waits; one that finds the file complete files it and ends the reception,
+    // and then this has no more to do.
+    const bool settled = waitWhileBusy(true);
+    cancelling_ = false;
+    QApplication::restoreOverrideCursor();
+    if (ended_)
+        return;
+    if (!settled) {
+        message(QStringLiteral("Unable To Cancel Transfer"), int(platform::Icon::Exclamation));
+        cancel_->setEnabled(true);
+        return;
+    }
+    ended_ = true;
+    SaxComm1.clearInput();
+    SaxComm1.clearOutput();
+    msg(9)->setText(QStringLiteral("Send Cancelled"));
+    timer_->stop();
+    panel_->hide();
+    message(msg(9)->text(), int(platform::Icon::Information));
+    xmodemEnabledStatusBackOn();
+}
+
+void XmodemReceiveWindow::xmodemEnabledStatusBackOn() {
+    layer_.closeComPort();
+    xmodemTimingStarted_ = false;
+    programState().transferMode = -1;
+    terminal_.lockForSend(false);
+    if (platform::EditControl* editor = terminal_.txtTerm(terminal_.currentWindow()))
+        editor->SetHighlight(true);
+    platform::yieldEventsNow();
+}
+
+} // namespace lumvo

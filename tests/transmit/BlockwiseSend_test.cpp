@@ -1,0 +1,200 @@
+// The blockwise send against a simulated control on the fake port (virtual clock). The control knows the
+// frames only from the protocol's rules: an optional ACK, STX, data, pad, ETB and the exclusive OR of STX to
+// ETB (0 sent as 128); it checks every frame itself and answers each as its script says.
+#include "foundation/ProgramState.h"
+#include "foundation/modIniStorage.h"
+#include "platform/EditControl.h"
+#include "platform/FakeSerialPort.h"
+#include "platform/Prompts.h"
+#include "seriallink/PortLayer.h"
+#include "support/MachineKeys.h"
+#include "support/RecordingMainWindow.h"
+#include "support/RecordingSendLinks.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TempProgramFolder.h"
+#include "support/VirtualClock.h"
+#include "transmit/SendEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+
+using namespace lumvo;
+using namespace lumvo::platform;
+
+namespace {
+
+// What the control saw: each transmission as it arrived, and the end.
+struct Received {
+    QList<QByteArray> frames; // every transmission, ACK prefix included
+    QList<bool> checkOk;      // the block check as the control computes it
+    bool etx = false;
+};
+
+class BlockwiseSendTest : public ::testing::Test {
+public:
+    BlockwiseSendTest() {
+        engine.setWindowLink(&window);
+        engine.setStatusLink(&status);
+        prompts.setDefaultAnswer(Answer::Ok);
+        programState().stopRequested = false;
+        test::storeMachineKeys({{"Handshaking", "5"}});
+    }
+    ~BlockwiseSendTest() override { clock.onAdvance({}); }
+
+    // The control: replies are taken in order, one per transmission ("" stays silent); past the end it
+    // answers ACK.
+    void control(std::deque<QByteArray> replies = {}) {
+        auto state =
+            std::make_shared<std::pair<qsizetype, std::deque<QByteArray>>>(port.wire().size(), std::move(replies));
+        clock.onAdvance([this, state](std::chrono::milliseconds) {
+            const QByteArray wire = port.wire();
+            qsizetype& taken = state->first;
+            while (taken < wire.size()) {
+                if (wire.at(taken) == '\x03') {
+                    got.etx = true;
+                    ++taken;
+                    continue;
+                }
+                const qsizetype etb = wire.indexOf('\x17', taken);
+                if (etb < 0 || etb + 1 >= wire.size())
+                    return; // a frame still on its way
+                const QByteArray frame = wire.mid(taken, etb + 2 - taken);
+                taken = etb + 2;
+                const qsizetype stx = frame.indexOf('\x02');
+                unsigned char check = 0;
+                int sum = 0;
+                for (qsizetype i = stx; i < frame.size() - 1; ++i) {
+                    check ^= static_cast<unsigned char>(frame.at(i));
+                    sum += static_cast<unsigned char>(frame.at(i));
+                }
+                const bool padOk = sum >= 32; // a frame too light for the control is an error
+                got.frames << frame;
+                got.checkOk << (padOk && static_cast<unsigned char>(frame.back()) == (check == 0 ? 0x80 : check));
+                QByteArray reply = "\x06";
+                if (!state->second.empty()) {
+                    reply = state->second.front();
+                    state->second.pop_front();
+                }
+                if (!reply.isEmpty())
+                    port.receive(reply);
+            }
+        });
+    }
+
+    void send(const QByteArray& program) {
+        folder.write("part.nc", program);
+        engine.sendBlockwise(folder.file("part.nc"), false, txtSendWindow);
+    }
+
+    test::TempProgramFolder folder;
+    test::VirtualClock clock;
+    test::ScriptedPrompts prompts;
+    test::RecordingMainWindow mainWindow;
+    QStringList steps;
+    test::RecordingSendWindow window{steps};
+    test::RecordingSendStatus status{steps};
+    FakeSerialPort port;
+    PortLayer layer{port};
+    EditControl txtSendWindow;
+    SendEngine engine{port, layer, txtSendWindow};
+    Received got;
+};
+
+QByteArray hex(const char* text) {
+    return QByteArray::fromHex(text);
+}
+
+} // namespace
+
+TEST_F(BlockwiseSendTest, EveryLineGoesOutFramedAndTheFirstCarriesTheAck) {
+    control();
+    // Lone CR, lone LF and CR LF all end lines; the empty line is counted but not sent.
+    send(QByteArray("abc\rAT\n\r\n\x01\r\n\x07"));
+    EXPECT_EQ(got.frames,
+              (QList<QByteArray>{hex("06026162631775"), hex("0241541780"), hex("0201201734"), hex("02071712")}));
+    EXPECT_EQ(got.checkOk, QList<bool>(4, true));
+    EXPECT_TRUE(got.etx);
+    EXPECT_EQ(engine.lastOutcome, SendOutcome::completed);
+    EXPECT_TRUE(prompts.seen().empty()) << qPrintable(prompts.texts().join('|'));
+    EXPECT_EQ(programState().transferMode, -1);
+}
+
+TEST_F(BlockwiseSendTest, NaksAskAgainUpToThreeTimes) {
+    const struct {
+        const char* what;
+        std::deque<QByteArray> replies;
+        QList<QByteArray> frames;
+        SendOutcome outcome;
+        QString message;
+    } cases[] = {
+        {"three NAKs then ACK: the first frame keeps its ACK, the next goes on",
+         {"\x15", "\x15", "\x15", "\x06"},
+         {hex("0602473117"), hex("0602473117"), hex("0602473117"), hex("0602473117"), hex("02473217")},
+         SendOutcome::completed,
+         {}},
+        {"four NAKs: the send gives up",
+         {"\x15", "\x15", "\x15", "\x15"},
+         {hex("0602473117"), hex("0602473117"), hex("0602473117"), hex("0602473117")},
+         SendOutcome::failed,
+         "Unable To Send File - Checksum Failed After 3 Retries"},
+        {"NAK and ACK together count as NAK; other bytes are ignored",
+         {"\x06\x15", "x\x06"},
+         {hex("0602473117"), hex("0602473117"), hex("02473217")},
+         SendOutcome::completed,
+         {}},
+        {"the count starts again for each block",
+         {"\x15", "\x15", "\x15", "\x06", "\x15", "\x15", "\x15", "\x06"},
+         {hex("0602473117"), hex("0602473117"), hex("0602473117"), hex("0602473117"), hex("02473217"), hex("02473217"),
+          hex("02473217"), hex("02473217")},
+         SendOutcome::completed,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        got = {};
+        prompts.clear();
+        control(c.replies);
+        send("G1\r\nG2\r\n");
+        // The frames as listed, closed with their block check.
+        QList<QByteArray> expected;
+        for (const QByteArray& f : c.frames) {
+            QByteArray frame = f;
+            unsigned char check = 0;
+            for (qsizetype i = frame.indexOf('\x02'); i < frame.size(); ++i)
+                check ^= static_cast<unsigned char>(frame.at(i));
+            expected << frame + char(check == 0 ? 0x80 : check);
+        }
+        EXPECT_EQ(got.frames, expected);
+        EXPECT_TRUE(got.etx);
+        EXPECT_EQ(engine.lastOutcome, c.outcome);
+        if (c.message.isEmpty())
+            EXPECT_TRUE(prompts.seen().empty()) << qPrintable(prompts.texts().join('|'));
+        else
+            EXPECT_EQ(prompts.lastText(), c.message);
+        clock.onAdvance({});
+    }
+}
+
+TEST_F(BlockwiseSendTest, ASilentControlHoldsTheSendUntilItIsStoppedAndStillGetsEtx) {
+    control({""});
+    auto stopAt = std::make_shared<bool>(false);
+    clock.onAdvance([this, stopAt](std::chrono::milliseconds) {
+        // The control never answers; the operator presses Esc once the first frame is out.
+        if (!*stopAt && port.wire().size() >= 6 && clock.monotonic() > std::chrono::seconds(5)) {
+            *stopAt = true;
+            programState().stopRequested = true;
+        }
+    });
+    send("G1\r\nG2\r\n");
+    EXPECT_EQ(port.wire(), hex("06024731176303"));
+    EXPECT_EQ(engine.lastOutcome, SendOutcome::stopped);
+}
+
+TEST_F(BlockwiseSendTest, NothingGoesOutForAnEmptyFile) {
+    control();
+    send("");
+    EXPECT_TRUE(port.wire().isEmpty());
+    EXPECT_EQ(engine.lastOutcome, SendOutcome::refused);
+}
