@@ -59,4 +59,14 @@ void TerminalToolHost::markModified() {
         editors->markModified();
 }
 
+void TerminalToolHost::markModifiedOf(platform::EditControl& editor) {
+    EditorWindows* editors = window_.editorWindows();
+    if (!editors)
+        return;
+    for (int i = 0; i < editors->editorSlots().size(); ++i) {
+        if (editors->txtTerm(i) == &editor)
+            editors->markModifiedAt(i);
+    }
+}
+
 } // namespace lumvo

@@ -22,6 +22,7 @@ public:
     void setToolRunning(bool running) override;
     bool loadWindowFromFile(bool cancelled, const QString& path, QString* error) override;
     void markModified() override;
+    void markModifiedOf(platform::EditControl& editor) override;
 
 private:
     frmTerminal& window_;

@@ -9,7 +9,13 @@
 #include "nctools/LineTools.h"
 #include "nctools/frmReformat.h"
 #include "nctools/frmSequence.h"
+#include "nctools/frmSpeedFeeds.h"
 #include "platform/EditControl.h"
+
+#include <QComboBox>
+#include <QPointer>
+
+#include <memory>
 
 namespace lumvo {
 
@@ -82,6 +88,30 @@ void frmTerminal::wireToolCommands() {
         hideFindWindow();
         nctools::frmSequence window(toolHost(), this);
         window.exec();
+    });
+    // One floating axis window at a time; the command brings it back when it is hidden.
+    auto axisWindow = std::make_shared<QPointer<nctools::frmSpeedFeeds>>();
+    wireCommand(QStringLiteral("mnuTransform"), [this, axisWindow] {
+        if (!*axisWindow) {
+            nctools::SpeedFeedsLinks links;
+            links.host = &toolHost();
+            links.undo = [this] {
+                if (editorWindows_)
+                    editorWindows_->mnuUndoProc();
+            };
+            links.redo = [this] {
+                if (editorWindows_)
+                    editorWindows_->mnuRedoProc();
+            };
+            links.openCNCFile = [this](const QString& purpose, const QString& title) {
+                MainWindowLink* link = mainWindowLink();
+                return (link ? link : this)->OpenCNCFile(purpose, title);
+            };
+            links.currentMachineText = [this] { return cmbCNC_ ? cmbCNC_->currentText() : QString(); };
+            *axisWindow = new nctools::frmSpeedFeeds(std::move(links), this);
+        }
+        (*axisWindow)->show();
+        (*axisWindow)->raise();
     });
     wireCommand(QStringLiteral("mnuReformatOptions"), [this] {
         hideFindWindow();

@@ -79,10 +79,11 @@ struct ProgramState {
     int lockFiles = -1;                   // -1 when files are locked while open (LockFiles "0")
     int pageHeaderFooter[2] = {100, 100}; // header and footer heights of a printed page
     int debugDisplayMode = 1;
-    bool toolRunning = false;     // set while a tool rewrites the current editor window
-    bool fanucSplitMode = false;  // set while a split runs: a Receive All reception or the Split Files command
-    int restartBlock = 0;         // the line a tool-break restart starts at, counting from 1
-    bool queueFormActive = false; // a queue window button was pressed since the last run: closing stores the list
+    bool toolRunning = false;          // set while a tool rewrites the current editor window
+    bool fanucSplitMode = false;       // set while a split runs: a Receive All reception or the Split Files command
+    int restartBlock = 0;              // the line a tool-break restart starts at, counting from 1
+    bool queueFormActive = false;      // a queue window button was pressed since the last run: closing stores the list
+    bool speedFeedsWindowOpen = false; // the axis transformation window is loaded
 };
 
 ProgramState& programState();

@@ -18,6 +18,27 @@ QString ToolRunHost::makeTempFile() {
     return GetTempName(QStringLiteral("dnc")).trimmed();
 }
 
+void ToolRunHost::markModifiedOf(platform::EditControl& editor) {
+    if (currentEditor() == &editor)
+        markModified();
+}
+
+bool ToolRunHost::loadEditorFromFile(platform::EditControl& editor, const QString& path, QString* error) {
+    if (currentEditor() == &editor)
+        return loadWindowFromFile(false, path, error);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    editor.ReplaceWholeText(file.readAll());
+    editor.SetFirstVisibleLine(1);
+    editor.SetFirstVisiblePos(0);
+    markModifiedOf(editor);
+    return true;
+}
+
 ToolWindowLock::ToolWindowLock(ToolRunHost& host) : host_(host) {
     if (programState().findWindowShown)
         host_.hideFindWindow();
@@ -35,19 +56,29 @@ QString tookText(double seconds) {
 }
 
 ToolRun::ToolRun(ToolRunHost& host, platform::EditControl& editor, ToolRunStyle style)
-    : host_(host), editor_(editor), style_(std::move(style)) {
-    firstVisible_ = editor_.FirstVisibleLine();
+    : host_(host), editor_(&editor), style_(std::move(style)) {
+    firstVisible_ = editor_->FirstVisibleLine();
     programState().toolCancelled = false;
     programState().toolRunning = true;
     host_.setToolRunning(true);
-    lineCount_ = editor_.LineCount();
-    editor_.SetHighlight(false);
+    lineCount_ = editor_->LineCount();
+    editor_->SetHighlight(false);
     host_.showProgress(0);
     if (!style_.caption.isEmpty())
         host_.setToolCaption(style_.caption);
     platform::yieldEventsNow();
     started_ = platform::clock().monotonic();
-    interval_ = style_.progress == ToolRunStyle::Progress::Hundredths ? lineCount_ / 100 : 100;
+    switch (style_.progress) {
+    case ToolRunStyle::Progress::Hundredths:
+        interval_ = lineCount_ / 100;
+        break;
+    case ToolRunStyle::Progress::Every100Lines:
+        interval_ = 100;
+        break;
+    case ToolRunStyle::Progress::EveryNLines:
+        interval_ = style_.progressLines;
+        break;
+    }
 }
 
 ToolRun::~ToolRun() {
@@ -55,23 +86,29 @@ ToolRun::~ToolRun() {
         end(false);
 }
 
+platform::EditControl& ToolRun::editor() {
+    return *editor_;
+}
+
 bool ToolRun::cancelled() const {
-    return programState().toolCancelled;
+    return programState().toolCancelled || editor_.isNull();
 }
 
 bool ToolRun::atLine(int i) {
+    if (editor_.isNull())
+        return false;
     if (style_.followEveryLine)
-        editor_.SetFirstVisibleLine(i);
+        editor_->SetFirstVisibleLine(i);
     if (interval_ == 0 || i % interval_ == 0) {
         host_.showProgress(std::floor(double(i) / lineCount_ * 100.0));
         if (style_.lineStatus) {
             host_.statusbar(QStringLiteral("Line %1 of %2").arg(i).arg(lineCount_));
-            editor_.SetFirstVisibleLine(i);
+            editor_->SetFirstVisibleLine(i);
         } else {
             platform::yieldEvents();
         }
     }
-    return !programState().toolCancelled;
+    return !cancelled();
 }
 
 void ToolRun::end(bool textReplaced) {
@@ -79,11 +116,12 @@ void ToolRun::end(bool textReplaced) {
         return;
     ended_ = true;
     host_.showProgress(100);
-    editor_.SetHighlight(true);
+    if (editor_)
+        editor_->SetHighlight(true);
     programState().toolRunning = false;
     host_.setToolRunning(false);
-    if (!textReplaced || style_.keepViewAfterResult)
-        editor_.SetFirstVisibleLine(firstVisible_);
+    if (editor_ && (!textReplaced || style_.keepViewAfterResult))
+        editor_->SetFirstVisibleLine(firstVisible_);
     if (style_.reportTime) {
         const double seconds = double((platform::clock().monotonic() - started_).count()) / 1000.0;
         host_.statusbar(tookText(seconds));

@@ -15,6 +15,7 @@
 // that cannot be made or fully written leaves the text as it was, and the operator is told.
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
 
 #include <chrono>
@@ -51,6 +52,11 @@ public:
     virtual bool loadWindowFromFile(bool cancelled, const QString& path, QString* error) = 0;
     // The current window counts as changed.
     virtual void markModified() = 0;
+    // A window that may no longer be the current one counts as changed; by default only the current one.
+    virtual void markModifiedOf(platform::EditControl& editor);
+    // The file's text replaces the text of this window (current or not) as one undo step, the window then
+    // counts as changed. False, with the reason in error, when the file could not be read.
+    bool loadEditorFromFile(platform::EditControl& editor, const QString& path, QString* error);
 
     // A new, empty temporary file for a result; empty when none can be made.
     virtual QString makeTempFile();
@@ -71,9 +77,10 @@ private:
 struct ToolRunStyle {
     // The panel caption during the run; empty leaves it as it is.
     QString caption;
-    // How often progress is shown: every hundredth part of the lines (on every line below 100 lines), or
-    // every 100th line.
-    enum class Progress { Hundredths, Every100Lines } progress = Progress::Hundredths;
+    // How often progress is shown: every hundredth part of the lines (on every line below 100 lines), every
+    // 100th line, or every progressLines lines.
+    enum class Progress { Hundredths, Every100Lines, EveryNLines } progress = Progress::Hundredths;
+    int progressLines = 1;
     // At each progress step: "Line i of N" on the status line and the window scrolled to line i.
     bool lineStatus = true;
     // The window's first visible line follows every line.
@@ -92,7 +99,10 @@ public:
     ToolRun(const ToolRun&) = delete;
     ToolRun& operator=(const ToolRun&) = delete;
 
-    platform::EditControl& editor() { return editor_; }
+    // The window stays the run's even when another one becomes current; it may be closed during the run,
+    // which ends it as cancelled (editorGone).
+    platform::EditControl& editor();
+    bool editorGone() const { return editor_.isNull(); }
     int lineCount() const { return lineCount_; }
     // Progress for line i (1 to lineCount) at the style's steps; false when the operator has cancelled and
     // the run must stop before working on line i.
@@ -104,7 +114,7 @@ public:
 
 private:
     ToolRunHost& host_;
-    platform::EditControl& editor_;
+    QPointer<platform::EditControl> editor_;
     ToolRunStyle style_;
     int lineCount_ = 0;
     int interval_ = 0;

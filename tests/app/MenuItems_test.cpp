@@ -39,7 +39,6 @@ namespace {
 // ======================================================================================================
 const std::map<QString, QStringList> awaitingTheirIssue = {
     {"Port detection, USB serial adapters, the set-up wizard and its protocol analyzer", {"mnuWizard"}},
-    {"Axis transformation: engine, floating window and axis files", {"mnuTransform"}},
 };
 
 class MenuItemsTest : public ::testing::Test {

@@ -74,8 +74,6 @@ TEST(frmMenus, TheEditorMenuTakesTheMainMenusCaptionsAndItsOpenersStates) {
     p.menus().prepareEditorMenu(true, "Lathe 2");
     for (const char* name : {"mnuReload", "mnuSave", "mnuSendToCNC", "mnuTools"})
         EXPECT_TRUE(p.item(name).isEnabled()) << name;
-    // An item nobody attached a command to stays off whatever the opener says.
-    EXPECT_FALSE(p.item("mnuTransform").isEnabled());
 
     p.item("mnuCancel").trigger();
     EXPECT_EQ(p.item("mnuCut").text(), "Cut");

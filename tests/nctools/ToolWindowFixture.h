@@ -84,6 +84,12 @@ public:
         return editors_.loadWindowFromFile(cancelled, path, error);
     }
     void markModified() override { editors_.markModified(); }
+    void markModifiedOf(platform::EditControl& editor) override {
+        for (int i = 0; i < editors_.editorSlots().size(); ++i) {
+            if (editors_.txtTerm(i) == &editor)
+                editors_.markModifiedAt(i);
+        }
+    }
     QString makeTempFile() override { return tempFile ? tempFile() : nctools::ToolRunHost::makeTempFile(); }
 
     QStringList calls;

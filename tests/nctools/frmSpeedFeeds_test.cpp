@@ -1,0 +1,216 @@
+// The axis transformation window offscreen: its machine list and stored formats, axis files through the
+// file dialog, the run with its Undo and Redo buttons, the placement on the screen and the minimised main
+// window.
+#include "ToolWindowFixture.h"
+
+#include "nctools/frmSpeedFeeds.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+using namespace lumvo;
+using namespace lumvo::nctools;
+using platform::Answer;
+
+namespace {
+
+class SpeedFeedsTest : public test::ToolWindowTest {
+protected:
+    frmSpeedFeeds* open(const QString& currentMachine = QStringLiteral("Lathe")) {
+        SpeedFeedsLinks links;
+        links.host = &host;
+        links.undo = [this] { editor().Undo(); };
+        links.redo = [this] { editor().Redo(); };
+        links.openCNCFile = [this](const QString& purpose, const QString&) {
+            purposes << purpose;
+            return fileAnswer;
+        };
+        links.currentMachineText = [currentMachine] { return currentMachine; };
+        auto* window = new frmSpeedFeeds(std::move(links), &mainWindowStandIn);
+        window->show();
+        return window;
+    }
+    void machine(int n, const char* visible, const char* alias) {
+        const QString section = QStringLiteral("Machine%1").arg(n);
+        if (visible)
+            SaveSettingX(section, QStringLiteral("Visible"), QString::fromLatin1(visible));
+        SaveSettingX(section, QStringLiteral("Alias"), QString::fromLatin1(alias));
+    }
+    QWidget mainWindowStandIn;
+    QString fileAnswer;
+    QStringList purposes;
+};
+
+TEST_F(SpeedFeedsTest, ListsEveryMachineWithAVisibleKeyAndChoosesTheFirstAliasMatch) {
+    machine(1, "True", "Mill");
+    machine(2, nullptr, "Ghost"); // no Visible key: not listed
+    machine(3, "False", "Lathe"); // hidden in the selector: listed
+    machine(4, "True", "lathe");
+    SaveSettingX("Machine3", "dpafterfeed", "4");
+    SaveSettingX("Machine4", "dpafterfeed", "1");
+    frmSpeedFeeds* w = open();
+    QStringList listed;
+    for (int i = 0; i < w->cmbCNC->count(); ++i)
+        listed << w->cmbCNC->itemText(i);
+    EXPECT_EQ(listed, (QStringList{"Mill", "Lathe", "lathe"}));
+    EXPECT_EQ(w->machineSection(), QStringLiteral("Machine3"));
+    EXPECT_EQ(w->cmbTrailing[0]->currentIndex(), 4);
+    EXPECT_TRUE(programState().speedFeedsWindowOpen);
+    w->close();
+    EXPECT_FALSE(programState().speedFeedsWindowOpen);
+}
+
+TEST_F(SpeedFeedsTest, ANeverSavedMachineGivesTwoAndTwoDecimalDigitsAndNoLetters) {
+    machine(1, "True", "Lathe");
+    frmSpeedFeeds* w = open();
+    AxisFormats expected;
+    expected.leading = {2, 2, 2};
+    expected.trailing = {2, 2, 2};
+    EXPECT_EQ(w->formats(), expected);
+    w->close();
+}
+
+TEST_F(SpeedFeedsTest, InchOperatorsPutTheirFactorAndTheButtonNamesTheTab) {
+    machine(1, "True", "Lathe");
+    frmSpeedFeeds* w = open();
+    w->txtTransform[1]->setText("7");
+    w->cmbOperator[1]->setCurrentIndex(6);
+    emit w->cmbOperator[1]->activated(6);
+    EXPECT_EQ(w->txtTransform[1]->text(), QStringLiteral("25.4"));
+    w->cmbOperator[1]->setCurrentIndex(0);
+    emit w->cmbOperator[1]->activated(0);
+    EXPECT_EQ(w->txtTransform[1]->text(), QStringLiteral("25.4"));
+    const char* captions[] = {"Transform Feeds", "Transform Speeds", "Transform All-Axes"};
+    for (int tab : {1, 2, 0}) {
+        w->SSTab1->setCurrentIndex(tab);
+        EXPECT_EQ(w->Command1->text(), QLatin1String(captions[tab]));
+    }
+    w->close();
+}
+
+TEST_F(SpeedFeedsTest, SaveWritesTheMachineKeysAndTheAxisFileEvenWhenTheDialogIsCancelled) {
+    machine(1, "True", "Lathe");
+    frmSpeedFeeds* w = open();
+    for (int i : {0, 23, 25})
+        w->List1->item(i)->setCheckState(Qt::Checked);
+    fileAnswer.clear();
+    w->saveSettings();
+    EXPECT_EQ(GetSettingX("Machine1", "axis24", ""), QStringLiteral("-1"));
+    EXPECT_EQ(GetSettingX("Machine1", "axis2", ""), QStringLiteral("0"));
+    EXPECT_EQ(GetSettingX("Machine1", "dpbeforefeed", ""), QStringLiteral("2"));
+    EXPECT_TRUE(w->isVisible());
+
+    fileAnswer = folder.file("mill.AXS");
+    w->saveSettings();
+    QFile file(fileAnswer);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("\r\naxis1= -1\r\naxis2= 0\r\n"));
+    EXPECT_TRUE(text.endsWith("axis24= -1\r\naxis25= 0\r\naxis26= -1\r\n"));
+    EXPECT_EQ(purposes, (QStringList{"AxisSave", "AxisSave"}));
+    w->close();
+}
+
+TEST_F(SpeedFeedsTest, LoadingAFileWithOneKeyChangesOneControl) {
+    machine(1, "True", "Lathe");
+    frmSpeedFeeds* w = open();
+    const AxisFormats before = w->formats();
+    fileAnswer = folder.file("one.AXS");
+    QFile file(fileAnswer);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Axis]\r\ndpafterfeed=3\r\n");
+    file.close();
+    w->loadSettings();
+    AxisFormats expected = before;
+    expected.trailing[0] = 3;
+    EXPECT_EQ(w->formats(), expected);
+
+    fileAnswer = folder.file("missing.AXS");
+    w->loadSettings();
+    EXPECT_EQ(prompts.texts().last(), QStringLiteral("Can't Find File"));
+    w->close();
+}
+
+TEST_F(SpeedFeedsTest, TransformIsOneStepThatTheUndoAndRedoButtonsFollow) {
+    machine(1, "True", "Lathe");
+    setText("G01 X10 F1500\n");
+    frmSpeedFeeds* w = open();
+    w->cmbOperator[0]->setCurrentIndex(2);
+    w->txtTransform[0]->setText("1.1");
+    w->optInteger[0]->setChecked(true);
+    EXPECT_FALSE(w->Command3[0]->isEnabled());
+    w->Command1_Click();
+    EXPECT_EQ(editor().Text(), "G01 X10 F1650\r\n");
+    EXPECT_TRUE(w->Command3[0]->isEnabled());
+    EXPECT_FALSE(w->Command3[1]->isEnabled());
+    w->Command3[0]->click();
+    EXPECT_EQ(editor().Text(), "G01 X10 F1500\n");
+    EXPECT_FALSE(w->Command3[0]->isEnabled());
+    EXPECT_TRUE(w->Command3[1]->isEnabled());
+    w->close();
+}
+
+TEST_F(SpeedFeedsTest, CancelKeepsTheWindowEvenWithUnloadTickedButAnErrorClosesIt) {
+    machine(1, "True", "Lathe");
+    QPointer<frmSpeedFeeds> w = open();
+    w->chkUnload->setChecked(true);
+    w->txtTransform[0]->setText("2");
+    setText(numberedLines(300) + "F1\n");
+    QObject::connect(w->picture1, &QProgressBar::valueChanged, [](int v) {
+        if (v >= 50 && v < 100)
+            programState().toolCancelled = true;
+    });
+    w->Command1_Click();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->Command2[1]->text(), QStringLiteral("&Quit"));
+
+    setText("F1-2\n");
+    w->Command1_Click();
+    EXPECT_TRUE(prompts.texts().contains(QStringLiteral("Error Calculating")));
+    EXPECT_EQ(editor().Text(), "F1-2\n");
+    EXPECT_FALSE(programState().speedFeedsWindowOpen);
+}
+
+TEST_F(SpeedFeedsTest, HiddenWhileTheMainWindowIsMinimised) {
+    machine(1, "True", "Lathe");
+    mainWindowStandIn.show();
+    frmSpeedFeeds* w = open();
+    mainWindowStandIn.setWindowState(Qt::WindowMinimized);
+    QEvent change(QEvent::WindowStateChange);
+    QCoreApplication::sendEvent(&mainWindowStandIn, &change);
+    EXPECT_FALSE(w->isVisible());
+    mainWindowStandIn.setWindowState(Qt::WindowNoState);
+    QCoreApplication::sendEvent(&mainWindowStandIn, &change);
+    EXPECT_TRUE(w->isVisible());
+    w->close();
+}
+
+TEST(SpeedFeedsPlace, StaysOnTheScreen) {
+    const QSize screen(19200, 14400);
+    const QSize window(5835, 6300);
+    struct Case {
+        std::optional<int> left, top;
+        QPoint place;
+    } const cases[] = {
+        {std::nullopt, std::nullopt, {6682, 4050}},
+        {100, 200, {100, 200}},
+        {-50, -10, {0, 0}},
+        {19000, 100, {13365, 100}},
+        {100, 14000, {100, 14000}}, // partly on the screen: stays
+        {100, 14401, {100, 8100}},  // below the bottom: bottom edge on the screen's bottom
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(placeSpeedFeeds(c.left, c.top, screen, window), c.place);
+}
+
+} // namespace
