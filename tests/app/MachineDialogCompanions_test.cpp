@@ -1,7 +1,9 @@
 // What the machine settings dialog starts: the ping box, the node monitor and the FTP program.
 #include "app/MachineDialogCompanions.h"
+#include "app/frmXmodemPad.h"
 #include "foundation/ProgramState.h"
 #include "platform/Presence.h"
+#include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
 
@@ -159,4 +161,17 @@ TEST_F(CompanionsTest, FtpStartIsOneArgumentOfFourFieldsOrNothing) {
     EXPECT_EQ(start.commandLine(), ftp + " ?" + file + "?3?U?" + settings);
     EXPECT_TRUE(companions.startProgram(start));
     EXPECT_EQ(started, QStringList{ftp + " | ?" + file + "?3?U?" + settings});
+}
+
+TEST_F(CompanionsTest, ThePadButtonOfTheMachineDialogOpensThePadWindow) {
+    MachineDialogCompanions companions(links, [] { return 1; });
+    test::ModalDriver driver;
+    driver.then([&](QWidget* dialog) {
+        auto* pad = qobject_cast<frmXmodemPad*>(dialog);
+        ASSERT_NE(pad, nullptr);
+        pad->Command1_Click(1);
+    });
+    companions.showXmodemPad(nullptr);
+    EXPECT_EQ(driver.dialogsSeen(), 1);
+    EXPECT_TRUE(driver.allStepsDone());
 }
