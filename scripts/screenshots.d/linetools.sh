@@ -11,9 +11,9 @@ lt_win="$(window "^Resequence NC File$")"
 shot 70-resequence-options
 lt_keys "$lt_win" Escape
 
-# "Reformat Options" has no access key: from the menu's first item, Up wraps round to it, the last item that
-# can be chosen.
-lt_keys "$main" alt+t Up Return
+# "Reformat Options" has no access key: from the menu's first item, Up wraps round to IntelliCode, the last item,
+# and a second Up passes over Database (no database program here) to it.
+lt_keys "$main" alt+t Up Up Return
 lt_win="$(window "^Reformat Parameters$")"
 shot 71-reformat-options
 lt_keys "$lt_win" Escape
