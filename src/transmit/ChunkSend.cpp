@@ -114,14 +114,7 @@ void SendEngine::sendBinary(QString sendFilename, int dripSize, bool isExecutive
             indicator(true, caption);
             if (status_)
                 status_->setFrameCaption(caption);
-            if (waitForXon != 0) {
-                continuePressed = false;
-                if (status_)
-                    status_->setContinueEnabled(true);
-                wait4XON(waitForXon, QString());
-            }
-            if (programState().handshakingMode == platform::handshakeRtsCts)
-                wait4CTS();
+            waitsBeforeChunks();
             indicator(true, QStringLiteral("Sending File"));
 
             qint64 sent = 0;
@@ -190,6 +183,17 @@ bool SendEngine::refuseChunks(int dripSize) {
         return true;
     }
     return false;
+}
+
+void SendEngine::waitsBeforeChunks() {
+    if (waitForXon != 0) {
+        continuePressed = false;
+        if (status_)
+            status_->setContinueEnabled(true);
+        wait4XON(waitForXon, QString());
+    }
+    if (programState().handshakingMode == platform::handshakeRtsCts)
+        wait4CTS();
 }
 
 bool SendEngine::waitForPolledFlow() {

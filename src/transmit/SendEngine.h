@@ -153,6 +153,8 @@ private:
     bool outputPaced(const QByteArray& bytes);
     void punchBytes(const QByteArray& bytes); // one write per byte
     bool refuseChunks(int dripSize);
+    // The chunk senders' waits after their header: for XON (or any character) and for CTS.
+    void waitsBeforeChunks();
     // Under polled flow the port does not hold the line itself: the machine's XOFF or CTS is looked at before
     // the next chunk. False when the send was stopped meanwhile.
     bool waitForPolledFlow(); // a chunk larger than the port's buffer, or a protocol handshaking

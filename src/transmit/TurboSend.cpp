@@ -103,14 +103,7 @@ void SendEngine::sendBinaryTurbo(QString sendFilename, int dripSize) {
             sendHeaderTrailer(QStringLiteral("HeaderSend"), copy->path(), nullptr);
             if (status_)
                 status_->setFrameCaption(QStringLiteral("Sending File [Turbo Drip Feed Mode]"));
-            if (waitForXon != 0) {
-                continuePressed = false;
-                if (status_)
-                    status_->setContinueEnabled(true);
-                wait4XON(waitForXon, QString());
-            }
-            if (programState().handshakingMode == platform::handshakeRtsCts)
-                wait4CTS();
+            waitsBeforeChunks();
             indicator(true, QStringLiteral("Sending File"));
 
             qint64 counter = 1;
