@@ -194,7 +194,8 @@ public:
                         FileDialogUse use = FileDialogUse::Plain) override;
     void presetFanucName(const QString& path) override { fileDialog_.presetFanucName(path); }
     void refreshRecentMenu(const QString& which) override;
-    void offerToSaveBeforeSend(const QString& file) override;
+    void offerToSaveBeforeSend(const QString& file, const QString& question) override;
+    void showSentData(const QByteArray& data) override;
 
     // The transfer commands that the toolbars, the menus, the keys and the command line start. Each lives in
     // its own file: frmTerminalSendFrom.cpp, frmTerminalReceive.cpp, frmTerminalDebug.cpp.

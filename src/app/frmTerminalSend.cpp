@@ -1,6 +1,7 @@
 // The main window as a send sees it: locked against other commands while the send runs, its caption and
 // machine name.
 #include "app/frmTerminal.h"
+#include "seriallink/TransferDisplay.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -36,6 +37,10 @@ QString frmTerminal::caption() const {
 
 void frmTerminal::setCaption(const QString& text) {
     setWindowTitle(text);
+}
+
+void frmTerminal::showSentData(const QByteArray& data) {
+    formatDebugText(*textboxTerm_, data, false);
 }
 
 void frmTerminal::setMinimized(bool minimized) {

@@ -60,12 +60,10 @@ void frmTerminal::sendBinaryInChunks(int index) {
     sendEngine_->sendBinary(QStringLiteral("BINARY") + chosen, 32 << index, false);
 }
 
-void frmTerminal::offerToSaveBeforeSend(const QString& file) {
+void frmTerminal::offerToSaveBeforeSend(const QString& file, const QString& question) {
     platform::EditControl* editor = txtTerm_.value(currentWindow());
     if (!editor || editor->Tag().toUpper() != file.toUpper() || !editor->Modified())
         return;
-    const QString question =
-        QStringLiteral("The Data Has Changed In File\n") + file + QStringLiteral("\nSave Changes Before Sending ?");
     if (platform::prompts().message(question, platform::Buttons::YesNo, platform::Icon::Question,
                                     platform::programTitle()) != platform::Answer::Yes)
         return;

@@ -53,7 +53,8 @@ void SendEngine::sendBlockwise(QString sendFilename, bool fromWindow, platform::
         frame.stopCleared = true;
         sendInProgress = true;
         if (fromWindow && window_)
-            window_->offerToSaveBeforeSend(frame.fileName);
+            window_->offerToSaveBeforeSend(frame.fileName,
+                                           QStringLiteral("The Data Has Changed - Save Changes Before Sending ?"));
         dncStatusStyle = int(
             leadingInteger(GetSettingX(QStringLiteral("Settings"), QStringLiteral("DNCStatus"), QStringLiteral("2"))));
         if (status_) {
@@ -113,8 +114,10 @@ void SendEngine::sendBlockwise(QString sendFilename, bool fromWindow, platform::
                                QStringLiteral("% [Esc=Cancel]"));
                     frame.lastPercent = percent;
                 }
+                if (window_)
+                    window_->showSentData(line + "\r\n");
                 if (line.isEmpty())
-                    continue; // counted, not sent
+                    continue; // counted and shown, not sent
                 QByteArray block = line;
                 padEmptyBlock(block);
                 appendBlockCheck(block);

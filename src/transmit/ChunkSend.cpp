@@ -63,7 +63,9 @@ void SendEngine::sendBinary(QString sendFilename, int dripSize, bool isExecutive
         if (isExecutive)
             frame.lineDelay = 0;
         else if (window_)
-            window_->offerToSaveBeforeSend(sendFilename);
+            window_->offerToSaveBeforeSend(sendFilename, QStringLiteral("The Data Has Changed In File\n") +
+                                                             sendFilename +
+                                                             QStringLiteral("\nSave Changes Before Sending ?"));
         copy.emplace(sendFilename);
         if (window_ && !sendFilename.toUpper().endsWith(QLatin1String(".TMP")))
             window_->writeLogFile(sendFilename);

@@ -28,9 +28,11 @@ public:
     // The transfer log line and the recent-sent list for a file that is being sent.
     virtual void writeLogFile(const QString& file) = 0;
     virtual void refreshRecentMenu(const QString& which) = 0;
-    // When the current editor window holds file with unsaved changes, asks whether to save them first and
-    // saves on Yes. A window without an editor never asks.
-    virtual void offerToSaveBeforeSend(const QString& /*file*/) {}
+    // When the current editor window holds file with unsaved changes, asks the question whether to save them
+    // first and saves on Yes. A window without an editor never asks.
+    virtual void offerToSaveBeforeSend(const QString& /*file*/, const QString& /*question*/) {}
+    // Adds what went out to the debug terminal's text box, which stays hidden while the window is locked.
+    virtual void showSentData(const QByteArray& /*data*/) {}
 };
 
 // The send status window.

@@ -27,9 +27,15 @@ public:
         logged << file;
     }
     void refreshRecentMenu(const QString& which) override { steps_ << "recent:" + which; }
-    void offerToSaveBeforeSend(const QString& file) override { steps_ << "offer:" + file.section('/', -1); }
+    void offerToSaveBeforeSend(const QString& file, const QString& question) override {
+        steps_ << "offer:" + file.section('/', -1);
+        questions << question;
+    }
+    void showSentData(const QByteArray& data) override { shown += data; }
 
     QStringList logged;
+    QStringList questions; // the question of each offer to save
+    QByteArray shown;      // what went to the debug terminal
     QString caption_ = QStringLiteral("lumvo - part.nc");
     bool minimized_ = false;
 

@@ -198,3 +198,25 @@ TEST_F(BlockwiseSendTest, NothingGoesOutForAnEmptyFile) {
     EXPECT_TRUE(port.wire().isEmpty());
     EXPECT_EQ(engine.lastOutcome, SendOutcome::refused);
 }
+
+TEST_F(BlockwiseSendTest, EveryLineReadGoesToTheDebugTerminalWithCrLf) {
+    control();
+    // The empty line is shown though it is not sent.
+    send("G1\n\nG2\r");
+    EXPECT_EQ(window.shown, QByteArray("G1\r\n\r\nG2\r\n"));
+    EXPECT_EQ(got.frames.size(), 2);
+}
+
+TEST_F(BlockwiseSendTest, FromAWindowItsOwnFileGoesOutAfterTheOfferToSave) {
+    control();
+    folder.write("part.nc", "G1\n");
+    EditControl editor;
+    editor.SetTag(folder.file("part.nc"));
+    // The caller's name is logged; the window's file is what goes out.
+    engine.sendBlockwise(folder.file("other.nc"), true, editor);
+    EXPECT_EQ(got.frames, QList<QByteArray>{hex("0602473117") + char(0x02 ^ 'G' ^ '1' ^ 0x17)});
+    EXPECT_EQ(window.logged, QStringList{folder.file("other.nc")});
+    EXPECT_TRUE(test::stepsInOrder(steps, {"lock", "offer:part.nc", "status:prepare", "unlock"}))
+        << qPrintable(steps.join('|'));
+    EXPECT_EQ(window.questions, QStringList{"The Data Has Changed - Save Changes Before Sending ?"});
+}
