@@ -37,6 +37,7 @@ XmodemReceiveWindow::XmodemReceiveWindow(frmTerminal& terminal, platform::Serial
     cancel_ = panel_->findChild<QPushButton*>(QStringLiteral("cmdXModemReceiveCancel"));
     timer_ = panel_->findChild<QTimer*>(QStringLiteral("timXModem2"));
     connect(timer_, &QTimer::timeout, this, &XmodemReceiveWindow::timXModem2_Timer);
+    startTransfer_ = &platform::startXmodemReceive;
     connect(cancel_, &QPushButton::clicked, this, &XmodemReceiveWindow::cmdXModemReceiveCancel_Click);
 }
 
@@ -83,7 +84,7 @@ void XmodemReceiveWindow::startXModemReceive(const QString& targetFile) {
     panel_->raise();
 
     QString error;
-    if (!platform::startXmodemReceive(SaxComm1, received_, &error)) {
+    if (!startTransfer_(SaxComm1, received_, &error)) {
         panel_->hide();
         message(error, int(platform::Icon::Critical));
         ended_ = true;

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -32,6 +34,11 @@ public:
     void startXModemReceive(const QString& targetFile);
     bool running() const { return !ended_; }
 
+    // How the file is handed to the port: the port's own XMODEM, unless a test puts a scripted transfer in its
+    // place.
+    using TransferStarter = std::function<bool(platform::SerialPort& port, const QString& path, QString* error)>;
+    void setTransferStarter(TransferStarter starter) { startTransfer_ = std::move(starter); }
+
     void timXModem2_Timer();
     void cmdXModemReceiveCancel_Click();
 
@@ -50,6 +57,7 @@ private:
     QWidget* panel_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QTimer* timer_ = nullptr;
+    TransferStarter startTransfer_;
     QString target_;
     QString received_;
     QDateTime transferStartTime_;

@@ -46,6 +46,7 @@ XmodemSendWindow::XmodemSendWindow(frmTerminal& terminal, platform::SerialPort& 
     cancel_ = panel_->findChild<QPushButton*>(QStringLiteral("cmdXModemSendCancel"));
     timer_ = panel_->findChild<QTimer*>(QStringLiteral("timXModem1"));
     connect(timer_, &QTimer::timeout, this, &XmodemSendWindow::timXModem1_Timer);
+    startTransfer_ = &platform::startXmodemSend;
     connect(cancel_, &QPushButton::clicked, this, &XmodemSendWindow::cmdXModemSendCancel_Click);
 }
 
@@ -110,7 +111,7 @@ void XmodemSendWindow::startXmodemSend(QString fileName, const platform::Program
     }
     QString error;
     const bool prepared = prepareFile(fileName, source, &error);
-    if (!prepared || !platform::startXmodemSend(SaxComm1, fileName, &error)) {
+    if (!prepared || !startTransfer_(SaxComm1, fileName, &error)) {
         // Nothing reached the machine: the send is no success and says why.
         engine_.lastOutcome = prepared ? SendOutcome::failed : SendOutcome::refused;
         panel_->hide();

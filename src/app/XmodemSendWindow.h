@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -38,6 +40,11 @@ public:
     QString sentFile() const { return sentFile_; }
     bool running() const;
 
+    // How the file is handed to the port: the port's own XMODEM, unless a test puts a scripted transfer in its
+    // place.
+    using TransferStarter = std::function<bool(platform::SerialPort& port, const QString& path, QString* error)>;
+    void setTransferStarter(TransferStarter starter) { startTransfer_ = std::move(starter); }
+
     void timXModem1_Timer();
     void cmdXModemSendCancel_Click();
 
@@ -61,6 +68,7 @@ private:
     ProgressBox* bar_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QTimer* timer_ = nullptr;
+    TransferStarter startTransfer_;
     QString sentFile_;
     QDateTime transferStartTime_;
     bool xmodemTimingStarted_ = false;
