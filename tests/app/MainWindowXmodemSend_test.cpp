@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <poll.h>
 #include <unistd.h>
 
@@ -174,4 +175,45 @@ TEST_F(MainWindowXmodemSend, AFailedTransferIsNeverReportedAsSent) {
         EXPECT_EQ(programState().transferMode, -1) << c.what;
         EXPECT_TRUE(lumvoProgram->terminal().SSTab2()->isEnabled()) << c.what;
     }
+}
+
+TEST_F(MainWindowXmodemSend, AFadalMachineGetsItsHeaderOnTheBareLineThenThePaddedProgramByXmodem) {
+    SaveSettingX("Machine1", "Handshaking", "6");
+    SaveSettingX("Machine1", "HeaderSend", "37,13,10");
+    SaveSettingX("Machine1", "TrailerSend", "37");
+    SaveSettingX("Machine1", "XModemPad", "26");
+    QByteArray data;
+    for (int line = 1; data.size() < 900; ++line)
+        data += "N" + QByteArray::number(line * 10) + " G01 X" + QByteArray::number(line) + "\r\n";
+    folder.write("part.nc", data);
+    // The control takes the header off the bare line during the program's pause, then hands the line to rx.
+    const QByteArray header = "%\r\n";
+    QByteArray bareLine;
+    std::optional<test::PeerProcess> rx;
+    QTimer control;
+    QObject::connect(&control, &QTimer::timeout, [&] {
+        char buffer[64];
+        while (bareLine.size() < header.size()) {
+            pollfd p{pty.master(), POLLIN, 0};
+            if (::poll(&p, 1, 0) <= 0)
+                return;
+            const ssize_t n = ::read(pty.master(), buffer, size_t(header.size() - bareLine.size()));
+            if (n <= 0)
+                return;
+            bareLine.append(buffer, n);
+        }
+        control.stop();
+        rx.emplace(pty.master(), "socat", QStringList{"-", "EXEC:rx -b -q -c in.nc"}, folder.home());
+    });
+    control.start(20);
+    send(folder.file("part.nc"));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(bareLine, header);
+    ASSERT_TRUE(rx && rx->started());
+    EXPECT_EQ(rx->wait(20'000), 0);
+    // No header in the copy: the program, its trailer and the machine's pad character to whole blocks.
+    const QByteArray sent = data + "%";
+    EXPECT_EQ(folder.read("in.nc"), sent + QByteArray(int(1024 - sent.size()), '\x1a'));
+    ASSERT_EQ(prompts.seen().size(), 1u) << qPrintable(prompts.texts().join('|'));
+    EXPECT_EQ(prompts.seen()[0].text, "Send File OK");
 }
