@@ -329,3 +329,67 @@ TEST_F(XmodemPanels, AStopRequestCancelsTheSendWithoutAClosingBox) {
         EXPECT_EQ(programState().transferMode, -1);
     }
 }
+
+TEST_F(XmodemPanels, ATransferEndsOnceWhateverTicksOrButtonsComeDuringItsEnd) {
+    const struct {
+        const char* what;
+        bool sending;
+        bool cancel; // the operator presses Cancel, the transfer answering with `answer`
+        int state;   // the state the transfer reports (and the answer to a cancel)
+        std::vector<Box> boxes;
+        int filed;
+    } cases[] = {
+        {"reception finishing while the ticks go on",
+         false,
+         false,
+         xm::Finished,
+         {{"Receive File OK", Icon::Information}},
+         1},
+        {"reception finishing while Cancel waits",
+         false,
+         true,
+         xm::Finished,
+         {{"Receive File OK", Icon::Information}},
+         1},
+        {"reception cancelled while the ticks go on",
+         false,
+         true,
+         xm::Aborted,
+         {{"Send Cancelled", Icon::Information}},
+         0},
+        {"send cancelled while the ticks go on", true, true, xm::Aborted, {{"Send Cancelled", Icon::Information}}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.clear();
+        mainWindow.loggedFiles.clear();
+        QFile::remove(folder.file("in.nc"));
+        if (c.sending) {
+            startSend();
+            sendTick(xm::Transferring, 128);
+        } else {
+            startReceive();
+            receiveTick(xm::Transferring, 128);
+        }
+        mainWindow.loggedFiles.clear(); // the send's own log line is written at its start
+        // A tick on every step of the clock while the end or the cancel waits.
+        clock.onAdvance([this, &c](std::chrono::milliseconds) {
+            if (c.sending)
+                sendWindow.timXModem1_Timer();
+            else
+                receiveWindow.timXModem2_Timer();
+        });
+        if (c.cancel) {
+            transfer->answerCancelWith(c.state);
+            button(c.sending ? "cmdXModemSendCancel" : "cmdXModemReceiveCancel")->click();
+        } else {
+            receiveTick(c.state, 256);
+        }
+        clock.onAdvance({});
+        expectBoxes(c.boxes);
+        EXPECT_EQ(mainWindow.loggedFiles.size(), c.filed);
+        EXPECT_EQ(QFile::exists(folder.file("in.nc")), c.filed == 1);
+        EXPECT_FALSE(c.sending ? sendWindow.running() : receiveWindow.running());
+        EXPECT_EQ(programState().transferMode, -1);
+    }
+}
