@@ -5,6 +5,7 @@
 #include "app/XmodemSendWindow.h"
 #include "app/frmTerminal.h"
 #include "foundation/ProgramState.h"
+#include "platform/EditControl.h"
 #include "platform/FakeSerialPort.h"
 #include "platform/Prompts.h"
 #include "platform/Xmodem.h"
@@ -24,6 +25,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -77,20 +79,20 @@ public:
         clock.advance(1s);
         sendWindow.sendXmodem(folder.file("part.nc"), false, *terminal.txtSendWindow());
         stopRealTimers();
-        ASSERT_TRUE(transfer);
     }
     void startReceive() {
         clock.advance(1s);
         receiveWindow.startXModemReceive(folder.file("in.nc"));
         stopRealTimers();
-        ASSERT_TRUE(transfer);
     }
     void sendTick(int state, qint64 done = 0, qint64 size = 256) {
+        ASSERT_NE(transfer, nullptr);
         transfer->set(state, done, size);
         clock.advance(250ms);
         sendWindow.timXModem1_Timer();
     }
     void receiveTick(int state, qint64 done = 0) {
+        ASSERT_NE(transfer, nullptr);
         transfer->set(state, done);
         clock.advance(250ms);
         receiveWindow.timXModem2_Timer();
@@ -391,5 +393,80 @@ TEST_F(XmodemPanels, ATransferEndsOnceWhateverTicksOrButtonsComeDuringItsEnd) {
         EXPECT_EQ(QFile::exists(folder.file("in.nc")), c.filed == 1);
         EXPECT_FALSE(c.sending ? sendWindow.running() : receiveWindow.running());
         EXPECT_EQ(programState().transferMode, -1);
+    }
+}
+
+TEST_F(XmodemPanels, TheSendPanelNamesTheFileTheOperatorKnows) {
+    folder.write("disk.nc", QByteArray(128, 'X'));
+    folder.write("dnc1.tmp", QByteArray(128, 'X'));
+    platform::EditControl editor;
+    editor.SetTag(folder.file("window.nc"));
+    const struct {
+        const char* what;
+        const char* file;
+        bool fromWindow;
+        const char* shown;
+        QColor stripe;
+    } cases[] = {
+        {"from disk", "disk.nc", false, "disk.nc", QColor(0, 255, 0)},
+        {"a changed window's temporary copy", "dnc1.tmp", true, "window.nc", QColor(255, 255, 0)},
+        {"a window's own file", "disk.nc", true, "disk.nc", QColor(255, 255, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clock.advance(1s);
+        sendWindow.sendXmodem(folder.file(c.file), c.fromWindow, editor);
+        stopRealTimers();
+        EXPECT_EQ(label(2), c.shown);
+        EXPECT_EQ(label(4), "128"); // a whole block goes as it is
+        EXPECT_EQ(sendWindow.sentFile(), folder.file(c.file));
+        auto* stripe = panel("picXmodemSendContainer")->findChild<QWidget*>(QStringLiteral("lblXmodemHeader"));
+        EXPECT_EQ(stripe->palette().color(QPalette::Window), c.stripe);
+        sendTick(xm::Failed);
+    }
+}
+
+TEST_F(XmodemPanels, APortThatDoesNotOpenStartsNoTransfer) {
+    port.failOpening(QStringLiteral("Device or resource busy"));
+    programState().receiveTempFile = folder.file("earlier.tmp");
+    const struct {
+        const char* what;
+        std::function<void(XmodemPanels&)> start;
+    } cases[] = {
+        {"send", [](XmodemPanels& t) { t.startSend(); }},
+        {"receive", [](XmodemPanels& t) { t.startReceive(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.clear();
+        c.start(*this);
+        ASSERT_FALSE(prompts.seen().empty());
+        EXPECT_EQ(prompts.seen().back().text, "Can't Open COM1");
+        EXPECT_EQ(prompts.seen().back().icon, Icon::Critical);
+        EXPECT_FALSE(transfer);
+        EXPECT_FALSE(sendWindow.running() || receiveWindow.running());
+        EXPECT_EQ(programState().transferMode, -1);
+        EXPECT_TRUE(terminal.SSTab2()->isEnabled());
+    }
+    EXPECT_EQ(programState().receiveTempFile, folder.file("earlier.tmp"));
+    EXPECT_FALSE(QFile::exists(folder.file("in.nc")));
+}
+
+TEST_F(XmodemPanels, TheReceivePanelCutsALongTargetNameAt30Characters) {
+    const struct {
+        QString name;
+        QString shown;
+    } cases[] = {
+        {QString(30, 'a') + "", QString(30, 'a')},
+        {QString(26, 'b') + ".nc1", QString(26, 'b') + ".nc1"},
+        {QString(27, 'c') + ".nc1", QString(27, 'c') + ".nc" + "..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.name));
+        clock.advance(1s);
+        receiveWindow.startXModemReceive(folder.file(c.name));
+        stopRealTimers();
+        EXPECT_EQ(label(7), c.shown);
+        receiveTick(xm::Failed);
     }
 }

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 using namespace lumvo;
@@ -49,6 +50,8 @@ public:
         auto state =
             std::make_shared<std::pair<qsizetype, std::deque<QByteArray>>>(port.wire().size(), std::move(replies));
         clock.onAdvance([this, state](std::chrono::milliseconds) {
+            if (beforeReplies)
+                beforeReplies();
             const QByteArray wire = port.wire();
             qsizetype& taken = state->first;
             while (taken < wire.size()) {
@@ -100,6 +103,7 @@ public:
     EditControl txtSendWindow;
     SendEngine engine{port, layer, txtSendWindow};
     Received got;
+    std::function<void()> beforeReplies; // what the control does first on each step of the clock
 };
 
 QByteArray hex(const char* text) {
@@ -219,4 +223,68 @@ TEST_F(BlockwiseSendTest, FromAWindowItsOwnFileGoesOutAfterTheOfferToSave) {
     EXPECT_TRUE(test::stepsInOrder(steps, {"lock", "offer:part.nc", "status:prepare", "unlock"}))
         << qPrintable(steps.join('|'));
     EXPECT_EQ(window.questions, QStringList{"The Data Has Changed - Save Changes Before Sending ?"});
+}
+
+TEST_F(BlockwiseSendTest, TheFirstFrameWaitsForTheControlAsWaitForXonSays) {
+    const struct {
+        const char* mode;
+        QByteArray ignored; // comes first and does not start the send
+        QByteArray starts;
+    } cases[] = {
+        {"1", "x", "\x11"}, // XON only
+        {"2", {}, "x"},     // any byte
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        test::storeMachineKeys({{"Handshaking", "5"}, {"WaitForXON", c.mode}});
+        got = {};
+        const qsizetype from = port.wire().size();
+        const auto begun = clock.monotonic();
+        qsizetype wireWhenStarted = -1;
+        beforeReplies = [&] {
+            const auto now = clock.monotonic() - begun;
+            if (now >= std::chrono::seconds(1) && !c.ignored.isEmpty() && port.inputCount() == 0 &&
+                now < std::chrono::seconds(2))
+                port.receive(c.ignored);
+            if (now >= std::chrono::seconds(3) && wireWhenStarted < 0) {
+                wireWhenStarted = port.wire().size();
+                port.receive(c.starts);
+            }
+        };
+        control();
+        send("G1\r\n");
+        beforeReplies = {};
+        EXPECT_EQ(wireWhenStarted, from);
+        EXPECT_EQ(port.wire().mid(from), hex("0602473117") + char(0x02 ^ 'G' ^ '1' ^ 0x17) + '\x03');
+        EXPECT_EQ(engine.lastOutcome, SendOutcome::completed);
+        clock.onAdvance({});
+    }
+}
+
+TEST_F(BlockwiseSendTest, MinimizeOnSendDecidesTheWindowAfterTheSend) {
+    const struct {
+        const char* minimize;
+        bool statusShown;
+        QString caption;
+        bool minimisedAfter;
+    } cases[] = {
+        {"0", true, "lumvo - part.nc", false},
+        {"1", false, "lumvo - part.nc", false},
+        {"2", false, "Lathe : 100 %", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.minimize);
+        SaveSettingX("Settings", "MinimizeOnSend", c.minimize);
+        window.caption_ = "lumvo - part.nc";
+        window.minimized_ = false;
+        steps.clear();
+        control();
+        send("G1\r\n");
+        EXPECT_EQ(steps.contains("status:show"), c.statusShown) << qPrintable(steps.join('|'));
+        EXPECT_EQ(window.caption_, c.caption);
+        EXPECT_EQ(window.minimized_, c.minimisedAfter);
+        EXPECT_EQ(got.frames.size(), 1);
+        got = {};
+        clock.onAdvance({});
+    }
 }
