@@ -76,10 +76,10 @@ QPixmap sidePicture(int picture) {
         painter.setBrush(QColor(16, 40, 96));
         for (int row = 0; row < 20; ++row) {
             const int y = 30 + row * 12;
-            painter.drawEllipse(QPointF(59, y), 1.5, 1.5); // feed hole
+            painter.drawEllipse(QPointF(57, y), 1.5, 1.5); // feed hole between tracks 3 and 4
             for (int track = 0; track < 8; ++track) {
                 if ((row * 7 + track * 3) % 5 < 2)
-                    painter.drawEllipse(QPointF(track < 3 ? 41 + track * 6 : 47 + track * 6, y), 2.5, 2.5);
+                    painter.drawEllipse(QPointF(track < 3 ? 41 + track * 6 : 46 + track * 5, y), 2.2, 2.2);
             }
         }
     }
@@ -302,7 +302,8 @@ frmWizard::frmWizard(WizardLinks links, std::unique_ptr<platform::SerialPort> ow
         lstSpeed->addItem(QString::fromLatin1(speed));
     lstSpeed->setCurrentRow(1);
     stepPressed();
-    setBreakOutBoxLights(*SaxComm1_);
+    for (int i = 0; i < 5; ++i)
+        paintLamp(i, false); // nothing is open yet; the port lamp keeps its "CLOSED" until a port is tried
     if (links_.mainPort && programState().keepAlive > 0) {
         links_.mainPort->closePortNow();
         links_.mainPort->setBreakOutBoxLights();
@@ -315,8 +316,9 @@ frmWizard::~frmWizard() {
 }
 
 void frmWizard::StartUpWizard() {
-    // The pages share one place, as large as the largest of them; the window is at least 8345 x 5515 twips.
-    setMinimumSize(8345 / 15, 5515 / 15);
+    // The pages share one place, as large as the largest of them; the window opens at 8345 x 5515 twips, or
+    // larger when the fonts need the room.
+    resize(8345 / 15, 5515 / 15);
     lblIntro->setText(QStringLiteral("The DNC Wizard will take you through the steps necessary to analyze your CNC "
                                      "protocol settings.\n\nTo do this simply follow the on screen instructions and "
                                      "send out a file FROM your CNC back to the computer at the appropriate step..."));

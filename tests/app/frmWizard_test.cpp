@@ -8,12 +8,14 @@
 #include "platform/FakeSerialPort.h"
 #include "platform/PortMap.h"
 #include "platform/Prompts.h"
+#include "support/CutCaptions.h"
 #include "support/ModalDriver.h"
 #include "support/RecordingMainWindow.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
 #include "support/VirtualClock.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -404,6 +406,29 @@ TEST_F(WizardTest, HelpAsksForTheWizardsTopic) {
     EXPECT_EQ(mainWindow.helpKeys[0].keyCode, 112);
     EXPECT_EQ(mainWindow.helpKeys[0].shift, 0);
     EXPECT_EQ(mainWindow.helpKeys[0].helpWindow, "o");
+}
+
+// Also run at scale 2 (see tests/CMakeLists.txt).
+TEST_F(WizardTest, NoCaptionOfAnyStepIsCutAtDesktopFontSizes) {
+    const QFont desktop = QApplication::font();
+    for (const int points : {9, 11, 12}) {
+        QFont font = desktop;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        open();
+        wizard->show();
+        for (int step = 0; step < 5; ++step) {
+            if (step == 4)
+                lineEventAndProgram();
+            if (step > 0)
+                wizard->cmdNext->click();
+            QApplication::processEvents();
+            EXPECT_EQ(test::cutCaptions(wizard.get()).join(" | ").toStdString(), "")
+                << "step " << step + 1 << " at " << points;
+        }
+        wizard.reset();
+    }
+    QApplication::setFont(desktop);
 }
 
 // ---- The analyzer on its page ----
