@@ -290,6 +290,11 @@ TEST_F(WizardTest, TheResultGoesIntoTheChosenMachineAndFinishAsksAgainAfterBack)
     wizard->cmdBack->click();
     EXPECT_FALSE(wizard->settingsStored());
     EXPECT_FALSE(wizard->cmdNext->isEnabled());
+    // The line event before counts no more: a program alone does not offer Next.
+    punch(program(250));
+    clock.advance(6s);
+    wizard->timReceiveFile_Timer();
+    EXPECT_FALSE(wizard->cmdNext->isEnabled());
     lineEventAndProgram();
     wizard->cmdNext->click();
     prompts.answer(platform::Answer::No);
@@ -518,8 +523,10 @@ TEST_F(WizardTest, NextNeedsALineEventMoreThan200CharactersAndFiveQuietSeconds) 
         int characters; // as the display counts them, a line end as CR LF
         std::chrono::milliseconds quiet;
         bool next;
+        bool nearMidnight = false; // the quiet seconds run past midnight
     } cases[] = {
         {"all three", true, 201, 5001ms, true},
+        {"all three across midnight", true, 300, 6s, true, true},
         {"no line event", false, 5000, 60s, false},
         {"200 characters", true, 200, 60s, false},
         {"five seconds exactly", true, 1000, 5000ms, false},
@@ -528,6 +535,8 @@ TEST_F(WizardTest, NextNeedsALineEventMoreThan200CharactersAndFiveQuietSeconds) 
         SCOPED_TRACE(c.what);
         open();
         toAnalyzer();
+        if (c.nearMidnight)
+            clock.setWall(QDateTime(QDate(2026, 3, 1), QTime(23, 59, 58)));
         if (c.lineEvent)
             port->setDsr(false);
         punch(program(c.characters));
