@@ -22,14 +22,17 @@
 #include "app/frmLoopBack.h"
 #include "app/frmMenus.h"
 #include "app/frmTerminal.h"
+#include "app/frmWizard.h"
 #include "compare/frmComparator.h"
 #include "compare/frmFileCompare.h"
 #include "compare/frmSeek.h"
 #include "editor/EditorWindows.h"
+#include "foundation/DialogParts.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ValueReaders.h"
 #include "foundation/modFileStuff.h"
 #include "foundation/modIniStorage.h"
+#include "foundation/modPassword.h"
 #include "machines/MachineProfile.h"
 #include "nctools/frmRestart.h"
 #include "platform/EventYield.h"
@@ -244,6 +247,15 @@ Program::Program(Options options)
     terminal_->wireCommand(QStringLiteral("mnuLoopBack"), [this] {
         frmLoopBack test(*port_, *portLayer_, makeSerialPort(), terminal_.get());
         test.exec();
+    });
+    // The set-up wizard, on a port of its own; it writes machine settings, so the administrator's gate first.
+    terminal_->wireCommand(QStringLiteral("mnuWizard"), [this] {
+        if (!checkPassword())
+            return;
+        dialog::busyMousePointer(); // the wizard's load gives the normal pointer back
+        WizardLinks links{terminal_->cmbCNC(), terminal_->cmbCNCVisible(), portLink_.get()};
+        frmWizard wizard(links, makeSerialPort(), terminal_.get());
+        wizard.exec();
     });
 
     // The shop database program's commands, carried out on the main window.

@@ -4,6 +4,7 @@
 #include "app/Program.h"
 #include "app/frmSystem.h"
 #include "app/frmTerminal.h"
+#include "app/frmWizard.h"
 #include "editor/EditorWindows.h"
 #include "foundation/FrmLogin.h"
 #include "foundation/MainWindowCaptions.h"
@@ -19,6 +20,7 @@
 #include "support/VirtualClock.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -37,9 +39,7 @@ namespace {
 // Menu items whose commands come with a later issue, by issue. Each issue removes its own items as it
 // wires them; an item wired while still listed here fails the test too, so that the list stays true.
 // ======================================================================================================
-const std::map<QString, QStringList> awaitingTheirIssue = {
-    {"Port detection, USB serial adapters, the set-up wizard and its protocol analyzer", {"mnuWizard"}},
-};
+const std::map<QString, QStringList> awaitingTheirIssue = {};
 
 class MenuItemsTest : public ::testing::Test {
 protected:
@@ -89,7 +89,7 @@ TEST_F(MenuItemsTest, EveryItemHasItsCommandOrAwaitsItsIssue) {
 TEST_F(MenuItemsTest, GatedItemsDoNothingWhenTheGateRefuses) {
     ASSERT_TRUE(storePassword("spindle7"));
     for (const char* name : {"mnuSystemSettings", "mnuLanguage", "mnuCNCProperties1", "mnuCNCProperties2", "mnuHide1",
-                             "mnuHide2", "mnuCopyDNC", "mnuCopyDNC2"}) {
+                             "mnuHide2", "mnuCopyDNC", "mnuCopyDNC2", "mnuWizard"}) {
         SCOPED_TRACE(name);
         item(name)->setEnabled(true);
         test::ModalDriver driver;
@@ -120,6 +120,32 @@ TEST_F(MenuItemsTest, SystemSettingsOpensTheSettingsDialogOnceTheGatePasses) {
     });
     item("mnuSystemSettings")->trigger();
     EXPECT_TRUE(driver.allStepsDone());
+}
+
+TEST_F(MenuItemsTest, TheWizardOpensOnTheVisibleMachinesOnceTheGatePasses) {
+    ASSERT_TRUE(storePassword("spindle7"));
+    QStringList machines;
+    test::ModalDriver driver;
+    driver.then([](QWidget* dialog) {
+        auto* login = qobject_cast<FrmLogin*>(dialog);
+        ASSERT_NE(login, nullptr);
+        login->txtPassword->setText("spindle7");
+        login->cmdSubmit->click();
+    });
+    driver.then([&](QWidget* dialog) {
+        auto* wizard = qobject_cast<frmWizard*>(dialog);
+        ASSERT_NE(wizard, nullptr);
+        for (int i = 0; i < wizard->cmbCNC->count(); ++i)
+            machines << wizard->cmbCNC->itemText(i);
+        wizard->cmdCancle->click();
+    });
+    item("mnuWizard")->trigger();
+    EXPECT_TRUE(driver.allStepsDone());
+    QStringList visible;
+    for (int i = 0; i < window().cmbCNCVisible()->count(); ++i)
+        visible << window().cmbCNCVisible()->itemText(i);
+    EXPECT_FALSE(visible.isEmpty());
+    EXPECT_EQ(machines, visible);
 }
 
 TEST_F(MenuItemsTest, SelectAllSelectsTheCurrentWindowsText) {
