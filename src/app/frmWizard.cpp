@@ -41,6 +41,8 @@ constexpr int f1KeyCode = 112;
 constexpr int sampleShown = 200; // characters the display must hold before Next is offered
 constexpr auto quietAfterLineEvent = std::chrono::seconds(5);
 constexpr auto startingPhase = std::chrono::milliseconds(250);
+// The end of block is named from at most the first 1024 characters of a longer sample.
+constexpr int endOfBlockSampleSize = 4096;
 
 // The two side pictures: 1, a port and its plug (choosing the port); 2, a punched tape (every other step).
 QPixmap sidePicture(int picture) {
@@ -637,6 +639,8 @@ void frmWizard::shunt() {
     }
     SaxComm1_->clearInput();
     SaxComm1_->setSettings(next.settings);
+    // What came in at the settings before is garbled: the end of block is named from the new settings' data.
+    endOfBlockSample_.clear();
 }
 
 void frmWizard::SaxComm1_CommEvent(int code) {
@@ -661,7 +665,10 @@ void frmWizard::timReceiveFile_Timer() {
     if (SaxComm1_->inputCount() > 0) {
         lblStart->setText(SaxComm1_->settings());
         Label4->setText(QStringLiteral("Data received FROM your CNC..."));
-        frmLoopBack::appendTerminalText(*Text1, QString::fromLatin1(SaxComm1_->readAll()));
+        const QString received = QString::fromLatin1(SaxComm1_->readAll());
+        if (endOfBlockSample_.size() < endOfBlockSampleSize)
+            endOfBlockSample_ += received.left(endOfBlockSampleSize - endOfBlockSample_.size());
+        frmLoopBack::appendTerminalText(*Text1, received);
     }
     if (lastLineEventTime_ && displayText().size() > sampleShown &&
         platform::clock().monotonic() - *lastLineEventTime_ > quietAfterLineEvent)
@@ -695,7 +702,7 @@ void frmWizard::processFile() {
 void frmWizard::checkWhatYouHave() {
     if (sampleText_.isEmpty())
         sampleText_ = displayText();
-    const AnalysisVerdict verdict = lumvo::checkWhatYouHave(sampleText_, lblStart->text());
+    const AnalysisVerdict verdict = lumvo::checkWhatYouHave(sampleText_, lblStart->text(), endOfBlockSample_);
     switch (verdict.outcome) {
     case AnalysisVerdict::NothingDetected:
     case AnalysisVerdict::Garbage:

@@ -163,6 +163,7 @@ private:
 
     ProtocolAnalysis analysis_;
     QString sampleText_;
+    QString endOfBlockSample_; // the first characters received at the current settings, as they came
     QString detectedEob_;
     std::optional<platform::Clock::Ms> lastLineEventTime_; // none until a line event
     bool blinkOn_ = false;

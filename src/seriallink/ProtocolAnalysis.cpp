@@ -74,7 +74,8 @@ ProtocolAnalysis::Shunt ProtocolAnalysis::shunt() {
     return result;
 }
 
-AnalysisVerdict checkWhatYouHave(const QString& sampleText, const QString& statusText) {
+AnalysisVerdict checkWhatYouHave(const QString& sampleText, const QString& statusText,
+                                 const QString& endOfBlockSample) {
     AnalysisVerdict verdict;
     if (sampleText.size() <= sampleMinimum) {
         verdict.outcome = AnalysisVerdict::NothingDetected;
@@ -95,7 +96,7 @@ AnalysisVerdict checkWhatYouHave(const QString& sampleText, const QString& statu
         return verdict;
     }
     verdict.outcome = AnalysisVerdict::Detected;
-    verdict.endOfBlock = getEOB(sampleText);
+    verdict.endOfBlock = getEOB(endOfBlockSample.isEmpty() ? sampleText : endOfBlockSample);
     verdict.text = QStringLiteral("The DNC wizard has detected the protocol to be ") + statusText.toUpper() +
                    QStringLiteral("\n\nThe stop-bits can be either 1 or 2\n\nFor most CNCs it does not really matter"
                                   "\n\nEnd Of Block Detected As ") +

@@ -64,8 +64,11 @@ struct AnalysisVerdict {
     QString text;       // the verdict as the result page shows it (empty for Unchanged)
     QString endOfBlock; // Detected: the end-of-block name
 };
-// Plain are the characters of an NC program: line ends, space, "%()*+-.:;=", digits and letters.
-AnalysisVerdict checkWhatYouHave(const QString& sampleText, const QString& statusText);
+// Plain are the characters of an NC program: line ends, space, "%()*+-.:;=", digits and letters. The end of
+// block is named from endOfBlockSample, the characters as they came off the line (the display has turned every
+// line end into CR LF); from sampleText when that is empty.
+AnalysisVerdict checkWhatYouHave(const QString& sampleText, const QString& statusText,
+                                 const QString& endOfBlockSample = {});
 
 // The end-of-block of a text, named "LF/CR/CR", "CR/LF", "LF/CR", "CR" or "LF"; line ends standing only at
 // the start or the end of the text do not count, and a text without any is taken as "CR/LF". A text longer

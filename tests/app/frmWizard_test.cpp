@@ -308,6 +308,39 @@ TEST_F(WizardTest, TheResultGoesIntoTheChosenMachineAndFinishAsksAgainAfterBack)
     EXPECT_FALSE(port->isOpen());
 }
 
+TEST_F(WizardTest, TheEndOfBlockIsNamedFromWhatTheMachineSentNotFromTheDisplay) {
+    // The display turns every line end into CR LF; the name and EOBSend must follow the machine's own.
+    const struct {
+        QByteArray lineEnd;
+        const char* name;
+        const char* eobSend;
+    } cases[] = {
+        {"\r\n", "CR/LF", "0"}, {"\n\r\r", "LF/CR/CR", "1"}, {"\n", "LF", "2"},
+        {"\r", "CR", "3"},      {"\n\r", "LF/CR", "4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        toAnalyzer();
+        // Garbage at the first candidate holding line ends of another kind, then a line error: only what comes
+        // at the new settings counts.
+        punch(QByteArray("\x8f\r\n\x91\r\n"));
+        port->injectLineError(platform::commEventFraming);
+        QByteArray text;
+        while (text.size() < 300)
+            text += "N10G01X12.5Y-3." + c.lineEnd;
+        punch(text);
+        clock.advance(6s);
+        wizard->timReceiveFile_Timer();
+        ASSERT_TRUE(wizard->cmdNext->isEnabled());
+        wizard->cmdNext->click();
+        EXPECT_TRUE(wizard->lblSettings->text().endsWith(QStringLiteral("End Of Block Detected As ") + c.name));
+        wizard->cmdStore->click();
+        EXPECT_EQ(GetSettingX(wizard->wizardMachineSection(), "EOBSend", "-"), c.eobSend);
+        wizard.reset();
+    }
+}
+
 TEST_F(WizardTest, FinishAsksAndYesStoresOnlyADetectedProtocol) {
     const struct {
         const char* what;
