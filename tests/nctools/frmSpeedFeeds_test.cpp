@@ -119,22 +119,32 @@ TEST_F(SpeedFeedsTest, InchOperatorsPutTheirFactorAndTheButtonNamesTheTab) {
 TEST_F(SpeedFeedsTest, SaveWritesTheMachineKeysAndTheAxisFileEvenWhenTheDialogIsCancelled) {
     machine(1, "True", "Lathe");
     frmSpeedFeeds* w = open();
-    for (int i : {0, 23, 25})
+    for (int i : {0, 23, 25}) // A, X, Z
         w->List1->item(i)->setCheckState(Qt::Checked);
+    // A never-saved machine's formats with A, X and Z ticked.
+    QByteArray fixture = "[Axis]\r\nintegerfeed=0\r\ndpbeforefeed=2\r\ndpafterfeed=2\r\nintegerspeed=0\r\n"
+                         "dpbeforespeed=2\r\ndpafterspeed=2\r\nintegeraxis=0\r\ndpbeforeaxis=2\r\ndpafteraxis=2\r\n"
+                         "trimzeroes=0\r\nscanmulti=0\r\n";
+    for (int i = 1; i <= 26; ++i)
+        fixture += "axis" + QByteArray::number(i) + (i == 1 || i == 24 || i == 26 ? "= -1\r\n" : "= 0\r\n");
+
     fileAnswer.clear();
     w->saveSettings();
-    EXPECT_EQ(GetSettingX("Machine1", "axis24", ""), QStringLiteral("-1"));
-    EXPECT_EQ(GetSettingX("Machine1", "axis2", ""), QStringLiteral("0"));
-    EXPECT_EQ(GetSettingX("Machine1", "dpbeforefeed", ""), QStringLiteral("2"));
     EXPECT_TRUE(w->isVisible());
+    // The machine section holds every key of the file, with the same values.
+    const QList<QByteArray> lines = fixture.split('\n');
+    for (qsizetype i = 1; i < lines.size() - 1; ++i) {
+        const QList<QByteArray> keyValue = lines[i].trimmed().split('=');
+        EXPECT_EQ(GetSettingX("Machine1", QString::fromLatin1(keyValue[0]), "(missing)"),
+                  QString::fromLatin1(keyValue[1].trimmed()))
+            << keyValue[0].constData();
+    }
 
     fileAnswer = folder.file("mill.AXS");
     w->saveSettings();
     QFile file(fileAnswer);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray text = file.readAll();
-    EXPECT_TRUE(text.contains("\r\naxis1= -1\r\naxis2= 0\r\n"));
-    EXPECT_TRUE(text.endsWith("axis24= -1\r\naxis25= 0\r\naxis26= -1\r\n"));
+    EXPECT_EQ(file.readAll(), fixture);
     EXPECT_EQ(purposes, (QStringList{"AxisSave", "AxisSave"}));
     w->close();
 }
