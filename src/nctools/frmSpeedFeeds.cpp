@@ -178,7 +178,6 @@ frmSpeedFeeds::frmSpeedFeeds(SpeedFeedsLinks links, QWidget* mainWindow)
             List1->setCurrentRow(0);
             auto* top = new QHBoxLayout;
             auto* axes = new QVBoxLayout;
-            axes->addWidget(dialog::label(QStringLiteral("lblOperator(3)"), QStringLiteral("Axes")));
             axes->addWidget(dialog::label(QStringLiteral("Label4"), QStringLiteral("Axis")));
             axes->addWidget(List1, 1);
             top->addWidget(settings, 2);
