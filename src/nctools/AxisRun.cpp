@@ -89,12 +89,13 @@ AxisRunEnd runAxisTransform(ToolRunHost& mainWindow, AxisRunWindow& window, cons
     const auto started = platform::clock().monotonic();
     ToolRun run(host, *editor, style);
 
+    const AxisTransformer transformer(settings);
     const int lines = run.lineCount();
     for (int i = 1; i <= lines; ++i) {
         const QByteArray line = editor->GetLine(i);
         if (i == editor->LineCount() && line.trimmed().isEmpty())
             break;
-        const std::optional<QByteArray> next = transformAxisLine(line, settings);
+        const std::optional<QByteArray> next = transformer.line(line);
         if (!next) {
             out.close();
             run.end(false);

@@ -2,6 +2,10 @@
 
 #include "foundation/NumberText.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace lumvo::nctools {
@@ -13,122 +17,133 @@ bool isValueChar(char c) {
 }
 
 // An optional sign, then digits with at most one point, at least one digit. A comma counts as the point.
-std::optional<double> readNumber(QByteArray text) {
-    text.replace(',', '.');
-    qsizetype i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    int digits = 0;
+std::optional<double> readNumber(const char* text, qsizetype size) {
+    const char* p = text;
+    const char* const end = text + size;
+    const bool negative = p < end && *p == '-';
+    if (p < end && (*p == '+' || *p == '-'))
+        ++p;
+    // The digits go to the reader with a full stop for the point; it takes no sign and no comma.
+    QVarLengthArray<char, 64> digits;
+    int count = 0;
     int points = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9')
-            ++digits;
-        else if (c == '.' && points == 0)
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            ++count;
+            digits.append(c);
+        } else if ((c == '.' || c == ',') && points == 0) {
             ++points;
-        else
+            digits.append('.');
+        } else {
             return std::nullopt;
-    }
-    if (digits == 0)
-        return std::nullopt;
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-enum class Calc { Add, Subtract, Multiply, Divide };
-
-struct Operation {
-    Calc calc = Calc::Add;
-    std::optional<double> amount; // nullopt: the typed amount is no number
-};
-
-Operation operation(const AxisSettings& s) {
-    Operation o;
-    const std::optional<double> typed = readNumber(s.amount.trimmed().toLatin1());
-    o.amount = typed;
-    switch (s.op) {
-    case AxisOperator::Add:
-        o.calc = Calc::Add;
-        break;
-    case AxisOperator::Subtract:
-        o.calc = Calc::Subtract;
-        break;
-    case AxisOperator::Multiply:
-    case AxisOperator::InchToMm:
-        o.calc = Calc::Multiply;
-        break;
-    case AxisOperator::Divide:
-    case AxisOperator::MmToInch:
-        o.calc = Calc::Divide;
-        break;
-    case AxisOperator::Mirror:
-        o.calc = Calc::Multiply;
-        o.amount = -1.0;
-        break;
-    case AxisOperator::PercentUp:
-    case AxisOperator::PercentDown:
-        o.calc = Calc::Multiply;
-        if (typed) {
-            const double factor = s.op == AxisOperator::PercentUp ? 1.0 + *typed / 100.0 : 1.0 - *typed / 100.0;
-            // Kept in its plain decimal form, so 10 % up multiplies by exactly 1.1 as written.
-            o.amount = readNumber(plainNumber(factor).toLatin1());
         }
-        break;
     }
-    // Multiplying or dividing by zero would wipe or break every number: the value stays, only re-formatted.
-    if (o.amount && *o.amount == 0.0)
-        o.calc = Calc::Add;
-    return o;
+    if (count == 0)
+        return std::nullopt;
+    double value = 0;
+    const std::from_chars_result read = std::from_chars(digits.begin(), digits.end(), value);
+    if (read.ec != std::errc() || read.ptr != digits.end() || !std::isfinite(value))
+        return std::nullopt;
+    return negative ? -value : value;
 }
 
-QByteArray trimZeros(QByteArray number) {
+std::optional<double> readNumber(const QByteArray& text) {
+    return readNumber(text.constData(), text.size());
+}
+
+void trimZeros(QByteArray& number) {
     const qsizetype point = number.indexOf('.');
     if (point < 0)
-        return number;
+        return;
     while (number.size() > point + 1 && number.endsWith('0'))
         number.chop(1);
     if (number.size() == point + 1)
         number.append('0');
-    return number;
 }
 
-std::optional<QByteArray> calculate(const QByteArray& num, const Operation& o, const AxisSettings& s) {
-    const std::optional<double> value = readNumber(num);
-    if (!value || !o.amount)
+// A whole number as its digits without a point; "0" for either zero.
+QByteArray wholeNumber(double whole) {
+    if (whole == 0.0)
+        return QByteArrayLiteral("0");
+    // Below 2^53 every whole double is exact in a 64-bit integer, whose digits are quicker to write.
+    if (std::fabs(whole) < 9007199254740992.0) {
+        char buffer[24];
+        const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer, qint64(whole));
+        return QByteArray(buffer, written.ptr - buffer);
+    }
+    return QByteArray::number(whole, 'f', 0);
+}
+
+} // namespace
+
+AxisTransformer::AxisTransformer(const AxisSettings& settings) : settings_(settings) {
+    const std::optional<double> typed = readNumber(settings.amount.trimmed().toLatin1());
+    amount_ = typed;
+    switch (settings.op) {
+    case AxisOperator::Add:
+        calc_ = Calc::Add;
+        break;
+    case AxisOperator::Subtract:
+        calc_ = Calc::Subtract;
+        break;
+    case AxisOperator::Multiply:
+    case AxisOperator::InchToMm:
+        calc_ = Calc::Multiply;
+        break;
+    case AxisOperator::Divide:
+    case AxisOperator::MmToInch:
+        calc_ = Calc::Divide;
+        break;
+    case AxisOperator::Mirror:
+        calc_ = Calc::Multiply;
+        amount_ = -1.0;
+        break;
+    case AxisOperator::PercentUp:
+    case AxisOperator::PercentDown:
+        calc_ = Calc::Multiply;
+        if (typed) {
+            const double factor = settings.op == AxisOperator::PercentUp ? 1.0 + *typed / 100.0 : 1.0 - *typed / 100.0;
+            // Kept in its plain decimal form, so 10 % up multiplies by exactly 1.1 as written.
+            amount_ = readNumber(plainNumber(factor).toLatin1());
+        }
+        break;
+    }
+    // Multiplying or dividing by zero would wipe or break every number: the value stays, only re-formatted.
+    if (amount_ && *amount_ == 0.0)
+        calc_ = Calc::Add;
+    if (settings.leading >= 0 && settings.trailing >= 0)
+        pattern_ = QString(settings.leading, u'0') + u'.' + QString(settings.trailing, u'0');
+}
+
+std::optional<QByteArray> AxisTransformer::calculate(const char* number, qsizetype size) const {
+    const std::optional<double> value = readNumber(number, size);
+    if (!value || !amount_)
         return std::nullopt;
     double v = 0;
-    switch (o.calc) {
+    switch (calc_) {
     case Calc::Add:
-        v = *value + *o.amount;
+        v = *value + *amount_;
         break;
     case Calc::Subtract:
-        v = *value - *o.amount;
+        v = *value - *amount_;
         break;
     case Calc::Multiply:
-        v = *o.amount * *value;
+        v = *amount_ * *value;
         break;
     case Calc::Divide:
-        v = *value / *o.amount;
+        v = *value / *amount_;
         break;
     }
     if (!std::isfinite(v))
         return std::nullopt;
-    if (s.integerOutput) {
-        const double whole = roundUp(v, 0);
-        return whole == 0.0 ? QByteArray("0") : QByteArray::number(whole, 'f', 0);
-    }
-    QByteArray out;
-    if (s.leading < 0 || s.trailing < 0)
-        out = plainNumber(v).toLatin1();
-    else
-        out = formatNumber(v, QString(s.leading, u'0') + u'.' + QString(s.trailing, u'0')).toLatin1();
-    return s.trim ? trimZeros(out) : out;
+    if (settings_.integerOutput)
+        return wholeNumber(roundUp(v, 0));
+    QByteArray out = pattern_.isEmpty() ? plainNumber(v).toLatin1() : formatNumber(v, pattern_).toLatin1();
+    if (settings_.trim)
+        trimZeros(out);
+    return out;
 }
-
-} // namespace
 
 bool amountIsZero(const QString& typed) {
     const std::optional<double> amount = readNumber(typed.trimmed().toLatin1());
@@ -159,17 +174,16 @@ int axisProgressInterval(int lineCount) {
     return 750;
 }
 
-std::optional<QByteArray> transformWords(const QByteArray& text, const AxisSettings& settings) {
-    const Operation o = operation(settings);
+std::optional<QByteArray> AxisTransformer::words(const QByteArray& text) const {
     QByteArray t = text;
     QList<int> positions;
-    for (const char letter : settings.letters) {
+    for (const char letter : settings_.letters) {
         if (t.isEmpty())
             break;
         const bool hasSpace = t.contains(' ');
         if (getXPos(t, letter, positions) == 0)
             continue;
-        if (!settings.multipleWords)
+        if (!settings_.multipleWords)
             positions.resize(1);
         qsizetype shift = 0; // how far earlier replacements moved the later words
         for (const int position : positions) {
@@ -177,16 +191,15 @@ std::optional<QByteArray> transformWords(const QByteArray& text, const AxisSetti
             qsizetype end = start;
             while (end < t.size() && isValueChar(t[end]))
                 ++end;
-            const QByteArray num = t.mid(start, end - start);
-            if (num.isEmpty())
+            if (end == start)
                 continue;
-            const bool hasComma = num.contains(',');
-            const std::optional<QByteArray> next = calculate(num, o, settings);
+            const bool hasComma = std::find(t.cbegin() + start, t.cbegin() + end, ',') != t.cbegin() + end;
+            const std::optional<QByteArray> next = calculate(t.constData() + start, end - start);
             if (!next)
                 return std::nullopt;
             QByteArray replacement = *next;
-            qsizetype replaced = num.size();
-            if (next->size() > num.size() && hasSpace) {
+            qsizetype replaced = end - start;
+            if (next->size() > replaced && hasSpace) {
                 // Keeps a longer number apart from the next word.
                 if (end == t.size()) {
                     replacement.append(' ');
@@ -204,7 +217,7 @@ std::optional<QByteArray> transformWords(const QByteArray& text, const AxisSetti
     return t;
 }
 
-std::optional<QByteArray> transformAxisLine(const QByteArray& line, const AxisSettings& settings) {
+std::optional<QByteArray> AxisTransformer::line(const QByteArray& line) const {
     qsizetype from = 0;
     qsizetype to = line.size();
     while (from < to && line[from] == ' ')
@@ -215,14 +228,22 @@ std::optional<QByteArray> transformAxisLine(const QByteArray& line, const AxisSe
     const qsizetype open = trimmed.indexOf('(');
     const qsizetype close = trimmed.indexOf(')');
     if (open < 0 && close < 0)
-        return transformWords(trimmed, settings);
+        return words(trimmed);
     if (open > 0) {
-        const std::optional<QByteArray> code = transformWords(trimmed.left(open), settings);
+        const std::optional<QByteArray> code = words(trimmed.left(open));
         if (!code)
             return std::nullopt;
         return *code + trimmed.mid(open);
     }
     return trimmed;
+}
+
+std::optional<QByteArray> transformWords(const QByteArray& text, const AxisSettings& settings) {
+    return AxisTransformer(settings).words(text);
+}
+
+std::optional<QByteArray> transformAxisLine(const QByteArray& line, const AxisSettings& settings) {
+    return AxisTransformer(settings).line(line);
 }
 
 } // namespace lumvo::nctools

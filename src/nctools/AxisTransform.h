@@ -35,11 +35,30 @@ struct AxisSettings {
 // is asked before anything is done.
 bool amountIsZero(const QString& typed);
 
-// The word transformation of a code part; nullopt when a calculation fails.
-std::optional<QByteArray> transformWords(const QByteArray& text, const AxisSettings& settings);
+// The settings made ready for many lines: the amount is read, the operator applied and the output pattern
+// built once, not again for every word of a long program.
+class AxisTransformer {
+public:
+    explicit AxisTransformer(const AxisSettings& settings);
 
-// One program line: spaces around it removed, then the code part transformed (the whole line without
-// parentheses, the text before a "(" that is not the first character) and comments kept as they are.
+    // The word transformation of a code part; nullopt when a calculation fails.
+    std::optional<QByteArray> words(const QByteArray& text) const;
+    // One program line: spaces around it removed, then the code part transformed (the whole line without
+    // parentheses, the text before a "(" that is not the first character) and comments kept as they are.
+    std::optional<QByteArray> line(const QByteArray& line) const;
+
+private:
+    enum class Calc { Add, Subtract, Multiply, Divide };
+    std::optional<QByteArray> calculate(const char* number, qsizetype size) const;
+
+    AxisSettings settings_;
+    Calc calc_ = Calc::Add;
+    std::optional<double> amount_; // nullopt: the typed amount is no number
+    QString pattern_;              // L zeros "." T zeros; empty for the general form
+};
+
+// One-off forms of the above.
+std::optional<QByteArray> transformWords(const QByteArray& text, const AxisSettings& settings);
 std::optional<QByteArray> transformAxisLine(const QByteArray& line, const AxisSettings& settings);
 
 // floor(value * 10^decimals + 0.5) / 10^decimals: halves go up (2.5 gives 3, -2.5 gives -2).

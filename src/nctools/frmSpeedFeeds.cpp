@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,6 +41,32 @@ constexpr int twipsPerPixel = 15;
 const QSize windowTwips(5835, 6300);
 
 const char* const operatorTexts[] = {"+", "-", "*", "/", "Mirror Axis", "Inch>MM", "MM>Inch", "+%", "-%"};
+
+// The caption beside a check box or option button; a click on it toggles the box or chooses the option.
+class OptionLabelClick final : public QObject {
+public:
+    OptionLabelClick(QLabel* label, QAbstractButton* box) : QObject(label), box_(box) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonRelease ||
+            static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton || !box_->isEnabled())
+            return false;
+        if (auto* check = qobject_cast<QCheckBox*>(box_))
+            toggleCheckBox(check);
+        else
+            box_->setChecked(true);
+        return true;
+    }
+
+private:
+    QAbstractButton* box_;
+};
+
+QLabel* optionLabel(const QString& name, const QString& caption, QAbstractButton* box) {
+    QLabel* label = dialog::label(name, caption);
+    label->setBuddy(box);
+    label->installEventFilter(new OptionLabelClick(label, box));
+    return label;
+}
 
 std::optional<int> storedNumber(const QString& section, const QString& key) {
     bool ok = false;
@@ -75,14 +103,27 @@ frmSpeedFeeds::frmSpeedFeeds(SpeedFeedsLinks links, QWidget* mainWindow)
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    // The language keys of the tabs: tab i takes item i; the last three belong to no tab.
+    SSTab1->setProperty("Tag", QStringLiteral("Feeds,Speeds,X-Axis,Y-Axis,Z-Axis,All Axes"));
     const char* tabNames[3] = {"Feeds", "Speeds", "All-Axes"};
     const char* settingsFrames[3] = {"Transformation Settings Feed", "Transformation Settings Spindle Speed",
                                      "Transformation Settings"};
     const char* outputFrames[3] = {"Output Feed Format", "Output Speed Format", "Output Format"};
+    // The element numbers of each tab's controls, which name their captions in the language file.
+    struct TabNumbers {
+        int settingsFrame, operatorLabel, amountLabel, leadingLabel, trailingLabel, leadingList, trailingList,
+            integerOption, decimalOption, integerLabel, decimalLabel;
+    };
+    const TabNumbers numbers[3] = {{0, 0, 5, 1, 2, 0, 1, 0, 1, 12, 13},
+                                   {1, 1, 4, 6, 3, 6, 5, 4, 5, 16, 15},
+                                   {3, 10, 11, 8, 7, 8, 7, 6, 7, 18, 17}};
+    const auto element = [](const char* name, int n) {
+        return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(n);
+    };
     for (int tab = 0; tab < 3; ++tab) {
+        const TabNumbers& n = numbers[tab];
         auto* page = new QWidget;
-        auto* settings = dialog::frame(QStringLiteral("frame1(%1)").arg(tab == 2 ? 3 : tab),
-                                       QLatin1String(settingsFrames[tab]), page);
+        auto* settings = dialog::frame(element("frame1", n.settingsFrame), QLatin1String(settingsFrames[tab]), page);
         cmbOperator[tab] = dialog::dropDown(QStringLiteral("cmbOperator(%1)").arg(tab), settings);
         for (const char* text : operatorTexts)
             cmbOperator[tab]->addItem(QLatin1String(text));
@@ -91,34 +132,39 @@ frmSpeedFeeds::frmSpeedFeeds(SpeedFeedsLinks links, QWidget* mainWindow)
         txtTransform[tab]->setText(QStringLiteral("0"));
         txtTransform[tab]->installEventFilter(this);
         auto* settingsGrid = dialog::grid(settings);
-        dialog::addRow(settingsGrid, dialog::label(QStringLiteral("lblOperator"), QStringLiteral("Operator")),
+        dialog::addRow(settingsGrid, dialog::label(element("lblOperator", n.operatorLabel), QStringLiteral("Operator")),
                        cmbOperator[tab]);
-        dialog::addRow(settingsGrid, dialog::label(QStringLiteral("lblAmount"), QStringLiteral("Amount")),
+        dialog::addRow(settingsGrid, dialog::label(element("lblOperator", n.amountLabel), QStringLiteral("Amount")),
                        txtTransform[tab]);
 
-        auto* output = dialog::frame(QStringLiteral("Frame2(%1)").arg(tab), QLatin1String(outputFrames[tab]), page);
-        cmbLeading[tab] = dialog::dropDown(QStringLiteral("cmbLeading(%1)").arg(tab), output);
-        cmbTrailing[tab] = dialog::dropDown(QStringLiteral("cmbTrailing(%1)").arg(tab), output);
-        for (int n = 0; n <= 5; ++n) {
-            cmbLeading[tab]->addItem(QString::number(n));
-            cmbTrailing[tab]->addItem(QString::number(n));
+        auto* output = dialog::frame(element("Frame2", tab), QLatin1String(outputFrames[tab]), page);
+        cmbLeading[tab] = dialog::dropDown(element("cmbFormat", n.leadingList), output);
+        cmbTrailing[tab] = dialog::dropDown(element("cmbFormat", n.trailingList), output);
+        for (int digits = 0; digits <= 5; ++digits) {
+            cmbLeading[tab]->addItem(QString::number(digits));
+            cmbTrailing[tab]->addItem(QString::number(digits));
         }
         cmbLeading[tab]->setCurrentIndex(-1);
         cmbTrailing[tab]->setCurrentIndex(-1);
-        optInteger[tab] = new QRadioButton(QStringLiteral("Integer Output"), output);
-        optInteger[tab]->setObjectName(QStringLiteral("optInteger(%1)").arg(tab));
-        optDecimal[tab] = new QRadioButton(QStringLiteral("Decimal Output"), output);
-        optDecimal[tab]->setObjectName(QStringLiteral("optDecimal(%1)").arg(tab));
+        optInteger[tab] = new QRadioButton(output);
+        optInteger[tab]->setObjectName(element("optDecimal", n.integerOption));
+        optDecimal[tab] = new QRadioButton(output);
+        optDecimal[tab]->setObjectName(element("optDecimal", n.decimalOption));
         optDecimal[tab]->setChecked(true);
         auto* outputGrid = dialog::grid(output);
         dialog::addRow(outputGrid,
-                       dialog::label(QStringLiteral("lblLeading"), QStringLiteral("Number Of Leading Zeroes")),
+                       dialog::label(element("Label2", n.leadingLabel), QStringLiteral("Number Of Leading Zeroes")),
                        cmbLeading[tab]);
         dialog::addRow(outputGrid,
-                       dialog::label(QStringLiteral("lblTrailing"), QStringLiteral("Number Of Trailing Zeroes")),
+                       dialog::label(element("Label2", n.trailingLabel), QStringLiteral("Number Of Trailing Zeroes")),
                        cmbTrailing[tab]);
-        outputGrid->addWidget(optInteger[tab], outputGrid->rowCount(), 0, 1, 2);
-        outputGrid->addWidget(optDecimal[tab], outputGrid->rowCount(), 0, 1, 2);
+        for (const auto& [option, number, caption] : {std::tuple{optInteger[tab], n.integerLabel, "Integer Output"},
+                                                      std::tuple{optDecimal[tab], n.decimalLabel, "Decimal Output"}}) {
+            QLabel* label = optionLabel(element("lblOperator", number), QLatin1String(caption), option);
+            const int row = outputGrid->rowCount();
+            outputGrid->addWidget(option, row, 0, Qt::AlignRight);
+            outputGrid->addWidget(label, row, 1);
+        }
 
         auto* pageLayout = new QVBoxLayout(page);
         if (tab == 2) {
@@ -150,12 +196,15 @@ frmSpeedFeeds::frmSpeedFeeds(SpeedFeedsLinks links, QWidget* mainWindow)
     }
 
     cmbCNC = dialog::dropDown(QStringLiteral("cmbCNC"), this);
-    chkTrim = new QCheckBox(QStringLiteral("Trim Trailing Zeroes"), this);
-    chkTrim->setObjectName(QStringLiteral("chkTrim"));
-    chkUnload = new QCheckBox(QStringLiteral("Unload After Calculation ?"), this);
-    chkUnload->setObjectName(QStringLiteral("chkUnload"));
-    chkScanMulti = new QCheckBox(QStringLiteral("Scan For Multiple Word Addresses ?"), this);
-    chkScanMulti->setObjectName(QStringLiteral("chkScanMulti"));
+    chkTrim = dialog::checkBox(QStringLiteral("chkTrim"), this);
+    chkUnload = dialog::checkBox(QStringLiteral("chkUnload"), this);
+    chkScanMulti = dialog::checkBox(QStringLiteral("chkScanMulti"), this);
+    // The check boxes' captions are labels of their own: a click on one toggles its box.
+    QLabel* trimLabel = optionLabel(QStringLiteral("lblOperator(2)"), QStringLiteral("Trim Trailing Zeroes"), chkTrim);
+    QLabel* unloadLabel =
+        optionLabel(QStringLiteral("lblOperator(14)"), QStringLiteral("Unload After Calculation ?"), chkUnload);
+    QLabel* scanLabel = optionLabel(QStringLiteral("lblOperator(6)"),
+                                    QStringLiteral("Scan For Multiple Word Addresses ?"), chkScanMulti);
     Command2[0] = dialog::button(QStringLiteral("Command2(0)"), QStringLiteral("&Save Settings"), this);
     Command2[2] = dialog::button(QStringLiteral("Command2(2)"), QStringLiteral("&Load Settings"), this);
     Command2[1] = dialog::button(QStringLiteral("Command2(1)"), QStringLiteral("&Quit"), this);
@@ -178,12 +227,27 @@ frmSpeedFeeds::frmSpeedFeeds(SpeedFeedsLinks links, QWidget* mainWindow)
     runButtons->addWidget(Command3[0]);
     runButtons->addWidget(Command3[1]);
     runButtons->addWidget(Command2[1]);
+    auto* checks = new QGridLayout;
+    checks->setColumnStretch(1, 1);
+    for (const auto& [box, label] :
+         {std::pair{chkTrim, trimLabel}, std::pair{chkUnload, unloadLabel}, std::pair{chkScanMulti, scanLabel}}) {
+        const int row = checks->rowCount();
+        checks->addWidget(box, row, 0);
+        checks->addWidget(label, row, 1);
+    }
+    cmdLanguageSelect = new QPushButton(this);
+    cmdLanguageSelect->setObjectName(QStringLiteral("cmdLanguageSelect"));
+    cmdLanguageSelect->setToolTip(QStringLiteral("Edit the captions of this window"));
+    cmdLanguageSelect->setFixedSize(14, 14);
+    cmdLanguageSelect->setAutoDefault(false);
+    cmdLanguageSelect->setFocusPolicy(Qt::NoFocus);
+    cmdLanguageSelect->setStyleSheet(QStringLiteral("background-color: #1fa21f; border: 1px solid #136313;"));
+    settingsButtons->addStretch(1);
+    settingsButtons->addWidget(cmdLanguageSelect, 0, Qt::AlignBottom);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(SSTab1, 1);
     layout->addLayout(machine);
-    layout->addWidget(chkTrim);
-    layout->addWidget(chkUnload);
-    layout->addWidget(chkScanMulti);
+    layout->addLayout(checks);
     layout->addLayout(settingsButtons);
     layout->addWidget(picture1);
     layout->addLayout(runButtons);

@@ -46,10 +46,10 @@ public:
     QTabWidget* SSTab1 = nullptr;
     QComboBox* cmbOperator[3] = {};
     QLineEdit* txtTransform[3] = {};
-    QComboBox* cmbLeading[3] = {};  // cmbFormat(0), (6), (8)
-    QComboBox* cmbTrailing[3] = {}; // cmbFormat(1), (5), (7)
-    QRadioButton* optInteger[3] = {};
-    QRadioButton* optDecimal[3] = {};
+    QComboBox* cmbLeading[3] = {};    // cmbFormat(0), (6), (8)
+    QComboBox* cmbTrailing[3] = {};   // cmbFormat(1), (5), (7)
+    QRadioButton* optInteger[3] = {}; // optDecimal(0), (4), (6)
+    QRadioButton* optDecimal[3] = {}; // optDecimal(1), (5), (7)
     QListWidget* List1 = nullptr;
     QComboBox* cmbCNC = nullptr;
     QCheckBox* chkTrim = nullptr;
@@ -59,6 +59,7 @@ public:
     QPushButton* Command1 = nullptr;
     QPushButton* Command3[2] = {}; // Undo, Redo
     QProgressBar* picture1 = nullptr;
+    QPushButton* cmdLanguageSelect = nullptr; // edits the window's captions; shown with language support on
 
     // The window's own machine section ("Machine" + number); empty until a machine is chosen.
     const QString& machineSection() const { return machineSection_; }

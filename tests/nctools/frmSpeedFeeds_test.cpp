@@ -3,18 +3,26 @@
 // window.
 #include "ToolWindowFixture.h"
 
+#include "foundation/frmLanguage.h"
+#include "foundation/modLanguage.h"
 #include "nctools/frmSpeedFeeds.h"
+#include "support/ModalDriver.h"
+#include "support/RecordingCaptions.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 using namespace lumvo;
@@ -22,6 +30,17 @@ using namespace lumvo::nctools;
 using platform::Answer;
 
 namespace {
+
+void press(QWidget* target, int key) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+void doubleClick(QWidget* w, QPoint at = {3, 3}) {
+    QMouseEvent event(QEvent::MouseButtonDblClick, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
 
 class SpeedFeedsTest : public test::ToolWindowTest {
 protected:
@@ -100,22 +119,32 @@ TEST_F(SpeedFeedsTest, InchOperatorsPutTheirFactorAndTheButtonNamesTheTab) {
 TEST_F(SpeedFeedsTest, SaveWritesTheMachineKeysAndTheAxisFileEvenWhenTheDialogIsCancelled) {
     machine(1, "True", "Lathe");
     frmSpeedFeeds* w = open();
-    for (int i : {0, 23, 25})
+    for (int i : {0, 23, 25}) // A, X, Z
         w->List1->item(i)->setCheckState(Qt::Checked);
+    // A never-saved machine's formats with A, X and Z ticked.
+    QByteArray fixture = "[Axis]\r\nintegerfeed=0\r\ndpbeforefeed=2\r\ndpafterfeed=2\r\nintegerspeed=0\r\n"
+                         "dpbeforespeed=2\r\ndpafterspeed=2\r\nintegeraxis=0\r\ndpbeforeaxis=2\r\ndpafteraxis=2\r\n"
+                         "trimzeroes=0\r\nscanmulti=0\r\n";
+    for (int i = 1; i <= 26; ++i)
+        fixture += "axis" + QByteArray::number(i) + (i == 1 || i == 24 || i == 26 ? "= -1\r\n" : "= 0\r\n");
+
     fileAnswer.clear();
     w->saveSettings();
-    EXPECT_EQ(GetSettingX("Machine1", "axis24", ""), QStringLiteral("-1"));
-    EXPECT_EQ(GetSettingX("Machine1", "axis2", ""), QStringLiteral("0"));
-    EXPECT_EQ(GetSettingX("Machine1", "dpbeforefeed", ""), QStringLiteral("2"));
     EXPECT_TRUE(w->isVisible());
+    // The machine section holds every key of the file, with the same values.
+    const QList<QByteArray> lines = fixture.split('\n');
+    for (qsizetype i = 1; i < lines.size() - 1; ++i) {
+        const QList<QByteArray> keyValue = lines[i].trimmed().split('=');
+        EXPECT_EQ(GetSettingX("Machine1", QString::fromLatin1(keyValue[0]), "(missing)"),
+                  QString::fromLatin1(keyValue[1].trimmed()))
+            << keyValue[0].constData();
+    }
 
     fileAnswer = folder.file("mill.AXS");
     w->saveSettings();
     QFile file(fileAnswer);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray text = file.readAll();
-    EXPECT_TRUE(text.contains("\r\naxis1= -1\r\naxis2= 0\r\n"));
-    EXPECT_TRUE(text.endsWith("axis24= -1\r\naxis25= 0\r\naxis26= -1\r\n"));
+    EXPECT_EQ(file.readAll(), fixture);
     EXPECT_EQ(purposes, (QStringList{"AxisSave", "AxisSave"}));
     w->close();
 }
@@ -179,6 +208,148 @@ TEST_F(SpeedFeedsTest, CancelKeepsTheWindowEvenWithUnloadTickedButAnErrorClosesI
     EXPECT_TRUE(prompts.texts().contains(QStringLiteral("Error Calculating")));
     EXPECT_EQ(editor().Text(), "F1-2\n");
     EXPECT_FALSE(programState().speedFeedsWindowOpen);
+}
+
+TEST_F(SpeedFeedsTest, EscCancelsARunAndOtherwiseClosesTheWindow) {
+    machine(1, "True", "Lathe");
+    QPointer<frmSpeedFeeds> w = open();
+    w->chkUnload->setChecked(true);
+    w->txtTransform[0]->setText("2");
+    const QByteArray text = numberedLines(300) + "F1\n";
+    setText(text);
+    // Esc reaches the window from the one button a run leaves enabled.
+    QObject::connect(w->picture1, &QProgressBar::valueChanged, w, [&](int v) {
+        if (v >= 50 && v < 100 && !programState().toolCancelled)
+            press(w->Command2[1], Qt::Key_Escape);
+    });
+    w->Command1_Click();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(editor().Text(), text);
+
+    w->move(40, 60);
+    press(w->txtTransform[0], Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(programState().speedFeedsWindowOpen);
+    EXPECT_EQ(GetSettingX("Settings", "SpeedX", ""), QStringLiteral("600"));
+    EXPECT_EQ(GetSettingX("Settings", "SpeedY", ""), QStringLiteral("900"));
+}
+
+TEST_F(SpeedFeedsTest, F1AsksForTheWindowsOwnTopic) {
+    machine(1, "True", "Lathe");
+    frmSpeedFeeds* w = open();
+    press(w->txtTransform[0], Qt::Key_F1);
+    ASSERT_FALSE(mainWindow.helpKeys.isEmpty());
+    EXPECT_EQ(mainWindow.helpKeys.last().windowName, QStringLiteral("frmSpeedFeeds"));
+    EXPECT_EQ(mainWindow.helpKeys.last().keyCode, 112);
+    w->close();
+}
+
+TEST_F(SpeedFeedsTest, UnloadAfterCalculationStartsFromTheSystemKey) {
+    machine(1, "True", "Lathe");
+    const std::pair<const char*, bool> cases[] = {
+        {nullptr, false}, {"1", true}, {"-1", true}, {"0", false}, {"yes", false}, {"", false},
+    };
+    for (const auto& [stored, ticked] : cases) {
+        SCOPED_TRACE(stored ? stored : "(missing)");
+        if (stored)
+            SaveSettingX("System", "UnloadCalc", QString::fromLatin1(stored));
+        frmSpeedFeeds* w = open();
+        EXPECT_EQ(w->chkUnload->isChecked(), ticked);
+        w->close();
+    }
+    EXPECT_EQ(GetSettingX("System", "UnloadCalc", "(unchanged)"), QStringLiteral("")) << "never written";
+}
+
+TEST_F(SpeedFeedsTest, ACaptionClickTogglesItsBoxOrChoosesItsOption) {
+    machine(1, "True", "Lathe");
+    frmSpeedFeeds* w = open();
+    const std::pair<const char*, QAbstractButton*> boxes[] = {
+        {"lblOperator(2)", w->chkTrim}, {"lblOperator(6)", w->chkScanMulti}, {"lblOperator(14)", w->chkUnload}};
+    for (const auto& [label, box] : boxes) {
+        SCOPED_TRACE(label);
+        const bool before = box->isChecked();
+        test::mouseClick(w->findChild<QLabel*>(label), false);
+        EXPECT_NE(box->isChecked(), before);
+        test::mouseClick(w->findChild<QLabel*>(label), false);
+        EXPECT_EQ(box->isChecked(), before);
+    }
+    test::mouseClick(w->findChild<QLabel*>("lblOperator(16)"), false);
+    EXPECT_TRUE(w->optInteger[1]->isChecked());
+    EXPECT_FALSE(w->optInteger[0]->isChecked());
+    test::mouseClick(w->findChild<QLabel*>("lblOperator(15)"), false);
+    EXPECT_TRUE(w->optDecimal[1]->isChecked());
+    w->close();
+}
+
+// Language support on: each double-click opens the caption editor on the caption and stores the answer under
+// the control's key.
+TEST_F(SpeedFeedsTest, DoubleClicksEditCaptionsUnderTheControlsKeys) {
+    programState().useLanguageSupport = 1;
+    machine(1, "True", "Lathe");
+    QPointer<frmSpeedFeeds> w = open();
+    ASSERT_TRUE(w->cmdLanguageSelect->isVisibleTo(w));
+    test::ModalDriver driver;
+    const auto answer = [&](const QString& shown, const QString& typed) {
+        driver.then([=](QWidget* dialog) {
+            auto* editor = qobject_cast<frmLanguage*>(dialog);
+            ASSERT_NE(editor, nullptr) << qPrintable(dialog->objectName());
+            EXPECT_EQ(editor->Text1->text(), shown);
+            EXPECT_FALSE(w->isVisible()) << "the floating window steps aside for the editor";
+            editor->Text1->setText(typed);
+            editor->Command1[0]->click();
+        });
+    };
+    const auto stored = [](const char* key) { return GetLanguageX("Language-frmSpeedFeeds", key, "(missing)"); };
+
+    struct Case {
+        const char* control;
+        const char* shown;
+        const char* key;
+    } const cases[] = {
+        {"frame1(3)", "Transformation Settings", "frame1-3"},
+        {"Frame2(1)", "Output Speed Format", "Frame2-1"},
+        {"Label2(7)", "Number Of Trailing Zeroes", "Label2-7"},
+        {"lblOperator(11)", "Amount", "lblOperator-11"},
+        {"lblOperator(14)", "Unload After Calculation ?", "lblOperator-14"},
+        {"lblOperator(18)", "Integer Output", "lblOperator-18"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        auto* control = w->findChild<QWidget*>(c.control);
+        ASSERT_NE(control, nullptr);
+        answer(c.shown, QStringLiteral("new ") + c.key);
+        doubleClick(control);
+        EXPECT_TRUE(driver.allStepsDone());
+        EXPECT_EQ(stored(c.key), QStringLiteral("new ") + c.key);
+        EXPECT_TRUE(w->isVisible());
+    }
+    EXPECT_FALSE(w->chkUnload->isChecked()) << "the double-click on a box's caption leaves the box as it was";
+
+    // The third tab's caption is keyed by the third item of the tab control's Tag; with no stored caption the
+    // tab shows that key.
+    QTabBar* bar = w->SSTab1->tabBar();
+    EXPECT_EQ(w->SSTab1->tabText(1), QStringLiteral("Speeds"));
+    answer("X-Axis", "Alle Achsen");
+    doubleClick(bar, bar->tabRect(2).center());
+    EXPECT_EQ(w->SSTab1->tabText(2), QStringLiteral("Alle Achsen"));
+    EXPECT_EQ(stored("X-Axis"), QStringLiteral("Alle Achsen"));
+
+    answer("Axis Code Transformation", "Achsen");
+    doubleClick(w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Achsen"));
+    answer("Achsen", "Axes");
+    w->cmdLanguageSelect->click();
+    EXPECT_EQ(stored("frmSpeedFeeds"), QStringLiteral("Axes"));
+    EXPECT_TRUE(driver.allStepsDone());
+
+    // The next load shows the stored captions.
+    w->close();
+    w = open();
+    EXPECT_EQ(w->findChild<QLabel*>("Label2(7)")->text(), QStringLiteral("new Label2-7"));
+    EXPECT_EQ(w->findChild<QLabel*>("Label2(8)")->text(), QStringLiteral("Number Of Leading Zeroes"));
+    EXPECT_EQ(w->SSTab1->tabText(2), QStringLiteral("Alle Achsen"));
+    w->close();
 }
 
 TEST_F(SpeedFeedsTest, HiddenWhileTheMainWindowIsMinimised) {

@@ -1,0 +1,209 @@
+// The axis transformation at size, through the real run on the real editing control (read line by line, the
+// result written to a temporary file and pasted back as one step):
+// - Feeds "*" 1.1 with integer output on a 10 MB program, beside awk doing the same sum on the same file:
+//   awk '{if (match($0, /F[-+0-9.]+/)) $0 = substr($0, 1, RSTART) sprintf("%d", substr($0, RSTART+1,
+//   RLENGTH-1)*1.1+0.5) substr($0, RSTART+RLENGTH); print}'
+//   The run's result is checked line for line against awk's: they differ only in the CR LF line ends and in the
+//   space a longer number at the end of a line gains, so both are taken off before comparing.
+// - All-Axes: X, Y and Z "Inch>MM" with decimal output (2 leading, 3 trailing digits) on the same program.
+// Run e.g. build/bin/axis_transform_bench --benchmark_filter=Feeds
+#include "foundation/ProgramState.h"
+#include "nctools/AxisRun.h"
+#include "nctools/ToolRun.h"
+#include "platform/EditControl.h"
+#include "platform/EventYield.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+QTemporaryDir& scratch() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// About 10 MB of a milling program ending in LF: moves with X, Y and Z, a feed on most of them, now and then a
+// tool change with a comment, a spindle speed and rapid moves without a feed.
+const QString& programFile() {
+    static const QString path = [] {
+        const QString p = scratch().filePath(QStringLiteral("big.nc"));
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+        QByteArray bytes;
+        char line[96];
+        for (int n = 1; bytes.size() < 10 * 1024 * 1024; ++n) {
+            int len = 0;
+            if (n % 500 == 1)
+                len = std::snprintf(line, sizeof line, "N%d T%d M06 (TOOL %d DIA %d.5)\nN%d S%d M03\n", n, n % 20,
+                                    n % 20, n % 12, n, 800 + n % 4000);
+            else if (n % 7 == 0)
+                len = std::snprintf(line, sizeof line, "N%d G00 X%d.%d Y-%d.%02d Z5.\n", n, n % 997, n % 10, n % 463,
+                                    n % 100);
+            else
+                len = std::snprintf(line, sizeof line, "N%d G01 X%d.%03d Y-%d.%02d Z-%d.%d F%d%s\n", n, n % 997,
+                                    n % 1000, n % 463, n % 100, n % 9, n % 10, 40 + n % 2500, n % 3 == 0 ? ".5" : "");
+            bytes.append(line, len);
+        }
+        f.write(bytes);
+        return p;
+    }();
+    return path;
+}
+
+QByteArray programBytes() {
+    QFile f(programFile());
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// The main window as the run needs it, around one real control: the status line lets events through.
+class BenchHost final : public lumvo::nctools::ToolRunHost {
+public:
+    lumvo::platform::EditControl editor;
+    lumvo::platform::EditControl* currentEditor() override { return &editor; }
+    bool editorLocked() const override { return false; }
+    void disableDuringSeq(bool) override { lumvo::platform::yieldEventsNow(); }
+    void hideFindWindow() override {}
+    void setToolCaption(const QString&) override {}
+    void showProgress(double) override {}
+    void statusbar(const QString&) override { lumvo::platform::yieldEvents(); }
+    void setToolRunning(bool running) override { editor.SetToolRunning(running); }
+    bool loadWindowFromFile(bool cancelled, const QString& path, QString* error) override {
+        if (cancelled)
+            return true;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            *error = f.errorString();
+            return false;
+        }
+        editor.ReplaceWholeText(f.readAll());
+        return true;
+    }
+    void markModified() override {}
+};
+
+// The tool window's part of a run: nothing to show offscreen.
+class QuietWindow final : public lumvo::nctools::AxisRunWindow {
+public:
+    void setWindowShown(bool) override {}
+    void setRunning(bool) override {}
+    void showRunProgress(double) override {}
+};
+
+// The run's text as awk would print it: LF line ends, no space after a line's last word.
+QByteArray asAwkPrints(const QByteArray& text) {
+    QByteArray out;
+    out.reserve(text.size());
+    for (QByteArray line : text.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        while (line.endsWith(' '))
+            line.chop(1);
+        out += line;
+        out += '\n';
+    }
+    out.chop(1);
+    return out;
+}
+
+// Runs the transformation state.iterations() times on a fresh copy of the program; the last result is kept.
+void runOnControl(benchmark::State& state, const lumvo::nctools::AxisSettings& settings, QByteArray* result) {
+    BenchHost host;
+    host.editor.widget()->resize(800, 600);
+    host.editor.widget()->show();
+    QuietWindow window;
+    const QByteArray program = programBytes();
+    for (auto _ : state) {
+        state.PauseTiming();
+        host.editor.SetText(program);
+        lumvo::platform::yieldEventsNow();
+        state.ResumeTiming();
+        if (lumvo::nctools::runAxisTransform(host, window, settings) != lumvo::nctools::AxisRunEnd::Replaced)
+            state.SkipWithError("the run did not replace the text");
+    }
+    *result = host.editor.Text();
+    state.counters["lines"] = host.editor.LineCount() - 1;
+    state.SetBytesProcessed(state.iterations() * program.size());
+}
+
+void Feeds_Times_1_1_Integer_EditControl(benchmark::State& state) {
+    lumvo::nctools::AxisSettings feeds;
+    feeds.letters = "F";
+    feeds.op = lumvo::nctools::AxisOperator::Multiply;
+    feeds.amount = QStringLiteral("1.1");
+    feeds.integerOutput = true;
+    QByteArray result;
+    runOnControl(state, feeds, &result);
+
+    const QString awkOut = scratch().filePath(QStringLiteral("awk-check.out"));
+    QProcess awk;
+    awk.setStandardOutputFile(awkOut);
+    awk.start(QStringLiteral("awk"),
+              {QStringLiteral("{if (match($0, /F[-+0-9.]+/)) $0 = substr($0, 1, RSTART) sprintf(\"%d\", "
+                              "substr($0, RSTART+1, RLENGTH-1)*1.1+0.5) substr($0, RSTART+RLENGTH); print}"),
+               programFile()});
+    QFile expected(awkOut);
+    if (!awk.waitForFinished(-1) || awk.exitCode() != 0 || !expected.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("awk failed");
+        return;
+    }
+    if (asAwkPrints(result) != expected.readAll())
+        state.SkipWithError("the result differs from awk's");
+}
+BENCHMARK(Feeds_Times_1_1_Integer_EditControl)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void Feeds_Times_1_1_Integer_Awk(benchmark::State& state) {
+    const QString out = scratch().filePath(QStringLiteral("awk.out"));
+    for (auto _ : state) {
+        QProcess awk;
+        awk.setStandardOutputFile(out);
+        awk.start(QStringLiteral("awk"),
+                  {QStringLiteral("{if (match($0, /F[-+0-9.]+/)) $0 = substr($0, 1, RSTART) sprintf(\"%d\", "
+                                  "substr($0, RSTART+1, RLENGTH-1)*1.1+0.5) substr($0, RSTART+RLENGTH); print}"),
+                   programFile()});
+        if (!awk.waitForFinished(-1) || awk.exitCode() != 0)
+            state.SkipWithError("awk failed");
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(programFile()).size());
+}
+BENCHMARK(Feeds_Times_1_1_Integer_Awk)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void AllAxes_XYZ_InchToMm_Decimal_EditControl(benchmark::State& state) {
+    lumvo::nctools::AxisSettings axes;
+    axes.letters = "XYZ";
+    axes.op = lumvo::nctools::AxisOperator::InchToMm;
+    axes.amount = QStringLiteral("25.4");
+    axes.leading = 2;
+    axes.trailing = 3;
+    QByteArray result;
+    runOnControl(state, axes, &result);
+    // Line 5 of the program is 'N4 G01 X4.004 Y-4.04 Z-4.4 F44': each axis times 25.4, the feed untouched.
+    const QList<QByteArray> lines = result.left(400).split('\n');
+    if (lines.size() < 6 || lines[4] != "N4 G01 X101.702 Y-102.616 Z-111.760 F44\r")
+        state.SkipWithError("wrong result");
+}
+BENCHMARK(AllAxes_XYZ_InchToMm_Decimal_EditControl)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Temporary files and settings in a scratch program folder.
+    qputenv("LUMVO_HOME", scratch().filePath(QStringLiteral("home")).toLocal8Bit());
+    QDir().mkpath(scratch().filePath(QStringLiteral("home")));
+    QApplication app(argc, argv);
+    lumvo::programState().settingsFile = scratch().filePath(QStringLiteral("home/lumvo-settings.ini"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
