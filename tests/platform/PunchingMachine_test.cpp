@@ -182,6 +182,20 @@ TEST(PunchingMachine, AHandlerOfALineEventMayChangeTheSettingsAndWait) {
     EXPECT_TRUE(line.codes.isEmpty());
 }
 
+TEST(PunchingMachine, TheTestsOwnClockHookRunsBesideTheMachine) {
+    // The hook unplugs the port at 30 ms, in the middle of the fourth character (25 to 33.3 ms at 1200 8N1).
+    Line line("1200,N,8,1");
+    line.clock.onAdvance([&](milliseconds) {
+        if (line.elapsed() == 30)
+            line.port.unplug();
+    });
+    PunchingMachine machine(line.port, line.clock, QStringLiteral("1200,N,8,1"), "ABCDEF",
+                            PunchingMachine::Repeat::Once);
+    line.runTo(100);
+    line.clock.onAdvance(nullptr);
+    EXPECT_EQ(line.bytes, "ABC");
+}
+
 TEST(PunchingMachine, EveryErrorRaisesTheLineEventAndSetsItsCode) {
     const struct {
         const char* machine;

@@ -9,10 +9,10 @@ using std::chrono::milliseconds;
 
 PunchingMachine::PunchingMachine(platform::FakeSerialPort& port, VirtualClock& clock, const QString& settings,
                                  const QByteArray& text, Repeat repeat, std::optional<milliseconds> start)
-    : port_(port), clock_(clock), machine_(platform::LineSettings::parse(settings).value()),
+    : port_(&port), clock_(clock), machine_(platform::LineSettings::parse(settings).value()),
       bits_(frameBits(text, machine_)), repeat_(repeat == Repeat::Loop), start_(start.value_or(clock.monotonic())),
       logSeen_(port.log().size()) {
-    startOver(clock_.monotonic(), port_.lineSettings());
+    startOver(clock_.monotonic(), port.lineSettings());
     listener_ = clock_.listen([this](milliseconds) { catchUp(); });
 }
 
@@ -33,11 +33,11 @@ void PunchingMachine::startOver(milliseconds at, const platform::LineSettings& p
 void PunchingMachine::catchUp() {
     // Everything below is read afresh on every round: handing a frame over may run a handler that changes the
     // port's settings or advances the clock (and so comes back in here).
-    while (true) {
+    while (port_) {
         const auto frame = receiveFrame(line_, hunt_, portSettings_, 1000LL * machine_.baud);
 
         // The port's next change that matters to the UART.
-        const auto& log = port_.log();
+        const auto& log = port_->log();
         size_t next = logSeen_;
         std::optional<platform::LineSettings> changed;
         for (; next < log.size(); ++next) {
@@ -63,7 +63,7 @@ void PunchingMachine::catchUp() {
         if (!frame || frame->completeAt > ticksAt(clock_.monotonic()))
             return;
         hunt_ = frame->next;
-        deliver(port_, {frame->received});
+        deliver(*port_, {frame->received});
     }
 }
 

@@ -9,19 +9,18 @@
 // next falling edge at the new settings, and a frame it was in the middle of is lost. Setting the settings
 // the port already has changes nothing (a tty driver leaves the UART alone then). The changes are read from
 // the port's log, which has the time of each, and take effect in time order with the frames; a handler of a
-// line event may change the settings, or sleep, while the machine is handing over.
+// line event may change the settings, or sleep, while the machine is handing over. A port that goes away
+// (its window closed) leaves the machine punching into nothing.
 
-#include "platform/SerialPort.h"
 #include "support/UartLine.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
 #include <chrono>
 #include <optional>
 
-namespace lumvo::platform {
-class FakeSerialPort;
-}
+#include "platform/FakeSerialPort.h"
 
 namespace lumvo::test {
 
@@ -46,7 +45,7 @@ private:
     long long ticksAt(std::chrono::milliseconds at) const;
     void startOver(std::chrono::milliseconds at, const platform::LineSettings& portSettings);
 
-    platform::FakeSerialPort& port_;
+    QPointer<platform::FakeSerialPort> port_;
     VirtualClock& clock_;
     platform::LineSettings machine_;
     std::vector<int> bits_;
