@@ -108,6 +108,17 @@ TEST(PunchingMachine, ALoopPunchesOnWithoutEnd) {
     }
 }
 
+TEST(PunchingMachine, ALoopOfFalseStartsGivesNothing) {
+    // 0xFF at 19200 read at 4800: the start bit is over long before the middle of the port's start bit, and
+    // the line is high there every time.
+    Line line("4800,N,8,1");
+    PunchingMachine machine(line.port, line.clock, QStringLiteral("19200,N,8,1"), "\xFF",
+                            PunchingMachine::Repeat::Loop);
+    line.runTo(1000, 10);
+    EXPECT_TRUE(line.bytes.isEmpty());
+    EXPECT_TRUE(line.codes.isEmpty());
+}
+
 TEST(PunchingMachine, TheUartStartsOverWhereThePortsSettingsChange) {
     // None of these characters has a falling edge but its start bit, so a UART that starts over in the
     // middle of one finds the start of the next. The second character lasts from 8.33 to 16.67 ms.

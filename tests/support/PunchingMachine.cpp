@@ -34,7 +34,8 @@ void PunchingMachine::catchUp() {
     // Everything below is read afresh on every round: handing a frame over may run a handler that changes the
     // port's settings or advances the clock (and so comes back in here).
     while (port_) {
-        const auto frame = receiveFrame(line_, hunt_, portSettings_, 1000LL * machine_.baud);
+        const long long now = ticksAt(clock_.monotonic());
+        const auto frame = receiveFrame(line_, hunt_, portSettings_, 1000LL * machine_.baud, now);
 
         // The port's next change that matters to the UART.
         const auto& log = port_->log();
@@ -60,7 +61,7 @@ void PunchingMachine::catchUp() {
             startOver(log[next].at, *changed);
             continue;
         }
-        if (!frame || frame->completeAt > ticksAt(clock_.monotonic()))
+        if (!frame || frame->completeAt > now)
             return;
         hunt_ = frame->next;
         deliver(*port_, {frame->received});

@@ -12,6 +12,7 @@
 // line event may change the settings, or sleep, while the machine is handing over. A port that goes away
 // (its window closed) leaves the machine punching into nothing.
 
+#include "platform/FakeSerialPort.h"
 #include "support/UartLine.h"
 
 #include <QByteArray>
@@ -19,8 +20,6 @@
 #include <QString>
 #include <chrono>
 #include <optional>
-
-#include "platform/FakeSerialPort.h"
 
 namespace lumvo::test {
 

@@ -80,23 +80,24 @@ std::optional<long long> SentLine::fallingEdge(long long t) const {
     return std::nullopt;
 }
 
-std::optional<ReceivedFrame> receiveFrame(const SentLine& line, const Hunt& hunt, const platform::LineSettings& port,
-                                          long long portBit) {
+std::optional<ReceivedFrame> receiveFrame(const SentLine& line, Hunt& hunt, const platform::LineSettings& port,
+                                          long long portBit, long long until) {
     const long long half = portBit / 2;
     long long edge = 0;
-    Hunt from = hunt;
     while (true) {
-        if (from.lowStarts && line.level(from.from) == 0) {
-            edge = from.from;
+        if (hunt.lowStarts && line.level(hunt.from) == 0) {
+            edge = hunt.from;
         } else {
-            const auto falling = line.fallingEdge(from.from);
+            const auto falling = line.fallingEdge(hunt.from);
             if (!falling)
                 return std::nullopt;
             edge = *falling;
         }
+        if (edge > until)
+            return std::nullopt;
         if (line.level(edge + half) == 0)
             break;
-        from = {edge + half, false}; // high again in the start bit's middle: a glitch, not a start bit
+        hunt = {edge + half, false}; // high again in the start bit's middle: a glitch, not a start bit
     }
     const auto sample = [&](int bit) { return line.level(edge + bit * portBit + half); };
 

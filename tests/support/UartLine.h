@@ -15,6 +15,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -58,10 +59,13 @@ struct ReceivedFrame {
     Hunt next;
 };
 
-// The next frame a port at portSettings, portBitTicks per bit, receives from the line; nullopt when the line
-// stays idle.
-std::optional<ReceivedFrame> receiveFrame(const SentLine& line, const Hunt& hunt,
-                                          const platform::LineSettings& portSettings, long long portBitTicks);
+// The next frame a port at portSettings, portBitTicks per bit, receives from the line, if it starts at or
+// before `until`; nullopt when the line stays idle until then. A falling edge that turns out to be a glitch
+// (the line high again in the middle of the start bit) moves `hunt` on past it, so that no later call looks
+// at it again.
+std::optional<ReceivedFrame> receiveFrame(const SentLine& line, Hunt& hunt, const platform::LineSettings& portSettings,
+                                          long long portBitTicks,
+                                          long long until = std::numeric_limits<long long>::max());
 
 // What a port at portSettings receives from a machine sending bytes at machineSettings, both from time 0.
 QList<UartChar> receiveOverLine(const QByteArray& bytes, const platform::LineSettings& machineSettings,
