@@ -45,6 +45,17 @@ done
 for n in 1 2 4; do ud_set "$ud_ini" Ports "COM$n" "$(readlink "$ud_dir/tty$n")"; done
 for section in Machine1 Machine2; do ud_set "$ud_ini" "$section" CommPort 0; done
 
+# A menu an earlier picture left open would take the keys meant for the main window: Esc closes it (and only
+# it: on the main window itself Esc would ask a send to stop).
+for ud_stray in $(xdotool search --all --onlyvisible --pid "$lumvo" 2>/dev/null); do
+    if [ "$ud_stray" != "$main" ]; then
+        echo "screenshots: a window was left open before the port pictures; Esc closes it" >&2
+        xdotool key Escape
+        sleep 0.3
+        break
+    fi
+done
+
 # From the name box: two Tabs to the tab bar, then the port list and the Detect button.
 xdotool windowfocus --sync "$main" key F6
 ud_props="$(window "^CommPort Properties$")"
