@@ -452,6 +452,29 @@ TEST_F(TermiosPortTest, TheControlRestsWhileThePortIsClosed) {
     EXPECT_TRUE(control.waitForBytes(2));
 }
 
+TEST_F(TermiosPortTest, APunchingControlIsReadRoundAndRoundAtItsPaceUntilItStops) {
+    auto port = makePort();
+    ASSERT_TRUE(port->setOpen(true));
+    ASSERT_TRUE(control.waitFor([&] { return control.portOpen(); }));
+    const QByteArray program = "%\nO1000\nG00X1.Y2.\nM30\n%\n";
+    const auto start = std::chrono::steady_clock::now();
+    control.punch(program, 500us);
+    // Three rounds: 72 characters, the last one 71 paces after the first.
+    const QByteArray rounds = program + program + program;
+    QByteArray got = readUntil(*port, rounds.size());
+    EXPECT_EQ(got.left(rounds.size()), rounds);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 71 * 500us);
+
+    control.stopPunching();
+    const QByteArray all = control.punched();
+    QByteArray roundAfterRound;
+    while (roundAfterRound.size() < all.size())
+        roundAfterRound += program;
+    EXPECT_EQ(all, roundAfterRound.left(all.size()));
+    got += readUntil(*port, all.size() - got.size());
+    EXPECT_EQ(got, all);
+}
+
 TEST_F(TermiosPortTest, AWaitInTheEventLoopWakesForEachChangeOfTheLine) {
     auto port = makePort();
     ASSERT_TRUE(port->setOpen(true));

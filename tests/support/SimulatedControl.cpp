@@ -36,6 +36,11 @@ struct SimulatedControl::State {
     qsizetype stormMark = 0; // received.size() when the storm's XOFF went out
     Time stormXonAt{};
     std::vector<int> bytesAfterXoff;
+    QByteArray punchProgram;
+    std::chrono::microseconds punchEvery{0}; // 0: not punching
+    Time punchStart{};
+    qint64 punchDue = 0; // characters of the punch that have fallen due so far
+    QByteArray punched;
     QByteArray received;
     std::vector<Arrival> arrivals;
     std::vector<Event> events;
@@ -87,6 +92,23 @@ struct SimulatedControl::State {
         return true;
     }
 
+    // Queues the characters of the punch that have fallen due by now; the time to the next one, or -1.
+    int punchOn() {
+        if (punchEvery.count() == 0 || punchProgram.isEmpty())
+            return -1;
+        const auto now = std::chrono::steady_clock::now();
+        const qint64 due = (now - punchStart) / punchEvery + 1;
+        for (; punchDue < due; ++punchDue) {
+            if (!open)
+                continue;
+            const char c = punchProgram[punchDue % punchProgram.size()];
+            outgoing.append(c);
+            punched.append(c);
+        }
+        const auto left = punchStart + punchEvery * due - now;
+        return std::max<int>(1, int(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+    }
+
     void packetStatus(unsigned char status) {
         if (status & TIOCPKT_FLUSHREAD)
             events.push_back(Event::FlushedRead);
@@ -116,12 +138,15 @@ struct SimulatedControl::State {
                 std::lock_guard lock(mutex);
                 if (stopping || hungUp)
                     return;
+                if (const int next = punchOn(); next >= 0)
+                    timeout = next;
                 wantRead = reading;
                 wantWrite = !outgoing.isEmpty() && open && !heldByXoff;
                 closed = !open;
                 if (stormHolding && !endStormHold()) {
                     const auto left = stormXonAt - std::chrono::steady_clock::now();
-                    timeout = std::max<int>(1, int(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+                    const int hold = std::max<int>(1, int(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+                    timeout = timeout < 0 ? hold : std::min(timeout, hold);
                 }
             }
             // While the port is closed the master reports a hang-up at once, for ever: with nothing left to
@@ -365,6 +390,27 @@ void SimulatedControl::xoffStorm(std::chrono::microseconds hold, qint64 everyByt
 std::vector<int> SimulatedControl::bytesAfterEachXoff() const {
     std::lock_guard lock(d_->mutex);
     return d_->bytesAfterXoff;
+}
+
+void SimulatedControl::punch(const QByteArray& program, std::chrono::microseconds perCharacter) {
+    {
+        std::lock_guard lock(d_->mutex);
+        d_->punchProgram = program;
+        d_->punchEvery = std::max(perCharacter, std::chrono::microseconds(1));
+        d_->punchStart = std::chrono::steady_clock::now();
+        d_->punchDue = 0;
+    }
+    d_->wakeUp();
+}
+
+void SimulatedControl::stopPunching() {
+    std::lock_guard lock(d_->mutex);
+    d_->punchEvery = std::chrono::microseconds(0);
+}
+
+QByteArray SimulatedControl::punched() const {
+    std::lock_guard lock(d_->mutex);
+    return d_->punched;
 }
 
 void SimulatedControl::setReading(bool reading) {

@@ -8,7 +8,8 @@
 //   stay in received());
 // - answers on cue: bytes now, XON/XOFF or any reply after N bytes or after a pattern, a burst to be
 //   received, or nothing at all (the default); it can stop reading (a busy machine) and hang up;
-// - can hold the program off with XOFF after every block (an XOFF storm) and count what still came.
+// - can hold the program off with XOFF after every block (an XOFF storm) and count what still came;
+// - can punch a program round and round at a pace of its own until told to stop.
 //
 // Map a port name to devicePath() through the port map, open it, then wait for what the control should see
 // with the wait functions (they poll with a generous upper bound, never a fixed sleep).
@@ -84,6 +85,12 @@ public:
     // With everyBytes above 0 the XOFF comes instead once that many bytes have arrived since the last XON.
     void xoffStorm(std::chrono::microseconds hold, qint64 everyBytes = 0);
     std::vector<int> bytesAfterEachXoff() const;
+    // Punches the program round and round, a character every perCharacter from now on, until stopPunching().
+    // Characters that fall due while the port is closed are lost, as on a real line; those that fall due while
+    // the control is held by XOFF wait for the XON.
+    void punch(const QByteArray& program, std::chrono::microseconds perCharacter);
+    void stopPunching();
+    QByteArray punched() const;    // every character punched while the port was open, in order
     void setReading(bool reading); // false: a busy control takes nothing off the line
     void hangUp();                 // the control goes away: the port sees the line lost
     void clear();                  // forgets what was received and seen

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace lumvo::test {
 
@@ -24,6 +26,10 @@ public:
 
     // Called after every change of time (a fake port drains its output here).
     void onAdvance(std::function<void(Ms)> hook);
+    // More parties that follow the time (a simulated machine on the line), called after the hook in the order
+    // they came, so that they leave the hook to the test. The number takes one away again.
+    int listen(std::function<void(Ms)> listener);
+    void stopListening(int id);
 
 private:
     std::atomic<long long> now_{1'000'000};
@@ -31,6 +37,8 @@ private:
     long long wallAt_ = 1'000'000;
     mutable std::mutex mutex_;
     std::function<void(Ms)> hook_;
+    std::vector<std::pair<int, std::function<void(Ms)>>> listeners_;
+    int nextListener_ = 1;
 };
 
 } // namespace lumvo::test
