@@ -34,11 +34,15 @@ private:
 
 } // namespace
 
+void clickWorksBox(QLabel* label, QAbstractButton* box) {
+    label->installEventFilter(new BoxLabelClick(label, box));
+}
+
 QLabel* boxLabel(const QString& name, const QString& caption, QAbstractButton* box, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(name);
     label->setBuddy(box); // its "&" letter reaches the box
-    label->installEventFilter(new BoxLabelClick(label, box));
+    clickWorksBox(label, box);
     editCaptionOn(label, CaptionTrigger::DoubleClick);
     return label;
 }

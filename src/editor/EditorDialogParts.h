@@ -13,6 +13,10 @@ class QWidget;
 
 namespace lumvo::editor {
 
+// Makes a left click on label toggle a check box or select an option button, as a click on the box's own caption
+// does.
+void clickWorksBox(QLabel* label, QAbstractButton* box);
+
 // A label named `name` whose click toggles a check box or selects an option button.
 QLabel* boxLabel(const QString& name, const QString& caption, QAbstractButton* box, QWidget* parent);
 

@@ -1,5 +1,7 @@
 #include "nctools/frmSpeedFeeds.h"
 
+#include "editor/EditorDialogParts.h"
+
 #include "foundation/DialogKeys.h"
 #include "foundation/DialogParts.h"
 #include "foundation/ProgramState.h"
@@ -43,28 +45,10 @@ const QSize windowTwips(5835, 6300);
 const char* const operatorTexts[] = {"+", "-", "*", "/", "Mirror Axis", "Inch>MM", "MM>Inch", "+%", "-%"};
 
 // The caption beside a check box or option button; a click on it toggles the box or chooses the option.
-class OptionLabelClick final : public QObject {
-public:
-    OptionLabelClick(QLabel* label, QAbstractButton* box) : QObject(label), box_(box) {}
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::MouseButtonRelease ||
-            static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton || !box_->isEnabled())
-            return false;
-        if (auto* check = qobject_cast<QCheckBox*>(box_))
-            toggleCheckBox(check);
-        else
-            box_->setChecked(true);
-        return true;
-    }
-
-private:
-    QAbstractButton* box_;
-};
-
 QLabel* optionLabel(const QString& name, const QString& caption, QAbstractButton* box) {
     QLabel* label = dialog::label(name, caption);
     label->setBuddy(box);
-    label->installEventFilter(new OptionLabelClick(label, box));
+    editor::clickWorksBox(label, box);
     return label;
 }
 
