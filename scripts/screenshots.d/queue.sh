@@ -1,31 +1,7 @@
 # The send queue window of the first machine with four programs, and the same window in the middle of a drag
 # of the first entry down to the third, the landing marker at the left of the list.
 queue_ini="$LUMVO_HOME/lumvo-settings.ini"
-queue_set() { # section key value: sets one key in place
-    python3 - "$queue_ini" "$1" "$2" "$3" <<'PY'
-import sys
-path, section, key, value = sys.argv[1:]
-lines = open(path, encoding="utf-8").read().split("\n")
-out, inside, done = [], False, False
-for line in lines:
-    if line.startswith("["):
-        if inside and not done:
-            out.append(f"{key}={value}")
-            done = True
-        inside = line.strip().lower() == f"[{section.lower()}]"
-    elif inside and not done and line.split("=", 1)[0].strip().lower() == key.lower():
-        out.append(f"{key}={value}")
-        done = True
-        continue
-    out.append(line)
-if not done:
-    if not inside:
-        out.append(f"[{section}]")
-    out.append(f"{key}={value}")
-open(path + ".new", "w", encoding="utf-8").write("\n".join(out))
-PY
-    mv "$queue_ini.new" "$queue_ini"
-}
+queue_set() { ini_set "$queue_ini" "$@"; } # section key value
 queue_dir="$(mktemp -d)"
 queue_n=0
 for name in O1000 O2000 O3000 O4000; do

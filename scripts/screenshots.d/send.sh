@@ -1,31 +1,7 @@
 # The send status window in its layouts: a send from disk to the simulated machine on COM1, held at
 # ">> Get CNC Ready Then Click" (the machine must be made ready), then cancelled with Esc.
 send_ini="$LUMVO_HOME/lumvo-settings.ini"
-send_set() { # section key value: sets one key in place, as the program's own INI engine would
-    python3 - "$send_ini" "$1" "$2" "$3" <<'PY'
-import sys
-path, section, key, value = sys.argv[1:]
-lines = open(path, encoding="utf-8").read().split("\n")
-out, inside, done = [], False, False
-for line in lines:
-    if line.startswith("["):
-        if inside and not done:
-            out.append(f"{key}={value}")
-            done = True
-        inside = line.strip().lower() == f"[{section.lower()}]"
-    elif inside and not done and line.split("=", 1)[0].strip().lower() == key.lower():
-        out.append(f"{key}={value}")
-        done = True
-        continue
-    out.append(line)
-if not done:
-    if not inside:
-        out.append(f"[{section}]")
-    out.append(f"{key}={value}")
-open(path + ".new", "w", encoding="utf-8").write("\n".join(out))
-PY
-    mv "$send_ini.new" "$send_ini"
-}
+send_set() { ini_set "$send_ini" "$@"; } # section key value
 send_machine="$(mktemp -d)"
 build/bin/lumvo-simulated-machine "$send_machine/link" "$send_machine/received.nc" >/dev/null &
 send_pid=$!

@@ -9,31 +9,6 @@
 ud_ini="$LUMVO_HOME/lumvo-settings.ini"
 ud_dir="$(mktemp -d)"
 cp "$ud_ini" "$ud_dir/settings-before.ini"
-ud_set() { # file section key value: sets one key in place, as the program's own INI engine would
-    python3 - "$@" <<'PY'
-import sys
-path, section, key, value = sys.argv[1:]
-lines = open(path, encoding="utf-8").read().split("\n")
-out, inside, done = [], False, False
-for line in lines:
-    if line.startswith("["):
-        if inside and not done:
-            out.append(f"{key}={value}")
-            done = True
-        inside = line.strip().lower() == f"[{section.lower()}]"
-    elif inside and not done and line.split("=", 1)[0].strip().lower() == key.lower():
-        out.append(f"{key}={value}")
-        done = True
-        continue
-    out.append(line)
-if not done:
-    if not inside:
-        out.append(f"[{section}]")
-    out.append(f"{key}={value}")
-open(path + ".new", "w", encoding="utf-8").write("\n".join(out))
-PY
-    mv "$1.new" "$1"
-}
 ud_pids=()
 for n in 1 2 4 usb; do
     build/bin/lumvo-simulated-machine "$ud_dir/tty$n" "$ud_dir/received-$n" >/dev/null &
@@ -42,8 +17,8 @@ done
 for n in 1 2 4 usb; do
     for _ in $(seq 100); do [ -e "$ud_dir/tty$n" ] && break; sleep 0.05; done
 done
-for n in 1 2 4; do ud_set "$ud_ini" Ports "COM$n" "$(readlink "$ud_dir/tty$n")"; done
-for section in Machine1 Machine2; do ud_set "$ud_ini" "$section" CommPort 0; done
+for n in 1 2 4; do ini_set "$ud_ini" Ports "COM$n" "$(readlink "$ud_dir/tty$n")"; done
+for section in Machine1 Machine2; do ini_set "$ud_ini" "$section" CommPort 0; done
 
 # A menu an earlier picture left open would take the keys meant for the main window: Esc closes it (and only
 # it: on the main window itself Esc would ask a send to stop).
@@ -76,9 +51,9 @@ ud_usb() {
     touch "$node"
     cp -r "$LUMVO_HOME" "$home"
     cp -r "$LUMVO_SYSTEM_DIR" "$system"
-    ud_set "$home/lumvo-settings.ini" Ports COM1 "$node"
-    ud_set "$home/lumvo-settings.ini" Settings XModemWarn 1
-    for section in Machine1 Machine2; do ud_set "$home/lumvo-settings.ini" "$section" CommPort 0; done
+    ini_set "$home/lumvo-settings.ini" Ports COM1 "$node"
+    ini_set "$home/lumvo-settings.ini" Settings XModemWarn 1
+    for section in Machine1 Machine2; do ini_set "$home/lumvo-settings.ini" "$section" CommPort 0; done
     # shellcheck disable=SC2016 # the inner shell expands its own arguments
     LUMVO_HOME="$home" LUMVO_SYSTEM_DIR="$system" XDG_DATA_HOME="$ud_dir/usb/xdg" unshare -m sh -c \
         'mount --bind "$1" /sys && mount --bind "$2" "$3" && exec build/bin/lumvo' \
