@@ -38,6 +38,7 @@ if send_dialog="$(window "^Send After Toolbreak To")"; then
     sleep 0.3
 fi
 
-xdotool windowfocus --sync "$main" key alt+f c
+# Two File items take "c": the letter only marks "Close File", Return chooses it.
+xdotool windowfocus --sync "$main" key alt+f c Return
 sleep 0.3
 rm -rf "$split_dir"
