@@ -26,13 +26,8 @@ void ToolRunHost::markModifiedOf(platform::EditControl& editor) {
 bool ToolRunHost::loadEditorFromFile(platform::EditControl& editor, const QString& path, QString* error) {
     if (currentEditor() == &editor)
         return loadWindowFromFile(false, path, error);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
+    if (!editor.ReplaceWholeTextFromFile(path, error))
         return false;
-    }
-    editor.ReplaceWholeText(file.readAll());
     editor.SetFirstVisibleLine(1);
     editor.SetFirstVisiblePos(0);
     markModifiedOf(editor);
