@@ -144,7 +144,7 @@ ToolRunResult transformWindow(ToolRunHost& host, const ToolRunStyle& style, cons
             written = false;
             why = out.errorString();
         }
-        piece.clear();
+        piece.resize(0); // keeps the room for the next piece
     };
 
     ToolRun run(host, *editor, style);
