@@ -76,15 +76,7 @@ public:
     void statusbar(const QString&) override { lumvo::platform::yieldEvents(); }
     void setToolRunning(bool running) override { editor.SetToolRunning(running); }
     bool loadWindowFromFile(bool cancelled, const QString& path, QString* error) override {
-        if (cancelled)
-            return true;
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) {
-            *error = f.errorString();
-            return false;
-        }
-        editor.ReplaceWholeText(f.readAll());
-        return true;
+        return cancelled || editor.ReplaceWholeTextFromFile(path, error);
     }
     void markModified() override {}
 };

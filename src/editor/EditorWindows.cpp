@@ -680,14 +680,8 @@ bool EditorWindows::loadWindowFromFile(bool cancelled, const QString& path, QStr
     platform::EditControl* editor = currentControl();
     if (!editor)
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
+    if (!editor->ReplaceWholeTextFromFile(path, error))
         return false;
-    }
-    const QByteArray bytes = file.readAll();
-    editor->ReplaceWholeText(bytes);
     editor->SetFirstVisibleLine(1);
     editor->SetFirstVisiblePos(0);
     markModified();

@@ -3,6 +3,7 @@
 #include "foundation/NumberText.h"
 #include "foundation/modText.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace lumvo::nctools {
@@ -49,6 +50,45 @@ bool startsWord(char c) {
 // A line holding this is a marker line: resequencing leaves it without a number.
 const QByteArray marker(13, '@');
 
+bool holdsMarker(const QByteArray& line) {
+    // Most lines hold no "@" at all: one byte search settles them.
+    return line.size() >= marker.size() && line.contains('@') && line.contains(marker);
+}
+
+// The block number for count written at the end of out: start + increment x count, zero-padded when asked.
+void appendBlockNumber(QByteArray& out, const SequenceOptions& options, qint64 blockCount) {
+    const double value = options.start + options.increment * double(blockCount);
+    // Whole numbers, by far the usual case, are written directly: this runs once per line of the program.
+    if (value == std::floor(value) && std::fabs(value) < 1e15) {
+        char digits[24];
+        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, static_cast<qint64>(std::fabs(value)));
+        const qsizetype length = end - digits;
+        if (value < 0)
+            out += '-';
+        if (options.zeroes >= 1 && options.zeroes <= 5 && length < options.zeroes + 1)
+            out.append(options.zeroes + 1 - length, '0');
+        out.append(digits, length);
+        return;
+    }
+    if (options.zeroes >= 1 && options.zeroes <= 5)
+        out += formatNumber(value, QString(options.zeroes + 1, QLatin1Char('0'))).toLatin1();
+    else
+        out += plainNumber(value).toLatin1();
+}
+
+// prefix, the next block number, the separator and the rest of the line, built in one piece.
+QByteArray numberedLine(QByteArrayView prefix, const SequenceOptions& options, SequenceState& state,
+                        QByteArrayView rest) {
+    QByteArray out;
+    out.reserve(prefix.size() + 24 + 1 + rest.size());
+    out.append(prefix);
+    appendBlockNumber(out, options, state.blockCount++);
+    if (state.spaceSeparator)
+        out += ' ';
+    out.append(rest);
+    return out;
+}
+
 std::optional<QByteArray> sequenceLine(LineMode mode, const SequenceOptions& options, SequenceState& state,
                                        const QByteArray& line) {
     const bool resequence = mode == LineMode::Resequence;
@@ -64,26 +104,25 @@ std::optional<QByteArray> sequenceLine(LineMode mode, const SequenceOptions& opt
             return std::nullopt;
         ignored = options.blankLines == 1;
     }
-    const bool markerLine = !ignored && line.contains(marker);
+    const bool markerLine = !ignored && holdsMarker(line);
     const bool bareNumbers = resequence && !options.useN && first == 'N' && !ignored;
     if (mode == LineMode::Desequence)
         ignored = false; // the ignore characters apply to resequencing only
     if (restartLine || ignored)
         return line;
 
-    const QByteArray separator = state.spaceSeparator ? QByteArray(" ") : QByteArray();
     if (first == 'N' && !bareNumbers) {
         if (line.size() > 1 && !isNumberChar(line[1]))
             return line;
         const qsizetype k = numberRun(line, 1);
-        const QByteArray rest = line.mid(1 + k);
+        const QByteArrayView rest = QByteArrayView(line).sliced(1 + k);
         if (!resequence)
-            return rest;
+            return rest.toByteArray();
         if (markerLine)
             return line;
         if (options.blankLines == 2 && rest.isEmpty())
             return std::nullopt;
-        return "N" + blockNumber(options, state.blockCount++) + separator + rest;
+        return numberedLine("N", options, state, rest);
     }
 
     if (!resequence) {
@@ -93,7 +132,7 @@ std::optional<QByteArray> sequenceLine(LineMode mode, const SequenceOptions& opt
     if (options.useN) {
         if (markerLine)
             return line;
-        return "N" + blockNumber(options, state.blockCount++) + separator + line;
+        return numberedLine("N", options, state, line);
     }
     // Bare numbers: a leading N word or bare number goes, the new number comes in front.
     QByteArray text = line;
@@ -104,7 +143,7 @@ std::optional<QByteArray> sequenceLine(LineMode mode, const SequenceOptions& opt
     if (markerLine)
         return text;
     const qsizetype m = numberRun(text, 0);
-    return blockNumber(options, state.blockCount++) + separator + text.mid(m);
+    return numberedLine({}, options, state, QByteArrayView(text).sliced(m));
 }
 
 QByteArray insertSpaces(const QByteArray& line) {
@@ -155,17 +194,9 @@ QString progressCaption(LineMode mode) {
 }
 
 QByteArray blockNumber(const SequenceOptions& options, qint64 blockCount) {
-    const double value = options.start + options.increment * double(blockCount);
-    // Whole numbers, by far the usual case, are written directly: this runs once per line of the program.
-    if (value == std::floor(value) && std::fabs(value) < 1e15) {
-        QByteArray digits = QByteArray::number(static_cast<qint64>(std::fabs(value)));
-        if (options.zeroes >= 1 && options.zeroes <= 5 && digits.size() < options.zeroes + 1)
-            digits.prepend(QByteArray(options.zeroes + 1 - digits.size(), '0'));
-        return value < 0 ? "-" + digits : digits;
-    }
-    if (options.zeroes >= 1 && options.zeroes <= 5)
-        return formatNumber(value, QString(options.zeroes + 1, QLatin1Char('0'))).toLatin1();
-    return plainNumber(value).toLatin1();
+    QByteArray out;
+    appendBlockNumber(out, options, blockCount);
+    return out;
 }
 
 std::optional<QByteArray> transformLine(LineMode mode, const SequenceOptions& options, SequenceState& state,

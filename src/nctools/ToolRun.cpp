@@ -26,13 +26,8 @@ void ToolRunHost::markModifiedOf(platform::EditControl& editor) {
 bool ToolRunHost::loadEditorFromFile(platform::EditControl& editor, const QString& path, QString* error) {
     if (currentEditor() == &editor)
         return loadWindowFromFile(false, path, error);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
+    if (!editor.ReplaceWholeTextFromFile(path, error))
         return false;
-    }
-    editor.ReplaceWholeText(file.readAll());
     editor.SetFirstVisibleLine(1);
     editor.SetFirstVisiblePos(0);
     markModifiedOf(editor);
@@ -140,6 +135,18 @@ ToolRunResult transformWindow(ToolRunHost& host, const ToolRunStyle& style, cons
     bool written = !temp.isEmpty() && out.open(QIODevice::WriteOnly | QIODevice::Truncate);
     QString why = temp.isEmpty() ? QStringLiteral("no temporary file could be made") : out.errorString();
 
+    // The lines are gathered into pieces of about this size and written a piece at a time.
+    constexpr qsizetype pieceSize = 256 * 1024;
+    QByteArray piece;
+    piece.reserve(pieceSize + 1024);
+    const auto writePiece = [&] {
+        if (written && !piece.isEmpty() && out.write(piece) != piece.size()) {
+            written = false;
+            why = out.errorString();
+        }
+        piece.resize(0); // keeps the room for the next piece
+    };
+
     ToolRun run(host, *editor, style);
     const int lines = run.lineCount();
     for (int i = 1; i <= lines; ++i) {
@@ -150,12 +157,13 @@ ToolRunResult transformWindow(ToolRunHost& host, const ToolRunStyle& style, cons
             break;
         const std::optional<QByteArray> next = rule(line);
         if (next && written) {
-            if (out.write(*next) != next->size() || out.write("\r\n", 2) != 2) {
-                written = false;
-                why = out.errorString();
-            }
+            piece.append(*next);
+            piece.append("\r\n", 2);
+            if (piece.size() >= pieceSize)
+                writePiece();
         }
     }
+    writePiece();
     if (out.isOpen()) {
         if (written && !out.flush()) {
             written = false;

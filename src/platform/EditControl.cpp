@@ -202,6 +202,20 @@ void EditControl::ReplaceWholeText(const QByteArray& text) {
     search_.reset();
 }
 
+bool EditControl::ReplaceWholeTextFromFile(const QString& path, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    // The file mapped saves a copy of a large text in fresh memory; a file that cannot be mapped is read.
+    const qint64 size = file.size();
+    const uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
+    ReplaceWholeText(mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size) : file.readAll());
+    return true;
+}
+
 // ---- lines ----
 
 int EditControl::LineCount() const {

@@ -49,6 +49,8 @@ public:
     int TextLength() const override;
     // Replaces the whole text as one undoable step, leaving the clipboard alone (tools that rewrite text).
     void ReplaceWholeText(const QByteArray& text);
+    // The same with the text of a file; false, with the reason in error, when the file cannot be opened.
+    bool ReplaceWholeTextFromFile(const QString& path, QString* error = nullptr);
 
     // Lines. An empty last line after a final line end counts.
     int LineCount() const override;

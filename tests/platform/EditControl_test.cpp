@@ -209,6 +209,32 @@ TEST(EditControlText, ToolReplaceIsOneUndoStepAndLeavesTheClipboard) {
     EXPECT_TRUE(edit.CanUndo()); // the edit made before the tool is still there
 }
 
+// A tool's result comes back from its file: every byte of it, an empty file as an empty text, one undo step;
+// a file that cannot be opened leaves the text and says why.
+TEST(EditControlText, ToolReplaceFromFile) {
+    lumvo::test::TempProgramFolder folder;
+    const QByteArray before = "N10 G00\nN20 G01\n";
+    for (const QByteArray& result : {allBytesProgram(), QByteArray()}) {
+        folder.write(QStringLiteral("result.tmp"), result);
+        EditControl edit;
+        edit.SetText(before);
+        QString error;
+        EXPECT_TRUE(edit.ReplaceWholeTextFromFile(folder.file(QStringLiteral("result.tmp")), &error));
+        EXPECT_EQ(edit.Text(), result);
+        EXPECT_TRUE(error.isEmpty());
+        edit.Undo();
+        EXPECT_EQ(edit.Text(), before);
+        EXPECT_FALSE(edit.CanUndo());
+    }
+    EditControl edit;
+    edit.SetText(before);
+    QString error;
+    EXPECT_FALSE(edit.ReplaceWholeTextFromFile(folder.file(QStringLiteral("missing.tmp")), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(edit.Text(), before);
+    EXPECT_FALSE(edit.CanUndo());
+}
+
 TEST(EditControlText, ClipboardCommandsCarryHighBytes) {
     EditControl edit;
     edit.SetText("N10 G01 X\xb5\n");
