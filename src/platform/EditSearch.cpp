@@ -84,8 +84,30 @@ long EditSearch::searchBefore(long from, long anchor) const {
     return searchIn(from, std::min(length(), anchor + static_cast<long>(find_.size()) - 1));
 }
 
+void EditSearch::setHoldSelection(bool on) {
+    if (on == holding_)
+        return;
+    holding_ = on;
+    if (on) {
+        heldChanged_ = false;
+        return;
+    }
+    if (heldChanged_)
+        select(heldAnchor_, heldCaret_);
+}
+
+EditSearch::Range EditSearch::selection() const {
+    if (holding_ && heldChanged_)
+        return {std::min(heldAnchor_, heldCaret_), std::max(heldAnchor_, heldCaret_)};
+    return {send(Sci::SCI_GETSELECTIONSTART), send(Sci::SCI_GETSELECTIONEND)};
+}
+
 void EditSearch::select(long anchor, long caret) {
-    if (scroll_) {
+    if (holding_) {
+        heldAnchor_ = anchor;
+        heldCaret_ = caret;
+        heldChanged_ = true;
+    } else if (scroll_) {
         send(Sci::SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
     } else {
         send(Sci::SCI_SETANCHOR, static_cast<unsigned long>(anchor));
@@ -102,8 +124,7 @@ void EditSearch::selectMatch(long start) {
 int EditSearch::find() {
     if (!canFindNext())
         return 0;
-    const long selStart = send(Sci::SCI_GETSELECTIONSTART);
-    const long selEnd = send(Sci::SCI_GETSELECTIONEND);
+    const auto [selStart, selEnd] = selection();
     long found = -1;
     switch (direction_) {
     case 0:
@@ -137,8 +158,7 @@ int EditSearch::find() {
 }
 
 bool EditSearch::selectionMatches() const {
-    const long start = send(Sci::SCI_GETSELECTIONSTART);
-    const long end = send(Sci::SCI_GETSELECTIONEND);
+    const auto [start, end] = selection();
     return end - start == find_.size() && searchIn(start, end) == start;
 }
 
@@ -147,8 +167,7 @@ int EditSearch::replace() {
         return 0;
     if (!selectionMatches() && !find())
         return 0;
-    const long start = send(Sci::SCI_GETSELECTIONSTART);
-    const long end = send(Sci::SCI_GETSELECTIONEND);
+    const auto [start, end] = selection();
     send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
     control_.SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(replace_.size()), replace_.constData());
     const long after = start + replace_.size();

@@ -38,11 +38,22 @@ public:
     // replacements would otherwise pay for each time in measuring lines.
     void setScrollToMatch(bool on) { scroll_ = on; }
 
+    // On: the selection a search or a replacement makes is kept here instead of being given to the control at
+    // once, and the next search starts from it. Each selection change costs the control its notifications, which
+    // a run of many replacements need not pay between two looks at the window. Off gives the control the last
+    // selection kept, if any was made.
+    void setHoldSelection(bool on);
+
 private:
+    struct Range {
+        long start = 0, end = 0;
+    };
+
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
     long length() const;
     long searchIn(long from, long to) const;         // match start or -1; from > to searches backwards
     long searchBefore(long from, long anchor) const; // a match from `from` that starts before anchor
+    Range selection() const;
     bool selectionMatches() const;
     void selectMatch(long start);
     void select(long anchor, long caret);
@@ -52,6 +63,9 @@ private:
     bool matchCase_ = false;
     bool wholeWords_ = false;
     bool scroll_ = true;
+    bool holding_ = false;
+    bool heldChanged_ = false;
+    long heldAnchor_ = 0, heldCaret_ = 0;
     QByteArray find_;
     QByteArray replace_;
     // A whole-file search remembers where it began and whether it has gone round; it starts afresh when the
