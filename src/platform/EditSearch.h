@@ -8,6 +8,8 @@
 // again: the caret goes after it, or before it when the search goes up.
 #include <QByteArray>
 
+#include <array>
+
 class QsciScintillaBase;
 
 namespace lumvo::platform {
@@ -51,7 +53,11 @@ private:
 
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
     long length() const;
-    long searchIn(long from, long to) const;         // match start or -1; from > to searches backwards
+    long searchIn(long from, long to) const;      // match start or -1; from > to searches backwards
+    long searchTarget(long from, long to) const;  // the control's own search of the range
+    long searchForward(long from, long to) const; // the same result as searchTarget(from, to), sooner
+    long nextCandidate(long from, long to) const; // where a match can begin, or -1
+    void updateCandidates();
     long searchBefore(long from, long anchor) const; // a match from `from` that starts before anchor
     Range selection() const;
     bool selectionMatches() const;
@@ -68,6 +74,10 @@ private:
     long heldAnchor_ = 0, heldCaret_ = 0;
     QByteArray find_;
     QByteArray replace_;
+    // The bytes a match can begin with. The control compares every place through its case folding, which costs
+    // far more than a look at the bytes; it is asked only where a match can begin. Empty when any byte can.
+    std::array<bool, 256> candidates_{};
+    bool anyByteCandidate_ = true;
     // A whole-file search remembers where it began and whether it has gone round; it starts afresh when the
     // options change or the selection is no longer the one it left.
     struct Session {
