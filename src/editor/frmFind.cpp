@@ -273,11 +273,18 @@ void frmFind::replaceAll() {
     editor->widget()->setUpdatesEnabled(false);
     editor->SetSearchScrolls(false);
     editor->BeginUndoAction();
+    editor->SetSearchHoldsSelection(true);
     while (editor && !stopRequested_ && editor->Replace()) {
         ++count;
-        platform::yieldEvents();
+        if (platform::yieldDue()) {
+            editor->SetSearchHoldsSelection(false);
+            platform::yieldEventsNow();
+            if (editor)
+                editor->SetSearchHoldsSelection(true);
+        }
     }
     if (editor) {
+        editor->SetSearchHoldsSelection(false);
         editor->EndUndoAction();
         editor->SetSearchScrolls(true);
         editor->widget()->setUpdatesEnabled(true);

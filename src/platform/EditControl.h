@@ -170,6 +170,9 @@ public:
     void EndUndoAction();
     // Off while a run of replacements works through the text: matches are selected without scrolling.
     void SetSearchScrolls(bool on) { search_.setScrollToMatch(on); }
+    // On while such a run works between two yields: the selection each step makes reaches the control when it
+    // is turned off again, so the window and the events in a yield see where the run stands.
+    void SetSearchHoldsSelection(bool on) { search_.setHoldSelection(on); }
 
 signals:
     // Key codes are virtual-key codes (KeyCodes.h); shift is 1 Shift, 2 Ctrl, 4 Alt, combined.

@@ -8,6 +8,8 @@
 // again: the caret goes after it, or before it when the search goes up.
 #include <QByteArray>
 
+#include <array>
+
 class QsciScintillaBase;
 
 namespace lumvo::platform {
@@ -38,11 +40,26 @@ public:
     // replacements would otherwise pay for each time in measuring lines.
     void setScrollToMatch(bool on) { scroll_ = on; }
 
+    // On: the selection a search or a replacement makes is kept here instead of being given to the control at
+    // once, and the next search starts from it. Each selection change costs the control its notifications, which
+    // a run of many replacements need not pay between two looks at the window. Off gives the control the last
+    // selection kept, if any was made.
+    void setHoldSelection(bool on);
+
 private:
+    struct Range {
+        long start = 0, end = 0;
+    };
+
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
     long length() const;
-    long searchIn(long from, long to) const;         // match start or -1; from > to searches backwards
+    long searchIn(long from, long to) const;      // match start or -1; from > to searches backwards
+    long searchTarget(long from, long to) const;  // the control's own search of the range
+    long searchForward(long from, long to) const; // the same result as searchTarget(from, to), sooner
+    long nextCandidate(long from, long to) const; // where a match can begin, or -1
+    void updateCandidates();
     long searchBefore(long from, long anchor) const; // a match from `from` that starts before anchor
+    Range selection() const;
     bool selectionMatches() const;
     void selectMatch(long start);
     void select(long anchor, long caret);
@@ -52,8 +69,15 @@ private:
     bool matchCase_ = false;
     bool wholeWords_ = false;
     bool scroll_ = true;
+    bool holding_ = false;
+    bool heldChanged_ = false;
+    long heldAnchor_ = 0, heldCaret_ = 0;
     QByteArray find_;
     QByteArray replace_;
+    // The bytes a match can begin with. The control compares every place through its case folding, which costs
+    // far more than a look at the bytes; it is asked only where a match can begin. Empty when any byte can.
+    std::array<bool, 256> candidates_{};
+    bool anyByteCandidate_ = true;
     // A whole-file search remembers where it began and whether it has gone round; it starts afresh when the
     // options change or the selection is no longer the one it left.
     struct Session {

@@ -26,8 +26,12 @@ void yieldEventsNow() {
         QCoreApplication::processEvents(QEventLoop::AllEvents, int(slice.count()));
 }
 
+bool yieldDue() {
+    return clock().monotonic() - lastYield >= slice;
+}
+
 void yieldEvents() {
-    if (clock().monotonic() - lastYield >= slice)
+    if (yieldDue())
         yieldEventsNow();
 }
 

@@ -13,6 +13,7 @@ namespace lumvo::platform {
 
 void yieldEvents();    // processes events when the time slice has run out
 void yieldEventsNow(); // processes pending events at once
+bool yieldDue();       // whether yieldEvents() would process events now
 
 // Sleeps for ms milliseconds on the program's clock while keeping the window alive (events are processed as
 // they come). On the virtual clock it returns at once with the time advanced.

@@ -211,6 +211,42 @@ TEST_F(frmFindTest, EscDuringReplaceAllStopsItAndKeepsWhatWasDone) {
     EXPECT_TRUE(finds.window()); // Esc stopped the run; it did not close the window
 }
 
+TEST_F(frmFindTest, ReplaceAllShowsWhereItStandsAtEachYieldAndGoesOnFromASelectionMadeThere) {
+    const int lines = 300000;
+    QByteArray text;
+    for (int i = 0; i < lines; ++i)
+        text += "F100\n";
+    bench.editor().SetText(text);
+    frmFind& w = open("F100", 1);
+    w.txtReplace->setText("F120");
+    int lastDone = 0;
+    QTimer::singleShot(0, &w, [this, &lastDone] {
+        platform::EditControl& e = bench.editor();
+        e.GetSelection();
+        lastDone = e.StartLine();
+        EXPECT_EQ(e.EndLine(), lastDone);
+        EXPECT_EQ(e.StartPos(), 4);
+        EXPECT_EQ(e.EndPos(), 4);
+        EXPECT_EQ(e.GetLine(lastDone), "F120");
+        EXPECT_EQ(e.GetLine(lastDone + 1), "F100");
+        e.SetSelection(lines - 9, 0, lines - 9, 0); // the operator skips to the last ten lines
+    });
+    w.Command1[2]->click();
+    ASSERT_GT(lastDone, 0);
+    ASSERT_LT(lastDone, lines - 10);
+    platform::EditControl& e = bench.editor();
+    EXPECT_EQ(e.Text().count("F120"), lastDone + 10);
+    EXPECT_EQ(e.GetLine(lastDone + 1), "F100");
+    EXPECT_EQ(e.GetLine(lines - 10), "F100");
+    EXPECT_EQ(e.GetLine(lines - 9), "F120");
+    EXPECT_EQ(bench.prompts.lastText(), QString::number(lastDone + 10) + " occurrences replaced...");
+    e.GetSelection(); // the caret stays after the last replacement
+    EXPECT_EQ(e.StartLine(), lines);
+    EXPECT_EQ(e.EndLine(), lines);
+    EXPECT_EQ(e.StartPos(), 4);
+    EXPECT_EQ(e.EndPos(), 4);
+}
+
 TEST_F(frmFindTest, ReplaceAllStaysOnItsWindowWhenAnotherBecomesCurrent) {
     QByteArray text;
     for (int i = 0; i < 300000; ++i)

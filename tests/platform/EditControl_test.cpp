@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -324,6 +325,62 @@ TEST(EditControlSearch, FindWalksTheTextAsTheDirectionAndOptionsSay) {
             found.emplace_back(edit.StartLine(), edit.StartPos());
         }
         EXPECT_EQ(found, c.matches);
+    }
+}
+
+TEST(EditControlSearch, DownFindsTheSameMatchesAsUpInEveryKindOfText) {
+    // The search down looks at the bytes first and lets the control judge only where a match can begin; the
+    // search up is the control's own. Matches that cannot overlap are the same both ways. A "~" is taken out
+    // before the search, which leaves the document's gap where it stood.
+    const QByteArray accents(3000, '\xE9');
+    const struct {
+        const char* name;
+        QByteArray text;
+        QByteArray find;
+        bool matchCase;
+        bool wholeWords;
+        int matches;
+    } cases[] = {
+        {"any case, false starts", "F200 f100 F1000 xF100 F100", "F100", false, false, 4},
+        {"match case", "F200 f100 F1000 xF100 F100", "F100", true, false, 3},
+        {"whole words", "F200 f100 F1000 xF100 F100", "f100", false, true, 2},
+        {"gap inside a match", "N1 F1~00 F100", "F100", false, false, 2},
+        {"gap before a match", "N1 ~F100 F100", "f100", false, false, 2},
+        {"gap after a match", "N1 F100~ F100", "F100", true, false, 2},
+        {"a match at the very end", "N1 F100 ~F100", "F100", false, false, 2},
+        {"bytes above 127 everywhere", accents + "F100" + accents + "f100~" + accents, "F100", false, false, 2},
+        {"a first byte above 127", "\xC9T \xE9t ~\xC9T E", "\xC9T", true, false, 2},
+        {"a first byte above 127, any case", "\xC9T E ~\xC9T E", "\xC9T", false, false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditControl edit;
+        edit.SetText(c.text);
+        edit.SetSearchMatchCase(true);
+        edit.SetSearchFindString("~");
+        edit.SetSearchReplaceString("");
+        edit.SetSelection(1, 0, 1, 0);
+        edit.Replace();
+        ASSERT_FALSE(edit.Text().contains('~'));
+
+        edit.SetSearchMatchCase(c.matchCase);
+        edit.SetSearchWholeWords(c.wholeWords);
+        edit.SetSearchFindString(QString::fromLatin1(c.find));
+        const auto walk = [&edit](int direction, int line, int pos) {
+            edit.SetSearchDirection(direction);
+            edit.SetSelection(line, pos, line, pos);
+            std::vector<int> found;
+            while (found.size() < 10 && edit.Find()) {
+                edit.GetSelection();
+                found.push_back(edit.StartPos());
+            }
+            return found;
+        };
+        std::vector<int> down = walk(1, 1, 0);
+        const std::vector<int> up = walk(0, 1, edit.TextLength());
+        EXPECT_EQ(int(down.size()), c.matches);
+        std::reverse(down.begin(), down.end());
+        EXPECT_EQ(down, up);
     }
 }
 
