@@ -7,6 +7,7 @@
 //   space a longer number at the end of a line gains, so both are taken off before comparing.
 // - All-Axes: X, Y and Z "Inch>MM" with decimal output (2 leading, 3 trailing digits) on the same program.
 // Run e.g. build/bin/axis_transform_bench --benchmark_filter=Feeds
+#include "ToolRunBench.h"
 #include "foundation/ProgramState.h"
 #include "nctools/AxisRun.h"
 #include "nctools/ToolRun.h"
@@ -24,12 +25,10 @@
 
 #include <cstdio>
 
-namespace {
+using lumvo::bench::BenchHost;
+using lumvo::bench::scratch;
 
-QTemporaryDir& scratch() {
-    static QTemporaryDir dir;
-    return dir;
-}
+namespace {
 
 // About 10 MB of a milling program ending in LF: moves with X, Y and Z, a feed on most of them, now and then a
 // tool change with a comment, a spindle speed and rapid moves without a feed.
@@ -66,31 +65,6 @@ QByteArray programBytes() {
 }
 
 // The main window as the run needs it, around one real control: the status line lets events through.
-class BenchHost final : public lumvo::nctools::ToolRunHost {
-public:
-    lumvo::platform::EditControl editor;
-    lumvo::platform::EditControl* currentEditor() override { return &editor; }
-    bool editorLocked() const override { return false; }
-    void disableDuringSeq(bool) override { lumvo::platform::yieldEventsNow(); }
-    void hideFindWindow() override {}
-    void setToolCaption(const QString&) override {}
-    void showProgress(double) override {}
-    void statusbar(const QString&) override { lumvo::platform::yieldEvents(); }
-    void setToolRunning(bool running) override { editor.SetToolRunning(running); }
-    bool loadWindowFromFile(bool cancelled, const QString& path, QString* error) override {
-        if (cancelled)
-            return true;
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) {
-            *error = f.errorString();
-            return false;
-        }
-        editor.ReplaceWholeText(f.readAll());
-        return true;
-    }
-    void markModified() override {}
-};
-
 // The tool window's part of a run: nothing to show offscreen.
 class QuietWindow final : public lumvo::nctools::AxisRunWindow {
 public:
@@ -196,14 +170,5 @@ BENCHMARK(AllAxes_XYZ_InchToMm_Decimal_EditControl)->Unit(benchmark::kMillisecon
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Temporary files and settings in a scratch program folder.
-    qputenv("LUMVO_HOME", scratch().filePath(QStringLiteral("home")).toLocal8Bit());
-    QDir().mkpath(scratch().filePath(QStringLiteral("home")));
-    QApplication app(argc, argv);
-    lumvo::programState().settingsFile = scratch().filePath(QStringLiteral("home/lumvo-settings.ini"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return lumvo::bench::runToolBenchmarks(argc, argv);
 }

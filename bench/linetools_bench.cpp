@@ -5,6 +5,7 @@
 // - EIA-to-ASCII conversion of 100 MB against tr with the same mapping (every byte to itself less its eighth
 //   bit); peak_MB after a 10 MB and a 100 MB file shows the memory staying flat.
 // Run e.g. build/bin/linetools_bench --benchmark_filter=Eia
+#include "ToolRunBench.h"
 #include "foundation/ProgramState.h"
 #include "machines/EiaCodeTable.h"
 #include "nctools/EiaConversion.h"
@@ -26,12 +27,10 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+using lumvo::bench::BenchHost;
+using lumvo::bench::scratch;
 
-QTemporaryDir& scratch() {
-    static QTemporaryDir dir;
-    return dir;
-}
+namespace {
 
 double statusMegabytes(const char* field) {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -64,23 +63,6 @@ const QString& programFile() {
 }
 
 // The main window as the tools need it, around one real control: the status line lets events through.
-class BenchHost final : public lumvo::nctools::ToolRunHost {
-public:
-    lumvo::platform::EditControl editor;
-    lumvo::platform::EditControl* currentEditor() override { return &editor; }
-    bool editorLocked() const override { return false; }
-    void disableDuringSeq(bool) override { lumvo::platform::yieldEventsNow(); }
-    void hideFindWindow() override {}
-    void setToolCaption(const QString&) override {}
-    void showProgress(double) override {}
-    void statusbar(const QString&) override { lumvo::platform::yieldEvents(); }
-    void setToolRunning(bool running) override { editor.SetToolRunning(running); }
-    bool loadWindowFromFile(bool cancelled, const QString& path, QString* error) override {
-        return cancelled || editor.ReplaceWholeTextFromFile(path, error);
-    }
-    void markModified() override {}
-};
-
 void Resequence_10MB_EditControl(benchmark::State& state) {
     BenchHost host;
     host.editor.widget()->resize(800, 600);
@@ -195,14 +177,5 @@ BENCHMARK(EiaConversion_Tr)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Temporary files and settings in a scratch program folder.
-    qputenv("LUMVO_HOME", scratch().filePath(QStringLiteral("home")).toLocal8Bit());
-    QDir().mkpath(scratch().filePath(QStringLiteral("home")));
-    QApplication app(argc, argv);
-    lumvo::programState().settingsFile = scratch().filePath(QStringLiteral("home/lumvo-settings.ini"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return lumvo::bench::runToolBenchmarks(argc, argv);
 }
