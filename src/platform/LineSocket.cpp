@@ -19,10 +19,10 @@ LineServer::~LineServer() {
         server_->close(); // removes the socket file
 }
 
-bool LineServer::listen(const QString& path, QString* error) {
+bool LineServer::listen(const QString& path, QString* error, const QString& name) {
     delete server_;
     server_ = new QLocalServer(this);
-    if (!listenPrivately(*server_, path, path, error)) {
+    if (!listenPrivately(*server_, path, name.isEmpty() ? path : name, error)) {
         delete server_;
         server_ = nullptr;
         return false;
@@ -71,10 +71,14 @@ void LineServer::serve(QLocalSocket* connection) {
         *handled = true;
         const QByteArray request = buffer->left(end);
         QPointer<QLocalSocket> client(connection);
-        const Reply reply = [client](const QByteArray& line) {
+        const Reply reply = [client](const std::optional<QByteArray>& line) {
             if (!client || client->state() != QLocalSocket::ConnectedState)
                 return; // the client has gone: nobody to tell
-            client->write(line + '\n');
+            if (!line) {
+                client->abort();
+                return;
+            }
+            client->write(*line + '\n');
             client->flush();
             client->disconnectFromServer();
         };

@@ -20,15 +20,17 @@ namespace lumvo::platform {
 class LineServer final : public QObject {
     Q_OBJECT
 public:
-    using Reply = std::function<void(const QByteArray& line)>;
+    // The reply line; nullopt drops the connection without one (a request the handler does not know).
+    using Reply = std::function<void(const std::optional<QByteArray>& line)>;
     using Handler = std::function<void(const QByteArray& request, const Reply& reply)>;
 
     LineServer(int maxLineBytes, int silenceMs, QObject* parent = nullptr);
     ~LineServer() override;
 
     void setHandler(Handler handler) { handler_ = std::move(handler); }
-    // False (and why) when another live program listens there or the socket cannot be made.
-    bool listen(const QString& path, QString* error = nullptr);
+    // False (and why) when another live program listens there or the socket cannot be made. name: what the
+    // messages call the socket (its path when empty).
+    bool listen(const QString& path, QString* error = nullptr, const QString& name = {});
     QString socketPath() const;
 
 private:

@@ -1,10 +1,11 @@
 #include "platform/Presence.h"
 
+#include "platform/LineSocket.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -106,10 +107,7 @@ bool listenPrivately(QLocalServer& server, const QString& path, const QString& n
 
 PresenceServer::PresenceServer(QObject* parent) : QObject(parent) {}
 
-PresenceServer::~PresenceServer() {
-    if (server_)
-        server_->close(); // removes the socket file
-}
+PresenceServer::~PresenceServer() = default;
 
 bool PresenceServer::listen(const QString& title, QString* error) {
     QString why;
@@ -119,64 +117,29 @@ bool PresenceServer::listen(const QString& title, QString* error) {
         return false;
     }
     delete server_;
-    server_ = new QLocalServer(this);
-    if (!listenPrivately(*server_, presenceSocketPath(title), title, error)) {
+    server_ = new LineServer(maxLineBytes, silenceMs, this);
+    server_->setHandler([this](const QByteArray& request, const LineServer::Reply& reply) {
+        const QByteArray line = request.trimmed();
+        if (line == "present") {
+            reply(QByteArray("present"));
+        } else if (line == "close") {
+            reply(QByteArray("closing"));
+            // Closed from the event loop, after the answer has left.
+            QTimer::singleShot(0, this, &PresenceServer::closeRequested);
+        } else {
+            reply(std::nullopt);
+        }
+    });
+    if (!server_->listen(presenceSocketPath(title), error, title)) {
         delete server_;
         server_ = nullptr;
         return false;
     }
-    connect(server_, &QLocalServer::newConnection, this, &PresenceServer::accept);
     return true;
 }
 
 QString PresenceServer::socketPath() const {
-    return server_ ? server_->fullServerName() : QString();
-}
-
-void PresenceServer::accept() {
-    while (QLocalSocket* connection = server_->nextPendingConnection()) {
-        connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
-        if (!peerIsOurUser(connection->socketDescriptor())) {
-            connection->abort();
-            connection->deleteLater();
-            continue;
-        }
-        serve(connection);
-    }
-}
-
-void PresenceServer::serve(QLocalSocket* connection) {
-    auto* silence = new QTimer(connection);
-    silence->setSingleShot(true);
-    connect(silence, &QTimer::timeout, connection, &QLocalSocket::abort);
-    silence->start(silenceMs);
-    auto buffer = std::make_shared<QByteArray>();
-    connect(connection, &QLocalSocket::readyRead, this, [this, connection, buffer, silence] {
-        *buffer += connection->readAll();
-        const int end = buffer->indexOf('\n');
-        if (end < 0) {
-            if (buffer->size() > maxLineBytes)
-                connection->abort();
-            return;
-        }
-        silence->stop();
-        const QByteArray line = buffer->left(end).trimmed();
-        if (end > maxLineBytes) {
-            connection->abort();
-        } else if (line == "present") {
-            connection->write("present\n");
-            connection->flush();
-            connection->disconnectFromServer();
-        } else if (line == "close") {
-            connection->write("closing\n");
-            connection->flush();
-            connection->disconnectFromServer();
-            // Closed from the event loop, after the answer has left.
-            QTimer::singleShot(0, this, &PresenceServer::closeRequested);
-        } else {
-            connection->abort();
-        }
-    });
+    return server_ ? server_->socketPath() : QString();
 }
 
 bool isPresent(const QString& title, int timeoutMs) {

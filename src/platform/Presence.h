@@ -12,9 +12,10 @@
 #include <QString>
 
 class QLocalServer;
-class QLocalSocket;
 
 namespace lumvo::platform {
+
+class LineServer;
 
 // The title the node monitor answers under; the main program asks it by this title at its exit.
 inline QString nodeMonitorTitle() {
@@ -46,10 +47,7 @@ signals:
     void closeRequested();
 
 private:
-    void accept();
-    void serve(QLocalSocket* connection);
-
-    QLocalServer* server_ = nullptr;
+    LineServer* server_ = nullptr;
 };
 
 // What every private socket of ours shares: the peer is a process of our own user (kernel credentials), and
