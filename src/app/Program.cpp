@@ -382,8 +382,8 @@ void Program::endAtOnce() {
 
 void Program::closeWhenNoDialog() {
     // The main window closes from the main loop, never under a dialog that is still running: the dialog is
-    // cancelled first.
-    // Also while the program starts: a box that the command line's work opened must not hold off the end.
+    // cancelled first, also while the program starts (a box that the command line's work opened must not hold
+    // off the end).
     if (QWidget* modal = QApplication::activeModalWidget()) {
         if (auto* dialog = qobject_cast<QDialog*>(modal)) {
             // Cancelled the way Esc does; one that will not be cancelled (it waits for an answer) is closed
@@ -468,8 +468,8 @@ std::optional<int> Program::receiveFromCommandLine(const CommandLine& line) {
     disconnect(watch);
     if (ended) // it did not start (its message said why)
         return options_.unattended ? std::optional<int>(exitStatus()) : std::nullopt;
-    if (!reception_->receiving())
-        return std::nullopt; // another kind of reception (XMODEM) runs in its own window
+    if (!reception_->underWay())
+        return std::nullopt;
     connect(
         reception_.get(), &Reception::finished, this,
         [this](const ReceptionOutcome& outcome) {

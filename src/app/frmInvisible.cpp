@@ -136,8 +136,8 @@ QByteArray frmInvisible::txtReceive_Change(const QByteArray& command) {
             target_.receiveFileToDisk(file);
             if (!receptionReply_.isEmpty()) {
                 reply = receptionReply_; // it ended already
-            } else if (programState().transferMode == 2) {
-                reply.clear(); // answered when it ends
+            } else if (programState().transferMode != -1) {
+                reply.clear(); // answered when it ends (an XMODEM reception runs as mode 1)
             } else {
                 awaitingReception_ = false;
                 reply = refused(QStringLiteral("the reception did not start"));
@@ -184,6 +184,9 @@ QByteArray frmInvisible::replyFor(const ReceptionOutcome& outcome) {
         break;
     case Kind::lineLost:
         reason = QStringLiteral("the line was lost: %1; %2").arg(outcome.reason, kept);
+        break;
+    case Kind::failed:
+        reason = QStringLiteral("the reception failed: ") + outcome.reason;
         break;
     case Kind::notStarted:
         reason = QStringLiteral("the reception did not start: ") + outcome.reason;

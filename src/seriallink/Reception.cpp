@@ -129,6 +129,7 @@ QString ReceptionOutcome::statusText() const {
         return QStringLiteral("Stop Pressed..");
     case Kind::writeFailed:
     case Kind::lineLost:
+    case Kind::failed:
         return QStringLiteral("Receive Failed: ") + reason;
     case Kind::notStarted:
         break;
@@ -175,6 +176,8 @@ void Reception::receiveFileToDisk(bool receiveAll, const QString& targetFile, bo
         if (target.isEmpty())
             return;
         receiveTargetFile_ = target;
+        receivedByteCount_ = 0;
+        xmodemUnderWay_ = true;
         xmodemReceiver_(target);
         return;
     }
@@ -588,7 +591,16 @@ QString Reception::keepReceivedData(const QString& received) {
     return received;
 }
 
-bool Reception::fileXmodemReception(const QString& received, const QString& target) {
+void Reception::xmodemReceptionEnded(ReceptionOutcome::Kind kind, const QString& reason, const QString& keptIn) {
+    if (!xmodemUnderWay_)
+        return;
+    xmodemUnderWay_ = false;
+    if (kind == ReceptionOutcome::Kind::received || kind == ReceptionOutcome::Kind::writeFailed)
+        receivedByteCount_ = QFileInfo(kind == ReceptionOutcome::Kind::received ? receiveTargetFile_ : keptIn).size();
+    finish(kind, reason, keptIn);
+}
+
+bool Reception::fileXmodemReception(const QString& received, const QString& target, QString* whyNot) {
     const ReceiveRules rules = ReceiveRules::current();
     QString why;
     if (!processReceivedFile(received, rules, &why, [](double) { platform::yieldEvents(); }))
@@ -599,6 +611,8 @@ bool Reception::fileXmodemReception(const QString& received, const QString& targ
             Buttons::YesNo, Icon::Exclamation, platform::programTitle());
         if (replace != Answer::Yes) {
             message(QStringLiteral("The Received Data Are Kept In ") + received, Buttons::Ok, Icon::Exclamation);
+            if (whyNot)
+                *whyNot = QStringLiteral("the old file could not be kept in the audit trail");
             return false;
         }
     }
@@ -607,6 +621,8 @@ bool Reception::fileXmodemReception(const QString& received, const QString& targ
         message(why + QStringLiteral(" Can't Swap Temporary File Back To ") + target +
                     QStringLiteral("\nThe Received Data Are Kept In ") + received,
                 Buttons::Ok, Icon::Critical);
+        if (whyNot)
+            *whyNot = why;
         return false;
     }
     QFile::remove(received);

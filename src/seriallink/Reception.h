@@ -66,8 +66,12 @@ public:
 
     // Files a completed XMODEM reception: cleaned by the machine's receive rules, the old target kept in the
     // audit trail, put in place of the target in one step, logged and opened when the machine asks. False when
-    // it could not replace the target: the operator is told that the data stay in `received`.
-    bool fileXmodemReception(const QString& received, const QString& target);
+    // it could not replace the target (why): the operator is told that the data stay in `received`.
+    bool fileXmodemReception(const QString& received, const QString& target, QString* why = nullptr);
+    // The XMODEM window's reception ended (or did not start): its outcome, as a polled reception gives one.
+    void xmodemReceptionEnded(ReceptionOutcome::Kind kind, const QString& reason = {}, const QString& keptIn = {});
+    // A reception of either kind runs.
+    bool underWay() const { return active_ || xmodemUnderWay_; }
 
     qint64 receivedByteCount() const { return receivedByteCount_; }
     QString receiveTargetFile() const { return receiveTargetFile_; }
@@ -117,6 +121,7 @@ private:
     bool echoToScreen_ = true;
     bool binaryTransfer_ = false;
     bool fanucSplitMode_ = false;
+    bool xmodemUnderWay_ = false;
     bool stopped_ = false; // the end was asked for, not reached by the machine's silence
     QString writeFailure_; // why what came could not be written; the reception ends after this tick
     ReceptionOutcome outcome_;
