@@ -266,6 +266,7 @@ Program::Program(Options options)
         terminal_->disableMenus(false);
     };
     remote_ = std::make_unique<frmInvisible>(*remoteTarget_);
+    connect(reception_.get(), &Reception::finished, remote_.get(), &frmInvisible::receptionEnded);
 
     // The transfer log viewer and its repeat of a logged transfer.
     logReplay_ = std::make_unique<TerminalLogReplay>(*terminal_);
@@ -359,19 +360,19 @@ std::optional<int> Program::start(const QString& commandLine) {
         outcome = handleCommandLine(line);
     starting_ = false;
     if (!outcome && closeRequested_)
-        QTimer::singleShot(0, this, &Program::closeWhenNoDialog);
+        QTimer::singleShot(0, this, &Program::requestClose);
     return outcome;
 }
 
 void Program::requestClose() {
     if (programState().transferMode != -1)
         programState().stopRequested = true;
-    // A reception under way is ended and filed: what came is kept.
-    if (!starting_ && reception_ && reception_->receiving())
-        reception_->saveFileAfterReceive();
     closeRequested_ = true;
-    if (!starting_)
-        closeWhenNoDialog();
+    closeWhenNoDialog();
+}
+
+int Program::exitStatus() const {
+    return commandLineReception_ && !commandLineReception_->completed() ? exitTransferFailed : exitOk;
 }
 
 void Program::endAtOnce() {
@@ -381,15 +382,29 @@ void Program::endAtOnce() {
 
 void Program::closeWhenNoDialog() {
     // The main window closes from the main loop, never under a dialog that is still running: the dialog is
-    // cancelled first (one that may not be cancelled keeps waiting for the operator).
+    // cancelled first, also while the program starts (a box that the command line's work opened must not hold
+    // off the end).
     if (QWidget* modal = QApplication::activeModalWidget()) {
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            // Cancelled the way Esc does; one that will not be cancelled (it waits for an answer) is closed
+            // unanswered the next time round.
+            if (modal == refusedDialog_) {
+                dialog->done(QDialog::Rejected);
+            } else {
+                refusedDialog_ = modal;
+                dialog->reject();
+            }
+        } else {
             modal->close();
+        }
         QTimer::singleShot(50, this, &Program::closeWhenNoDialog);
         return;
     }
+    if (starting_)
+        return; // start() asks again once the command line is done
+    // A reception under way is ended and filed: what came is kept.
+    if (reception_ && reception_->receiving())
+        reception_->endOnRequest();
     terminal_->close();
 }
 
@@ -434,10 +449,35 @@ std::optional<int> Program::handleCommandLine(const CommandLine& line) {
         else
             notAvailable(QStringLiteral("Opening A File In An Editor Window"));
     } else if (targets_.receiveFileToDisk) {
-        targets_.receiveFileToDisk(false, line.file);
+        return receiveFromCommandLine(line);
     } else {
         notAvailable(QStringLiteral("Receiving A File"));
     }
+    return std::nullopt;
+}
+
+std::optional<int> Program::receiveFromCommandLine(const CommandLine& line) {
+    // How the reception ends decides the exit status; with nobody at the window the program then ends.
+    std::optional<ReceptionOutcome> ended;
+    QMetaObject::Connection watch =
+        connect(reception_.get(), &Reception::finished, this, [this, &ended](const ReceptionOutcome& outcome) {
+            ended = outcome;
+            commandLineReception_ = outcome;
+        });
+    targets_.receiveFileToDisk(false, line.file);
+    disconnect(watch);
+    if (ended) // it did not start (its message said why)
+        return options_.unattended ? std::optional<int>(exitStatus()) : std::nullopt;
+    if (!reception_->underWay())
+        return std::nullopt;
+    connect(
+        reception_.get(), &Reception::finished, this,
+        [this](const ReceptionOutcome& outcome) {
+            commandLineReception_ = outcome;
+            if (options_.unattended)
+                QTimer::singleShot(0, this, &Program::requestClose);
+        },
+        Qt::SingleShotConnection);
     return std::nullopt;
 }
 

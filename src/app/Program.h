@@ -11,8 +11,11 @@
 #include "platform/SerialPort.h"
 #include "platform/Services.h"
 #include "platform/WidgetPrompts.h"
+#include "seriallink/ReceptionOutcome.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -70,7 +73,7 @@ public:
     ~Program() override;
 
     // Main. nullopt: the program now runs interactively until the main window closes (the event loop ends
-    // with exitOk). A value: the program ends at once with that exit status (a send from the command line or
+    // with exitStatus()). A value: the program ends at once with that exit status (a send from the command line or
     // a command-line error); nothing of the main window's shutdown runs then.
     std::optional<int> start(const QString& commandLine);
 
@@ -81,6 +84,10 @@ public:
     // cancelled, and the main window closes the normal way (asking about unsaved editors) once the start-up
     // has finished.
     void requestClose();
+
+    // The exit status once the main window's shutdown has run: that of a reception the command line started
+    // (exitOk only when it was received whole), else exitOk.
+    int exitStatus() const;
 
     // Ends the program at once, without the main window's shutdown (nothing is written to the settings file
     // after this): the end after a settings restore.
@@ -112,6 +119,9 @@ signals:
 private:
     std::optional<int> handleCommandLine(const CommandLine& line);
     int sendFromCommandLine(const CommandLine& line);
+    // Starts the command line's reception. Unattended, the program ends when it ends (a value here: it did not
+    // start).
+    std::optional<int> receiveFromCommandLine(const CommandLine& line);
     void notAvailable(const QString& what);
     void closeWhenNoDialog();
     platform::Prompts* choosePrompts();
@@ -151,6 +161,8 @@ private:
     std::unique_ptr<MachineDialogCompanions> companions_;
     bool starting_ = false;
     bool closeRequested_ = false;
+    std::optional<ReceptionOutcome> commandLineReception_;
+    QPointer<QWidget> refusedDialog_; // a dialog asked to close on a request to end
 };
 
 } // namespace lumvo

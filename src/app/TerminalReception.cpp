@@ -34,7 +34,7 @@ TerminalReception::TerminalReception(frmTerminal& terminal, Reception& reception
 }
 
 bool TerminalReception::chkCanWIni() {
-    return lumvo::chkCanWIni();
+    return lumvo::chkCanWIni(terminal_.unattended());
 }
 
 void TerminalReception::setReceiveButton(const QString& caption, const QString& toolTip) {

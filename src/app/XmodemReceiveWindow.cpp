@@ -70,6 +70,8 @@ void XmodemReceiveWindow::startXModemReceive(const QString& targetFile) {
         message(QStringLiteral("Can't Open ") + SaxComm1.portName(), int(platform::Icon::Critical));
         ended_ = true;
         xmodemEnabledStatusBackOn();
+        reception_.xmodemReceptionEnded(ReceptionOutcome::Kind::notStarted,
+                                        QStringLiteral("Can't Open ") + SaxComm1.portName());
         return;
     }
     received_ = GetTempName(QStringLiteral("dnc")).trimmed();
@@ -89,6 +91,7 @@ void XmodemReceiveWindow::startXModemReceive(const QString& targetFile) {
         message(error, int(platform::Icon::Critical));
         ended_ = true;
         xmodemEnabledStatusBackOn();
+        reception_.xmodemReceptionEnded(ReceptionOutcome::Kind::notStarted, error);
         return;
     }
     timer_->start();
@@ -161,18 +164,25 @@ void XmodemReceiveWindow::timXModem2_Timer() {
     ended_ = true;
     msg(9)->setText(QString::fromLatin1(end->text));
     inTick_ = true;
-    if (end->save && !save()) {
+    QString whyNotSaved;
+    if (end->save && !save(&whyNotSaved)) {
         // The data came but are not where the operator wanted them: no success is announced.
         msg(9)->setText(QStringLiteral("Receive File Not Saved"));
         end->icon = platform::Icon::Critical;
     }
     endTransfer(msg(9)->text(), int(end->icon));
     inTick_ = false;
+    if (!end->save)
+        reception_.xmodemReceptionEnded(ReceptionOutcome::Kind::failed, QString::fromLatin1(end->text));
+    else if (!whyNotSaved.isEmpty())
+        reception_.xmodemReceptionEnded(ReceptionOutcome::Kind::writeFailed, whyNotSaved, received_);
+    else
+        reception_.xmodemReceptionEnded(ReceptionOutcome::Kind::received);
 }
 
-bool XmodemReceiveWindow::save() {
+bool XmodemReceiveWindow::save(QString* whyNot) {
     // Data that could not replace the target stay where they are, and the exit's clean-up leaves them.
-    if (reception_.fileXmodemReception(received_, target_))
+    if (reception_.fileXmodemReception(received_, target_, whyNot))
         return true;
     forgetTempFile(received_);
     if (programState().receiveTempFile == received_)
@@ -227,6 +237,7 @@ void XmodemReceiveWindow::cmdXModemReceiveCancel_Click() {
     panel_->hide();
     message(msg(9)->text(), int(platform::Icon::Information));
     xmodemEnabledStatusBackOn();
+    reception_.xmodemReceptionEnded(ReceptionOutcome::Kind::stoppedNotSaved);
 }
 
 void XmodemReceiveWindow::xmodemEnabledStatusBackOn() {

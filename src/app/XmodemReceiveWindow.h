@@ -43,7 +43,7 @@ public:
     void cmdXModemReceiveCancel_Click();
 
 private:
-    bool save(); // false when the data could not replace the target
+    bool save(QString* whyNot); // false (and why) when the data could not replace the target
     void endTransfer(const QString& text, int icon);
     void xmodemEnabledStatusBackOn();
     bool waitWhileBusy(bool limited);

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 
 #include <sys/stat.h>
+#include <utility>
 
 namespace lumvo {
 
@@ -61,7 +62,11 @@ bool frmInvisible::load(QString* error) {
     delete server_;
     server_ = new platform::LineServer(maxCommandBytes, silenceMs, this);
     server_->setHandler([this](const QByteArray& request, const platform::LineServer::Reply& reply) {
-        reply(txtReceive_Change(request));
+        const QByteArray line = txtReceive_Change(request);
+        if (line.isEmpty())
+            pendingReply_ = [reply](const QByteArray& later) { reply(later); };
+        else
+            reply(line);
     });
     if (server_->listen(socketPath(), error))
         return true;
@@ -126,9 +131,17 @@ QByteArray frmInvisible::txtReceive_Change(const QByteArray& command) {
         if (kind == Kind::Other) {
             reply = refused(QStringLiteral("not a regular file: ") + file);
         } else {
+            awaitingReception_ = true;
+            receptionReply_.clear();
             target_.receiveFileToDisk(file);
-            if (programState().transferMode != 2)
+            if (!receptionReply_.isEmpty()) {
+                reply = receptionReply_; // it ended already
+            } else if (programState().transferMode != -1) {
+                reply.clear(); // answered when it ends (an XMODEM reception runs as mode 1)
+            } else {
+                awaitingReception_ = false;
                 reply = refused(QStringLiteral("the reception did not start"));
+            }
         }
     } else {
         if (kind != Kind::Regular)
@@ -139,6 +152,48 @@ QByteArray frmInvisible::txtReceive_Change(const QByteArray& command) {
     }
     running_ = false;
     return reply;
+}
+
+void frmInvisible::receptionEnded(const ReceptionOutcome& outcome) {
+    if (!awaitingReception_)
+        return;
+    awaitingReception_ = false;
+    const QByteArray line = replyFor(outcome);
+    if (auto reply = std::exchange(pendingReply_, {}))
+        reply(line);
+    else
+        receptionReply_ = line;
+}
+
+QByteArray frmInvisible::replyFor(const ReceptionOutcome& outcome) {
+    using Kind = ReceptionOutcome::Kind;
+    const QString kept = outcome.keptIn.isEmpty() ? QStringLiteral("nothing was received")
+                                                  : QStringLiteral("what came is kept in ") + outcome.keptIn;
+    QString reason;
+    switch (outcome.kind) {
+    case Kind::received:
+        return "OK";
+    case Kind::stoppedSaved:
+        reason = QStringLiteral("the reception was stopped; what came is in ") + outcome.target;
+        break;
+    case Kind::stoppedNotSaved:
+        reason = QStringLiteral("the reception was stopped; nothing was saved");
+        break;
+    case Kind::writeFailed:
+        reason = QStringLiteral("the received data could not be written: %1; %2").arg(outcome.reason, kept);
+        break;
+    case Kind::lineLost:
+        reason = QStringLiteral("the line was lost: %1; %2").arg(outcome.reason, kept);
+        break;
+    case Kind::failed:
+        reason = QStringLiteral("the reception failed: ") + outcome.reason;
+        break;
+    case Kind::notStarted:
+        reason = QStringLiteral("the reception did not start: ") + outcome.reason;
+        break;
+    }
+    // One reply line.
+    return refused(reason.replace(QLatin1Char('\n'), QLatin1Char(' ')));
 }
 
 int TerminalRemoteTarget::visibleMachineCount() const {

@@ -4,14 +4,17 @@
 // window's title; one command line per connection, one reply line back:
 //   "<command>|<machine>|<file>"  command 1 send the file, 2 receive into it, 3 open it in the editor;
 //                                  machine: the 0-based place in the visible-machine list (1 and 2 only)
-//   "OK"           carried out: after the whole send, once the reception has started, after the open
+//   "OK"           carried out: after the whole send, once the reception has filed the program whole, after
+//                  the open
 //   "BUSY"         the main window is not idle (a transfer or the debug terminal runs): nothing was done
 //   "ERR <reason>" refused, and why (nothing was done, except that a send or a reception has selected its
-//                  machine before its file was found wanting)
+//                  machine before its file was found wanting); or a reception that ended otherwise (stopped,
+//                  not written, line lost, not started), and how
 // Every command is checked before anything happens: a refused command is always answered, never dropped.
 // Paths compare exactly (the file system tells case apart).
 
 #include "editor/WindowSlots.h"
+#include "seriallink/ReceptionOutcome.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -61,13 +64,21 @@ public:
     // made. A stale socket file of a program that ended is replaced.
     bool load(QString* error = nullptr);
 
-    // Carries out one command and gives its reply line.
+    // Carries out one command and gives its reply line; empty when a reception has started, whose reply
+    // follows when it ends (receptionEnded).
     QByteArray txtReceive_Change(const QByteArray& command);
+    // A reception ended: the command that started it gets its reply now.
+    void receptionEnded(const ReceptionOutcome& outcome);
+    // The reply that a reception's command waits for, once it has ended.
+    static QByteArray replyFor(const ReceptionOutcome& outcome);
 
 private:
     RemoteCommandTarget& target_;
     platform::LineServer* server_ = nullptr;
     bool running_ = false;
+    bool awaitingReception_ = false; // a reception command is under way
+    QByteArray receptionReply_;      // its reply, when it ended before txtReceive_Change returned
+    std::function<void(const QByteArray&)> pendingReply_;
 };
 
 // The target made of the main window and its editor windows.

@@ -190,7 +190,7 @@ void frmLogFile::repeatAction() {
             link_.sendCurrentWindow(file);
         else
             link_.sendFileNoWindow(file);
-    } else if (action == QLatin1String("File Received From CNC")) {
+    } else if (action.startsWith(QLatin1String("File Received From CNC"))) { // a stopped one too
         link_.receiveFileToDisk(file);
     } else if (action.contains(QLatin1String("FTP Upload"))) {
         link_.startFtp(QStringLiteral("U"), file);

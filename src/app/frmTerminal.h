@@ -170,6 +170,7 @@ public:
     void setWindowCloser(WindowCloser* closer) { windowCloser_ = closer; }
     // No operator is there to answer (no display): the first run takes the shown machines as they stand.
     void setUnattended(bool unattended) { unattended_ = unattended; }
+    bool unattended() const { return unattended_; }
     // The editor windows' close with their save prompts, all of them; false when the operator cancelled.
     // Until the editor windows plug in, the permanent window txtTerm(0) is asked about here.
     void setCloseEditors(std::function<bool()> closeAll) { closeEditors_ = std::move(closeAll); }
@@ -190,6 +191,7 @@ public:
     bool isMinimized() const override { return QMainWindow::isMinimized(); }
     void setMinimized(bool minimized) override;
     void writeLogFile(const QString& file) override;
+    void writeStoppedReceptionLog(const QString& file) override;
     QString OpenCNCFile(const QString& purpose, const QString& title,
                         FileDialogUse use = FileDialogUse::Plain) override;
     void presetFanucName(const QString& path) override { fileDialog_.presetFanucName(path); }

@@ -13,6 +13,17 @@
 
 namespace lumvo {
 
+void frmTerminal::writeStoppedReceptionLog(const QString& file) {
+    if (isTemporaryName(file))
+        return;
+    addRecentFile(file, QStringLiteral("receive"));
+    refreshRecentMenu(QStringLiteral("receive"));
+    const ProgramState& st = programState();
+    const QString alias = GetSettingX(st.machineSection, QStringLiteral("Alias"), st.machineSection);
+    appendTransferLogLine(transferLogPath(), transferLogLine(alias, QStringLiteral("File Received From CNC (Stopped)"),
+                                                             file, platform::clock().wallNow()));
+}
+
 void frmTerminal::writeLogFile(const QString& file) {
     if (isTemporaryName(file))
         return;

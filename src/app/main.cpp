@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     QObject::connect(&termination, &TerminationSignal::received, &program, &Program::requestClose);
     // The program ends when its main window's shutdown has run, not when some window closes.
     app.setQuitOnLastWindowClosed(false);
-    QObject::connect(&program, &Program::ended, &app, [] { QCoreApplication::exit(exitOk); });
+    QObject::connect(&program, &Program::ended, &app, [&program] { QCoreApplication::exit(program.exitStatus()); });
 
     if (const std::optional<int> status = program.start(commandLine))
         return *status;

@@ -4,6 +4,7 @@
 #include "foundation/frmTip.h"
 #include "foundation/modFileStuff.h"
 #include "foundation/modIniStorage.h"
+#include "platform/Prompts.h"
 
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -20,7 +21,7 @@ QString ashem() {
     return value;
 }
 
-bool chkCanWIni() {
+bool chkCanWIni(bool unattended) {
     const QString settings = QStringLiteral("Settings");
     // Old systems could not write large private-profile files reliably; there the test was skipped.
     const QString file = programState().settingsFile.isEmpty() ? TheIni() : programState().settingsFile;
@@ -32,6 +33,11 @@ bool chkCanWIni() {
         return true;
     if (GetSettingX(settings, QStringLiteral("WarnIniSettings"), QStringLiteral("0")) == QLatin1String("0")) {
         const QString caption = QStringLiteral("Can't Write To Settings File **Warning**");
+        if (unattended) {
+            platform::prompts().message(programState().settingsWarningText, platform::Buttons::Ok,
+                                        platform::Icon::Exclamation, caption);
+            return false;
+        }
         frmTip tip;
         tip.setWindowTitle(caption);
         tip.setTag(caption);

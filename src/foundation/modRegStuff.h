@@ -11,7 +11,8 @@ namespace lumvo {
 QString ashem();
 
 // True when the settings file can be written (the test value of "Settings" key chkCanWrite reads back as
-// written); false otherwise, after the warning box unless WarnIniSettings is set.
-bool chkCanWIni();
+// written); false otherwise, after the warning box unless WarnIniSettings is set. Unattended (nobody to close
+// a box) the warning is a message of the prompts instead, which answer by themselves.
+bool chkCanWIni(bool unattended = false);
 
 } // namespace lumvo

@@ -20,7 +20,10 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstdio>
 #include <sys/file.h>
+#include <unistd.h>
 
 namespace lumvo {
 
@@ -84,7 +87,55 @@ bool replaceTarget(const QString& received, const QString& target, QString* why,
     return true;
 }
 
+// Writes all of data at the file's end; false with the system's words for why (a full disk, a file too large).
+bool writeAll(QFile& file, const QByteArray& data, qint64* written, QString* why) {
+    *written = 0;
+    while (*written < data.size()) {
+        const ssize_t n = ::write(file.handle(), data.constData() + *written, size_t(data.size() - *written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *why = n < 0 ? qt_error_string(errno) : QStringLiteral("nothing could be written");
+            return false;
+        }
+        *written += n;
+    }
+    return true;
+}
+
+// The name for data kept beside where they were meant to go: "<name>.received", numbered when taken.
+QString freeKeepName(const QString& folder, const QString& fileName) {
+    const QString base = QDir(folder).filePath(fileName + QStringLiteral(".received"));
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+        name = base + QLatin1Char('-') + QString::number(n);
+    return name;
+}
+
+// A rename only: it needs no room on a full disk, and it never leaves half a copy.
+bool moveFile(const QString& from, const QString& to) {
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
 } // namespace
+
+QString ReceptionOutcome::statusText() const {
+    switch (kind) {
+    case Kind::received:
+        return QStringLiteral("File Received...[%1 Bytes]").arg(bytes);
+    case Kind::stoppedSaved:
+        return QStringLiteral("Stopped - File Saved...[%1 Bytes]").arg(bytes);
+    case Kind::stoppedNotSaved:
+        return QStringLiteral("Stop Pressed..");
+    case Kind::writeFailed:
+    case Kind::lineLost:
+    case Kind::failed:
+        return QStringLiteral("Receive Failed: ") + reason;
+    case Kind::notStarted:
+        break;
+    }
+    return {};
+}
 
 Reception::Reception(platform::SerialPort& port, PortLayer& portLayer) : SaxComm1(port), portLayer_(portLayer) {}
 
@@ -125,11 +176,15 @@ void Reception::receiveFileToDisk(bool receiveAll, const QString& targetFile, bo
         if (target.isEmpty())
             return;
         receiveTargetFile_ = target;
+        receivedByteCount_ = 0;
+        xmodemUnderWay_ = true;
         xmodemReceiver_(target);
         return;
     }
-    if (window_ && !window_->chkCanWIni())
-        return;
+    // A settings file that cannot be written has been warned about; the program is still received and filed
+    // (only what the program stores about it, like the recent files, is not kept).
+    if (window_)
+        window_->chkCanWIni();
 
     activitySnapshot_.clear();
     lastActivitySnapshot_.clear();
@@ -140,6 +195,9 @@ void Reception::receiveFileToDisk(bool receiveAll, const QString& targetFile, bo
     state.transferMode = 2;
     state.stopRequested = false;
     active_ = true;
+    stopped_ = false;
+    writeFailure_.clear();
+    outcome_ = {};
     receivedByteCount_ = 0;
     silenceLimit_ = std::max(5, int(leadingInteger(profile.text(QStringLiteral("WaitAfterReceive")))) + 5);
 
@@ -157,19 +215,19 @@ void Reception::receiveFileToDisk(bool receiveAll, const QString& targetFile, bo
         }
     }
     if (receiveTargetFile_.isEmpty()) {
-        resetSteps();
+        resetSteps(QStringLiteral("no file was chosen to receive into"));
         return;
     }
     // Found out now rather than after the whole reception, when the data could only stay in a temporary file.
     if (const QString problem = targetProblem(receiveTargetFile_); !problem.isEmpty()) {
         message(problem, Buttons::Ok, Icon::Information);
-        resetSteps();
+        resetSteps(problem);
         return;
     }
 
     state.characterSet = short(leadingInteger(profile.text(QStringLiteral("CharacterSet"))));
     if (state.characterSet == 1 && !DimConversions(codeTable_, QStringLiteral("Eia2Ascii"))) {
-        resetSteps();
+        resetSteps(QStringLiteral("the EIA code table could not be loaded"));
         return;
     }
 
@@ -188,13 +246,13 @@ void Reception::receiveFileToDisk(bool receiveAll, const QString& targetFile, bo
     receiveFile_.setFileName(state.receiveTempFile);
     if (receiveFile_.exists() && !receiveFile_.remove()) {
         message(receiveFile_.errorString());
-        resetSteps();
+        resetSteps(receiveFile_.errorString());
         return;
     }
     // Unbuffered, so that a full disk shows at the write that met it.
     if (!receiveFile_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         message(receiveFile_.errorString());
-        resetSteps();
+        resetSteps(receiveFile_.errorString());
         return;
     }
 
@@ -210,7 +268,8 @@ void Reception::receiveFileToDisk(bool receiveAll, const QString& targetFile, bo
 
     portLayer_.openPort();
     if (!SaxComm1.isOpen()) {
-        resetSteps();
+        const QString why = SaxComm1.lastError();
+        resetSteps(why.isEmpty() ? QStringLiteral("the port did not open") : why);
         return;
     }
     if (!binaryTransfer_)
@@ -228,17 +287,40 @@ void Reception::stopReception() {
         const Answer keep = platform::prompts().message(QStringLiteral("Do You Want To Save File To Disk ?"),
                                                         Buttons::YesNo, Icon::Question, platform::programTitle());
         if (keep == Answer::Yes) {
+            stopped_ = true;
             saveFileAfterReceive();
             return;
         }
     }
-    programState().transferMode = 3;
-    receiveFile_.close();
-    showStatus(QStringLiteral("Stop Pressed.."));
-    resetSteps();
+    stopNotSaved();
 }
 
-void Reception::resetSteps() {
+void Reception::endOnRequest() {
+    if (!active_ || ending_)
+        return;
+    if (receivedByteCount_ == 0 && !(SaxComm1.isOpen() && SaxComm1.inputCount() > 0)) {
+        stopNotSaved(); // nothing came: there is nothing to put over the target
+        return;
+    }
+    stopped_ = true;
+    saveFileAfterReceive();
+}
+
+void Reception::stopNotSaved() {
+    programState().transferMode = 3;
+    receiveFile_.close();
+    resetSteps();
+    finish(ReceptionOutcome::Kind::stoppedNotSaved);
+}
+
+void Reception::finish(ReceptionOutcome::Kind kind, const QString& reason, const QString& keptIn) {
+    outcome_ = {kind, reason, receiveTargetFile_, keptIn, receivedByteCount_};
+    if (const QString text = outcome_.statusText(); !text.isEmpty())
+        showStatus(text);
+    emit finished(outcome_);
+}
+
+void Reception::resetSteps(const QString& reason) {
     if (window_)
         window_->setReceiveTimers(false, 0, false);
     portLayer_.closeComPort();
@@ -256,7 +338,8 @@ void Reception::resetSteps() {
     }
     programState().transferMode = -1;
     active_ = false;
-    emit finished();
+    if (!reason.isEmpty())
+        finish(ReceptionOutcome::Kind::notStarted, reason);
 }
 
 void Reception::sendCodes(const QString& key) {
@@ -293,13 +376,24 @@ bool Reception::waitForOutput() {
 void Reception::timReceiveFile_Timer() {
     // The drain below lets events run; a tick that comes meanwhile, or a reception that ended, finds nothing
     // to do.
-    if (inTick_ || !active_ || ending_ || !SaxComm1.isOpen() || SaxComm1.inputCount() <= 0)
+    if (inTick_ || !active_ || ending_)
+        return;
+    if (!SaxComm1.isOpen()) {
+        // The line hung up (the port closes itself then): what it read before is still taken.
+        readStep();
+        const QString why = SaxComm1.lastError();
+        endWithFailure(ReceptionOutcome::Kind::lineLost, why.isEmpty() ? QStringLiteral("the line was lost") : why);
+        return;
+    }
+    if (SaxComm1.inputCount() <= 0)
         return;
     inTick_ = true;
     silenceSeconds_ = 1;
     readPolledInput(
-        SaxComm1, [this] { return active_; }, [this] { readStep(); });
+        SaxComm1, [this] { return active_ && writeFailure_.isEmpty(); }, [this] { readStep(); });
     inTick_ = false;
+    if (!writeFailure_.isEmpty())
+        endWithFailure(ReceptionOutcome::Kind::writeFailed, writeFailure_);
 }
 
 void Reception::readStep() {
@@ -321,20 +415,22 @@ void Reception::readStep() {
 }
 
 void Reception::NotShowData(const QByteArray& data) {
-    if (!receiveFile_.isOpen())
+    if (!receiveFile_.isOpen() || !writeFailure_.isEmpty())
         return;
+    QByteArray rest = data;
     for (;;) {
-        const qint64 written = receiveFile_.write(data);
-        if (written == data.size())
+        qint64 written = 0;
+        QString why;
+        if (writeAll(receiveFile_, rest, &written, &why))
             return;
-        // A part that did get written is not written twice.
-        const QString why = receiveFile_.errorString();
-        if (written > 0)
-            receiveFile_.resize(receiveFile_.pos() - written);
-        receiveFile_.unsetError();
+        // What did get written stays; a Retry writes only the rest.
+        rest.remove(0, written);
         if (platform::prompts().message(why, Buttons::RetryCancel, Icon::Critical, platform::programTitle()) !=
-            Answer::Retry)
+            Answer::Retry) {
+            // Given up: a program with a hole in it must not pass for the one the machine punched.
+            writeFailure_ = why;
             return;
+        }
     }
 }
 
@@ -346,7 +442,7 @@ QString Reception::watchedText() const {
 }
 
 void Reception::Timer1_Timer() {
-    if (!active_ || ending_ || inTick_)
+    if (!active_ || ending_ || inTick_ || !SaxComm1.isOpen())
         return;
     const QString watched = watchedText();
     // The countdown starts with the first data.
@@ -379,6 +475,11 @@ void Reception::saveFileAfterReceive() {
     // What came since the last tick (a Stop answered Yes) is kept too.
     if (!inTick_ && SaxComm1.isOpen() && SaxComm1.inputCount() > 0)
         readStep();
+    if (!writeFailure_.isEmpty()) {
+        ending_ = false;
+        endWithFailure(ReceptionOutcome::Kind::writeFailed, writeFailure_);
+        return;
+    }
     receiveFile_.close();
 
     if (!binaryTransfer_)
@@ -427,7 +528,8 @@ void Reception::saveFileAfterReceive() {
             QFile::remove(received);
     }
 
-    const bool filed = fileReception(received);
+    QString why;
+    const bool filed = fileReception(received, &why);
     if (filed && !binaryTransfer_ && QFileInfo(receiveTargetFile_).isFile() &&
         machine().text(QStringLiteral("OpenEdAfterReceive")) == QLatin1String("1") && editors_) {
         // The window the file goes into loads it from disk, so it shows the new content unmodified; no other
@@ -438,10 +540,67 @@ void Reception::saveFileAfterReceive() {
     restoreEditorLayout();
     ending_ = false;
     active_ = false;
-    emit finished();
+    if (filed) {
+        finish(stopped_ ? ReceptionOutcome::Kind::stoppedSaved : ReceptionOutcome::Kind::received);
+    } else if (why.isEmpty()) {
+        finish(ReceptionOutcome::Kind::stoppedNotSaved); // the operator let it go
+    } else {
+        const QString kept = keepReceivedData(received);
+        if (!kept.isEmpty())
+            message(QStringLiteral("The Received Data Are Kept In ") + kept, Buttons::Ok, Icon::Exclamation);
+        finish(ReceptionOutcome::Kind::writeFailed, why, kept);
+    }
 }
 
-bool Reception::fileXmodemReception(const QString& received, const QString& target) {
+void Reception::endWithFailure(ReceptionOutcome::Kind kind, const QString& reason) {
+    if (!active_ || ending_)
+        return;
+    ending_ = true;
+    if (window_)
+        window_->setReceiveTimers(false, 0, false);
+    receiveFile_.close();
+    portLayer_.closeComPort();
+    const QString kept = keepReceivedData(programState().receiveTempFile);
+    QString text =
+        kind == ReceptionOutcome::Kind::lineLost
+            ? QStringLiteral("The Line Was Lost While Receiving: %1\nThe Last Data May Be Missing.").arg(reason)
+            : QStringLiteral("The Received Data Could Not Be Written: %1").arg(reason);
+    text += kept.isEmpty()
+                ? QStringLiteral("\nNothing Was Received.")
+                : QStringLiteral("\nThe %1 Bytes Received Are Kept In %2").arg(QFileInfo(kept).size()).arg(kept);
+    text += QStringLiteral("\n%1 Was Not Changed.").arg(receiveTargetFile_);
+    message(text, Buttons::Ok, Icon::Critical);
+    restoreEditorLayout();
+    programState().transferMode = -1;
+    ending_ = false;
+    active_ = false;
+    finish(kind, reason, kept);
+}
+
+QString Reception::keepReceivedData(const QString& received) {
+    const QFileInfo data(received);
+    if (!data.isFile() || data.size() == 0)
+        return {};
+    // Beside the target when the rename can go there (the same file system), else beside the data.
+    const QString fileName = QFileInfo(receiveTargetFile_).fileName();
+    for (const QString& folder : {QFileInfo(receiveTargetFile_).absolutePath(), data.absolutePath()}) {
+        const QString kept = freeKeepName(folder, fileName.isEmpty() ? data.fileName() : fileName);
+        if (moveFile(received, kept))
+            return kept;
+    }
+    return received;
+}
+
+void Reception::xmodemReceptionEnded(ReceptionOutcome::Kind kind, const QString& reason, const QString& keptIn) {
+    if (!xmodemUnderWay_)
+        return;
+    xmodemUnderWay_ = false;
+    if (kind == ReceptionOutcome::Kind::received || kind == ReceptionOutcome::Kind::writeFailed)
+        receivedByteCount_ = QFileInfo(kind == ReceptionOutcome::Kind::received ? receiveTargetFile_ : keptIn).size();
+    finish(kind, reason, keptIn);
+}
+
+bool Reception::fileXmodemReception(const QString& received, const QString& target, QString* whyNot) {
     const ReceiveRules rules = ReceiveRules::current();
     QString why;
     if (!processReceivedFile(received, rules, &why, [](double) { platform::yieldEvents(); }))
@@ -452,6 +611,8 @@ bool Reception::fileXmodemReception(const QString& received, const QString& targ
             Buttons::YesNo, Icon::Exclamation, platform::programTitle());
         if (replace != Answer::Yes) {
             message(QStringLiteral("The Received Data Are Kept In ") + received, Buttons::Ok, Icon::Exclamation);
+            if (whyNot)
+                *whyNot = QStringLiteral("the old file could not be kept in the audit trail");
             return false;
         }
     }
@@ -460,6 +621,8 @@ bool Reception::fileXmodemReception(const QString& received, const QString& targ
         message(why + QStringLiteral(" Can't Swap Temporary File Back To ") + target +
                     QStringLiteral("\nThe Received Data Are Kept In ") + received,
                 Buttons::Ok, Icon::Critical);
+        if (whyNot)
+            *whyNot = why;
         return false;
     }
     QFile::remove(received);
@@ -474,17 +637,13 @@ bool Reception::fileXmodemReception(const QString& received, const QString& targ
     return true;
 }
 
-QString Reception::askOtherName(bool sayWhenNone) {
+QString Reception::askOtherName() {
     MainWindowLink* link = mainWindowLink();
-    const QString name =
-        link ? link->OpenCNCFile(QStringLiteral("ReceiveDirectory"), QStringLiteral("Save Received File As"))
-             : QString();
-    if (name.isEmpty() && sayWhenNone)
-        message(QStringLiteral("The Received File Was Not Saved"), Buttons::Ok, Icon::Exclamation);
-    return name;
+    return link ? link->OpenCNCFile(QStringLiteral("ReceiveDirectory"), QStringLiteral("Save Received File As"))
+                : QString();
 }
 
-bool Reception::fileReception(const QString& received) {
+bool Reception::fileReception(const QString& received, QString* why) {
     if (!QFileInfo(received).isFile())
         return false;
     if (tools_)
@@ -494,21 +653,28 @@ bool Reception::fileReception(const QString& received) {
         const Answer replace = platform::prompts().message(
             QStringLiteral("The Old File Could Not Be Kept In The Audit Trail:\n%1\nReplace It Anyway ?").arg(target),
             Buttons::YesNo, Icon::Exclamation, platform::programTitle());
-        if (replace != Answer::Yes)
-            target = askOtherName(true);
+        if (replace != Answer::Yes) {
+            target = askOtherName();
+            if (target.isEmpty())
+                *why = QStringLiteral("the old file could not be kept in the audit trail");
+        }
     }
     while (!target.isEmpty()) {
-        QString why;
         int code = 0;
-        if (replaceTarget(received, target, &why, &code)) {
+        if (replaceTarget(received, target, why, &code)) {
+            why->clear();
             receiveTargetFile_ = target;
-            if (MainWindowLink* link = mainWindowLink())
-                link->writeLogFile(target);
+            if (MainWindowLink* link = mainWindowLink()) {
+                if (stopped_)
+                    link->writeStoppedReceptionLog(target);
+                else
+                    link->writeLogFile(target);
+            }
             return true;
         }
-        message(QStringLiteral("Error Writing Saved File To Disk\nError Code:%1\n%2").arg(code).arg(why), Buttons::Ok,
+        message(QStringLiteral("Error Writing Saved File To Disk\nError Code:%1\n%2").arg(code).arg(*why), Buttons::Ok,
                 Icon::Exclamation);
-        target = askOtherName(true);
+        target = askOtherName();
     }
     return false;
 }
@@ -528,7 +694,6 @@ void Reception::restoreEditorLayout() {
     }
     if (link)
         link->receivingMenuStatus(true);
-    showStatus(QStringLiteral("File Received...[%1 Bytes]").arg(receivedByteCount_));
 }
 
 } // namespace lumvo

@@ -8,10 +8,14 @@
 // Nothing received is lost on the way: the target's folder is checked before the port opens, a Stop after
 // data asks whether to keep them, every rewrite goes through a temporary file renamed over its target, and
 // data that cannot go to their target (a write error, an audit copy that failed and was not to be skipped)
-// are offered another name.
+// are offered another name. A reception that could not write what came, or whose line hung up, ends at once,
+// leaves the target as it was and keeps what came under a name the operator is told.
+//
+// Every reception ends with one ReceptionOutcome, given with finished() and kept as lastOutcome().
 
 #include "machines/EiaCodeTable.h"
 #include "seriallink/ReceptionLinks.h"
+#include "seriallink/ReceptionOutcome.h"
 
 #include <QFile>
 #include <QObject>
@@ -57,32 +61,48 @@ public:
 
     // The end of a reception: files what came.
     void saveFileAfterReceive();
+    // The program is asked to end: a reception under way is stopped, and what came is filed (nothing is asked).
+    void endOnRequest();
 
     // Files a completed XMODEM reception: cleaned by the machine's receive rules, the old target kept in the
     // audit trail, put in place of the target in one step, logged and opened when the machine asks. False when
-    // it could not replace the target: the operator is told that the data stay in `received`.
-    bool fileXmodemReception(const QString& received, const QString& target);
+    // it could not replace the target (why): the operator is told that the data stay in `received`.
+    bool fileXmodemReception(const QString& received, const QString& target, QString* why = nullptr);
+    // The XMODEM window's reception ended (or did not start): its outcome, as a polled reception gives one.
+    void xmodemReceptionEnded(ReceptionOutcome::Kind kind, const QString& reason = {}, const QString& keptIn = {});
+    // A reception of either kind runs.
+    bool underWay() const { return active_ || xmodemUnderWay_; }
 
     qint64 receivedByteCount() const { return receivedByteCount_; }
     QString receiveTargetFile() const { return receiveTargetFile_; }
+    const ReceptionOutcome& lastOutcome() const { return outcome_; }
 
 signals:
-    // A reception ended, filed or not.
-    void finished();
+    // A reception ended, filed or not, or could not start.
+    void finished(const lumvo::ReceptionOutcome& outcome);
 
 private:
     void stopReception();
-    void resetSteps();
+    void stopNotSaved();
+    // Ends an attempt that did not reach the end of reception; reason: why it did not start (empty: stopped).
+    void resetSteps(const QString& reason = {});
+    void finish(ReceptionOutcome::Kind kind, const QString& reason = {}, const QString& keptIn = {});
+    // Ends a reception that lost its line or could not write what came: the target stays as it was.
+    void endWithFailure(ReceptionOutcome::Kind kind, const QString& reason);
+    // Moves what came out of the way of the next reception, under a name the operator can find; empty when
+    // nothing came.
+    QString keepReceivedData(const QString& received);
     void readStep();
     void NotShowData(const QByteArray& data);
     void sendCodes(const QString& key);
     bool waitForOutput();
     void showStatus(const QString& text);
     QString watchedText() const;
-    bool fileReception(const QString& received);
+    // Puts what came into the target (or another name the operator gives); false with why when it could not.
+    bool fileReception(const QString& received, QString* why);
     // Another name for data that cannot or may not go where they were meant to; empty when the operator
     // gives none.
-    QString askOtherName(bool sayWhenNone);
+    QString askOtherName();
     void restoreEditorLayout();
 
     platform::SerialPort& SaxComm1;
@@ -101,6 +121,10 @@ private:
     bool echoToScreen_ = true;
     bool binaryTransfer_ = false;
     bool fanucSplitMode_ = false;
+    bool xmodemUnderWay_ = false;
+    bool stopped_ = false; // the end was asked for, not reached by the machine's silence
+    QString writeFailure_; // why what came could not be written; the reception ends after this tick
+    ReceptionOutcome outcome_;
     qint64 receivedByteCount_ = 0;
     QString receiveTargetFile_;
     int silenceSeconds_ = 0;

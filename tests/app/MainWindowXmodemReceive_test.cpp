@@ -117,6 +117,11 @@ TEST_F(MainWindowXmodemReceive, TheMachinesProgramReplacesTheTargetAndOpensInThe
         EXPECT_EQ(prompts.seen()[0].text, "Receive File OK") << c.what;
         EXPECT_EQ(prompts.seen()[0].icon, Icon::Information) << c.what;
         EXPECT_EQ(editorFile(), folder.file("target.nc")) << c.what;
+        const ReceptionOutcome& outcome = lumvoProgram->reception().lastOutcome();
+        EXPECT_EQ(outcome.kind, ReceptionOutcome::Kind::received) << c.what;
+        EXPECT_EQ(lumvoProgram->terminal().statusText().trimmed(),
+                  QStringLiteral("File Received...[%1 Bytes]").arg(got.size()))
+            << c.what;
         // The replaced program is kept in the audit trail, as a polled reception keeps it.
         QDirIterator audit(folder.file("AuditTrail"), {"target*.nc"}, QDir::Files, QDirIterator::Subdirectories);
         ASSERT_TRUE(audit.hasNext()) << c.what;
@@ -147,6 +152,8 @@ TEST_F(MainWindowXmodemReceive, ATargetThatCannotBeReplacedKeepsTheDataInANamedF
     const QString kept = failure.section("The Received Data Are Kept In ", 1);
     ASSERT_FALSE(kept.isEmpty()) << qPrintable(failure);
     EXPECT_TRUE(QFile(kept).exists());
+    EXPECT_EQ(lumvoProgram->reception().lastOutcome().kind, ReceptionOutcome::Kind::writeFailed);
+    EXPECT_EQ(lumvoProgram->reception().lastOutcome().keptIn, kept);
     ASSERT_TRUE(lumvoProgram->terminal().close()); // the exit cleans up the temporary receive file
     QFile file(kept);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(kept);
@@ -170,6 +177,7 @@ TEST_F(MainWindowXmodemReceive, CancelEndsAReceptionTheMachineNeverStarts) {
     EXPECT_EQ(shownName, "target.nc");
     ASSERT_FALSE(prompts.seen().empty());
     EXPECT_EQ(prompts.lastText(), "Send Cancelled");
+    EXPECT_EQ(lumvoProgram->reception().lastOutcome().kind, ReceptionOutcome::Kind::stoppedNotSaved);
     EXPECT_EQ(folder.read("target.nc"), "old program\r\n");
     EXPECT_EQ(programState().transferMode, -1);
     EXPECT_FALSE(lumvoProgram->port().isOpen());

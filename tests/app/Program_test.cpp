@@ -1,6 +1,7 @@
 // The program put together: first start on a fresh program folder, the second start, the migration of the
 // transfer modes, the command line carried out, and the shutdown.
 #include "app/Program.h"
+#include "app/TerminationSignal.h"
 #include "app/WindowCloser.h"
 #include "app/frmTerminal.h"
 #include "app/frmVisibleCNC.h"
@@ -30,6 +31,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
+#include <unistd.h>
 
 using namespace lumvo;
 using platform::Answer;
@@ -378,6 +381,30 @@ TEST_F(ProgramTest, OpenAndReceiveCommandsShowTheWindowAndReachTheirTargetsOrSay
 }
 
 // ---- shutdown ----
+
+TEST_F(ProgramTest, SigtermEndsTheProgramWhileADialogOfTheStartIsOpen) {
+    // The first start's question is open when the signal comes; nobody answers it.
+    test::ModalDriver driver;
+    bool dialogClosed = false;
+    driver.then([&](QWidget* dialog) {
+        QPointer<QWidget> open(dialog);
+        ::kill(::getpid(), SIGTERM);
+        QDeadlineTimer deadline(30000);
+        while (open && open->isVisible() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        dialogClosed = !open || !open->isVisible();
+    });
+    auto program = makeProgram();
+    TerminationSignal termination;
+    QObject::connect(&termination, &TerminationSignal::received, program.get(), &Program::requestClose);
+    EXPECT_EQ(program->start(QString()), std::nullopt);
+    EXPECT_TRUE(dialogClosed);
+    QDeadlineTimer deadline(30000);
+    while (ended == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(program->exitStatus(), exitOk);
+}
 
 TEST_F(ProgramTest, ShutdownAsksAboutAChangedEditorFirstAndCancelKeepsTheProgramRunning) {
     setUpBefore();

@@ -1,5 +1,6 @@
 // Receiving from the command line with the real lumvo executable, against the simulated control; and the
-// audit-trail copy that such a reception leaves of the file it replaced.
+// audit-trail copy that such a reception leaves of the file it replaced. Without a display the program ends
+// when the reception has ended.
 #include "app/TerminalReception.h"
 #include "foundation/modIniStorage.h"
 #include "support/SimulatedControl.h"
@@ -9,9 +10,11 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <unistd.h>
 
 using namespace lumvo;
 
@@ -62,7 +65,102 @@ TEST(ReceiveCommandLine, TheProgramReceivesAPunchedProgramIntoTheNamedFileAndKee
     EXPECT_TRUE(kept.first().startsWith("O1000[")) << kept.first().toStdString();
     EXPECT_EQ(folder.read("AuditTrail/Lathe/" + kept.first()), "old program\r\n");
 
-    ::kill(pid_t(lumvo.processId()), SIGTERM);
-    ASSERT_TRUE(lumvo.waitForFinished(60000));
+    ASSERT_TRUE(lumvo.waitForFinished(60000)) << "the program did not end after the reception";
     EXPECT_EQ(lumvo.exitCode(), 0);
+}
+
+namespace {
+
+// The command line's reception of a program punched after DC1, in a program folder that the caller prepares.
+class CommandLineReception : public ::testing::Test {
+protected:
+    void prepare(const QString& home) {
+        home_ = home;
+        write("lumvo-settings.ini", "[Settings]\nRunBefore=Yes\n[Ports]\nCOM1=" + control.devicePath().toUtf8() +
+                                        "\n[Machine1]\nAlias=Lathe\nWaitAfterReceive=0\nOpenEdAfterReceive=0\n"
+                                        "ReceiveHeaderSend=17\n");
+        write("O1.nc", "old program\r\n");
+        env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(name));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("LUMVO_HOME", home);
+        env.insert("LUMVO_SYSTEM_DIR", folder.system());
+        env.insert("XDG_DATA_HOME", folder.root() + "/xdg");
+    }
+    void write(const QString& name, const QByteArray& bytes) {
+        QFile file(home_ + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray read(const QString& name) const {
+        QFile file(home_ + "/" + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // Runs lumvo "?1?R?<home>/O1.nc" to its end: its exit status, and what it said on standard error.
+    std::pair<int, QString> receive() {
+        QProcess lumvo;
+        lumvo.setProcessEnvironment(env);
+        lumvo.start(QStringLiteral(LUMVO_EXECUTABLE), {"?1?R?" + home_ + "/O1.nc"});
+        EXPECT_TRUE(lumvo.waitForStarted(30000));
+        const bool ended = lumvo.waitForFinished(120000);
+        if (!ended) {
+            ::kill(pid_t(lumvo.processId()), SIGKILL);
+            lumvo.waitForFinished(30000);
+        }
+        EXPECT_TRUE(ended) << "the program did not end by itself";
+        return {ended ? lumvo.exitCode() : -1, QString::fromLocal8Bit(lumvo.readAllStandardError())};
+    }
+
+    test::TempProgramFolder folder;
+    test::SimulatedControl control;
+    QProcessEnvironment env;
+    QString home_;
+};
+
+} // namespace
+
+TEST_F(CommandLineReception, AFullDiskNeverReplacesTheTargetKeepsWhatCameAndEndsWithStatus4) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root (the file-size limit tests cover the same path)";
+    QTemporaryDir mountPoint;
+    QProcess mount;
+    mount.start("mount", {"-t", "tmpfs", "-o", "size=256k", "tmpfs", mountPoint.path()});
+    if (!mount.waitForFinished(30000) || mount.exitCode() != 0)
+        GTEST_SKIP() << "no tmpfs could be mounted here: " << mount.readAllStandardError().constData();
+    struct Unmount {
+        QString path;
+        ~Unmount() { QProcess::execute("umount", {path}); }
+    } unmount{mountPoint.path()};
+    prepare(mountPoint.path());
+    QByteArray program = "%\nO2\n";
+    for (int n = 1; program.size() < 600'000; ++n)
+        program += "N" + QByteArray::number(n) + " G01 X" + QByteArray::number(n % 997) + ".25 F1200\n";
+    control.replyAfterPattern("\x11", program + "M30\n%\n");
+
+    const auto [status, said] = receive();
+    EXPECT_EQ(status, 4);
+    EXPECT_EQ(read("O1.nc"), "old program\r\n");
+    EXPECT_TRUE(said.contains("No space left on device")) << qPrintable(said);
+    EXPECT_FALSE(said.contains("Unknown error")) << qPrintable(said);
+    EXPECT_TRUE(said.contains(home_ + "/O1.nc.received")) << qPrintable(said);
+    const QByteArray kept = read("O1.nc.received");
+    EXPECT_GT(kept.size(), 0);
+    EXPECT_TRUE(program.startsWith(kept)) << "what came is kept as it came, in order";
+    EXPECT_FALSE(read("lumvo.log").contains("Received"));
+}
+
+TEST_F(CommandLineReception, AReadOnlySettingsFileStillFilesTheProgramWithoutWaitingOnAWindow) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes a read-only file; scripts/test runs this again as an ordinary dialout user";
+    prepare(folder.home());
+    control.replyAfterPattern("\x11", "%\nO2\nN1 M30\n%\n");
+    QFile(folder.file("lumvo-settings.ini")).setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    const QByteArray settings = read("lumvo-settings.ini");
+
+    const auto [status, said] = receive();
+    EXPECT_EQ(status, 0) << qPrintable(said);
+    EXPECT_EQ(read("O1.nc"), "%\r\nO2\r\nN1 M30\r\n%\r\n");
+    EXPECT_TRUE(said.contains("Can't Write To Settings File")) << qPrintable(said);
+    EXPECT_EQ(read("lumvo-settings.ini"), settings);
 }

@@ -84,7 +84,8 @@ TEST(RemoteCommands, EachCommandIsCarriedOutOrAnsweredWithWhyNot) {
         {"open of a missing file", "3|0|" + missing, -1, {}, "ERR", {}},
         {"open", "3|0|" + part, -1, {}, "OK", {"open " + part}},
         {"open ignores the machine", "3|x|" + part, -1, {}, "OK", {"open " + part}},
-        {"receive into a new file", "2|1|" + fresh, -1, {}, "OK", {"select 1", "receive " + fresh}},
+        // Answered when the reception has ended.
+        {"receive into a new file", "2|1|" + fresh, -1, {}, "", {"select 1", "receive " + fresh}},
         {"two fields", "1|0", -1, {}, "ERR", {}},
         {"a trailing bar makes no third field", "1|0|", -1, {}, "ERR", {}},
         {"another separator", "1,0," + part, -1, {}, "ERR", {}},

@@ -44,7 +44,7 @@ public:
     }
     void writeLogFile(const QString& file) override { logged << file; }
 
-    bool chkCanWIni() override { return true; }
+    bool chkCanWIni() override { return canWrite; }
     void setReceiveButton(const QString& text, const QString&) override { caption = text; }
     void showReceiveLayout(bool on) override {
         receiveLayout = on;
@@ -59,6 +59,7 @@ public:
     QStringList statusTexts, dialogs, dialogAnswers, logged;
     bool receiveLayout = false;
     bool timersOn = false;
+    bool canWrite = true;
 };
 
 class Editors final : public EditorWindowsLink {
@@ -95,7 +96,10 @@ protected:
             audited << target;
             return auditOutcome;
         });
-        QObject::connect(&reception, &Reception::finished, [this] { ++finished; });
+        QObject::connect(&reception, &Reception::finished, [this](const ReceptionOutcome& o) {
+            ++finished;
+            outcome = o;
+        });
     }
 
     QString target() const { return folder.file("O1000.nc"); }
@@ -135,6 +139,7 @@ protected:
     QStringList audited;
     AuditCopy auditOutcome = AuditCopy::Made;
     int finished = 0;
+    ReceptionOutcome outcome;
 };
 
 } // namespace
@@ -154,6 +159,8 @@ TEST_F(ReceptionTest, SilenceEndsTheReceptionAfterTheWaitTwiceAsLongWithoutEcho)
         EXPECT_EQ(window.statusTexts.filter("Timing Down"),
                   QStringList({"Timing Down 4s", "Timing Down 3s", "Timing Down 2s", "Timing Down 1s"}));
         EXPECT_EQ(window.statusTexts.last(), "File Received...[7 Bytes]");
+        EXPECT_EQ(outcome.kind, ReceptionOutcome::Kind::received);
+        EXPECT_EQ(outcome.target, target());
         EXPECT_FALSE(window.timersOn);
         EXPECT_EQ(programState().transferMode, -1);
     }
@@ -221,33 +228,64 @@ TEST_F(ReceptionTest, AFailedAuditCopyAsksBeforeReplacing) {
         secondsToEnd();
         EXPECT_EQ(folder.read("O1000.nc"), c.left);
     }
-    // No, and no other name chosen: said so, nothing logged.
-    EXPECT_EQ(prompts.lastText(), "The Received File Was Not Saved");
+    // No, and no other name chosen: kept under a name the operator is told, nothing logged.
+    EXPECT_EQ(prompts.lastText(), "The Received Data Are Kept In " + folder.file("O1000.nc.received"));
+    EXPECT_EQ(folder.read("O1000.nc.received"), "N2\r\n");
+    EXPECT_EQ(outcome.kind, ReceptionOutcome::Kind::writeFailed);
     EXPECT_EQ(window.logged.size(), 1);
 }
 
-TEST_F(ReceptionTest, AWriteErrorAtTheEndOffersAnotherNameAndPutsTheEditorsBack) {
-    QDir(folder.home()).mkdir("gone");
-    test::storeMachineKeys({{"WaitAfterReceive", "0"}});
-    reception.receiveFileToDisk(false, folder.file("gone/O1.nc"));
-    punch("N1\r\n");
-    QDir(folder.file("gone")).removeRecursively(); // the folder went away during the reception
-    window.dialogAnswers = {folder.file("O1-saved.nc")};
+TEST_F(ReceptionTest, ASettingsFileThatCannotBeWrittenStillReceivesAndFilesTheProgram) {
+    window.canWrite = false; // the window has warned the operator
+    start({{"WaitAfterReceive", "0"}});
+    ASSERT_TRUE(reception.receiving());
+    punch("N1 G1\r\n");
     secondsToEnd();
-    ASSERT_EQ(prompts.texts().size(), 1);
-    EXPECT_TRUE(prompts.lastText().startsWith("Error Writing Saved File To Disk\nError Code:"));
-    EXPECT_EQ(folder.read("O1-saved.nc"), "N1\r\n");
-    EXPECT_EQ(window.logged, QStringList{folder.file("O1-saved.nc")});
-    EXPECT_EQ(editors.calls.last(), "show");
-    EXPECT_FALSE(window.receiveLayout);
+    EXPECT_EQ(folder.read("O1000.nc"), "N1 G1\r\n");
+    EXPECT_EQ(outcome.kind, ReceptionOutcome::Kind::received);
+}
+
+TEST_F(ReceptionTest, AWriteErrorAtTheEndOffersAnotherNameAndPutsTheEditorsBack) {
+    const struct {
+        QString otherName;
+        ReceptionOutcome::Kind kind;
+        QString filedIn;
+    } cases[] = {{folder.file("O1-saved.nc"), ReceptionOutcome::Kind::received, folder.file("O1-saved.nc")},
+                 // None given: kept beside the data, since the target's folder is gone.
+                 {"", ReceptionOutcome::Kind::writeFailed, folder.file("O1.nc.received")}};
+    for (const auto& c : cases) {
+        prompts.clear();
+        window.logged.clear();
+        QDir(folder.home()).mkdir("gone");
+        test::storeMachineKeys({{"WaitAfterReceive", "0"}});
+        reception.receiveFileToDisk(false, folder.file("gone/O1.nc"));
+        punch("N1\r\n");
+        QDir(folder.file("gone")).removeRecursively(); // the folder went away during the reception
+        window.dialogAnswers = QStringList{c.otherName};
+        finished = 0;
+        secondsToEnd();
+        EXPECT_TRUE(prompts.texts().first().startsWith("Error Writing Saved File To Disk\nError Code:"));
+        EXPECT_TRUE(prompts.texts().first().contains("No such file or directory"))
+            << qPrintable(prompts.texts().first());
+        EXPECT_EQ(folder.read(QFileInfo(c.filedIn).fileName()), "N1\r\n");
+        EXPECT_EQ(outcome.kind, c.kind);
+        EXPECT_EQ(window.logged, c.kind == ReceptionOutcome::Kind::received ? QStringList{c.filedIn} : QStringList());
+        EXPECT_EQ(editors.calls.last(), "show");
+        EXPECT_FALSE(window.receiveLayout);
+    }
 }
 
 TEST_F(ReceptionTest, StopAsksToKeepDataThatCame) {
+    using Kind = ReceptionOutcome::Kind;
     const struct {
         QByteArray data;
         std::optional<Answer> answer;
         bool filed;
-    } cases[] = {{"", std::nullopt, false}, {"N1\r\n", Answer::No, false}, {"N1\r\n", Answer::Yes, true}};
+        Kind kind;
+        QString status;
+    } cases[] = {{"", std::nullopt, false, Kind::stoppedNotSaved, "Stop Pressed.."},
+                 {"N1\r\n", Answer::No, false, Kind::stoppedNotSaved, "Stop Pressed.."},
+                 {"N1\r\n", Answer::Yes, true, Kind::stoppedSaved, "Stopped - File Saved...[8 Bytes]"}};
     for (const auto& c : cases) {
         QFile::remove(target());
         prompts.clear();
@@ -262,6 +300,8 @@ TEST_F(ReceptionTest, StopAsksToKeepDataThatCame) {
         EXPECT_FALSE(reception.receiving());
         EXPECT_EQ(prompts.texts().contains("Do You Want To Save File To Disk ?"), c.answer.has_value());
         EXPECT_EQ(QFileInfo::exists(target()), c.filed);
+        EXPECT_EQ(outcome.kind, c.kind);
+        EXPECT_EQ(window.statusTexts.last(), c.status);
         if (c.filed) {
             EXPECT_EQ(folder.read("O1000.nc"), "N1\r\nN2\r\n");
         }
