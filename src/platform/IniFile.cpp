@@ -357,7 +357,7 @@ SnapshotPtr visibleVersion(const QString& path) {
     return held.view;
 }
 
-// The section name and the value, trimmed, of the first matching key of the first matching section.
+// The value, trimmed, of the first matching key of the first matching section.
 std::optional<QString> valueIn(const Snapshot& file, const QString& section, const QString& key) {
     const Query sectionQuery(section);
     const Query keyQuery(key);
