@@ -115,6 +115,8 @@ void frmTerminal::Form_Load() {
     // No key of the settings file is read before its path is set.
     st.settingsFile = TheIni();
     st.languageFile = TheLanguageIni();
+    // What the load stores (the first run sets up every machine) reaches the file in one replace at its end.
+    SettingsHold settingsWrites;
     SaveSettingX(QStringLiteral("Storage"), QStringLiteral("UpdateStorage"), QStringLiteral("1"));
 
     migrateTransferModes();
@@ -243,6 +245,7 @@ void frmTerminal::Form_Load() {
     st.pageHeaderFooter[0] = fits(header) && fits(footer) ? int(header) : 100;
     st.pageHeaderFooter[1] = fits(header) && fits(footer) ? int(footer) : 100;
 
+    settingsWrites.commit();
     loaded_ = true;
 }
 
@@ -400,6 +403,8 @@ bool frmTerminal::Form_Unload() {
     if (!closePortForShutdown())
         return false;
 
+    // Everything the shutdown stores reaches the file in one replace.
+    SettingsHold settingsWrites;
     saveSetting(QStringLiteral("LastCNC"), QString::number(cmbCNC_->currentIndex()));
     // The size the next start gives back to the window, so that it does not grow by its frame each time.
     saveSetting(QStringLiteral("FormW"), QString::number(layout::toTwips(width())));
@@ -428,6 +433,7 @@ bool frmTerminal::Form_Unload() {
     statusbar(QStringLiteral("Closing Down..."));
     platform::yieldEventsNow();
     saveSetting(QStringLiteral("intelliCodeFile"), st.intelliCodeFileName);
+    settingsWrites.commit();
 
     EndTask(platform::nodeMonitorTitle());
     return true;

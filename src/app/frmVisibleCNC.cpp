@@ -2,6 +2,7 @@
 
 #include "app/frmSelectCNC.h"
 #include "app/frmTerminal.h"
+#include "foundation/modIniStorage.h"
 #include "foundation/modPassword.h"
 #include "machines/CaptionEditing.h"
 #include "machines/MachineProfile.h"
@@ -116,6 +117,7 @@ void frmVisibleCNC::clickOk() {
         chooserList->clear();
     QComboBox* full = terminal_->cmbCNC();
     int firstChecked = -1;
+    SettingsHold settingsWrites; // the choices of all machines in one replace of the settings file
     for (int k = 0; k < List1_->count() && k < full->count(); ++k) {
         const bool shown = List1_->item(k)->checkState() == Qt::Checked;
         full->setItemData(k, shown ? -1 : 0);
@@ -130,6 +132,7 @@ void frmVisibleCNC::clickOk() {
             item->setData(Qt::UserRole, k);
         }
     }
+    settingsWrites.commit();
     if (chooserList && chooserList->count() > 0)
         chooserList->setCurrentRow(0);
     if (firstChecked >= 0)

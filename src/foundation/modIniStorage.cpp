@@ -86,6 +86,18 @@ bool SettingsBatch::commit(QString* error) {
     return ok;
 }
 
+SettingsHold::SettingsHold() : hold_(currentSettingsFile()) {}
+
+bool SettingsHold::commit(QString* error) {
+    QString why;
+    const bool ok = hold_.commit(&why);
+    if (!ok)
+        qWarning().noquote() << "settings write refused:" << why;
+    if (error)
+        *error = why;
+    return ok;
+}
+
 QString GetLanguageX(const QString& section, const QString& key, const QVariant& defaultValue) {
     return readCut(currentLanguageFile(), section, key, defaultValue);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The one road to the settings file and the language file, and to any other file in INI form.
 //
-// Every read goes to the file (nothing is cached) and takes the caller's default for a missing file,
+// Every read sees the file as it is at that moment and takes the caller's default for a missing file,
 // section or key; a key present with an empty value reads as the empty string. Reads of the settings and
 // language files are cut to 154 characters, reads of other INI files to 254.
 
@@ -45,6 +45,19 @@ public:
 private:
     QString path_;
     std::vector<platform::IniWrite> writes_;
+};
+
+// Holds back every settings write made while it lives (SaveSettingX, SettingsBatch and any other write of
+// the settings file) and makes them with one replace of the file when it ends or commits; reads of the
+// settings see them at once. For a run of code that stores many keys one by one, such as the main window's
+// shutdown.
+class SettingsHold {
+public:
+    SettingsHold(); // the file SaveSettingX writes at this moment
+    bool commit(QString* error = nullptr);
+
+private:
+    platform::IniWriteHold hold_;
 };
 
 QString GetLanguageX(const QString& section, const QString& key, const QVariant& defaultValue);

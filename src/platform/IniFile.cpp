@@ -1,13 +1,20 @@
 #include "platform/IniFile.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -166,27 +173,205 @@ qsizetype findKey(const QByteArray& bytes, const std::vector<Line>& lines, const
     return -1;
 }
 
-// One open and read of the whole file; the file is replaced by rename, so this sees one version whole.
-bool readAll(const QString& path, QByteArray* bytes, bool* exists) {
-    *exists = false;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR;
-    *exists = true;
+// The file's identity and last change as stat gives them: a file replaced by rename has another inode, one
+// changed in place another size or change time.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    explicit FileIdentity(const struct stat& st)
+        : device(st.st_dev), inode(st.st_ino), size(st.st_size), modified(st.st_mtim), changed(st.st_ctim) {}
+    FileIdentity() = default;
+
+    bool operator==(const FileIdentity& o) const {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+               changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+// One version of a file, read whole and split into lines once.
+struct Snapshot {
+    bool readable = true; // false: the file is there but could not be read
+    bool exists = false;
+    QByteArray bytes;
+    std::vector<Line> lines;
+};
+
+using SnapshotPtr = std::shared_ptr<const Snapshot>;
+
+SnapshotPtr makeSnapshot(QByteArray bytes, bool exists) {
+    auto snapshot = std::make_shared<Snapshot>();
+    snapshot->exists = exists;
+    snapshot->bytes = std::move(bytes);
+    snapshot->lines = parse(snapshot->bytes);
+    return snapshot;
+}
+
+// A version read within this long after the file last changed may have been changed again within the same
+// tick of the file system's clock without a visible difference, so it is not trusted for a second read.
+// Files whose times carry no nanoseconds come from a file system that counts in (up to two) seconds.
+bool settledSince(const timespec& changed, const timespec& readAt) {
+    const qint64 margin = changed.tv_nsec == 0 ? 2'000'000'000 : 50'000'000;
+    const qint64 age = (qint64(readAt.tv_sec) - qint64(changed.tv_sec)) * 1'000'000'000 +
+                       (qint64(readAt.tv_nsec) - qint64(changed.tv_nsec));
+    return age > margin;
+}
+
+struct CacheEntry {
+    FileIdentity identity;
+    SnapshotPtr snapshot;
+    quint64 lastUse = 0;
+};
+
+// One change of a file, as the public operations ask for it.
+struct Change {
+    enum class Kind { Write, RemoveKey, RemoveSection };
+    Kind kind = Kind::Write;
+    QString section;
+    QString key;
+    QString value;
+};
+
+// Changes held back by an IniWriteHold, per path as the holders named it.
+struct Held {
+    int holders = 0;
+    std::vector<Change> changes;
+    SnapshotPtr base; // the file version the view was made from
+    SnapshotPtr view; // base with the changes applied; empty when it must be made again
+};
+
+struct Store {
+    std::mutex mutex;
+    std::map<QString, CacheEntry> cache;
+    std::map<QString, Held> held;
+    quint64 useCounter = 0;
+};
+
+Store& store() {
+    static Store instance;
+    return instance;
+}
+
+std::atomic<quint64> loadCount{0};
+std::atomic<quint64> replaceCount{0};
+
+constexpr std::size_t cachedFiles = 8;
+
+bool readDescriptor(int fd, QByteArray* bytes) {
     char buffer[65536];
-    bool ok = true;
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
+        if (n <= 0)
+            return n == 0;
         bytes->append(buffer, n);
     }
+}
+
+// The file as it is now: from the cache when the file has not changed since that version was read, else
+// one open and read of the whole file. The file is replaced by rename, so a read sees one version whole.
+SnapshotPtr currentVersion(const QString& path) {
+    static const SnapshotPtr missing = makeSnapshot({}, false);
+    const QByteArray name = QFile::encodeName(path);
+    Store& s = store();
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) {
+        const bool absent = errno == ENOENT || errno == ENOTDIR;
+        std::lock_guard lock(s.mutex);
+        s.cache.erase(path);
+        if (absent)
+            return missing;
+        auto failed = std::make_shared<Snapshot>();
+        failed->readable = false;
+        return failed;
+    }
+    {
+        std::lock_guard lock(s.mutex);
+        if (auto it = s.cache.find(path); it != s.cache.end() && it->second.identity == FileIdentity(st)) {
+            it->second.lastUse = ++s.useCounter;
+            return it->second.snapshot;
+        }
+    }
+    timespec readAt{};
+    ::clock_gettime(CLOCK_REALTIME, &readAt);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return missing;
+        auto failed = std::make_shared<Snapshot>();
+        failed->readable = false;
+        return failed;
+    }
+    // The identity is taken before the bytes, so a change made while they are read shows as a later change.
+    struct stat opened {};
+    QByteArray bytes;
+    const bool ok = ::fstat(fd, &opened) == 0 && readDescriptor(fd, &bytes);
     ::close(fd);
-    return ok;
+    if (!ok) {
+        auto failed = std::make_shared<Snapshot>();
+        failed->readable = false;
+        failed->exists = true;
+        return failed;
+    }
+    ++loadCount;
+    SnapshotPtr snapshot = makeSnapshot(std::move(bytes), true);
+    std::lock_guard lock(s.mutex);
+    if (settledSince(opened.st_ctim, readAt)) {
+        if (s.cache.size() >= cachedFiles && !s.cache.count(path)) {
+            auto oldest = s.cache.begin();
+            for (auto it = s.cache.begin(); it != s.cache.end(); ++it)
+                if (it->second.lastUse < oldest->second.lastUse)
+                    oldest = it;
+            s.cache.erase(oldest);
+        }
+        s.cache[path] = CacheEntry{FileIdentity(opened), snapshot, ++s.useCounter};
+    } else {
+        s.cache.erase(path);
+    }
+    return snapshot;
+}
+
+void applyChange(QByteArray& bytes, const Change& change);
+
+// What a reader in this process sees: the file, with the changes held back for it applied.
+SnapshotPtr visibleVersion(const QString& path) {
+    SnapshotPtr base = currentVersion(path);
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    const auto it = s.held.find(path);
+    if (it == s.held.end() || it->second.changes.empty() || !base->readable)
+        return base;
+    Held& held = it->second;
+    if (held.view && held.base == base)
+        return held.view;
+    QByteArray bytes = base->bytes;
+    for (const Change& change : held.changes)
+        applyChange(bytes, change);
+    held.base = base;
+    held.view = makeSnapshot(std::move(bytes), true);
+    return held.view;
+}
+
+// The value, trimmed, of the first matching key of the first matching section.
+std::optional<QString> valueIn(const Snapshot& file, const QString& section, const QString& key) {
+    const Query sectionQuery(section);
+    const Query keyQuery(key);
+    bool inSection = false;
+    for (const Line& line : file.lines) {
+        if (line.kind == LineKind::Section) {
+            if (inSection)
+                return std::nullopt; // only the first section of a name counts
+            inSection = sameName(file.bytes, line, sectionQuery);
+        } else if (inSection && line.kind == LineKind::Key && sameName(file.bytes, line, keyQuery)) {
+            return QString::fromUtf8(trimmedBytes(file.bytes, line.equals + 1, line.end));
+        }
+    }
+    return std::nullopt;
 }
 
 QByteArray lineEndOf(const QByteArray& bytes) {
@@ -194,21 +379,6 @@ QByteArray lineEndOf(const QByteArray& bytes) {
     if (lf > 0 && bytes[lf - 1] == '\r')
         return "\r\n";
     return "\n";
-}
-
-// Reads the file for a change; refuses a file that holds binary data, since rewriting it could only damage it.
-bool loadForChange(const QString& path, QByteArray* bytes, bool* exists, QString* error) {
-    if (!readAll(path, bytes, exists)) {
-        if (error)
-            *error = QStringLiteral("Cannot read %1").arg(path);
-        return false;
-    }
-    if (bytes->contains('\0')) {
-        if (error)
-            *error = QStringLiteral("%1 holds binary data and is not changed").arg(path);
-        return false;
-    }
-    return true;
 }
 
 bool fail(QString* error, const QString& text) {
@@ -249,55 +419,43 @@ QString IniFile::checkValue(const QString& value) {
 }
 
 std::optional<QString> IniFile::read(const QString& path, const QString& section, const QString& key) {
-    QByteArray bytes;
-    bool exists = false;
-    if (!readAll(path, &bytes, &exists) || !exists)
+    const SnapshotPtr file = visibleVersion(path);
+    if (!file->readable || !file->exists)
         return std::nullopt;
-    const Query sectionQuery(section);
-    const Query keyQuery(key);
-    bool inSection = false;
-    bool sectionSeen = false;
-    std::optional<QString> value;
-    scanLines(bytes, [&](const Line& line) {
-        if (line.kind == LineKind::Section) {
-            if (sectionSeen)
-                return false; // only the first section of a name counts
-            inSection = sectionSeen = sameName(bytes, line, sectionQuery);
-        } else if (inSection && line.kind == LineKind::Key && sameName(bytes, line, keyQuery)) {
-            value = QString::fromUtf8(trimmedBytes(bytes, line.equals + 1, line.end));
-            return false;
-        }
-        return true;
-    });
-    return value;
+    return valueIn(*file, section, key);
 }
 
 QStringList IniFile::keys(const QString& path, const QString& section) {
-    QByteArray bytes;
-    bool exists = false;
+    const SnapshotPtr file = visibleVersion(path);
     QStringList names;
-    if (!readAll(path, &bytes, &exists) || !exists)
+    if (!file->readable || !file->exists)
         return names;
-    const auto lines = parse(bytes);
-    const SectionSpan span = findSection(bytes, lines, section);
+    const SectionSpan span = findSection(file->bytes, file->lines, section);
     if (span.header < 0)
         return names;
     for (qsizetype i = span.header + 1; i < span.end; ++i)
-        if (lines[i].kind == LineKind::Key)
-            names << nameOf(bytes, lines[i]);
+        if (file->lines[i].kind == LineKind::Key)
+            names << nameOf(file->bytes, file->lines[i]);
     return names;
 }
 
 QStringList IniFile::sections(const QString& path) {
-    QByteArray bytes;
-    bool exists = false;
+    const SnapshotPtr file = visibleVersion(path);
     QStringList names;
-    if (!readAll(path, &bytes, &exists) || !exists)
+    if (!file->readable || !file->exists)
         return names;
-    for (const Line& line : parse(bytes))
+    for (const Line& line : file->lines)
         if (line.kind == LineKind::Section)
-            names << nameOf(bytes, line);
+            names << nameOf(file->bytes, line);
     return names;
+}
+
+quint64 IniFile::fileLoads() {
+    return loadCount;
+}
+
+quint64 IniFile::fileReplaces() {
+    return replaceCount;
 }
 
 namespace {
@@ -340,82 +498,177 @@ void applyWrite(QByteArray& bytes, const QString& section, const QString& key, c
     }
 }
 
+void applyChange(QByteArray& bytes, const Change& change) {
+    if (change.kind == Change::Kind::Write) {
+        applyWrite(bytes, change.section, change.key, change.value);
+        return;
+    }
+    const auto lines = parse(bytes);
+    const SectionSpan span = findSection(bytes, lines, change.section);
+    if (span.header < 0)
+        return;
+    if (change.kind == Change::Kind::RemoveSection) {
+        const qsizetype from = lines[span.header].start;
+        const qsizetype to = span.end < qsizetype(lines.size()) ? lines[span.end].start : bytes.size();
+        bytes.remove(from, to - from);
+        return;
+    }
+    if (const qsizetype at = findKey(bytes, lines, span, change.key); at >= 0)
+        bytes.remove(lines[at].start, lines[at].next - lines[at].start);
+}
+
+// The path a write replaces: the target of a link, so that the link stays.
+QString replacedPath(const QString& path) {
+    const QFileInfo info(path);
+    return info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
+}
+
+// An exclusive lock on a hidden file beside the settings file, held from reading the file until its
+// replacement is in place, so that two processes changing it one after the other never drop each other's
+// keys. The lock file itself is never removed: removing it would let two writers hold locks on two files.
+class ChangeLock {
+public:
+    explicit ChangeLock(const QString& path) {
+        const QFileInfo target(replacedPath(path));
+        const QByteArray name =
+            QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName() + ".lock");
+        fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd_ < 0 && (errno == EACCES || errno == EROFS))
+            fd_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW); // made by another user
+        if (fd_ < 0) {
+            error_ = QStringLiteral("Cannot lock %1: %2").arg(path, QString::fromLocal8Bit(strerror(errno)));
+            return;
+        }
+        while (::flock(fd_, LOCK_EX) != 0) {
+            if (errno == EINTR)
+                continue;
+            error_ = QStringLiteral("Cannot lock %1: %2").arg(path, QString::fromLocal8Bit(strerror(errno)));
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+    }
+    ~ChangeLock() {
+        if (fd_ >= 0)
+            ::close(fd_); // releases the lock
+    }
+    ChangeLock(const ChangeLock&) = delete;
+    ChangeLock& operator=(const ChangeLock&) = delete;
+
+    bool held() const { return fd_ >= 0; }
+    const QString& error() const { return error_; }
+
+private:
+    int fd_ = -1;
+    QString error_;
+};
+
+// Reads the file, applies the changes and replaces it, all under the lock. A file the changes leave as it was
+// is not written at all. Refuses a file that holds binary data, since rewriting it could only damage it.
+bool changeFile(const QString& path, const std::vector<Change>& changes, QString* error) {
+    const ChangeLock lock(path);
+    const SnapshotPtr file = currentVersion(path);
+    if (!file->readable)
+        return fail(error, QStringLiteral("Cannot read %1").arg(path));
+    if (file->bytes.contains('\0'))
+        return fail(error, QStringLiteral("%1 holds binary data and is not changed").arg(path));
+    QByteArray bytes = file->bytes;
+    for (const Change& change : changes)
+        applyChange(bytes, change);
+    if (file->exists ? bytes == file->bytes : bytes.isEmpty())
+        return true;
+    if (!lock.held())
+        return fail(error, lock.error());
+    const bool ok = writeFileAtomically(path, bytes, error);
+    {
+        Store& s = store();
+        std::lock_guard guard(s.mutex);
+        s.cache.erase(path);
+    }
+    if (ok)
+        ++replaceCount;
+    return ok;
+}
+
+// Keeps the changes back when a holder holds the file; true when it did.
+bool holdBack(const QString& path, const std::vector<Change>& changes) {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    const auto it = s.held.find(path);
+    if (it == s.held.end())
+        return false;
+    it->second.changes.insert(it->second.changes.end(), changes.begin(), changes.end());
+    it->second.view.reset();
+    return true;
+}
+
+bool applyOrHold(const QString& path, const std::vector<Change>& changes, QString* error) {
+    if (changes.empty() || holdBack(path, changes))
+        return true;
+    return changeFile(path, changes, error);
+}
+
 } // namespace
 
 bool IniFile::write(const QString& path, const QString& section, const QString& key, const QString& value,
                     QString* error) {
     if (const QString problem = refusal(section, key, value); !problem.isEmpty())
         return fail(error, problem);
-    QByteArray bytes;
-    bool exists = false;
-    if (!loadForChange(path, &bytes, &exists, error))
-        return false;
-    applyWrite(bytes, section, key, value);
-    return writeFileAtomically(path, bytes, error);
+    return applyOrHold(path, {Change{Change::Kind::Write, section, key, value}}, error);
 }
 
 bool IniFile::writeMany(const QString& path, const std::vector<IniWrite>& writes, QString* error) {
     QStringList refused;
-    std::vector<const IniWrite*> accepted;
+    std::vector<Change> accepted;
     for (const IniWrite& w : writes) {
         if (const QString problem = refusal(w.section, w.key, w.value); problem.isEmpty())
-            accepted.push_back(&w);
+            accepted.push_back({Change::Kind::Write, w.section, w.key, w.value});
         else
             refused << QStringLiteral("%1/%2: %3").arg(w.section, w.key, problem);
     }
-    bool ok = refused.isEmpty();
-    QString failure = refused.join(QLatin1Char('\n'));
-    if (!accepted.empty()) {
-        QByteArray bytes;
-        bool exists = false;
-        QString why;
-        bool written = loadForChange(path, &bytes, &exists, &why);
-        if (written) {
-            for (const IniWrite* w : accepted)
-                applyWrite(bytes, w->section, w->key, w->value);
-            written = writeFileAtomically(path, bytes, &why);
-        }
-        if (!written) {
-            ok = false;
-            failure = failure.isEmpty() ? why : failure + QLatin1Char('\n') + why;
-        }
-    }
-    if (!ok && error)
-        *error = failure;
-    return ok;
+    QString why;
+    if (!applyOrHold(path, accepted, &why))
+        refused << why;
+    if (!refused.isEmpty() && error)
+        *error = refused.join(QLatin1Char('\n'));
+    return refused.isEmpty();
 }
 
 bool IniFile::removeSection(const QString& path, const QString& section, QString* error) {
-    QByteArray bytes;
-    bool exists = false;
-    if (!loadForChange(path, &bytes, &exists, error))
-        return false;
-    if (!exists)
-        return true;
-    const auto lines = parse(bytes);
-    const SectionSpan span = findSection(bytes, lines, section);
-    if (span.header < 0)
-        return true;
-    const qsizetype from = lines[span.header].start;
-    const qsizetype to = span.end < qsizetype(lines.size()) ? lines[span.end].start : bytes.size();
-    return writeFileAtomically(path, bytes.left(from) + bytes.mid(to), error);
+    return applyOrHold(path, {Change{Change::Kind::RemoveSection, section, {}, {}}}, error);
 }
 
 bool IniFile::removeKey(const QString& path, const QString& section, const QString& key, QString* error) {
-    QByteArray bytes;
-    bool exists = false;
-    if (!loadForChange(path, &bytes, &exists, error))
-        return false;
-    if (!exists)
+    return applyOrHold(path, {Change{Change::Kind::RemoveKey, section, key, {}}}, error);
+}
+
+IniWriteHold::IniWriteHold(const QString& path) : path_(path) {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    ++s.held[path_].holders;
+}
+
+IniWriteHold::~IniWriteHold() {
+    QString error;
+    if (!commit(&error))
+        qWarning().noquote() << "held INI writes refused:" << error;
+}
+
+bool IniWriteHold::commit(QString* error) {
+    if (released_)
         return true;
-    const auto lines = parse(bytes);
-    const SectionSpan span = findSection(bytes, lines, section);
-    if (span.header < 0)
-        return true;
-    const qsizetype at = findKey(bytes, lines, span, key);
-    if (at < 0)
-        return true;
-    return writeFileAtomically(path, bytes.left(lines[at].start) + bytes.mid(lines[at].next), error);
+    released_ = true;
+    std::vector<Change> changes;
+    {
+        Store& s = store();
+        std::lock_guard lock(s.mutex);
+        const auto it = s.held.find(path_);
+        if (it == s.held.end() || --it->second.holders > 0)
+            return true; // an outer holder writes them
+        changes = std::move(it->second.changes);
+        s.held.erase(it);
+    }
+    return changes.empty() || changeFile(path_, changes, error);
 }
 
 namespace {
@@ -430,10 +683,7 @@ bool modeAllowsWriting(const QByteArray& path, const struct stat& st) {
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error, unsigned newFileMode) {
     // Follow a link so that the link stays and its target is replaced.
-    QString target = path;
-    const QFileInfo info(path);
-    if (info.isSymLink() && info.exists())
-        target = info.canonicalFilePath();
+    const QString target = replacedPath(path);
     const QByteArray targetName = QFile::encodeName(target);
     const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
 

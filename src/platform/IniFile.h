@@ -5,8 +5,15 @@
 // matching key win. A write changes only the bytes of the line it concerns (or adds a line or a section) and
 // leaves every other byte of the file as it was, comments, blank lines and lines it cannot decode included.
 // Writes go to a new file in the same folder that is renamed over the original, so a reader in another
-// process never sees a torn file. Nothing is cached: every call reads the file. A batch of writes
-// (writeMany) reads and replaces the file once and leaves exactly the bytes the same writes made one by one.
+// process never sees a torn file. Every change (read, change, replace) holds an exclusive lock on the hidden
+// file "." + name + ".lock" beside the file, so writers in several processes never lose each other's keys.
+// A change that would leave the bytes as they are writes nothing. A batch of writes (writeMany) reads and
+// replaces the file once and leaves exactly the bytes the same writes made one by one.
+//
+// Reads see the file as it is at that moment. The last version read of a few files is kept and used again
+// while the file's identity and change times (inode, size, modification and change time in nanoseconds) are
+// those it was read with; a version read within the file system's clock granularity of its last change is
+// not kept, since a second change in the same tick would look the same.
 
 #include <QString>
 #include <QStringList>
@@ -49,10 +56,36 @@ public:
     // Removes the first entry of the key in the section. A missing key is not an error.
     static bool removeKey(const QString& path, const QString& section, const QString& key, QString* error = nullptr);
 
+    // How many times this process has read a file whole, and replaced one, through this class: for tests and
+    // measurements of how often the files are touched.
+    static quint64 fileLoads();
+    static quint64 fileReplaces();
+
     // Why a section, key or value would be refused; empty when it is acceptable.
     static QString checkSectionName(const QString& section);
     static QString checkKeyName(const QString& key);
     static QString checkValue(const QString& value);
+};
+
+// Holds back every change this process makes to one file (named by the same path) while it lives; the
+// changes then reach the file in one replace when the outermost holder of the path commits or ends. Reads in
+// this process see the held changes at once. The changes are applied, under the lock, to the file as it is
+// at that moment, so keys written meanwhile by other processes stay. For code that writes many keys one at
+// a time, such as a window's shutdown; a write held back reports only whether it was acceptable.
+class IniWriteHold {
+public:
+    explicit IniWriteHold(const QString& path);
+    ~IniWriteHold(); // commits what is still held
+    IniWriteHold(const IniWriteHold&) = delete;
+    IniWriteHold& operator=(const IniWriteHold&) = delete;
+
+    // Ends this hold; the outermost holder writes the held changes. False with the reason when the file
+    // could not be changed.
+    bool commit(QString* error = nullptr);
+
+private:
+    QString path_;
+    bool released_ = false;
 };
 
 // Writes bytes to path through a new file in the same folder renamed over it. An existing file keeps its

@@ -123,7 +123,7 @@ SendOutcome SendEngine::sendFileNoWindow(QString& sendFilename) {
         finishData(frame);
     }
     file.close();
-    SaveSettingX(programState().machineSection, QStringLiteral("lastline"), QString::fromLatin1(frame.lastLine));
+    keepLastLine(frame);
     endFrame(frame);
     if (frame.layoutShifted)
         dncStatusStyle = frame.layoutChosen;

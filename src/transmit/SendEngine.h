@@ -144,10 +144,11 @@ public:
 
 private:
     struct Frame;
-    bool openFrame(Frame& frame);      // locked, port open
-    bool waitsAndHeader(Frame& frame); // code table, status window, waits, header, log line
-    void finishData(Frame& frame);     // trailer or the stopped end, wait after sending
-    void endFrame(Frame& frame);       // unlocked, port closed, after-send notice
+    bool openFrame(Frame& frame);          // locked, port open
+    bool waitsAndHeader(Frame& frame);     // code table, status window, waits, header, log line
+    void finishData(Frame& frame);         // trailer or the stopped end, wait after sending
+    void endFrame(Frame& frame);           // unlocked, port closed, after-send notice
+    void keepLastLine(const Frame& frame); // machine key lastline, for the restart after a tool break
     SendOutcome outcomeOf(const Frame& frame) const;
     bool output(const QByteArray& bytes);
     bool outputPaced(const QByteArray& bytes);

@@ -180,7 +180,7 @@ void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform:
             finishData(frame);
         }
     }
-    SaveSettingX(programState().machineSection, QStringLiteral("lastline"), QString::fromLatin1(frame.lastLine));
+    keepLastLine(frame);
     txtWin.SetHighlight(highlighted);
     txtWin.SetEnabled(true);
     endFrame(frame);
@@ -345,6 +345,19 @@ bool SendEngine::waitsAndHeader(Frame& frame) {
     log();
     frame.dataStarted = true;
     return true;
+}
+
+void SendEngine::keepLastLine(const Frame& frame) {
+    // Its one reader, the restart dialog's Find Last Block, gets back a settings read: the value without the
+    // blanks in front, cut to settingsReadLimit characters. Only that much is stored, so a program whose last
+    // line is megabytes long does not swell the settings file that every key is read from.
+    constexpr qsizetype blanksKept = 1024;
+    qsizetype blanks = 0;
+    while (blanks < frame.lastLine.size() && blanks < blanksKept &&
+           (frame.lastLine[blanks] == ' ' || frame.lastLine[blanks] == '\t'))
+        ++blanks;
+    SaveSettingX(programState().machineSection, QStringLiteral("lastline"),
+                 QString::fromLatin1(frame.lastLine.left(blanks + settingsReadLimit)));
 }
 
 void SendEngine::finishData(Frame& frame) {

@@ -11,6 +11,7 @@
 #include "foundation/modIniStorage.h"
 #include "machines/MachineProfile.h"
 #include "platform/FakeSerialPort.h"
+#include "platform/IniFile.h"
 #include "platform/Presence.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
@@ -36,6 +37,7 @@
 
 using namespace lumvo;
 using platform::Answer;
+using platform::IniFile;
 using namespace std::chrono_literals;
 
 namespace {
@@ -125,7 +127,9 @@ TEST_F(ProgramTest, FirstStartWritesMachinesOneToEightThroughTheSettingsDialogAn
         visible->Command1()->click();
     });
     auto program = makeProgram();
+    const quint64 replaces = IniFile::fileReplaces();
     EXPECT_EQ(program->start(QString()), std::nullopt);
+    EXPECT_EQ(IniFile::fileReplaces() - replaces, 1u); // all of the first run's settings in one write
     EXPECT_TRUE(driver.allStepsDone());
     EXPECT_EQ(title, "Decide How Many CNC's To Start With - You Can Change Anytime");
     EXPECT_EQ(shownInstruction, title); // the title bar may cut it; the window shows it whole
@@ -181,7 +185,9 @@ TEST_F(ProgramTest, SecondStartShowsNoDialogAndLeavesTheSettingsFileAsItWas) {
     resetProgramState();
     test::ModalDriver none; // any modal dialog now fails the test
     auto second = makeProgram();
+    const quint64 replaces = IniFile::fileReplaces();
     EXPECT_EQ(second->start(QString()), std::nullopt);
+    EXPECT_EQ(IniFile::fileReplaces(), replaces);
     EXPECT_EQ(folder.read("lumvo-settings.ini"), before);
     EXPECT_EQ(second->terminal().cmbCNCVisible()->count(), 64);
 }
@@ -450,7 +456,9 @@ TEST_F(ProgramTest, ShutdownWithNoDiscardsTheChangesAndWritesEveryMachinesVisibi
     ASSERT_FALSE(mine.isEmpty());
 
     prompts.answer(Answer::No);
+    const quint64 replaces = IniFile::fileReplaces();
     EXPECT_TRUE(window.close());
+    EXPECT_EQ(IniFile::fileReplaces() - replaces, 1u); // everything the shutdown stores in one write
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(QFileInfo::exists(mine));
     EXPECT_EQ(folder.read("dncother.tmp"), "live");
@@ -458,6 +466,23 @@ TEST_F(ProgramTest, ShutdownWithNoDiscardsTheChangesAndWritesEveryMachinesVisibi
         EXPECT_EQ(machineKey(n, "Visible"), n == 7 ? "0" : "-1") << n;
     EXPECT_EQ(GetSettingX("Settings", "mainTextForeColor", missing), "65280");
     EXPECT_EQ(GetSettingX("Settings", "intelliCodeFile", missing), "fanuc.itc");
+}
+
+TEST_F(ProgramTest, AShutdownThatChangesNoSettingWritesNothing) {
+    setUpBefore();
+    {
+        auto first = makeProgram();
+        first->start(QString());
+        ASSERT_TRUE(first->terminal().close());
+    }
+    const QByteArray before = folder.read("lumvo-settings.ini");
+    resetProgramState();
+    auto second = makeProgram();
+    second->start(QString());
+    const quint64 replaces = IniFile::fileReplaces();
+    ASSERT_TRUE(second->terminal().close());
+    EXPECT_EQ(IniFile::fileReplaces(), replaces);
+    EXPECT_EQ(folder.read("lumvo-settings.ini"), before);
 }
 
 TEST_F(ProgramTest, ClosingDuringATransferIsRefusedSilently) {

@@ -483,8 +483,9 @@ TEST_F(SystemDialogTest, ARestoreLeavesExactlyTheBackupAndEndsTheProgram) {
     EXPECT_EQ(modeOf(folder.file("lumvo-settings.ini")), 0600);
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
-    // No temporary copy is left beside the settings file.
-    EXPECT_EQ(QDir(folder.home()).entryList({".lumvo-settings*"}, QDir::Files | QDir::Hidden), QStringList{});
+    // No temporary copy is left beside the settings file (the writers' lock file stays, by design).
+    EXPECT_EQ(QDir(folder.home()).entryList({".lumvo-settings*"}, QDir::Files | QDir::Hidden),
+              QStringList{".lumvo-settings.ini.lock"});
 }
 
 TEST_F(SystemDialogTest, AChosenBackupFolderIsStoredShownAndListed) {

@@ -14,6 +14,7 @@
 #include "foundation/modIniStorage.h"
 #include "foundation/modPassword.h"
 #include "platform/FakeSerialPort.h"
+#include "platform/IniFile.h"
 #include "seriallink/PortLayer.h"
 #include "support/CutCaptions.h"
 #include "support/ModalDriver.h"
@@ -556,7 +557,9 @@ TEST_F(MainWindowTest, VisibilityOkStoresEveryMachineAndMakesTheFirstShownCurren
     for (int row : {0, 1, 2, 3})
         dialog.List1()->item(row)->setCheckState(Qt::Unchecked);
     port.calls.clear();
-    dialog.clickOk();
+    const quint64 replaces = platform::IniFile::fileReplaces();
+    dialog.Command1()->click();
+    EXPECT_EQ(platform::IniFile::fileReplaces() - replaces, 1u); // the 64 choices in one write
 
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(GetSettingX("Machine1", "Visible", "x"), "0");
@@ -573,6 +576,13 @@ TEST_F(MainWindowTest, VisibilityOkStoresEveryMachineAndMakesTheFirstShownCurren
     EXPECT_EQ(chooser.List1()->count(), 60);
     EXPECT_EQ(chooser.List1()->item(0)->data(Qt::UserRole).toInt(), 4);
     EXPECT_EQ(chooser.List1()->currentRow(), 0);
+
+    // The same choices once more change nothing and write nothing.
+    frmVisibleCNC again(window.get(), nullptr);
+    const quint64 unchanged = platform::IniFile::fileReplaces();
+    again.Command1()->click();
+    EXPECT_EQ(platform::IniFile::fileReplaces(), unchanged);
+    EXPECT_EQ(GetSettingX("Machine1", "Visible", "x"), "0");
 }
 
 TEST_F(MainWindowTest, DeselectAllLeavesMachineOneAlone) {

@@ -3,11 +3,15 @@
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
 #include "platform/EditControl.h"
+#include "platform/FakeSerialPort.h"
+#include "seriallink/PortLayer.h"
 #include "support/MachineKeys.h"
 #include "support/ModalDriver.h"
 #include "support/RecordingMainWindow.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
+#include "support/VirtualClock.h"
+#include "transmit/SendEngine.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -168,6 +172,40 @@ TEST_F(RestartTest, FindLastBlockLooksForTheLastLineSent) {
         d.btnToolBar[1]->click();
     });
     EXPECT_FALSE(enabled);
+}
+
+TEST_F(RestartTest, FindLastBlockFindsAVeryLongLastBlockThatTheSenderStoredShort) {
+    test::VirtualClock clock;
+    platform::FakeSerialPort port;
+    PortLayer layer{port};
+    platform::EditControl hidden;
+    SendEngine engine{port, layer, hidden};
+    QByteArray words;
+    for (int i = 0; i < 100000; ++i)
+        words += " X" + QByteArray::number(i % 10) + ".";
+    for (const QByteArray& blanks : {QByteArray(), QByteArray(" \t ")}) {
+        SCOPED_TRACE(blanks.size());
+        const QByteArray longBlock = blanks + "G01" + words;
+        folder.write("prog.nc", "O1\r\nG01 X0.\r\n" + longBlock + "\r\n");
+        QString sent = folder.file("prog.nc");
+        const qsizetype before = port.wire().size();
+        ASSERT_EQ(engine.sendFileNoWindow(sent), SendOutcome::completed);
+        EXPECT_EQ(port.wire().mid(before), "O1\r\nG01 X0.\r\n" + longBlock + "\r\n");
+        // The settings file stays small, and a read gives what a read of the whole line gave.
+        EXPECT_LT(QFileInfo(folder.file("lumvo-settings.ini")).size(), 4096);
+        EXPECT_EQ(key("lastline"), QString::fromLatin1(longBlock.trimmed().left(settingsReadLimit)));
+
+        QString caption;
+        choose(
+            [&](frmRestart& d) {
+                d.Command1->click();
+                caption = d.windowTitle();
+                d.btnToolBar[1]->click();
+            },
+            true);
+        EXPECT_EQ(caption, "Tool Restart - Block 3 of 4");
+        EXPECT_TRUE(prompts.seen().empty()) << qPrintable(prompts.lastText());
+    }
 }
 
 TEST_F(RestartTest, LoadAnotherFileReplacesTheProgramAndRereadsTheSafeStartCode) {

@@ -6,11 +6,17 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <thread>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using lumvo::platform::IniFile;
+using lumvo::platform::IniWriteHold;
+using namespace std::chrono_literals;
 using lumvo::test::TempProgramFolder;
 
 namespace {
@@ -254,6 +260,184 @@ TEST(IniFile, AReaderNeverSeesATornFileWhileAnotherProcessWrites) {
     ::waitpid(child, &status, 0);
     EXPECT_EQ(torn, 0);
     EXPECT_EQ(IniFile::read(path, "Machine1", "Counter"), QString("199"));
+}
+
+// Waits until a read of the file is kept for the next read: its last change is then older than the file
+// system's clock granularity.
+void waitUntilReadsAreKept(const QString& path) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    for (;;) {
+        IniFile::sections(path);
+        const quint64 before = IniFile::fileLoads();
+        IniFile::sections(path);
+        if (IniFile::fileLoads() == before)
+            return;
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "reads of an unchanged file are never kept";
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+struct stat statOf(const QString& path) {
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st;
+}
+
+TEST(IniFile, ReadsOfAnUnchangedFileReadItOnceAndEveryChangeIsSeen) {
+    TempProgramFolder folder;
+    const QString path = folder.file("s.ini");
+    folder.write("s.ini", "[Machine1]\nlastline=N10 G01 X1.\n[Settings]\nFontName=Courier\n");
+    waitUntilReadsAreKept(path);
+    const quint64 loads = IniFile::fileLoads();
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(IniFile::read(path, "settings", "fontname"), QString("Courier"));
+        EXPECT_EQ(IniFile::keys(path, "Machine1"), QStringList{"lastline"});
+    }
+    EXPECT_EQ(IniFile::fileLoads(), loads);
+
+    // Changed in place to the same size, with the old modification time put back: the change time still
+    // tells, since nobody can set it.
+    const struct stat before = statOf(path);
+    folder.write("s.ini", "[Machine1]\nlastline=N20 G01 X2.\n[Settings]\nFontName=Courier\n");
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    EXPECT_EQ(IniFile::read(path, "Machine1", "lastline"), QString("N20 G01 X2."));
+
+    // Replaced by another process with a file of the same size.
+    waitUntilReadsAreKept(path);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(IniFile::write(path, "Machine1", "lastline", "N30 G01 X3.") ? 0 : 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(IniFile::read(path, "Machine1", "lastline"), QString("N30 G01 X3."));
+
+    // Changed twice in place, same size, as fast as can be: the second change may fall in the same tick of
+    // the file system's clock as the first, and must be seen all the same.
+    for (const char digit : {'4', '5', '6', '7'}) {
+        QByteArray bytes = folder.read("s.ini");
+        bytes.replace("N30", QByteArray("N3") + digit);
+        bytes.replace(QByteArray("N3") + char(digit - 1), QByteArray("N3") + digit);
+        folder.write("s.ini", bytes);
+        EXPECT_EQ(IniFile::read(path, "Machine1", "lastline"), QString("N3%1 G01 X3.").arg(digit));
+    }
+
+    QFile::remove(path);
+    EXPECT_EQ(IniFile::read(path, "Machine1", "lastline"), std::nullopt);
+}
+
+TEST(IniFile, AWriteThatChangesNothingLeavesTheFileUntouched) {
+    TempProgramFolder folder;
+    const QString path = folder.file("s.ini");
+    folder.write("s.ini", "[Settings]\r\nFontName = Courier\r\nRunBefore=Yes\r\n");
+    const struct stat before = statOf(path);
+    const quint64 replaces = IniFile::fileReplaces();
+    EXPECT_TRUE(IniFile::write(path, "settings", "RunBefore", "Yes"));
+    EXPECT_TRUE(IniFile::writeMany(path, {{"Settings", "RunBefore", "Yes"}, {"Settings", "FontName", " Courier"}}));
+    EXPECT_TRUE(IniFile::removeSection(path, "Nowhere"));
+    EXPECT_TRUE(IniFile::removeKey(path, "Settings", "Missing"));
+    // A batch whose writes end where the file began changes nothing either.
+    EXPECT_TRUE(IniFile::writeMany(path, {{"Settings", "RunBefore", "No"}, {"Settings", "RunBefore", "Yes"}}));
+    EXPECT_EQ(IniFile::fileReplaces(), replaces);
+    const struct stat after = statOf(path);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+    EXPECT_TRUE(IniFile::write(path, "Settings", "RunBefore", "No"));
+    EXPECT_EQ(IniFile::fileReplaces(), replaces + 1);
+    EXPECT_EQ(folder.read("s.ini"), QByteArray("[Settings]\r\nFontName = Courier\r\nRunBefore=No\r\n"));
+}
+
+TEST(IniFile, TwoProcessesWritingAtOnceKeepEveryKeyOfBoth) {
+    TempProgramFolder folder;
+    const QString path = folder.file("lumvo-settings.ini");
+    folder.write("lumvo-settings.ini", "; shop settings\n[Settings]\nRunBefore=Yes\n");
+    constexpr int keysEach = 200;
+    pid_t children[2] = {};
+    for (int writer = 0; writer < 2; ++writer) {
+        children[writer] = ::fork();
+        ASSERT_GE(children[writer], 0);
+        if (children[writer] == 0) {
+            bool ok = true;
+            for (int i = 0; i < keysEach; ++i) {
+                // One process adds keys one by one, the other in small batches, into sections of both.
+                const QString section = QStringLiteral("Machine%1").arg(1 + i % 2);
+                const QString key = QStringLiteral("W%1Key%2").arg(writer).arg(i);
+                if (writer == 0)
+                    ok = IniFile::write(path, section, key, QString::number(i)) && ok;
+                else
+                    ok = IniFile::writeMany(path, {{section, key, QString::number(i)}, {"Settings", "Last1", key}}) &&
+                         ok;
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    int lost = 0;
+    for (int writer = 0; writer < 2; ++writer)
+        for (int i = 0; i < keysEach; ++i)
+            if (IniFile::read(path, QStringLiteral("Machine%1").arg(1 + i % 2),
+                              QStringLiteral("W%1Key%2").arg(writer).arg(i)) != QString::number(i))
+                ++lost;
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(IniFile::read(path, "Settings", "Last1"), QString("W1Key%1").arg(keysEach - 1));
+    EXPECT_TRUE(folder.read("lumvo-settings.ini").startsWith("; shop settings\n[Settings]\nRunBefore=Yes\n"));
+    // The lock file is hidden beside the settings file; nothing else is left behind.
+    const QStringList ours{"*lumvo-settings.ini*"};
+    EXPECT_EQ(QDir(folder.home()).entryList(ours, QDir::Files), QStringList{"lumvo-settings.ini"});
+    EXPECT_EQ(QDir(folder.home()).entryList(ours, QDir::Files | QDir::Hidden),
+              QStringList({".lumvo-settings.ini.lock", "lumvo-settings.ini"}));
+}
+
+TEST(IniFile, HeldWritesAreReadAtOnceAndReachTheFileInOneReplaceKeepingOtherWriters) {
+    TempProgramFolder folder;
+    const QString path = folder.file("s.ini");
+    const QByteArray start = "[Settings]\nFormW=9900\n[Language-Menus]\nmnuFile=File\n";
+    folder.write("s.ini", start);
+    // Another process that writes while the writes are held, when told to through a pipe.
+    int go[2] = {};
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char byte = 0;
+        const bool told = ::read(go[0], &byte, 1) == 1;
+        const bool ok = told && IniFile::write(path, "ftp", "Host", "10.0.0.5") &&
+                        !IniFile::read(path, "Machine1", "Visible").has_value();
+        ::_exit(ok ? 0 : 1);
+    }
+    const quint64 replaces = IniFile::fileReplaces();
+    {
+        IniWriteHold hold(path);
+        EXPECT_TRUE(IniFile::write(path, "Settings", "FormW", "12000"));
+        {
+            IniWriteHold inner(path); // a holder inside another: only the outer one writes
+            EXPECT_TRUE(IniFile::writeMany(path, {{"Machine1", "Visible", "-1"}, {"Machine2", "Visible", "0"}}));
+            EXPECT_TRUE(inner.commit());
+        }
+        EXPECT_TRUE(IniFile::removeSection(path, "language-menus"));
+        EXPECT_FALSE(IniFile::write(path, "Settings", "Bad", "a\nb")); // still refused at once
+        EXPECT_EQ(IniFile::read(path, "settings", "formw"), QString("12000"));
+        EXPECT_EQ(IniFile::sections(path), QStringList({"Settings", "Machine1", "Machine2"}));
+        EXPECT_EQ(folder.read("s.ini"), start);
+        EXPECT_EQ(IniFile::fileReplaces(), replaces);
+
+        // The other process writes meanwhile: its key stays, and it does not see the held ones.
+        ASSERT_EQ(::write(go[1], "w", 1), 1);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(IniFile::read(path, "ftp", "Host"), QString("10.0.0.5"));
+    }
+    EXPECT_EQ(IniFile::fileReplaces(), replaces + 1);
+    EXPECT_EQ(folder.read("s.ini"), QByteArray("[Settings]\nFormW=12000\n[ftp]\nHost=10.0.0.5\n[Machine1]\nVisible=-1\n"
+                                               "[Machine2]\nVisible=0\n"));
 }
 
 } // namespace
