@@ -2,6 +2,7 @@
 
 #include "app/frmTerminal.h"
 #include "editor/EditorWindows.h"
+#include "foundation/RecentFiles.h"
 #include "foundation/modIniStorage.h"
 #include "machines/MachineProfile.h"
 #include "platform/EditControl.h"
@@ -63,8 +64,8 @@ bool EditorHostLink::capitalsOn() const {
 }
 
 void EditorHostLink::addRecentOpened(const QString& file) {
-    if (recentOpened_)
-        recentOpened_(file);
+    addRecentFile(file, QStringLiteral("open"));
+    window_.refreshRecentMenu(QStringLiteral("open"));
 }
 
 void wireEditorCommands(frmTerminal& window, EditorWindows& editors) {

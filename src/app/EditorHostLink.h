@@ -24,14 +24,10 @@ public:
     void showEditorArea() override;
     void editorFocused() override;
     bool capitalsOn() const override;
-    void addRecentOpened(const QString& file) override;
-
-    // The recently opened files list, once it exists; until then nothing is listed.
-    void setRecentOpened(std::function<void(const QString&)> add) { recentOpened_ = std::move(add); }
+    void addRecentOpened(const QString& file) override; // to the top of the machine's list and its menu
 
 private:
     frmTerminal& window_;
-    std::function<void(const QString&)> recentOpened_;
 };
 
 // New, Open, Save, Save As, Close, Cut, Copy, Paste, Undo, Redo and "Use Capital Letters" of the menus, the

@@ -124,6 +124,7 @@ void wirePopupMenus(frmMenus& menus, frmTerminal& window, EditorWindows& editors
     menus.setAction(QStringLiteral("mnuCapitalize"), [w] { w->capitalizeText(); });
     menus.setAction(QStringLiteral("mnuReverse"), [w] { w->mnuReverse_text(); });
     menus.setAction(QStringLiteral("mnuScan"), [w] { w->scanCodes(); });
+    menus.setAction(QStringLiteral("mnuTransform"), [w] { w->showAxisTransformation(); });
     menus.setAction(QStringLiteral("mnuConvEIAtoASCII"), [w] { w->convertEIAtoASCII(QStringLiteral("Eia2Ascii")); });
 
     frmMenus* m = &menus;

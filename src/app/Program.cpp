@@ -143,7 +143,7 @@ Program::Program(Options options)
     // Every link of the program, in one place.
     WirelessToolLinks wireless;
     wireless.ping = [](const QString& address) { return platform::pingAddress(address); };
-    wireless.monitorRunning = [] { return platform::isPresent(platform::nodeMonitorTitle()); };
+    wireless.monitorRunning = [] { return platform::isPresent(platform::nodeMonitorPresence()); };
     wireless.programsFolder = platform::executableFolder();
     companions_ = std::make_unique<MachineDialogCompanions>(std::move(wireless), [this] {
         // The machine's number is its place in the full list: the visible selector's item data, plus one.
@@ -165,6 +165,9 @@ Program::Program(Options options)
     terminal_->setQueueSender(queueSend_.get());
     terminal_->setSaxComm1(port_.get());
     terminal_->setWindowCloser(&windowCloser_);
+    if (!options_.outsideWindows)
+        options_.outsideWindows = platform::makeX11TitledWindows();
+    terminal_->setOutsideWindows(options_.outsideWindows.get());
     terminal_->setUnattended(options_.unattended);
     platform::prompts().setOwner(terminal_.get());
 

@@ -10,6 +10,7 @@
 #include "app/modMain.h"
 #include "platform/SerialPort.h"
 #include "platform/Services.h"
+#include "platform/TitledWindows.h"
 #include "platform/WidgetPrompts.h"
 #include "seriallink/ReceptionOutcome.h"
 
@@ -66,6 +67,9 @@ public:
         bool unattended = false;
         // The start-up check's search for required programs; the search path when unset.
         ProgramFinder findProgram;
+        // The windows of outside programs (the wireless DNC windows the shutdown reports); the X11 ones when
+        // null.
+        std::unique_ptr<platform::TitledWindows> outsideWindows;
     };
 
     Program();

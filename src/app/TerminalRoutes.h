@@ -1,7 +1,7 @@
 #pragma once
 // What the main window's toolbars, hot keys, file drop and launchers hand over to other parts of the
-// program. The composition root fills the entries whose owners exist; a command whose entry is empty tells
-// the operator that it is not available, and nothing pretends to run.
+// program. The composition root fills every entry; a window built without one (a test's) does nothing for
+// that command, and nothing pretends to run.
 
 #include <QString>
 #include <QStringList>

@@ -185,6 +185,7 @@ void frmCancelSend::prepare(const Start& start) {
     for (int i : {0, 2, 7})
         label2_[i]->setText(i == 7 ? QStringLiteral("00:00:00") : QStringLiteral("00:00:00:00"));
     Text1_->clear();
+    paneEndsInCr_ = false;
     for (auto* bar : pictures_)
         bar->clear();
     cmdOverride_->setText(start.continueText);
@@ -251,13 +252,36 @@ void frmCancelSend::showBlock(int blocksSent, const QByteArray& block) {
     label2_[5]->setText(QString::fromLatin1(block));
     if (layout_ != 3)
         return;
+    trimDataPane();
+    Text1_->appendPlainText(QString::fromLatin1(block));
+}
+
+void frmCancelSend::showChunk(int blocksSent, const QByteArray& data) {
+    label2_[3]->setText(QString::number(blocksSent));
+    if (layout_ != 3)
+        return;
+    trimDataPane();
+    // One line of the pane per block whatever the program's line ends, also where a chunk cuts CR LF in two.
+    QByteArray text = data;
+    if (paneEndsInCr_ && text.startsWith('\n'))
+        text.remove(0, 1);
+    if (!data.isEmpty())
+        paneEndsInCr_ = data.endsWith('\r');
+    text.replace("\r\n", "\n");
+    text.replace('\r', '\n');
+    QTextCursor end(Text1_->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QString::fromLatin1(text));
+    Text1_->verticalScrollBar()->setValue(Text1_->verticalScrollBar()->maximum());
+}
+
+void frmCancelSend::trimDataPane() {
     // The pane keeps the latest blocks only, so a long program costs no more memory than a short one.
     if (Text1_->document()->characterCount() > dataPaneLimit) {
         QTextCursor cursor(Text1_->document());
         cursor.setPosition(dataPaneDrop, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     }
-    Text1_->appendPlainText(QString::fromLatin1(block));
 }
 
 void frmCancelSend::tick() {
@@ -325,6 +349,16 @@ void frmCancelSend::setFocusToTransferBox(bool mainWindowMinimized) {
         QDialog::hide();
     else
         show();
+}
+
+void frmCancelSend::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // Losing the focus while the main window is minimised hides the window, unless a stop is on its way. It is
+    // never shown or raised here: a window that raised itself as it lost the focus would take the focus back
+    // from the window the operator went to, on every window manager that gives the focus to a raised window.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible() &&
+        !programState().stopRequested && mainWindow_ && mainWindow_->isMinimized())
+        QDialog::hide();
 }
 
 bool frmCancelSend::eventFilter(QObject* watched, QEvent* event) {

@@ -50,6 +50,7 @@ public:
     void startSendProgress(const QString& text, int intervalMs) override;
     void updateProgress(int percent) override;
     void showBlock(int blocksSent, const QByteArray& block) override;
+    void showChunk(int blocksSent, const QByteArray& data) override;
     void showElapsed(const QString& text) override;
 
     // The buttons.
@@ -72,6 +73,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void reject() override; // Esc
     void closeEvent(QCloseEvent* event) override;
 
@@ -80,6 +82,8 @@ private:
     std::function<bool()> portIsUsb_;
     QWidget* mainWindow_ = nullptr;
     int layout_ = 2;
+    void trimDataPane();
+    bool paneEndsInCr_ = false; // the last chunk shown ended in CR: an LF that starts the next one ends no line
     QDateTime transferStartTime_;
     QVector<QGroupBox*> frames_;
     QVector<QLabel*> label1_;

@@ -125,6 +125,7 @@ frmTerminal::frmTerminal(QWidget* parent) : QMainWindow(parent) {
     };
     buildControls();
     buildMenus();
+    releaseProgramKeys(txtTerm_[0]);
     wireCommands();
     resize(layout::toPixels(15465), layout::toPixels(7755));
 }
@@ -773,6 +774,14 @@ void frmTerminal::keyPressEvent(QKeyEvent* event) {
 }
 
 bool frmTerminal::eventFilter(QObject* watched, QEvent* event) {
+    // F4 stops a running reception as its button does, although the Receiving menu, and with it F4's item,
+    // is disabled meanwhile: the window claims the key from the shortcut, and the hot keys press the button.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::ShortcutOverride && widget && widget->window() == this &&
+        stopsReception(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress)
         return hotKey(watched, static_cast<QKeyEvent*>(event)) || QMainWindow::eventFilter(watched, event);
     if (!btnToolBar_.isEmpty() && watched == btnToolBar_[0] &&

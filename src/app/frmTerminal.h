@@ -14,6 +14,7 @@
 #include "transmit/SendLinks.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QSet>
 #include <QVector>
 #include <array>
@@ -33,7 +34,8 @@ class QWidget;
 
 namespace lumvo::platform {
 class SerialPort;
-}
+class TitledWindows;
+} // namespace lumvo::platform
 
 namespace lumvo {
 
@@ -134,6 +136,8 @@ public:
     // again when its window closes (frmTerminalEditors.cpp).
     platform::EditControl* addEditorControl(int index);
     void removeEditorControl(int index);
+    // Takes the window's menu shortcuts and hot keys from an editing control's own key bindings.
+    void releaseProgramKeys(platform::EditControl* editor) const;
     // The editor window table, given by the composition root; null until then.
     void setEditorWindows(EditorWindows* windows) { editorWindows_ = windows; }
     EditorWindows* editorWindows() const { return editorWindows_; }
@@ -168,6 +172,8 @@ public:
     void setSaxComm1(platform::SerialPort* port) { SaxComm1_ = port; }
     platform::SerialPort* SaxComm1() const { return SaxComm1_; }
     void setWindowCloser(WindowCloser* closer) { windowCloser_ = closer; }
+    // The windows of outside programs; the shutdown reports the machines whose wireless DNC window is open.
+    void setOutsideWindows(platform::TitledWindows* windows) { outsideWindows_ = windows; }
     // No operator is there to answer (no display): the first run takes the shown machines as they stand.
     void setUnattended(bool unattended) { unattended_ = unattended; }
     bool unattended() const { return unattended_; }
@@ -215,7 +221,7 @@ public:
     void setDebugTerminal(DebugTerminal* debugTerminal) { debugTerminal_ = debugTerminal; }
     // Repeat sends, the recent resend, the restart after a tool break, the custom string and the scanner
     // (frmTerminalRepeat.cpp). The sends go through run (given once, it wires the menu items); the restart
-    // dialog is handed in when it exists (null: the restart says it is not available).
+    // dialog is handed in by the composition root (null: the restart does nothing).
     void setSendRun(SendRunLink* run);
     void setRestartChooser(RestartChooserLink* chooser) { restartChooser_ = chooser; }
     void sendRepeat(int NumberCount, const QString& theFile);
@@ -237,6 +243,9 @@ public:
     QByteArray stripControlCodes(const QByteArray& a, QString& retControlCodes) const;
     void convertEIAtoASCII(const QString& transferWhichWay);
     void capitalizeText(); // Capitalize
+    // The floating axis transformation window, shown (or brought back) unless the editors are locked or the
+    // current window holds no text.
+    void showAxisTransformation();
     nctools::ToolRunHost& toolHost();
     QLabel* lblToolsRunning() const { return lblToolsRunning_; }
     // The send queue (frmTerminalQueue.cpp): the sender its run drives, given by the composition root, which
@@ -277,10 +286,11 @@ private:
     void wireCommands();
     void receiveCommand();
     void clickToolBar2(int index);
-    void editorCommand(bool available, const QString& what, const std::function<void()>& run);
+    void editorCommand(bool available, const std::function<void()>& run); // run when its route is set
     void showFind(int mode);
     bool sendButtonDrop(QEvent* event);
     bool hotKey(QObject* watched, QKeyEvent* event);
+    bool stopsReception(const QKeyEvent* event) const; // F4 while a reception runs
     void escapeKey();
     void nextEditorTab();
     int firstVisibleTab() const;
@@ -321,6 +331,7 @@ private:
     PropertiesPort* propertiesPort_ = nullptr;
     PropertiesCompanions* propertiesCompanions_ = nullptr;
 
+    QPointer<QWidget> axisWindow_; // the floating axis transformation window while it is loaded
     QHash<QObject*, std::function<void()>> buttonCommands_;
     QHash<QString, QAction*> menuItems_;
     QList<MenuBarItem> menuOrder_; // every menu item in the order the window creates them
@@ -335,6 +346,7 @@ private:
     bool closePortForShutdown();
     platform::SerialPort* SaxComm1_ = nullptr;
     WindowCloser* windowCloser_ = nullptr;
+    platform::TitledWindows* outsideWindows_ = nullptr;
     std::function<bool()> closeEditors_;
     TerminalRoutes routes_;
     bool unattended_ = false;

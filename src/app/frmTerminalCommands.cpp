@@ -54,35 +54,29 @@ void frmTerminal::receiveCommand() {
     receiveFileToDisk(receiveAll);
 }
 
-void frmTerminal::editorCommand(bool available, const QString& what, const std::function<void()>& run) {
+void frmTerminal::editorCommand(bool available, const std::function<void()>& run) {
     if (available)
         run();
-    else
-        statusbar(what + QStringLiteral(" is not available in this build"));
 }
 
 void frmTerminal::showFind(int mode) {
-    editorCommand(bool(routes_.showFindBox), QStringLiteral("Finding in the editor window"),
-                  [this, mode] { routes_.showFindBox(selectedText(), mode); });
+    editorCommand(bool(routes_.showFindBox), [this, mode] { routes_.showFindBox(selectedText(), mode); });
 }
 
 void frmTerminal::clickToolBar2(int index) {
     TerminalRoutes& r = routes_;
     switch (index) {
     case 0:
-        editorCommand(bool(r.openFileInNewWindow), QStringLiteral("A new editor window"),
-                      [&r] { r.openFileInNewWindow(QString()); });
+        editorCommand(bool(r.openFileInNewWindow), [&r] { r.openFileInNewWindow(QString()); });
         break;
     case 1:
-        editorCommand(bool(r.openFileIntoWindow), QStringLiteral("Opening files into editor windows"),
-                      [&r] { r.openFileIntoWindow(); });
+        editorCommand(bool(r.openFileIntoWindow), [&r] { r.openFileIntoWindow(); });
         break;
     case 2:
-        editorCommand(bool(r.saveWindowToFile), QStringLiteral("Saving the editor window"),
-                      [&r] { r.saveWindowToFile(); });
+        editorCommand(bool(r.saveWindowToFile), [&r] { r.saveWindowToFile(); });
         break;
     case 3:
-        editorCommand(bool(r.closeMyFile), QStringLiteral("Closing the editor window"), [this, &r] {
+        editorCommand(bool(r.closeMyFile), [this, &r] {
             r.closeMyFile();
             if (r.windowClosed && r.windowClosed(currentWindow()))
                 setWindowTitle(platform::programTitle());
@@ -92,8 +86,7 @@ void frmTerminal::clickToolBar2(int index) {
         showFind(0);
         break;
     case 5:
-        editorCommand(bool(r.printWindowSafely), QStringLiteral("Printing the editor window"),
-                      [&r] { r.printWindowSafely(false); });
+        editorCommand(bool(r.printWindowSafely), [&r] { r.printWindowSafely(false); });
         break;
     default:
         break;
@@ -141,8 +134,6 @@ void frmTerminal::btnToolBarDrop(int index, const QMimeData* data) {
     st.binaryTransfer = false;
     if (routes_.sendFileNoWindow)
         routes_.sendFileNoWindow(path);
-    else
-        statusbar(QStringLiteral("Sending a dropped file is not available in this build"));
 }
 
 // ---- hot keys ----
@@ -173,6 +164,11 @@ bool frmTerminal::hotKey(QObject* watched, QKeyEvent* event) {
             return false;
         nextEditorTab();
         return true;
+    case Qt::Key_F4:
+        if (!stopsReception(event))
+            return false;
+        btnToolBar_[2]->click();
+        return true;
     case Qt::Key_F1:
         if (showHelp_)
             showHelp_(QStringLiteral("o"), objectName() + QStringLiteral(".htm"));
@@ -180,6 +176,14 @@ bool frmTerminal::hotKey(QObject* watched, QKeyEvent* event) {
     default:
         return false;
     }
+}
+
+bool frmTerminal::stopsReception(const QKeyEvent* event) const {
+    // While a reception runs the Receive button shows its stop caption.
+    return event->key() == Qt::Key_F4 &&
+           !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) &&
+           btnToolBar_.size() > 2 && btnToolBar_[2]->isEnabled() &&
+           btnToolBar_[2]->text() != programState().receiveButtonCaption;
 }
 
 void frmTerminal::escapeKey() {

@@ -7,8 +7,6 @@ namespace lumvo {
 void frmTerminal::openTerminalWindow() {
     if (debugTerminal_)
         debugTerminal_->openTerminalWindow();
-    else
-        statusbar(QStringLiteral("The debug terminal is not available in this build"));
 }
 
 } // namespace lumvo

@@ -2,6 +2,8 @@
 // window table opens and closes windows.
 #include "app/frmTerminal.h"
 
+#include <QAction>
+#include <QKeySequence>
 #include <QWidget>
 
 namespace lumvo {
@@ -17,8 +19,22 @@ platform::EditControl* frmTerminal::addEditorControl(int index) {
     editor->widget()->setObjectName(QStringLiteral("txtTerm(%1)").arg(index));
     setTwipsRect(editor->widget(), placeOf(txtTerm_[0]->widget()));
     editor->widget()->hide();
+    releaseProgramKeys(editor);
     txtTerm_[index] = editor;
     return editor;
+}
+
+void frmTerminal::releaseProgramKeys(platform::EditControl* editor) const {
+    // The hot keys the window handles itself, then every menu shortcut.
+    QList<QKeySequence> keys = {QKeySequence(Qt::Key_Escape),
+                                QKeySequence(Qt::CTRL | Qt::Key_F),
+                                QKeySequence(Qt::CTRL | Qt::Key_H),
+                                QKeySequence(Qt::CTRL | Qt::Key_Tab),
+                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                                QKeySequence(Qt::Key_F1)};
+    for (const QAction* item : menuItems_)
+        keys += item->shortcuts();
+    editor->ReleaseKeys(keys);
 }
 
 void frmTerminal::removeEditorControl(int index) {

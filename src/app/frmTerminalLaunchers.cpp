@@ -57,10 +57,8 @@ void frmTerminal::sendUsingFtpWindow() {
                                  QStringLiteral("\nSave Changes Before Sending ?");
         if (platform::prompts().message(question, platform::Buttons::YesNo, platform::Icon::Question,
                                         platform::programTitle()) == platform::Answer::Yes) {
-            if (!routes_.saveWindowToFile) {
-                statusbar(QStringLiteral("Saving the editor window is not available in this build"));
+            if (!routes_.saveWindowToFile)
                 return;
-            }
             routes_.saveWindowToFile();
             // Only a save that happened makes the window count as unchanged; a cancelled Save As keeps its
             // changes marked, so closing the window still asks about them.

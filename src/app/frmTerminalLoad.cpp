@@ -29,6 +29,7 @@
 #include "platform/ProgramFolders.h"
 #include "platform/Prompts.h"
 #include "platform/SerialPort.h"
+#include "platform/TitledWindows.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -435,7 +436,15 @@ bool frmTerminal::Form_Unload() {
     saveSetting(QStringLiteral("intelliCodeFile"), st.intelliCodeFileName);
     settingsWrites.commit();
 
-    EndTask(platform::nodeMonitorTitle());
+    EndTask(platform::nodeMonitorPresence());
+    // A wireless DNC session runs in a program of its own, one window per machine: it is only reported.
+    for (int n = 1; outsideWindows_ && n <= 64; ++n) {
+        const QString section = QStringLiteral("Machine%1").arg(n);
+        const QString alias = GetSettingX(section, QStringLiteral("Alias"), section);
+        if (outsideWindows_->exists(alias + QStringLiteral("-DNC") + QString::number(n)))
+            platform::prompts().message(QStringLiteral("DNC Session Active To ") + alias, platform::Buttons::Ok,
+                                        platform::Icon::Information, platform::programTitle());
+    }
     return true;
 }
 

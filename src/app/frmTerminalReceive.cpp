@@ -6,10 +6,8 @@
 namespace lumvo {
 
 void frmTerminal::receiveFileToDisk(bool receiveAll, const QString& targetFile) {
-    if (!reception_) {
-        statusbar(QStringLiteral("Receiving is not available in this build"));
+    if (!reception_)
         return;
-    }
     reception_->receiveFileToDisk(receiveAll, targetFile);
 }
 

@@ -67,20 +67,16 @@ void frmTerminal::offerToSaveBeforeSend(const QString& file, const QString& ques
     if (platform::prompts().message(question, platform::Buttons::YesNo, platform::Icon::Question,
                                     platform::programTitle()) != platform::Answer::Yes)
         return;
-    if (!routes_.saveWindowToFile) {
-        statusbar(QStringLiteral("Saving the editor window is not available in this build"));
+    if (!routes_.saveWindowToFile)
         return;
-    }
     routes_.saveWindowToFile();
     if (!editor->Modified())
         editor->EmptyUndoBuffer();
 }
 
 void frmTerminal::sendFromDisk(int /*largeFile*/) {
-    if (!sendEngine_) {
-        statusbar(QStringLiteral("Sending a file from disk is not available in this build"));
+    if (!sendEngine_)
         return;
-    }
     MainWindowLink* link = mainWindowLink();
     const QString chosenSendFile = (link ? link : this)
                                        ->OpenCNCFile(QStringLiteral("SendDirectory"),
@@ -118,10 +114,8 @@ void frmTerminal::sendFromDisk(int /*largeFile*/) {
 void frmTerminal::sendFromWindow() {
     const bool fromCaret = programState().sendFromInsertionPoint;
     programState().sendFromInsertionPoint = false;
-    if (!sendEngine_) {
-        statusbar(QStringLiteral("Sending the editor window is not available in this build"));
+    if (!sendEngine_)
         return;
-    }
     platform::yieldEventsNow();
     disableMenus(true);
     platform::ProgramText* current = editors_ ? editors_->currentEditor() : txtTerm_.value(currentWindow());

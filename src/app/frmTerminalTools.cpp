@@ -65,6 +65,34 @@ void frmTerminal::convertEIAtoASCII(const QString& transferWhichWay) {
     nctools::convertEIAtoASCII(transferWhichWay, links);
 }
 
+void frmTerminal::showAxisTransformation() {
+    const platform::EditControl* first = txtTerm_.value(0);
+    const platform::EditControl* editor = toolHost().currentEditor();
+    if ((first && first->ReadOnly()) || !editor || editor->TextLength() == 0)
+        return;
+    // One floating axis window at a time; the command brings it back when it is hidden.
+    if (!axisWindow_) {
+        nctools::SpeedFeedsLinks links;
+        links.host = &toolHost();
+        links.undo = [this] {
+            if (editorWindows_)
+                editorWindows_->mnuUndoProc();
+        };
+        links.redo = [this] {
+            if (editorWindows_)
+                editorWindows_->mnuRedoProc();
+        };
+        links.openCNCFile = [this](const QString& purpose, const QString& title) {
+            MainWindowLink* link = mainWindowLink();
+            return (link ? link : this)->OpenCNCFile(purpose, title);
+        };
+        links.currentMachineText = [this] { return cmbCNC_ ? cmbCNC_->currentText() : QString(); };
+        axisWindow_ = new nctools::frmSpeedFeeds(std::move(links), this);
+    }
+    axisWindow_->show();
+    axisWindow_->raise();
+}
+
 void frmTerminal::wireToolCommands() {
     const auto windowHasText = [this] {
         const platform::EditControl* editor = toolHost().currentEditor();
@@ -89,30 +117,7 @@ void frmTerminal::wireToolCommands() {
         nctools::frmSequence window(toolHost(), this);
         window.exec();
     });
-    // One floating axis window at a time; the command brings it back when it is hidden.
-    auto axisWindow = std::make_shared<QPointer<nctools::frmSpeedFeeds>>();
-    wireCommand(QStringLiteral("mnuTransform"), [this, axisWindow] {
-        if (!*axisWindow) {
-            nctools::SpeedFeedsLinks links;
-            links.host = &toolHost();
-            links.undo = [this] {
-                if (editorWindows_)
-                    editorWindows_->mnuUndoProc();
-            };
-            links.redo = [this] {
-                if (editorWindows_)
-                    editorWindows_->mnuRedoProc();
-            };
-            links.openCNCFile = [this](const QString& purpose, const QString& title) {
-                MainWindowLink* link = mainWindowLink();
-                return (link ? link : this)->OpenCNCFile(purpose, title);
-            };
-            links.currentMachineText = [this] { return cmbCNC_ ? cmbCNC_->currentText() : QString(); };
-            *axisWindow = new nctools::frmSpeedFeeds(std::move(links), this);
-        }
-        (*axisWindow)->show();
-        (*axisWindow)->raise();
-    });
+    wireCommand(QStringLiteral("mnuTransform"), [this] { showAxisTransformation(); });
     wireCommand(QStringLiteral("mnuReformatOptions"), [this] {
         hideFindWindow();
         nctools::frmReformat window(toolHost(), this);

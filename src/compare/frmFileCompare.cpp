@@ -459,8 +459,13 @@ void frmFileCompare::cmdPrint_Click() {
         platform::yieldEventsNow();
         printControl_->SetPrintJobName(platform::programTitle());
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        printControl_->PrintText();
+        QString failure;
+        const bool printed = printControl_->PrintText(&failure);
         QApplication::restoreOverrideCursor();
+        // No printer, or a print file that cannot be written: the operator must not wait for paper.
+        if (!printed)
+            platform::prompts().message(failure.isEmpty() ? QStringLiteral("The print failed.") : failure,
+                                        platform::Buttons::Ok, platform::Icon::Critical, platform::programTitle());
     }
     setRunning(false);
     cmdUpdate->setEnabled(true);

@@ -27,7 +27,7 @@ QString findEditionName(const QString& folder) {
 }
 
 QString DiagnoseSettings::TheIni() const {
-    return platform::programFolder() + QLatin1Char('/') + editionName_.toLower() + QStringLiteral("-settings.ini");
+    return platform::programFolderPath() + QLatin1Char('/') + editionName_.toLower() + QStringLiteral("-settings.ini");
 }
 
 QString DiagnoseSettings::GetSettingX(const QString& section, const QString& key, const QString& defaultValue) const {

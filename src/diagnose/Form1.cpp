@@ -168,7 +168,8 @@ void Form1::testComPorts() {
 }
 
 QString Form1::GetTempName(const QString& prefix) {
-    const QString folder = platform::programFolder() + QLatin1Char('/');
+    // The diagnostic looks and leaves nothing behind but its test key: the folder is never seeded from here.
+    const QString folder = platform::programFolderPath() + QLatin1Char('/');
     // Unique numbers as the system's temporary names have them: up to four hex digits, tried until one is free.
     const quint32 start = QRandomGenerator::global()->bounded(0x10000);
     for (quint32 i = 0; i < 0x10000; ++i) {

@@ -49,11 +49,17 @@ QByteArray capitalLine(const QByteArray& line) {
 }
 
 IntelliEdit intelliCodeEdit(const QByteArray& line, int column, const QByteArray& code) {
-    if (column >= line.size()) {
-        const QByteArray edited = line.left(std::max<qsizetype>(0, line.size() - 1)) + code;
+    // The typed letter before the "?" goes too when the code begins with it: "n10 g?" with "G01" is "N10 G01",
+    // never "N10 GG01". A code that only completes the letter ("01") keeps it.
+    const bool atEnd = column >= line.size();
+    const qsizetype questionMark = std::max<qsizetype>(0, atEnd ? line.size() - 1 : column - 1);
+    const bool codeRepeatsLetter =
+        questionMark >= 1 && !code.isEmpty() && capitalLine(line.mid(questionMark - 1, 1)) == capitalLine(code.left(1));
+    const qsizetype before = codeRepeatsLetter ? questionMark - 1 : questionMark;
+    if (atEnd) {
+        const QByteArray edited = line.left(before) + code;
         return {capitalLine(edited), int(edited.size())};
     }
-    const qsizetype before = std::max(0, column - 1);
     const QByteArray edited = line.left(before) + code + ' ' + line.mid(std::max(0, column));
     return {capitalLine(edited), int(before + code.size() + 1)};
 }

@@ -30,7 +30,8 @@ struct IntelliEdit {
     int caretColumn; // where the caret goes
 };
 // At the end of the line the "?" becomes the code and the caret goes to the end; in the middle the "?" becomes
-// the code and one blank, and the caret goes after the blank.
+// the code and one blank, and the caret goes after the blank. A code that begins with the letter typed before
+// the "?" (the list's "G01" after "g?") takes that letter's place too.
 IntelliEdit intelliCodeEdit(const QByteArray& line, int column, const QByteArray& code);
 
 } // namespace lumvo

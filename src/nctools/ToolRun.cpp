@@ -47,7 +47,13 @@ ToolWindowLock::~ToolWindowLock() {
 }
 
 QString tookText(double seconds) {
-    return QStringLiteral("Took ") + formatNumber(seconds, QStringLiteral("####.##")) + QStringLiteral(" secs...");
+    // A run under a hundredth of a second still reads as a number ("0"), and a whole number has no point.
+    QString number = formatNumber(seconds, QStringLiteral("####.##"));
+    if (number.startsWith(QLatin1Char('.')))
+        number.prepend(QLatin1Char('0'));
+    if (number.endsWith(QLatin1Char('.')))
+        number.chop(1);
+    return QStringLiteral("Took ") + number + QStringLiteral(" secs...");
 }
 
 ToolRun::ToolRun(ToolRunHost& host, platform::EditControl& editor, ToolRunStyle style)

@@ -12,6 +12,7 @@
 #include "platform/Prompts.h"
 #include "platform/TitledWindows.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -116,6 +117,20 @@ Form1::Form1(const MonitorLinks& links, QWidget* parent) : QWidget(parent), link
     Command2->setFocusPolicy(Qt::NoFocus);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
 
+    // The reset row is reached from the window's pop-up menu (a right click on the window or its list): the
+    // window grows to show it, and only then do the keys reach its controls.
+    mnuNetworkReset = new QAction(QStringLiteral("Show Network Card Reset"), this);
+    mnuNetworkReset->setObjectName(QStringLiteral("mnuNetworkReset"));
+    mnuNetworkReset->setCheckable(true);
+    addAction(mnuNetworkReset);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    TreeView1->setContextMenuPolicy(Qt::NoContextMenu); // its right click goes to the window's menu
+    connect(mnuNetworkReset, &QAction::toggled, this, [this](bool shown) {
+        setFixedSize(7110 / 15, (shown ? 7110 : 4650) / 15);
+        for (QWidget* control : {static_cast<QWidget*>(cmbNetNames), static_cast<QWidget*>(Command2)})
+            control->setFocusPolicy(shown ? Qt::StrongFocus : Qt::NoFocus);
+    });
+
     if (links_.tray)
         connect(links_.tray, &Tray::doubleClicked, this, &Form1::restoreFromTray);
 }
@@ -143,7 +158,7 @@ bool Form1::startPresence(QString* error) {
     delete presence_;
     presence_ = new platform::PresenceServer(this);
     connect(presence_, &platform::PresenceServer::closeRequested, this, &QWidget::close);
-    return presence_->listen(title(), error);
+    return presence_->listen(platform::nodeMonitorPresence(), error);
 }
 
 QString Form1::setting(const QString& section, const QString& key, const QString& defaultValue) const {

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class QAction;
 class QComboBox;
 class QEventLoop;
 class QPushButton;
@@ -55,6 +56,8 @@ public:
     QTimer* Timer1 = nullptr;
     QComboBox* cmbNetNames = nullptr;
     QPushButton* Command2 = nullptr;
+    // The window's pop-up item that grows the window over the reset row and shrinks it again.
+    QAction* mnuNetworkReset = nullptr;
 
     // The load: tables, settings file, tree, connection list, tray icon; then the window is shown.
     void load();

@@ -3,6 +3,8 @@
 #include "platform/IniFile.h"
 #include "platform/KeyCodes.h"
 
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QFile>
@@ -70,6 +72,7 @@ EditControl::EditControl(QWidget* parent)
     view_->setContextMenuPolicy(Qt::NoContextMenu); // the program shows its own pop-up on MouseDown
     applyFontAndColours();
     SetBookmarkBackColor(bookmarkBackColor_);
+    dropRearrangingKeys();
 
     connect(view_, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
         if (updated & Sci::SC_UPDATE_V_SCROLL)
@@ -92,6 +95,42 @@ QWidget* EditControl::widget() const {
 
 long EditControl::send(unsigned int message, unsigned long wParam, long lParam) const {
     return view_->SendScintilla(message, wParam, lParam);
+}
+
+// ---- keys ----
+
+// The editing engine's own bindings that move, copy, delete or recase whole lines or the selection (Ctrl+T
+// swaps a block with the one above, Ctrl+U lower-cases, Ctrl+D doubles): a stray key would change a part
+// program without a word. Typing, deleting characters and words, the clipboard and undo stay.
+void EditControl::dropRearrangingKeys() {
+    const QsciCommand::Command dropped[] = {
+        QsciCommand::LineTranspose,       QsciCommand::LineDuplicate,        QsciCommand::SelectionDuplicate,
+        QsciCommand::SelectionLowerCase,  QsciCommand::SelectionUpperCase,   QsciCommand::LineCut,
+        QsciCommand::LineDelete,          QsciCommand::DeleteLineLeft,       QsciCommand::DeleteLineRight,
+        QsciCommand::MoveSelectedLinesUp, QsciCommand::MoveSelectedLinesDown};
+    QsciCommandSet* commands = view_->standardCommands();
+    for (QsciCommand::Command command : dropped) {
+        if (QsciCommand* bound = commands->find(command)) {
+            bound->setKey(0);
+            bound->setAlternateKey(0);
+        }
+    }
+}
+
+void EditControl::ReleaseKeys(const QList<QKeySequence>& keys) {
+    // A key the engine has bound is claimed before the window's shortcuts see it (QScintilla accepts the
+    // shortcut override for every bound key), so the binding itself has to go, not only the engine's action.
+    for (QsciCommand* command : view_->standardCommands()->commands()) {
+        for (const QKeySequence& key : keys) {
+            if (key.isEmpty())
+                continue;
+            const int combined = key[0].toCombined();
+            if (command->key() == combined)
+                command->setKey(0);
+            if (command->alternateKey() == combined)
+                command->setAlternateKey(0);
+        }
+    }
 }
 
 // ---- whole text ----

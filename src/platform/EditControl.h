@@ -21,6 +21,8 @@
 #include "platform/ProgramText.h"
 
 #include <QByteArray>
+#include <QKeySequence>
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -99,6 +101,10 @@ public:
 
     bool ReadOnly() const;
     void SetReadOnly(bool readOnly);
+
+    // Keys that the window holding the control uses for its own commands: the control keeps no binding on
+    // them, so they reach the window's shortcuts with the focus in the text.
+    void ReleaseKeys(const QList<QKeySequence>& keys);
 
     // Colouring by address letter. Off while Highlight is off or a tool rewrites the text.
     bool Highlight() const override { return highlight_; }
@@ -204,6 +210,7 @@ private:
     // Replaces the document with one filled from read(buffer, size) -> bytes read, 0 at the end, -1 on error.
     bool loadDocument(qint64 sizeHint, const std::function<qint64(char*, qint64)>& read, QString* error = nullptr);
     void configureDocument();
+    void dropRearrangingKeys();
     void newText(); // after a whole new text: nothing to undo, not modified, search from the start
     bool colouringActive() const { return highlight_ && !toolRunning_; }
 

@@ -64,6 +64,11 @@ QString presenceFolder(QString* error) {
     return privateFolder(folder, error) ? folder : QString();
 }
 
+QString desktopSession() {
+    const QString display = qEnvironmentVariable("DISPLAY");
+    return display.isEmpty() ? qEnvironmentVariable("WAYLAND_DISPLAY") : display;
+}
+
 QString presenceSocketPath(const QString& title) {
     const QString folder = presenceFolder();
     if (folder.isEmpty())

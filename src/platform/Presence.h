@@ -22,6 +22,15 @@ inline QString nodeMonitorTitle() {
     return QStringLiteral("Lumvo : Ping Wireless");
 }
 
+// The desktop session a program shows its windows in: $DISPLAY, else $WAYLAND_DISPLAY, else empty.
+QString desktopSession();
+
+// The name the node monitor answers under: its title and its desktop session. A main program asks (and at its
+// exit ends) the monitor of its own session only, never one that the same user runs on another display.
+inline QString nodeMonitorPresence(const QString& session = desktopSession()) {
+    return nodeMonitorTitle() + QStringLiteral(" @ ") + session;
+}
+
 // The title the main program takes the shop database program's remote commands under (its hidden window's).
 inline QString remoteCommandsTitle() {
     return QStringLiteral("Invisible Window to Receive a String");

@@ -72,9 +72,13 @@ void seedProgramFolder(const QString& folder) {
     }
 }
 
+QString programFolderPath() {
+    const QString folder = fromEnv("LUMVO_HOME");
+    return folder.isEmpty() ? xdgFolder("XDG_DATA_HOME", QStringLiteral("/.local/share")) : QDir::cleanPath(folder);
+}
+
 QString programFolder() {
-    QString folder = fromEnv("LUMVO_HOME");
-    folder = folder.isEmpty() ? xdgFolder("XDG_DATA_HOME", QStringLiteral("/.local/share")) : QDir::cleanPath(folder);
+    const QString folder = programFolderPath();
     static QString seeded;
     if (seeded != folder) {
         QDir().mkpath(folder);

@@ -11,7 +11,9 @@
 
 namespace lumvo::platform {
 
-QString programFolder();    // without a trailing "/"
+QString programFolder(); // without a trailing "/"
+// The same path, the folder neither made nor seeded: for a program that only looks at it (the diagnostic).
+QString programFolderPath();
 QString systemFolder();     // without a trailing "/"
 QString homeFolder();       // the user's home folder, without a trailing "/"
 QString executableFolder(); // the folder of the running executable: our other programs are found there

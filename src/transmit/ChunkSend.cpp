@@ -120,6 +120,9 @@ void SendEngine::sendBinary(QString sendFilename, int dripSize, bool isExecutive
             indicator(true, QStringLiteral("Sending File"));
 
             qint64 sent = 0;
+            // Blocks sent: each LF, CR LF or lone CR that has gone out ends one.
+            int blocksSent = 0;
+            bool afterCr = false;
             const auto one = [&](qint64 size) {
                 const QByteArray chunk = file.readBytes(size);
                 // A short read is a read error: the machine must not get a program with a hole in it.
@@ -135,8 +138,13 @@ void SendEngine::sendBinary(QString sendFilename, int dripSize, bool isExecutive
                                    QStringLiteral("% [Esc=Cancel]"));
                         frame.lastPercent = percent;
                     }
-                    if (status_ && dncStatusStyle == 3)
-                        status_->showBlock(0, chunk);
+                    for (const char byte : chunk) {
+                        if (byte == '\r' || (byte == '\n' && !afterCr))
+                            ++blocksSent;
+                        afterCr = byte == '\r';
+                    }
+                    if (status_)
+                        status_->showChunk(blocksSent, chunk);
                     sendOneChunk(chunk, frame);
                 }
                 // The output failure has already stopped the send and shows its error.

@@ -108,8 +108,12 @@ SendOutcome SendEngine::sendFileNoWindow(QString& sendFilename) {
             if (status_)
                 status_->showBlock(lineCount, line);
             // A stop that came while the line was being prepared does not hold it back.
-            if (lineIsSent(line, rules))
+            if (lineIsSent(line, rules)) {
                 putLine(line, frame);
+                // What went out is kept in the hidden debug window, one block a line (a stop may have held it).
+                if (outputFailure.isEmpty() && !stopped() && window_)
+                    window_->showSentData(line + "\r\n");
+            }
             if (!outputFailure.isEmpty())
                 break;
             // After every line read, sent or not: the line delay follows each line of the file.

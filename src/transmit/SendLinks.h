@@ -63,6 +63,9 @@ public:
     virtual void startSendProgress(const QString& text, int intervalMs) = 0;
     virtual void updateProgress(int percent) = 0;
     virtual void showBlock(int blocksSent, const QByteArray& block) = 0;
+    // Data sent in chunks that cut blocks anywhere: the data pane goes on where the last chunk ended, and the
+    // blocks sent are the line ends sent so far.
+    virtual void showChunk(int /*blocksSent*/, const QByteArray& /*data*/) {}
     // The time the send took, in the fields of the status window's clock.
     virtual void showElapsed(const QString& /*text*/) {}
 };

@@ -128,15 +128,11 @@ void resendRecentFile(const QString& path, SendRunLink& sender, const CurrentWin
 void safeRestart(SendRunLink& sender, RestartChooserLink* chooser, const CurrentWindow& current,
                  const QString& machineName) {
     MainWindowLink* window = mainWindowLink();
-    if (!chooser) {
-        if (window)
-            window->statusbar(QStringLiteral("The Tool Restart Is Not Available In This Build"));
-        return;
-    }
-    if (!window)
+    if (!chooser || !window)
         return;
     const QString program =
-        window->OpenCNCFile(QStringLiteral("SendDirectory"), QStringLiteral("Send After Toolbreak To ") + machineName);
+        window->OpenCNCFile(QStringLiteral("SendDirectory"), QStringLiteral("Send After Toolbreak To ") + machineName,
+                            FileDialogUse::ToolBreak);
     // Several files chosen at once name no single program.
     if (program.isEmpty() || program.contains(QChar(0)) || !FileExists(program))
         return;

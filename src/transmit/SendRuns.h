@@ -73,8 +73,8 @@ void resendRecentFile(const QString& path, SendRunLink& sender, const CurrentWin
 // The restart after a tool break: the program is chosen, the restart dialog picks the block and writes the
 // restart file, and the safe-start code and the program from that block go out. From the editor window only
 // when it holds, byte for byte, the program the dialog ended with and the machine's mode can start a window
-// part way through; else the restart file from disk, which holds what the operator saw. A null chooser: the
-// restart is not available and the operator is told so.
+// part way through; else the restart file from disk, which holds what the operator saw. A null chooser (a
+// window built without the dialog): nothing happens.
 void safeRestart(SendRunLink& sender, RestartChooserLink* chooser, const CurrentWindow& current,
                  const QString& machineName);
 

@@ -54,7 +54,7 @@ void SendEngine::sendBinaryTurbo(QString sendFilename, int dripSize) {
         if (status_) {
             status_->setFrameCaption(QString());
             if (dncStatusStyle == 3)
-                status_->showBlock(0, QByteArrayLiteral("Data Will Not Be Shown\r\n"
+                status_->showChunk(0, QByteArrayLiteral("Data Will Not Be Shown\r\n"
                                                         "Time And Status Updated Every Minute\r\n"
                                                         "This Will Improve Transfer Speed..."));
             status_->setContinueCaption(QStringLiteral(">> Continue"));

@@ -98,6 +98,21 @@ TEST_F(EditorCommandsTest, EditMenuItemsFollowTheCurrentWindowWhenTheMenuOpens) 
     EXPECT_TRUE(item("mnuRedo")->isEnabled());
 }
 
+TEST_F(EditorCommandsTest, OpenedFilesAreListedNewestFirstUnderRecentlyOpenedFiles) {
+    program->start(QString());
+    folder.write("O1000.nc", "O1000\nM30\n");
+    folder.write("O2000.nc", "O2000\nM30\n");
+    for (const char* name : {"O1000.nc", "O2000.nc"}) {
+        prompts.answerFiles({folder.file(name)});
+        item("mnuOpen")->trigger();
+    }
+    EXPECT_EQ(item("mnuRecentFile(1)")->data().toString(), folder.file("O2000.nc"));
+    EXPECT_EQ(item("mnuRecentFile(2)")->data().toString(), folder.file("O1000.nc"));
+    EXPECT_TRUE(item("mnuRecentFile(1)")->isEnabled());
+    EXPECT_TRUE(item("mnuRecentFile(2)")->isVisible());
+    EXPECT_TRUE(item("mnuClear")->isEnabled());
+}
+
 TEST_F(EditorCommandsTest, CommandLineFilesOpenInEditorWindows) {
     folder.write("part.nc", "G01\n");
     const QString file = folder.file("part.nc");

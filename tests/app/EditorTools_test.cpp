@@ -12,6 +12,7 @@
 #include "foundation/modIniStorage.h"
 #include "platform/EditControl.h"
 #include "platform/FakeSerialPort.h"
+#include "platform/ProgramFolders.h"
 #include "support/MachineKeys.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
@@ -135,6 +136,28 @@ TEST_F(EditorToolsTest, IntelliCodeItemOpensTheListChooserAndTheListFollowsItsCh
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->item(0)->text(), "G54:Work offset");
     EXPECT_TRUE(window().client()->rect().contains(panel->geometry()));
+}
+
+TEST_F(EditorToolsTest, TheShippedListCompletesAWordWithoutDoublingItsLetter) {
+    QFile::remove(folder.file("fanuc.itc"));
+    ASSERT_TRUE(QFile::copy(platform::shippedDataFolder() + "/fanuc.itc", folder.file("fanuc.itc")));
+    programState().intelliCodeFileName = "fanuc.itc";
+    window().show();
+    editor().SetText("");
+    editor().widget()->setFocus();
+    for (const char typed : QByteArray("n10 g?")) {
+        // Qt's key codes of letters, digits, the blank and "?" are their capitals' character codes.
+        test::typeKey(editor().widget(), QChar::fromLatin1(typed).toUpper().unicode(),
+                      typed == '?' ? Qt::ShiftModifier : Qt::NoModifier, QString(QChar::fromLatin1(typed)));
+    }
+    auto* list = window().findChild<QListWidget*>("lstIntellisense");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    const auto linear = list->findItems("G01:", Qt::MatchStartsWith);
+    ASSERT_EQ(linear.size(), 1);
+    list->setCurrentItem(linear.first());
+    test::typeKey(list, Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(editor().GetLine(1), "N10 G01");
 }
 
 TEST_F(EditorToolsTest, PrinterSetupSetsUpThePrinterThatPrints) {

@@ -29,7 +29,7 @@ protected:
             pinged << address;
             return platform::pingAddress(address);
         };
-        links.monitorRunning = [] { return platform::isPresent(platform::nodeMonitorTitle()); };
+        links.monitorRunning = [] { return platform::isPresent(platform::nodeMonitorPresence()); };
     }
     QString install(const char* name) {
         folder.write(QStringLiteral("bin/") + QString::fromLatin1(name), "");
@@ -84,7 +84,7 @@ TEST_F(CompanionsTest, MonitorStartsOnceInstalledAndNotAnswering) {
     // A monitor answering under its title, in a process of its own (the probe waits for the answer).
     const QString socat = QStandardPaths::findExecutable("socat");
     if (!socat.isEmpty()) {
-        const QString socket = platform::presenceSocketPath(platform::nodeMonitorTitle());
+        const QString socket = platform::presenceSocketPath(platform::nodeMonitorPresence());
         QProcess listener;
         listener.start(socat, {"UNIX-LISTEN:" + socket + ",fork", "SYSTEM:read line; echo present"});
         ASSERT_TRUE(listener.waitForStarted(5000));

@@ -112,3 +112,65 @@ TEST(PopupMenus, SaveWindowToDiskWritesTheTerminalTextAndReloadsAnOpenWindowOfTh
     EXPECT_EQ(folder.read("log.txt"), QByteArray("N1 G00\r\nM30 \xB0\r\n"));
     EXPECT_EQ(p.editors().txtTerm(window)->Text(), QByteArray("N1 G00\r\nM30 \xB0\r\n"));
 }
+
+TEST(PopupMenus, EveryItemOfTheEditorMenuHasItsCommandInTheProgram) {
+    test::TempProgramFolder folder;
+    test::ScriptedPrompts prompts;
+    RunningProgram p;
+    p.editors().currentControl()->SetText("N10 G01 X1.\n");
+    p.rightClickInEditor();
+    QMenu* menu = p.menus().popupMenu(0);
+    ASSERT_TRUE(menu->isVisible());
+    QList<QAction*> items = menu->actions();
+    for (int i = 0; i < items.size(); ++i) {
+        QAction* item = items[i];
+        // A hidden item ("Change Offsets") has no command by design.
+        if (item->isSeparator() || !item->isVisible())
+            continue;
+        if (item->menu()) {
+            items += item->menu()->actions();
+            continue;
+        }
+        EXPECT_TRUE(item->isEnabled()) << qPrintable(item->objectName()) << " has no command";
+    }
+    menu->hide();
+}
+
+TEST(PopupMenus, AxisTransformationOpensTheAxisWindowOnlyOnAnUnlockedWindowWithText) {
+    test::TempProgramFolder folder;
+    test::ScriptedPrompts prompts;
+    RunningProgram p;
+    frmTerminal& window = p.program->terminal();
+    auto axisWindowShown = [&] {
+        auto* axis = window.findChild<QWidget*>("frmSpeedFeeds");
+        return axis && axis->isVisible();
+    };
+    const struct {
+        const char* name;
+        QByteArray text;
+        bool locked;
+        bool opens;
+    } cases[] = {
+        {"empty window", "", false, false},
+        {"locked editors", "N10 G01 X1.\n", true, false},
+        {"a program to work on", "N10 G01 X1.\n", false, true},
+    };
+    for (const char* opener : {"pop-up", "main menu"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(opener) + ": " + c.name);
+            if (auto* axis = window.findChild<QWidget*>("frmSpeedFeeds"))
+                axis->hide();
+            p.editors().currentControl()->SetText(c.text);
+            window.txtTerm(0)->SetReadOnly(c.locked);
+            if (std::string(opener) == "pop-up") {
+                p.rightClickInEditor();
+                p.menus().popupMenu(0)->hide();
+                p.trigger("mnuTransform");
+            } else {
+                window.menuItem("mnuTransform")->trigger();
+            }
+            EXPECT_EQ(axisWindowShown(), c.opens);
+            window.txtTerm(0)->SetReadOnly(false);
+        }
+    }
+}

@@ -13,6 +13,7 @@
 #include "platform/FakeSerialPort.h"
 #include "platform/IniFile.h"
 #include "platform/Presence.h"
+#include "platform/TitledWindows.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
@@ -542,19 +543,31 @@ TEST_F(ProgramTest, APortThatWillNotCloseIsOfferedAbortRetryIgnoreEveryTenSecond
     EXPECT_EQ(ended, 1);
 }
 
-TEST_F(ProgramTest, ShutdownAsksTheNodeMonitorToCloseThroughItsLocalSocket) {
+TEST_F(ProgramTest, ShutdownAsksTheNodeMonitorOfItsOwnSessionToCloseThroughItsLocalSocket) {
     setUpBefore();
-    // The node monitor is another process; here its presence socket answers from a thread of its own.
+    // The node monitor is another process; here its presence socket answers from a thread of its own. The
+    // same user's monitor on another display answers beside it and is left alone.
     QThread monitorThread;
     auto* monitor = new platform::PresenceServer;
+    auto* otherSession = new platform::PresenceServer;
     monitor->moveToThread(&monitorThread);
+    otherSession->moveToThread(&monitorThread);
     monitorThread.start();
     std::atomic<int> closes{0};
+    std::atomic<int> otherCloses{0};
     QObject::connect(
         monitor, &platform::PresenceServer::closeRequested, monitor, [&] { ++closes; }, Qt::DirectConnection);
+    QObject::connect(
+        otherSession, &platform::PresenceServer::closeRequested, otherSession, [&] { ++otherCloses; },
+        Qt::DirectConnection);
     bool listening = false;
     QMetaObject::invokeMethod(
-        monitor, [&] { listening = monitor->listen(platform::nodeMonitorTitle()); }, Qt::BlockingQueuedConnection);
+        monitor,
+        [&] {
+            listening = monitor->listen(platform::nodeMonitorPresence()) &&
+                        otherSession->listen(platform::nodeMonitorPresence(platform::desktopSession() + "-other"));
+        },
+        Qt::BlockingQueuedConnection);
     ASSERT_TRUE(listening);
 
     auto program = makeProgram();
@@ -564,12 +577,45 @@ TEST_F(ProgramTest, ShutdownAsksTheNodeMonitorToCloseThroughItsLocalSocket) {
     for (QDeadlineTimer limit(5000); closes == 0 && !limit.hasExpired();)
         QThread::msleep(5);
     EXPECT_EQ(closes, 1);
+    EXPECT_EQ(otherCloses, 0);
 
     QMetaObject::invokeMethod(
-        monitor, [monitor] { delete monitor; }, Qt::BlockingQueuedConnection);
+        monitor,
+        [monitor, otherSession] {
+            delete monitor;
+            delete otherSession;
+        },
+        Qt::BlockingQueuedConnection);
     monitorThread.quit();
     monitorThread.wait();
-    EXPECT_FALSE(program->terminal().EndTask(platform::nodeMonitorTitle()));
+    EXPECT_FALSE(program->terminal().EndTask(platform::nodeMonitorPresence()));
+}
+
+TEST_F(ProgramTest, ShutdownReportsEveryMachineWhoseWirelessDncWindowIsOpen) {
+    setUpBefore();
+    SaveSettingX("Machine3", "Alias", "Lathe");
+    SaveSettingX("Machine9", "Alias", "Mill");
+    // The wireless DNC program's windows: machine 9's and machine 3's, and one titled for the wrong number.
+    class OpenWindows final : public platform::TitledWindows {
+    public:
+        bool exists(const QString& title) override {
+            return title == "Mill-DNC9" || title == "Lathe-DNC3" || title == "Lathe-DNC4";
+        }
+        bool close(const QString&) override { return false; }
+    };
+    Program::Options options;
+    options.port = std::make_unique<platform::FakeSerialPort>();
+    options.findProgram = [](const QString&) { return true; };
+    options.outsideWindows = std::make_unique<OpenWindows>();
+    Program program(std::move(options));
+    ASSERT_EQ(program.start(QString()), std::nullopt);
+    prompts.clear();
+    prompts.answer(Answer::Ok);
+    prompts.answer(Answer::Ok);
+    EXPECT_TRUE(program.terminal().close());
+    EXPECT_EQ(prompts.texts(), (QStringList{"DNC Session Active To Lathe", "DNC Session Active To Mill"}));
+    for (const auto& seen : prompts.seen())
+        EXPECT_EQ(seen.icon, platform::Icon::Information);
 }
 
 // ---- menus ----

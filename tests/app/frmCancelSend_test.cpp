@@ -172,6 +172,35 @@ TEST_F(CancelSendTest, CancelOnAUsbPortStopsAtOnceThenCountsDown) {
     EXPECT_FALSE(window.isVisible());
 }
 
+TEST_F(CancelSendTest, LosingTheFocusHidesItWhileTheMainWindowIsMinimisedUnlessAStopIsComing) {
+    QWidget mainWindow;
+    window.followMainWindow(&mainWindow);
+    const struct {
+        const char* what;
+        bool minimised;
+        bool stopRequested;
+        bool shownAfter;
+    } cases[] = {
+        {"main window minimised", true, false, false},
+        {"a stop is on its way", true, true, true},
+        {"main window shown", false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        programState().stopRequested = c.stopRequested;
+        window.prepare(start(2));
+        window.show();
+        mainWindow.setWindowState(c.minimised ? Qt::WindowMinimized : Qt::WindowNoState);
+        window.show(); // minimised outside a send: the window stayed
+        QEvent deactivated(QEvent::ActivationChange);
+        QApplication::sendEvent(&window, &deactivated);
+        EXPECT_EQ(window.isVisible(), c.shownAfter);
+        window.unload();
+    }
+    programState().stopRequested = false;
+    window.followMainWindow(nullptr);
+}
+
 TEST_F(CancelSendTest, TheWindowFollowsTheMainWindowsMinimisingOnlyWhileASendRuns) {
     const struct {
         const char* what;

@@ -229,12 +229,14 @@ TEST_F(CommandsTest, FileDialogHidesAShownFindWindow) {
 
 // ---- editor toolbar ----
 
-TEST_F(CommandsTest, EditorToolbarRoutesToTheEditorWindowsOrSaysNotAvailable) {
+TEST_F(CommandsTest, EditorToolbarRoutesToTheEditorWindows) {
     window->txtTerm(0)->SetText("G00 X1\nG01 Y2\n");
     window->txtTerm(0)->SelectAll();
+    // A window built without the editor windows has nothing to route to.
+    const QString status = window->lblStat(0)->text();
     for (int i = 0; i <= 5; ++i) {
         window->toolButton2(i)->click();
-        EXPECT_TRUE(window->lblStat(0)->text().endsWith("is not available in this build")) << i;
+        EXPECT_EQ(window->lblStat(0)->text(), status) << i;
     }
     QStringList calls;
     bool closed = false;

@@ -77,13 +77,12 @@ TEST_F(TerminalRepeatTest, ARecentSentItemSendsItsFileAgainAndAnEmptyOneIsOff) {
     EXPECT_TRUE(prompts.seen().empty());
 }
 
-TEST_F(TerminalRepeatTest, RestartAfterToolbreakSaysSoUntilItsDialogIsThere) {
+TEST_F(TerminalRepeatTest, RestartAfterToolbreakDoesNothingWithoutItsDialog) {
     programState().binaryTransfer = true;
     window.setRestartChooser(nullptr);
     window.menuItem("mnuRestart")->trigger();
     EXPECT_FALSE(programState().binaryTransfer);
     EXPECT_TRUE(mainWindow.fileDialogs.isEmpty());
-    ASSERT_FALSE(mainWindow.statusTexts.isEmpty());
-    EXPECT_TRUE(mainWindow.statusTexts.last().contains("Not Available"));
+    EXPECT_TRUE(mainWindow.statusTexts.isEmpty());
     EXPECT_TRUE(port.wire().isEmpty());
 }

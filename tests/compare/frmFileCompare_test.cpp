@@ -2,6 +2,7 @@
 
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
+#include "platform/EditControl.h"
 #include "support/RecordingMainWindow.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -150,6 +152,21 @@ TEST_F(CompareWindowTest, NavigationStepsWrapsAndIgnoresWhatItCannotRead) {
             EXPECT_EQ(w.topRow(1), top);
         }
     }
+}
+
+TEST_F(CompareWindowTest, APrintThatCannotStartTellsTheOperator) {
+    writePair(program(4), program(4, {2}));
+    platform::EditControl printControl; // the program's hidden print control
+    printControl.Printer().setOutputFormat(QPrinter::PdfFormat);
+    printControl.Printer().setOutputFileName(folder.file("no such folder/print.pdf"));
+    frmFileCompare& w = openComparing();
+    w.setPrintControl(&printControl);
+    ASSERT_TRUE(w.cmdPrint->isEnabled());
+    prompts.answer(Answer::Ok);
+    w.cmdPrint->click();
+    ASSERT_EQ(prompts.seen().size(), 1u);
+    EXPECT_EQ(prompts.seen()[0].text, "The printer could not be started.");
+    EXPECT_EQ(prompts.seen()[0].icon, platform::Icon::Critical);
 }
 
 TEST_F(CompareWindowTest, AScrollOfEitherGridMovesTheOther) {

@@ -153,6 +153,25 @@ TEST_F(DiagnoseTest, AnotherEditionsMissingFileIsReportedEvenWhenTheFirstEdition
     EXPECT_FALSE(platform::IniFile::read(settingsFile(), "Settings", "chkCanWrite"));
 }
 
+TEST_F(DiagnoseTest, AllChecksLeaveNothingInTheProgramFolderButTheTestKey) {
+    // A program folder that no program of ours has used yet (the fixture's own is seeded by its set-up).
+    QTemporaryDir fresh;
+    const QByteArray home = qgetenv("LUMVO_HOME");
+    qputenv("LUMVO_HOME", fresh.path().toLocal8Bit());
+    const QString settings = fresh.filePath("lumvo-settings.ini");
+    platform::IniFile::write(settings, "Settings", "Language", "English");
+    {
+        Form1 window(executableFolder.path());
+        window.load();
+        window.cmdRefresh->click();
+        window.close();
+    }
+    qputenv("LUMVO_HOME", home);
+    EXPECT_EQ(QDir(fresh.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{"lumvo-settings.ini"});
+    EXPECT_EQ(platform::IniFile::keys(settings, "Settings"), (QStringList{"Language", "chkCanWrite"}));
+}
+
 TEST_F(DiagnoseTest, ClosingDeletesOnlyTheTemporaryFilesItMade) {
     folder.write("dnc1A.tmp", "the main program's reception\n");
     folder.write("other.TMP", "x");

@@ -63,10 +63,13 @@ TEST(IntelliCodeList, ChoiceReplacesTheQuestionMarkAndCapitalisesTheLine) {
         QByteArray expected;
         int caret;
     } cases[] = {
-        {"at the end", "n10 g?", 6, "G01", "N10 GG01", 8},
-        {"in the middle", "g? x10.", 2, "G01", "GG01  X10.", 5},
+        {"at the end", "n10 g?", 6, "G01", "N10 G01", 7},
+        {"in the middle", "g? x10.", 2, "G01", "G01  X10.", 4},
+        {"a code that completes the letter keeps it", "n10 g?", 6, "01", "N10 G01", 7},
+        {"a code of another letter keeps it", "n10 g?", 6, "M03", "N10 GM03", 8},
         {"no entry chosen", "n10 g?", 6, "", "N10 G", 5},
-        {"accented letters too", "\xe9t? ", 3, "T1", "\xc9TT1  ", 5},
+        {"accented letters too", "\xe9t? ", 3, "T1", "\xc9T1  ", 4},
+        {"the letter matches in any case", "\xe9? ", 2, "\xc9X", "\xc9X  ", 3},
         {"a letter without a Latin-1 capital stays", "\xff?", 2, "", "\xff", 1},
     };
     for (const auto& c : cases) {
@@ -184,9 +187,9 @@ TEST_F(IntelliCodeTest, EnterAtTheEndPutsTheCodeAndTheCaretAtTheEnd) {
     intelli->list()->setCurrentRow(1);
     keyToList(Qt::Key_Return);
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_EQ(bench.editor().GetLine(1), "N10 GG01");
+    EXPECT_EQ(bench.editor().GetLine(1), "N10 G01");
     bench.editor().GetSelection();
-    EXPECT_EQ(bench.editor().StartPos(), 8);
+    EXPECT_EQ(bench.editor().StartPos(), 7);
     EXPECT_TRUE(bench.editors.isModified(0));
 }
 
@@ -197,9 +200,9 @@ TEST_F(IntelliCodeTest, ChoiceInTheMiddlePutsTheCaretAfterTheCodeAndItsBlank) {
     ASSERT_TRUE(panel->isVisible());
     intelli->list()->setCurrentRow(0);
     emit intelli->list()->itemDoubleClicked(intelli->list()->item(0));
-    EXPECT_EQ(bench.editor().GetLine(1), "MM30  X10.");
+    EXPECT_EQ(bench.editor().GetLine(1), "M30  X10.");
     bench.editor().GetSelection();
-    EXPECT_EQ(bench.editor().StartPos(), 5);
+    EXPECT_EQ(bench.editor().StartPos(), 4);
 }
 
 TEST_F(IntelliCodeTest, EscAndLeavingTheListCloseItWithoutAChoice) {

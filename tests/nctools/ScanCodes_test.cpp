@@ -38,7 +38,7 @@ TEST_F(ScanCodesTest, TabOnlyBlocksAnsweredNoLeaveTheTextAndSayNothingWasDeleted
     EXPECT_EQ(prompts.seen()[2].icon, platform::Icon::Information);
     EXPECT_EQ(editor().Text(), text);
     EXPECT_FALSE(editors.isModified(0));
-    EXPECT_EQ(host.statusTexts.last(), QStringLiteral("Took . secs..."));
+    EXPECT_EQ(host.statusTexts.last(), QStringLiteral("Took 0 secs..."));
     EXPECT_EQ(host.calls.first(), QStringLiteral("disable(true)"));
     EXPECT_EQ(host.calls.last(), QStringLiteral("disable(false)"));
 }

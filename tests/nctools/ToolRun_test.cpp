@@ -215,3 +215,15 @@ TEST_F(ToolRunTest, CapitalToolsReplaceTheTextAsOneUndoStepAndMarkTheWindowChang
 }
 
 } // namespace
+
+TEST(ToolRunTook, TheTimeTakenAlwaysReadsAsANumber) {
+    const struct {
+        double seconds;
+        const char* text;
+    } cases[] = {
+        {0, "Took 0 secs..."}, {0.004, "Took 0 secs..."}, {0.5, "Took 0.5 secs..."},
+        {2, "Took 2 secs..."}, {1.5, "Took 1.5 secs..."}, {1234.567, "Took 1234.57 secs..."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tookText(c.seconds), QString::fromLatin1(c.text)) << c.seconds;
+}

@@ -8,10 +8,16 @@
 #include "support/TempProgramFolder.h"
 #include "support/VirtualClock.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLocalSocket>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -223,7 +229,7 @@ TEST_F(MonitorTest, CloseOverThePresenceSocketUnloadsWithoutAQuestion) {
     EXPECT_FALSE(second.startPresence(&error)) << "a running monitor keeps its socket";
 
     QLocalSocket client;
-    client.connectToServer(platform::presenceSocketPath(Form1::title()));
+    client.connectToServer(platform::presenceSocketPath(platform::nodeMonitorPresence()));
     ASSERT_TRUE(client.waitForConnected(2000));
     client.write("close\n");
     EXPECT_TRUE(waitFor([&] { return form->unloaded(); }));
@@ -329,6 +335,48 @@ TEST_F(ResetTest, OnIsSwitchedOffAndOnAndOffIsSwitchedOn) {
     EXPECT_TRUE(buttonOffWhileResetting);
     EXPECT_TRUE(form->Command2->isEnabled());
     EXPECT_TRUE(prompts.seen().empty());
+}
+
+TEST_F(ResetTest, TheWindowsPopUpShowsTheResetRowAndTheMouseThenReachesIt) {
+    platform::IniFile::write(settings(), "Settings", "netcard", "Shop WiFi");
+    loaded();
+    EXPECT_FALSE(form->rect().contains(form->Command2->geometry()));
+
+    // A right click on the list opens the window's pop-up; its item is chosen with Enter.
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        chooser.stop();
+        ASSERT_EQ(menu->actions().size(), 1);
+        EXPECT_EQ(menu->actions().first()->text(), "Show Network Card Reset");
+        menu->setActiveAction(menu->actions().first());
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(menu, &enter);
+    });
+    chooser.start(5);
+    QWidget* list = form->TreeView1->viewport();
+    const QPoint at(20, 20);
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, list->mapToGlobal(at));
+    QApplication::sendEvent(list, &rightClick);
+
+    EXPECT_TRUE(form->rect().contains(form->Command2->geometry()));
+    EXPECT_TRUE(form->rect().contains(form->cmbNetNames->geometry()));
+    EXPECT_EQ(form->Command2->focusPolicy(), Qt::StrongFocus);
+    const QPoint middle = form->Command2->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, middle, form->Command2->mapToGlobal(middle), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, middle, form->Command2->mapToGlobal(middle), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(form->Command2, &press);
+    QApplication::sendEvent(form->Command2, &release);
+    EXPECT_EQ(connections.calls, QStringList({"off Shop WiFi", "on Shop WiFi"}));
+
+    // Hidden again, the row is out of the keys' reach.
+    form->mnuNetworkReset->setChecked(false);
+    EXPECT_FALSE(form->rect().contains(form->Command2->geometry()));
+    EXPECT_EQ(form->Command2->focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(ResetTest, AConnectionThatDoesNotChangeWithinAMinuteIsReported) {

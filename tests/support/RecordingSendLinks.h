@@ -71,6 +71,10 @@ public:
         blocks << blocksSent;
         shownBlocks << block;
     }
+    void showChunk(int blocksSent, const QByteArray& data) override {
+        blocks << blocksSent;
+        shownChunks << data;
+    }
 
     Start start;
     QString caption;
@@ -79,6 +83,7 @@ public:
     QList<int> progress;
     QList<int> blocks;
     QList<QByteArray> shownBlocks;
+    QList<QByteArray> shownChunks; // data of a chunk send, cut anywhere
     std::function<void(const QString&)> onIndicator;
 
 private:

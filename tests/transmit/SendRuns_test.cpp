@@ -274,6 +274,7 @@ TEST_F(SendRunsTest, ARestartThatIsCancelledOrNamesNoSingleProgramSendsNothing) 
         ASSERT_EQ(mainWindow.fileDialogs.size(), 1);
         EXPECT_EQ(mainWindow.fileDialogs[0].purpose, "SendDirectory");
         EXPECT_EQ(mainWindow.fileDialogs[0].title, "Send After Toolbreak To Mill 3");
+        EXPECT_EQ(mainWindow.fileDialogs[0].use, FileDialogUse::ToolBreak); // it offers the last file sent
         EXPECT_EQ(dialog.asked.size(), c.dialogs);
         EXPECT_TRUE(sender.sends.isEmpty());
         EXPECT_EQ(programState().transferMode, 2); // left as it was
@@ -281,11 +282,10 @@ TEST_F(SendRunsTest, ARestartThatIsCancelledOrNamesNoSingleProgramSendsNothing) 
     EXPECT_TRUE(prompts.seen().empty());
 }
 
-TEST_F(SendRunsTest, WithoutTheRestartDialogTheRestartSaysItIsNotAvailable) {
+TEST_F(SendRunsTest, WithoutTheRestartDialogTheRestartDoesNothing) {
     safeRestart(sender, nullptr, CurrentWindow{}, "Mill 3");
     EXPECT_TRUE(mainWindow.fileDialogs.isEmpty());
-    ASSERT_EQ(mainWindow.statusTexts.size(), 1);
-    EXPECT_TRUE(mainWindow.statusTexts[0].contains("Not Available"));
+    EXPECT_TRUE(mainWindow.statusTexts.isEmpty());
     EXPECT_TRUE(sender.sends.isEmpty());
 }
 

@@ -114,8 +114,9 @@ TEST_F(TurboSendTest, TheLargePercentLayoutShowsTheNoticeInPlaceOfTheData) {
     test::storeMachineKeys({});
     send("G1\r\nG2\r\n", 4);
     EXPECT_EQ(status.start.layout, 3);
-    ASSERT_EQ(status.shownBlocks.size(), 1);
-    EXPECT_EQ(status.shownBlocks.first(),
+    EXPECT_TRUE(status.shownBlocks.isEmpty());
+    ASSERT_EQ(status.shownChunks.size(), 1);
+    EXPECT_EQ(status.shownChunks.first(),
               QByteArray("Data Will Not Be Shown\r\nTime And Status Updated Every Minute\r\n"
                          "This Will Improve Transfer Speed..."));
     EXPECT_EQ(engine.dncStatusStyle, 2) << "the layout index is moved back";
