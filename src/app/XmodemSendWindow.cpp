@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <optional>
+#include <utility>
 
 namespace lumvo {
 
@@ -67,6 +68,7 @@ void XmodemSendWindow::sendXmodem(const QString& fileName, bool fromWindow, cons
     engine_.sendInProgress = true;
     xmodemTimingStarted_ = false;
     xmodemLastPercent_ = 0;
+    xmodemPercent_ = 0;
     programState().stopRequested = false;
     programState().toolCancelled = false;
     engine_.batchStopRequested = false;
@@ -89,6 +91,7 @@ void XmodemSendWindow::sendXmodem(const QString& fileName, bool fromWindow, cons
     const QString shown = windowCopy ? txtWin.Tag() : fileName;
     msg(2)->setText(windowCopy ? getFileNameFromPath(shown) : QFileInfo(shown).fileName());
     terminal_.writeLogFile(shown);
+    loggedFile_ = shown;
 
     msg(3)->setText(QStringLiteral("00:00:00:00"));
     msg(4)->setText(QStringLiteral("0"));
@@ -103,7 +106,9 @@ void XmodemSendWindow::startXmodemSend(QString fileName, const platform::Program
     platform::yieldEventsNow();
     engine_.lastPortOpened = SaxComm1.isOpen();
     if (!SaxComm1.isOpen()) {
-        engine_.lastOutcome = SendOutcome::failed;
+        const QString why = SaxComm1.lastError();
+        engine_.lastOutcome = SendOutcome(SendOutcome::failed, QStringLiteral("Can't Open ") + SaxComm1.portName() +
+                                                                   (why.isEmpty() ? QString() : " : " + why));
         panel_->hide();
         message(QStringLiteral("Can't Open ") + SaxComm1.portName(), int(platform::Icon::Critical));
         endTransfer(true);
@@ -113,7 +118,7 @@ void XmodemSendWindow::startXmodemSend(QString fileName, const platform::Program
     const bool prepared = prepareFile(fileName, source, &error);
     if (!prepared || !startTransfer_(SaxComm1, fileName, &error)) {
         // Nothing reached the machine: the send is no success and says why.
-        engine_.lastOutcome = prepared ? SendOutcome::failed : SendOutcome::refused;
+        engine_.lastOutcome = SendOutcome(prepared ? SendOutcome::failed : SendOutcome::refused, error);
         panel_->hide();
         message(error, int(platform::Icon::Critical));
         endTransfer(true);
@@ -185,7 +190,8 @@ void XmodemSendWindow::timXModem1_Timer() {
     programState().transferMode = 0;
     if (!SaxComm1.isOpen()) {
         // The line went away under the transfer: it has ended, and the run waiting for it goes on.
-        engine_.lastOutcome = SendOutcome::failed;
+        engine_.lastOutcome =
+            SendOutcome(SendOutcome::failed, QStringLiteral("Send File Terminated : ") + SaxComm1.lastError());
         msg(0)->setText(QStringLiteral("Send File Terminated"));
         endTransfer(false);
         message(msg(0)->text() + QStringLiteral(" : ") + SaxComm1.lastError(), int(platform::Icon::Critical));
@@ -216,7 +222,7 @@ void XmodemSendWindow::timXModem1_Timer() {
         const char* text;
         bool ends;
         platform::Icon icon;
-        SendOutcome send = SendOutcome::failed;
+        SendOutcome::End send = SendOutcome::failed;
     };
     std::optional<Outcome> outcome;
     switch (status.state) {
@@ -263,7 +269,8 @@ void XmodemSendWindow::timXModem1_Timer() {
     msg(0)->setText(QString::fromLatin1(outcome->text));
     if (!outcome->ends)
         return;
-    engine_.lastOutcome = outcome->send;
+    engine_.lastOutcome =
+        SendOutcome(outcome->send, outcome->send == SendOutcome::completed ? QString() : msg(0)->text());
     endTransfer(false);
     message(msg(0)->text(), int(outcome->icon));
     xmodemEnabledStatusBackOn();
@@ -282,6 +289,10 @@ bool XmodemSendWindow::waitForCancel() {
 }
 
 void XmodemSendWindow::endTransfer(bool fromStopRequest) {
+    SendOutcome& outcome = engine_.lastOutcome;
+    outcome.portOpened = engine_.lastPortOpened;
+    outcome.percent = outcome == SendOutcome::completed ? 100 : int(xmodemPercent_);
+    engine_.reportOutcome(std::exchange(loggedFile_, QString()));
     timer_->stop();
     cancel_->setEnabled(false);
     ended_ = true;

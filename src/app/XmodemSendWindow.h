@@ -70,6 +70,7 @@ private:
     QTimer* timer_ = nullptr;
     TransferStarter startTransfer_;
     QString sentFile_;
+    QString loggedFile_; // the file of the send's log line: its end line follows
     QDateTime transferStartTime_;
     bool xmodemTimingStarted_ = false;
     double xmodemPercent_ = 0;

@@ -115,19 +115,20 @@ void frmTerminal::sendFromDisk(int /*largeFile*/) {
     disableMenus(false);
 }
 
-void frmTerminal::sendFromWindow() {
+SendOutcome frmTerminal::sendFromWindow() {
     const bool fromCaret = programState().sendFromInsertionPoint;
     programState().sendFromInsertionPoint = false;
     if (!sendEngine_) {
-        statusbar(QStringLiteral("Sending the editor window is not available in this build"));
-        return;
+        const QString why = QStringLiteral("Sending the editor window is not available in this build");
+        statusbar(why);
+        return SendOutcome(SendOutcome::refused, why);
     }
     platform::yieldEventsNow();
     disableMenus(true);
     platform::ProgramText* current = editors_ ? editors_->currentEditor() : txtTerm_.value(currentWindow());
     if (!current) {
         disableMenus(false);
-        return;
+        return SendOutcome(SendOutcome::refused, QStringLiteral("No Editor Window To Send"));
     }
     if (!editors_) {
         if (platform::EditControl* editor = txtTerm_.value(currentWindow()))
@@ -137,10 +138,12 @@ void frmTerminal::sendFromWindow() {
     if (chosenSendFile.isEmpty())
         chosenSendFile = SSTab1_->tabText(SSTab1_->currentIndex());
     int blockCount = 0;
-    sendEngine_->sendTextBlock(chosenSendFile, true, *current, blockCount,
-                               fromCaret ? SendEngine::SendStart::caretLine : SendEngine::SendStart::afterBlockCount);
+    const SendOutcome outcome = sendEngine_->sendTextBlock(chosenSendFile, true, *current, blockCount,
+                                                           fromCaret ? SendEngine::SendStart::caretLine
+                                                                     : SendEngine::SendStart::afterBlockCount);
     programState().transferMode = -1;
     disableMenus(false);
+    return outcome;
 }
 
 } // namespace lumvo

@@ -153,7 +153,7 @@ TEST_F(XmodemPanels, EachStateOfTheSendShowsItsTextAndEndsAsItSays) {
         EXPECT_EQ(!panel("picXmodemSendContainer")->isHidden(), !c.box);
         if (c.box) {
             expectBoxes({*c.box});
-            EXPECT_EQ(engine.lastOutcome, c.outcome);
+            EXPECT_EQ(engine.lastOutcome.end, c.outcome.end);
             EXPECT_EQ(programState().transferMode, -1);
             EXPECT_FALSE(port.isOpen());
         } else {
