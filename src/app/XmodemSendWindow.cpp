@@ -31,6 +31,12 @@ namespace lumvo {
 namespace {
 
 constexpr platform::Clock::Ms cancelLimit{15'000};
+// The protocol gives up by itself within its time-outs (a minute for the first invitation, ten tries of ten
+// seconds for a block or the EOT). A transfer that shows no change for longer has stopped answering: the send
+// ends as failed rather than wait for it for ever.
+constexpr platform::Clock::Ms stallLimit = platform::xmodem::startTimeout +
+                                           platform::xmodem::replyTimeout * platform::xmodem::maxTries +
+                                           std::chrono::seconds(30);
 
 QString machineKey(const QString& key, const QString& fallback = {}) {
     return GetSettingX(programState().machineSection, key, fallback);
@@ -69,6 +75,8 @@ void XmodemSendWindow::sendXmodem(const QString& fileName, bool fromWindow, cons
     xmodemTimingStarted_ = false;
     xmodemLastPercent_ = 0;
     xmodemPercent_ = 0;
+    lastState_ = -100;
+    lastChangeAt_ = platform::clock().monotonic();
     programState().stopRequested = false;
     programState().toolCancelled = false;
     engine_.batchStopRequested = false;
@@ -209,6 +217,24 @@ void XmodemSendWindow::timXModem1_Timer() {
         return;
     }
     const platform::TransferStatus status = SaxComm1.transferStatus();
+    const auto now = platform::clock().monotonic();
+    if (status.state != lastState_ || status.done != lastDone_) {
+        lastState_ = status.state;
+        lastDone_ = status.done;
+        lastChangeAt_ = now;
+    } else if (status.running && now - lastChangeAt_ > stallLimit) {
+        const qint64 seconds = std::chrono::duration_cast<std::chrono::seconds>(now - lastChangeAt_).count();
+        engine_.lastOutcome = SendOutcome(SendOutcome::failed, QStringLiteral("The Transfer Stopped Answering For ") +
+                                                                   QString::number(seconds) + QStringLiteral("s"));
+        msg(0)->setText(QStringLiteral("Send File Aborted."));
+        SaxComm1.cancelTransfer();
+        waitForCancel();
+        inTick_ = false;
+        endTransfer(false);
+        message(msg(0)->text(), int(platform::Icon::Critical));
+        xmodemEnabledStatusBackOn();
+        return;
+    }
     msg(1)->setText(QString::number(status.done));
     if (xmodemTimingStarted_)
         msg(3)->setText(elapsedTimeText(transferStartTime_, platform::clock().wallNow()));

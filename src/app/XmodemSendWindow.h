@@ -4,6 +4,8 @@
 // ends, is cancelled with the panel's button or is stopped from elsewhere. sendXmodem returns as soon as the
 // transfer has started or been refused.
 
+#include "platform/Clock.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -76,6 +78,10 @@ private:
     double xmodemPercent_ = 0;
     double xmodemLastPercent_ = 0;
     qint64 xmodemFileSize_ = 0;
+    // The transfer's last state and byte count, and when either last changed.
+    int lastState_ = 0;
+    qint64 lastDone_ = 0;
+    platform::Clock::Ms lastChangeAt_{0};
     bool ended_ = true;   // one end per transfer, whichever of the tick and the button comes first
     bool inTick_ = false; // a tick waiting for a cancel does not run again from the wait's events
 };
