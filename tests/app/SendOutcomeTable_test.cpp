@@ -126,8 +126,11 @@ protected:
         if (control && cell.end != End::completed)
             control->replyAfterBytes(holdAt, "\x13"); // the machine holds the send part way
     }
-    // The moment to stop, cancel or hang up: the machine holds the send part way.
-    bool heldPartWay() const { return control && control->receivedCount() >= holdAt; }
+    // The moment to stop, cancel or hang up: the machine holds the send part way; an XMODEM send with no
+    // receiver started waits for its first invitation as soon as its port is open.
+    bool heldPartWay() const {
+        return control ? control->receivedCount() >= holdAt : pty && rx == std::nullopt && pty->slaveRaw();
+    }
     // rx is started once the port is open, as a machine is started after the program: an invitation that came
     // before is gone with the port's flush, and rx repeats it only after ten seconds.
     void startReceiverOnceOpen() {
@@ -175,7 +178,10 @@ protected:
             lumvo.waitForFinished(5);
         }
         if (GetParam().end == End::stopped || GetParam().end == End::lineLost) {
-            EXPECT_TRUE(control->waitFor([&] { return heldPartWay(); }, 60s));
+            QDeadlineTimer held(60000);
+            while (!heldPartWay() && !held.hasExpired() && lumvo.state() != QProcess::NotRunning)
+                lumvo.waitForFinished(5);
+            EXPECT_TRUE(heldPartWay());
             if (GetParam().end == End::stopped)
                 ::kill(pid_t(lumvo.processId()), SIGTERM); // a stop request: the program ends after the send
             else
@@ -205,13 +211,19 @@ protected:
             startReceiverOnceOpen();
             if (acted || !heldPartWay())
                 return;
+            // Cancel is pressed once it can be.
+            if (GetParam().end == End::cancelled && !(cancelButton() && cancelButton()->isEnabled()))
+                return;
             acted = true;
             switch (GetParam().end) {
             case End::stopped:
                 escape();
                 break;
             case End::cancelled:
-                cancelButton()->click();
+                if (QPushButton* cancel = cancelButton())
+                    cancel->click();
+                else
+                    ADD_FAILURE() << "no Cancel to press";
                 break;
             case End::lineLost:
                 control->hangUp();
@@ -238,13 +250,14 @@ protected:
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(target, &press);
     }
-    static QPushButton* cancelButton() {
+    QPushButton* cancelButton() const {
+        // XMODEM: the send panel's Cancel; every other mode: the send status window's.
+        if (GetParam().machine == Machine::rx)
+            return lumvoProgram->terminal().findChild<QPushButton*>("cmdXModemSendCancel");
         for (QWidget* window : QApplication::topLevelWidgets())
             if (window->objectName() == "frmCancelSend" && window->isVisible())
                 return window->findChild<QPushButton*>("Command1");
-        ADD_FAILURE() << "no send status window";
-        static QPushButton none;
-        return &none;
+        return nullptr;
     }
     QString statusLine() const { return lumvoProgram->terminal().findChild<QLabel*>("lblStat(0)")->text().trimmed(); }
 
@@ -295,6 +308,11 @@ TEST_P(SendOutcomeTable, ExitStatusReplyLogAndStatusLineTellTheSameEnd) {
 #define LINE_LOST                                                                                                      \
     4, "^ERR Transfer Failed : The line of COM1 .* was lost", "^Send File To CNC : Failed At " PART " %$",             \
         "^Transfer Failed : The line of COM1 .* was lost"
+// XMODEM stopped or cancelled while it waits for the receiver's first invitation.
+#define STOPPED_XMODEM                                                                                                 \
+    4, "^ERR Transfer Stopped At 0 %$", "^Send File To CNC : Stopped At 0 %$", "^Transfer Stopped At 0 %$"
+#define CANCELLED_XMODEM                                                                                               \
+    -1, "^ERR Transfer Cancelled At 0 %$", "^Send File To CNC : Cancelled At 0 %$", "^Transfer Cancelled At 0 %$"
 // Nothing reaches the machine; the senders that log before they open the port log the failure too.
 #define PORT_MISSING 4, "^ERR Transfer Failed : Can't Open COM1", nullptr, "^Transfer Failed : Can't Open COM1"
 #define PORT_MISSING_LOGGED                                                                                            \
@@ -350,9 +368,13 @@ INSTANTIATE_TEST_SUITE_P(
         Cell{"turbo", turbo, Machine::control, End::portMissing, PORT_MISSING},
         Cell{"turbo", turbo, Machine::control, End::fileMissing, FILE_MISSING},
 
-        // XMODEM: the transfer is the receiver's; stopped, cancelled (the panel's Cancel), given up and cancelled
-        // by the machine are told by XmodemPanels_test and SendOutcome_test on the fake port.
+        // XMODEM: stopped and cancelled (the panel's Cancel) before the machine's first invitation; given up,
+        // stopped answering and cancelled by the machine are told by XmodemPanels_test and SendOutcome_test on the
+        // fake port. Timed out: it waits a minute for the first invitation, told by Xmodem_test on the virtual
+        // clock.
         Cell{"XMODEM", xmodem, Machine::rx, End::completed, COMPLETED},
+        Cell{"XMODEM", xmodem, Machine::rx, End::stopped, STOPPED_XMODEM},
+        Cell{"XMODEM", xmodem, Machine::rx, End::cancelled, CANCELLED_XMODEM},
         Cell{"XMODEM", xmodem, Machine::rx, End::portMissing, PORT_MISSING_LOGGED},
         Cell{"XMODEM", xmodem, Machine::rx, End::fileMissing, FILE_MISSING},
         Cell{"XMODEM (Fadal)", xmodemFadal, Machine::rx, End::completed, COMPLETED},
