@@ -60,16 +60,14 @@ namespace lumvo {
 
 namespace {
 
-// The send from the command line has no status window; this stands in its place to learn how the send
-// ended (whether its data started, and whether a stop - Cancel, time-out, lost line - was in force when the
-// send's frame ended), and to ask for the one answer the status window would have asked the operator for:
-// that the machine is ready.
+// The send from the command line has no status window; this stands in its place to ask for the one answer the
+// status window would have asked the operator for: that the machine is ready. How the send ended is the
+// engine's outcome, not this window's guess.
 class CommandLineSendStatus final : public SendStatusLink {
 public:
     CommandLineSendStatus(SendEngine& engine, const bool& endRequested)
         : engine_(engine), endRequested_(endRequested) {}
     void prepare(const Start& start) override {
-        started = true;
         askReady_ = start.continueEnabled;
         // The send clears the stop as its waits begin; a request to end the program stays in force.
         if (endRequested_)
@@ -84,7 +82,7 @@ public:
         engine_.pressContinue();
     }
     void hide() override {}
-    void unload() override { stoppedAtEnd = programState().stopRequested; }
+    void unload() override {}
     void setCaption(const QString&) override {}
     void setContinueCaption(const QString&) override {}
     void setContinueEnabled(bool) override {}
@@ -92,9 +90,6 @@ public:
     void startSendProgress(const QString&, int) override {}
     void updateProgress(int) override {}
     void showBlock(int, const QByteArray&) override {}
-
-    bool started = false;
-    bool stoppedAtEnd = true;
 
 private:
     SendEngine& engine_;
@@ -265,8 +260,10 @@ Program::Program(Options options)
     remoteTarget_ = std::make_unique<TerminalRemoteTarget>(*terminal_, *editorWindows_);
     remoteTarget_->sendFromDisk = [this](const QString& file) {
         terminal_->disableMenus(true);
-        sendDispatch_->sendFileNoWindow(file);
+        QString path = file;
+        const SendOutcome outcome = sendEngine_->sendFileNoWindow(path);
         terminal_->disableMenus(false);
+        return outcome;
     };
     remote_ = std::make_unique<frmInvisible>(*remoteTarget_);
     connect(reception_.get(), &Reception::finished, remote_.get(), &frmInvisible::receptionEnded);
@@ -503,14 +500,15 @@ int Program::sendFromCommandLine(const CommandLine& line) {
     terminal_->setCaption(platform::programTitle() + line.machineField);
 
     // The file is read from disk as it goes out, in the machine's transfer mode.
-    CommandLineSendStatus outcome(*sendEngine_, closeRequested_);
-    sendEngine_->setStatusLink(&outcome);
+    CommandLineSendStatus status(*sendEngine_, closeRequested_);
+    sendEngine_->setStatusLink(&status);
     QString file = line.file;
-    sendEngine_->sendFileNoWindow(file);
+    const SendOutcome outcome = sendEngine_->sendFileNoWindow(file);
     sendEngine_->setStatusLink(sendStatus_.get());
     terminal_->hide();
-    const bool sent = outcome.started && !outcome.stoppedAtEnd && sendEngine_->outputFailure.isEmpty();
-    return sent ? exitOk : exitTransferFailed;
+    if (outcome != SendOutcome::completed)
+        qWarning("%s", qPrintable(outcome.text()));
+    return outcome == SendOutcome::completed ? exitOk : exitTransferFailed;
 }
 
 } // namespace lumvo

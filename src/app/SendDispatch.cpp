@@ -11,12 +11,12 @@ namespace lumvo {
 namespace {
 
 void notAvailable(SendEngine& engine, const QString& mode) {
-    engine.lastOutcome = SendOutcome::refused;
+    const QString why =
+        QStringLiteral("The ") + mode + QStringLiteral(" Transfer Is Not Available In This Version Of The Program");
+    engine.lastOutcome = SendOutcome(SendOutcome::refused, why);
     engine.lastPortOpened = false;
-    platform::prompts().message(QStringLiteral("The ") + mode +
-                                    QStringLiteral(" Transfer Is Not Available In This Version Of The Program\n"
-                                                   "Nothing Has Been Sent"),
-                                platform::Buttons::Ok, platform::Icon::Exclamation, platform::programTitle());
+    platform::prompts().message(why + QStringLiteral("\nNothing Has Been Sent"), platform::Buttons::Ok,
+                                platform::Icon::Exclamation, platform::programTitle());
     programState().transferMode = -1;
 }
 

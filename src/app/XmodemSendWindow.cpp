@@ -24,12 +24,19 @@
 #include <QTimer>
 
 #include <optional>
+#include <utility>
 
 namespace lumvo {
 
 namespace {
 
 constexpr platform::Clock::Ms cancelLimit{15'000};
+// The protocol gives up by itself within its time-outs (a minute for the first invitation, ten tries of ten
+// seconds for a block or the EOT). A transfer that shows no change for longer has stopped answering: the send
+// ends as failed rather than wait for it for ever.
+constexpr platform::Clock::Ms stallLimit = platform::xmodem::startTimeout +
+                                           platform::xmodem::replyTimeout * platform::xmodem::maxTries +
+                                           std::chrono::seconds(30);
 
 QString machineKey(const QString& key, const QString& fallback = {}) {
     return GetSettingX(programState().machineSection, key, fallback);
@@ -67,6 +74,9 @@ void XmodemSendWindow::sendXmodem(const QString& fileName, bool fromWindow, cons
     engine_.sendInProgress = true;
     xmodemTimingStarted_ = false;
     xmodemLastPercent_ = 0;
+    xmodemPercent_ = 0;
+    lastState_ = -100;
+    lastChangeAt_ = platform::clock().monotonic();
     programState().stopRequested = false;
     programState().toolCancelled = false;
     engine_.batchStopRequested = false;
@@ -89,6 +99,7 @@ void XmodemSendWindow::sendXmodem(const QString& fileName, bool fromWindow, cons
     const QString shown = windowCopy ? txtWin.Tag() : fileName;
     msg(2)->setText(windowCopy ? getFileNameFromPath(shown) : QFileInfo(shown).fileName());
     terminal_.writeLogFile(shown);
+    loggedFile_ = shown;
 
     msg(3)->setText(QStringLiteral("00:00:00:00"));
     msg(4)->setText(QStringLiteral("0"));
@@ -103,7 +114,9 @@ void XmodemSendWindow::startXmodemSend(QString fileName, const platform::Program
     platform::yieldEventsNow();
     engine_.lastPortOpened = SaxComm1.isOpen();
     if (!SaxComm1.isOpen()) {
-        engine_.lastOutcome = SendOutcome::failed;
+        const QString why = SaxComm1.lastError();
+        engine_.lastOutcome = SendOutcome(SendOutcome::failed, QStringLiteral("Can't Open ") + SaxComm1.portName() +
+                                                                   (why.isEmpty() ? QString() : " : " + why));
         panel_->hide();
         message(QStringLiteral("Can't Open ") + SaxComm1.portName(), int(platform::Icon::Critical));
         endTransfer(true);
@@ -113,7 +126,7 @@ void XmodemSendWindow::startXmodemSend(QString fileName, const platform::Program
     const bool prepared = prepareFile(fileName, source, &error);
     if (!prepared || !startTransfer_(SaxComm1, fileName, &error)) {
         // Nothing reached the machine: the send is no success and says why.
-        engine_.lastOutcome = prepared ? SendOutcome::failed : SendOutcome::refused;
+        engine_.lastOutcome = SendOutcome(prepared ? SendOutcome::failed : SendOutcome::refused, error);
         panel_->hide();
         message(error, int(platform::Icon::Critical));
         endTransfer(true);
@@ -185,7 +198,8 @@ void XmodemSendWindow::timXModem1_Timer() {
     programState().transferMode = 0;
     if (!SaxComm1.isOpen()) {
         // The line went away under the transfer: it has ended, and the run waiting for it goes on.
-        engine_.lastOutcome = SendOutcome::failed;
+        engine_.lastOutcome =
+            SendOutcome(SendOutcome::failed, QStringLiteral("Send File Terminated : ") + SaxComm1.lastError());
         msg(0)->setText(QStringLiteral("Send File Terminated"));
         endTransfer(false);
         message(msg(0)->text() + QStringLiteral(" : ") + SaxComm1.lastError(), int(platform::Icon::Critical));
@@ -203,6 +217,24 @@ void XmodemSendWindow::timXModem1_Timer() {
         return;
     }
     const platform::TransferStatus status = SaxComm1.transferStatus();
+    const auto now = platform::clock().monotonic();
+    if (status.state != lastState_ || status.done != lastDone_) {
+        lastState_ = status.state;
+        lastDone_ = status.done;
+        lastChangeAt_ = now;
+    } else if (status.running && now - lastChangeAt_ > stallLimit) {
+        const qint64 seconds = std::chrono::duration_cast<std::chrono::seconds>(now - lastChangeAt_).count();
+        engine_.lastOutcome = SendOutcome(SendOutcome::failed, QStringLiteral("The Transfer Stopped Answering For ") +
+                                                                   QString::number(seconds) + QStringLiteral("s"));
+        msg(0)->setText(QStringLiteral("Send File Aborted."));
+        SaxComm1.cancelTransfer();
+        waitForCancel();
+        inTick_ = false;
+        endTransfer(false);
+        message(msg(0)->text(), int(platform::Icon::Critical));
+        xmodemEnabledStatusBackOn();
+        return;
+    }
     msg(1)->setText(QString::number(status.done));
     if (xmodemTimingStarted_)
         msg(3)->setText(elapsedTimeText(transferStartTime_, platform::clock().wallNow()));
@@ -216,7 +248,7 @@ void XmodemSendWindow::timXModem1_Timer() {
         const char* text;
         bool ends;
         platform::Icon icon;
-        SendOutcome send = SendOutcome::failed;
+        SendOutcome::End send = SendOutcome::failed;
     };
     std::optional<Outcome> outcome;
     switch (status.state) {
@@ -263,7 +295,8 @@ void XmodemSendWindow::timXModem1_Timer() {
     msg(0)->setText(QString::fromLatin1(outcome->text));
     if (!outcome->ends)
         return;
-    engine_.lastOutcome = outcome->send;
+    engine_.lastOutcome =
+        SendOutcome(outcome->send, outcome->send == SendOutcome::completed ? QString() : msg(0)->text());
     endTransfer(false);
     message(msg(0)->text(), int(outcome->icon));
     xmodemEnabledStatusBackOn();
@@ -282,6 +315,10 @@ bool XmodemSendWindow::waitForCancel() {
 }
 
 void XmodemSendWindow::endTransfer(bool fromStopRequest) {
+    SendOutcome& outcome = engine_.lastOutcome;
+    outcome.portOpened = engine_.lastPortOpened;
+    outcome.percent = outcome == SendOutcome::completed ? 100 : int(xmodemPercent_);
+    engine_.reportOutcome(std::exchange(loggedFile_, QString()));
     timer_->stop();
     cancel_->setEnabled(false);
     ended_ = true;

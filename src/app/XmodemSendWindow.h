@@ -4,6 +4,8 @@
 // ends, is cancelled with the panel's button or is stopped from elsewhere. sendXmodem returns as soon as the
 // transfer has started or been refused.
 
+#include "platform/Clock.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -70,11 +72,16 @@ private:
     QTimer* timer_ = nullptr;
     TransferStarter startTransfer_;
     QString sentFile_;
+    QString loggedFile_; // the file of the send's log line: its end line follows
     QDateTime transferStartTime_;
     bool xmodemTimingStarted_ = false;
     double xmodemPercent_ = 0;
     double xmodemLastPercent_ = 0;
     qint64 xmodemFileSize_ = 0;
+    // The transfer's last state and byte count, and when either last changed.
+    int lastState_ = 0;
+    qint64 lastDone_ = 0;
+    platform::Clock::Ms lastChangeAt_{0};
     bool ended_ = true;   // one end per transfer, whichever of the tick and the button comes first
     bool inTick_ = false; // a tick waiting for a cancel does not run again from the wait's events
 };

@@ -122,10 +122,10 @@ QByteArray frmInvisible::txtReceive_Change(const QByteArray& command) {
                 if (!windows[i].closed && windows[i].filePath == wanted)
                     slot = i;
             }
-            if (slot >= 0)
-                target_.sendWindow(slot);
-            else
-                target_.sendFileNoWindow(file);
+            // OK only for a send that went out whole; anything else says how it ended.
+            const SendOutcome outcome = slot >= 0 ? target_.sendWindow(slot) : target_.sendFileNoWindow(file);
+            if (outcome != SendOutcome::completed)
+                reply = refused(outcome.text());
         }
     } else if (action == QLatin1String("2")) {
         if (kind == Kind::Other) {
@@ -212,16 +212,18 @@ QVector<EditorSlot> TerminalRemoteTarget::editorSlots() const {
     return editors_.editorSlots();
 }
 
-void TerminalRemoteTarget::sendWindow(int slot) {
+SendOutcome TerminalRemoteTarget::sendWindow(int slot) {
     terminal_.SSTab1()->setCurrentIndex(slot);
     programState().sendFromInsertionPoint = false;
-    terminal_.sendFromWindow();
+    return terminal_.sendFromWindow();
 }
 
-void TerminalRemoteTarget::sendFileNoWindow(const QString& file) {
+SendOutcome TerminalRemoteTarget::sendFileNoWindow(const QString& file) {
+    SendOutcome outcome(SendOutcome::refused, QStringLiteral("sending from disk is not available"));
     if (sendFromDisk)
-        sendFromDisk(file);
+        outcome = sendFromDisk(file);
     programState().transferMode = -1;
+    return outcome;
 }
 
 void TerminalRemoteTarget::receiveFileToDisk(const QString& file) {

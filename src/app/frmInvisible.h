@@ -15,6 +15,7 @@
 
 #include "editor/WindowSlots.h"
 #include "seriallink/ReceptionOutcome.h"
+#include "transmit/SendOutcome.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -41,9 +42,9 @@ public:
     virtual void selectVisibleMachine(int place) = 0;
     // The editor windows by slot from 0 (a closed slot may still name its file).
     virtual QVector<EditorSlot> editorSlots() const = 0;
-    // Makes the window current and sends it; returns when the send has ended.
-    virtual void sendWindow(int slot) = 0;
-    virtual void sendFileNoWindow(const QString& file) = 0;
+    // Makes the window current and sends it; returns how the send ended, once it has.
+    virtual SendOutcome sendWindow(int slot) = 0;
+    virtual SendOutcome sendFileNoWindow(const QString& file) = 0;
     // Starts a reception into the file (not a Receive All); returns once it has started.
     virtual void receiveFileToDisk(const QString& file) = 0;
     // Selects the window holding the file, or opens it in a new one.
@@ -89,13 +90,13 @@ public:
     int visibleMachine() const override;
     void selectVisibleMachine(int place) override;
     QVector<EditorSlot> editorSlots() const override;
-    void sendWindow(int slot) override;
-    void sendFileNoWindow(const QString& file) override;
+    SendOutcome sendWindow(int slot) override;
+    SendOutcome sendFileNoWindow(const QString& file) override;
     void receiveFileToDisk(const QString& file) override;
     void fileAlreadyOpen(const QString& file) override;
 
     // The send from disk, as the composition root routes it.
-    std::function<void(const QString& file)> sendFromDisk;
+    std::function<SendOutcome(const QString& file)> sendFromDisk;
 
 private:
     frmTerminal& terminal_;

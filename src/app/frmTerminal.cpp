@@ -628,6 +628,15 @@ void frmTerminal::statusbar(const QString& text) {
     platform::yieldEvents();
 }
 
+void frmTerminal::statusbarFor(const QString& text, int seconds) {
+    statusbar(text);
+    const QString shown = lblStat_[0]->text();
+    QTimer::singleShot(std::chrono::seconds(seconds), this, [this, shown] {
+        if (lblStat_[0]->text() == shown)
+            statusbar(QStringLiteral("Ready"));
+    });
+}
+
 void frmTerminal::UpdateStatus(ProgressBox& box, double percent, bool exact) {
     box.draw(percent, exact);
 }

@@ -12,6 +12,7 @@
 #include "nctools/ToolRun.h"
 #include "platform/EditControl.h"
 #include "transmit/SendLinks.h"
+#include "transmit/SendOutcome.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -80,6 +81,7 @@ public:
 
     // Status line and progress bars
     void statusbar(const QString& text) override;
+    void statusbarFor(const QString& text, int seconds) override;
     void UpdateStatus(ProgressBox& box, double percent, bool exact = false) override;
 
     // The F1 handler of every window and the find window's hiding before a modal dialog. The help and the
@@ -198,6 +200,7 @@ public:
     void setMinimized(bool minimized) override;
     void writeLogFile(const QString& file) override;
     void writeStoppedReceptionLog(const QString& file) override;
+    void writeLogFileEnd(const QString& file, const QString& action) override;
     QString OpenCNCFile(const QString& purpose, const QString& title,
                         FileDialogUse use = FileDialogUse::Plain) override;
     void presetFanucName(const QString& path) override { fileDialog_.presetFanucName(path); }
@@ -209,7 +212,7 @@ public:
     // its own file: frmTerminalSendFrom.cpp, frmTerminalReceive.cpp, frmTerminalDebug.cpp.
     void sendFromDisk(int largeFile);
     void sendBinaryInChunks(int index); // the Send Binary menu: 32 << index bytes a chunk
-    void sendFromWindow();
+    SendOutcome sendFromWindow();       // how the send ended
     // What the send commands work with (frmTerminalSendFrom.cpp): the send engine, and the editor windows
     // (unset: the permanent window txtTerm(0) is the current one). Wires the send menu items.
     void setSendLinks(SendEngine* engine, EditorWindowsLink* editors);

@@ -111,17 +111,17 @@ void frmTerminal::sendFromDisk(int /*largeFile*/) {
     disableMenus(false);
 }
 
-void frmTerminal::sendFromWindow() {
+SendOutcome frmTerminal::sendFromWindow() {
     const bool fromCaret = programState().sendFromInsertionPoint;
     programState().sendFromInsertionPoint = false;
     if (!sendEngine_)
-        return;
+        return SendOutcome(SendOutcome::refused);
     platform::yieldEventsNow();
     disableMenus(true);
     platform::ProgramText* current = editors_ ? editors_->currentEditor() : txtTerm_.value(currentWindow());
     if (!current) {
         disableMenus(false);
-        return;
+        return SendOutcome(SendOutcome::refused, QStringLiteral("No Editor Window To Send"));
     }
     if (!editors_) {
         if (platform::EditControl* editor = txtTerm_.value(currentWindow()))
@@ -131,10 +131,12 @@ void frmTerminal::sendFromWindow() {
     if (chosenSendFile.isEmpty())
         chosenSendFile = SSTab1_->tabText(SSTab1_->currentIndex());
     int blockCount = 0;
-    sendEngine_->sendTextBlock(chosenSendFile, true, *current, blockCount,
-                               fromCaret ? SendEngine::SendStart::caretLine : SendEngine::SendStart::afterBlockCount);
+    const SendOutcome outcome = sendEngine_->sendTextBlock(chosenSendFile, true, *current, blockCount,
+                                                           fromCaret ? SendEngine::SendStart::caretLine
+                                                                     : SendEngine::SendStart::afterBlockCount);
     programState().transferMode = -1;
     disableMenus(false);
+    return outcome;
 }
 
 } // namespace lumvo

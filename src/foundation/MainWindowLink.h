@@ -21,6 +21,9 @@ public:
 
     // The status line text.
     virtual void statusbar(const QString& text) = 0;
+    // The status line text for a while, then "Ready" again unless something else was written meanwhile: how a
+    // transfer ended stays in view without holding the line. A window without a clock keeps the text.
+    virtual void statusbarFor(const QString& text, int /*seconds*/) { statusbar(text); }
 
     // Help key and find window
     // F1 handler of the windows: keyCode as on Windows (112 = F1), shift the mask 1 Shift, 2 Ctrl, 4 Alt.

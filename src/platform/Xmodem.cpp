@@ -308,6 +308,9 @@ ProtocolRun sendProtocol(Impl& s, QString path) {
     }
 
     for (int tries = 0; tries < maxTries; ++tries) {
+        // Whatever is still on its way from the blocks (a second ACK or NAK of a repeated block) is no answer
+        // to this EOT: taken for its ACK, it would end the send while the receiver still waits for the EOT.
+        s.discardInput();
         if (!s.send(QByteArray(1, EOT))) {
             s.status.finish(Aborted);
             co_return;

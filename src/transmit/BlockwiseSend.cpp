@@ -45,9 +45,7 @@ void SendEngine::sendBlockwise(QString sendFilename, bool fromWindow, platform::
     frame.fileName = sendFilename.isEmpty() || fromWindow ? txtWin.Tag() : sendFilename;
     programState().transferMode = 0;
     // Logged before the port opens: a send that cannot open it is logged too.
-    if (window_ && !sendFilename.toUpper().endsWith(QLatin1String(".TMP")))
-        window_->writeLogFile(sendFilename);
-    bool checksumFailed = false;
+    logStart(frame, sendFilename);
     if (openFrame(frame)) {
         programState().stopRequested = false;
         frame.stopCleared = true;
@@ -127,7 +125,7 @@ void SendEngine::sendBlockwise(QString sendFilename, bool fromWindow, platform::
                 bool acknowledged = false;
                 for (int sends = 1; !acknowledged && !stopped(); ++sends) {
                     if (sends > maxSends) {
-                        checksumFailed = true;
+                        frame.failure = QStringLiteral("Checksum Failed After 3 Retries");
                         if (status_)
                             status_->hide();
                         platform::prompts().message(
@@ -168,8 +166,6 @@ void SendEngine::sendBlockwise(QString sendFilename, bool fromWindow, platform::
         }
     }
     endFrame(frame);
-    if (checksumFailed)
-        lastOutcome = SendOutcome::failed;
 }
 
 } // namespace lumvo

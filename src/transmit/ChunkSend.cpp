@@ -67,10 +67,10 @@ void SendEngine::sendBinary(QString sendFilename, int dripSize, bool isExecutive
                                                              sendFilename +
                                                              QStringLiteral("\nSave Changes Before Sending ?"));
         copy.emplace(sendFilename);
-        if (window_ && !sendFilename.toUpper().endsWith(QLatin1String(".TMP")))
-            window_->writeLogFile(sendFilename);
+        logStart(frame, sendFilename);
         bool ready = copy->ok();
         if (!ready) {
+            frame.refusal = QStringLiteral("Cannot Create/Copy Temporary File");
             if (status_)
                 status_->setCaption(QStringLiteral("There Has Been An Error - Cannot Create/Copy Temporary File"));
             waitWithStop(2000);
@@ -88,12 +88,14 @@ void SendEngine::sendBinary(QString sendFilename, int dripSize, bool isExecutive
             if (!preprocessWorkingCopy(copy->path(), rules, status_, &error)) {
                 platform::prompts().message(error, platform::Buttons::Ok, platform::Icon::None,
                                             platform::programTitle());
+                frame.refusal = error;
                 ready = false;
             }
         }
         if (ready && !file.open(copy->path(), programState().lockFiles != 0)) {
-            platform::prompts().message(QStringLiteral("The Working Copy Could Not Be Read"), platform::Buttons::Ok,
-                                        platform::Icon::None, platform::programTitle());
+            frame.refusal = QStringLiteral("The Working Copy Could Not Be Read");
+            platform::prompts().message(frame.refusal, platform::Buttons::Ok, platform::Icon::None,
+                                        platform::programTitle());
             ready = false;
         }
         if (ready) {

@@ -42,6 +42,7 @@ SendOutcome SendEngine::sendFileNoWindow(QString& sendFilename) {
         if (!txtSendWindow.LoadFromFile(sendFilename, &loadError)) {
             platform::prompts().message(loadError, platform::Buttons::Ok, platform::Icon::Exclamation,
                                         platform::programTitle());
+            lastOutcome = SendOutcome(SendOutcome::refused, loadError);
             return lastOutcome;
         }
         const QString rewritten = quenbury(sendFilename, txtSendWindow);
@@ -64,8 +65,9 @@ SendOutcome SendEngine::sendFileNoWindow(QString& sendFilename) {
     if (openFrame(frame)) {
         // A file that cannot be opened (missing, or locked by a program writing it) reads as empty.
         if (!file.open(sendFilename, programState().lockFiles != 0) || file.size() == 0) {
-            platform::prompts().message(QStringLiteral("Zero Length File or File Is In Use By Another User"),
-                                        platform::Buttons::Ok, platform::Icon::Information, platform::programTitle());
+            frame.refusal = QStringLiteral("Zero Length File or File Is In Use By Another User");
+            platform::prompts().message(frame.refusal, platform::Buttons::Ok, platform::Icon::Information,
+                                        platform::programTitle());
         } else {
             accepted = true;
         }

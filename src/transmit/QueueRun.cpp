@@ -22,10 +22,6 @@ SendOutcome EngineQueueSend::sendFileNoWindow(const QString& path) {
     return engine_.sendFileNoWindow(file);
 }
 
-bool EngineQueueSend::lastSendOpenedPort() const {
-    return engine_.lastPortOpened;
-}
-
 bool EngineQueueSend::batchStopRequested() const {
     return engine_.batchStopRequested;
 }
@@ -44,8 +40,9 @@ QString key(const char* name, int index) {
     return QLatin1String(name) + QString::number(index);
 }
 
-QString reasonOf(SendOutcome outcome, bool portOpened) {
-    switch (outcome) {
+QString reasonOf(const SendOutcome& outcome) {
+    const bool portOpened = outcome.portOpened;
+    switch (outcome.end) {
     case SendOutcome::completed:
         break;
     case SendOutcome::stopped:
@@ -112,11 +109,11 @@ void sendQueue(QueueSendLink& sender) {
                     break;
                 }
                 const SendOutcome outcome = sender.sendFileNoWindow(paths[k]);
-                const bool portOpened = sender.lastSendOpenedPort();
+                const bool portOpened = outcome.portOpened;
                 if (outcome == SendOutcome::completed)
                     remaining[k] = countLessOne(remaining[k]);
                 else
-                    note(k, reasonOf(outcome, portOpened));
+                    note(k, reasonOf(outcome));
                 // The XMODEM sender clears the stop request at its end: its outcome says Cancel all the same.
                 if (outcome == SendOutcome::cancelled || sender.batchStopRequested())
                     endedBecause = QStringLiteral("Not Reached: The Run Was Cancelled");

@@ -22,10 +22,9 @@ class SendEngine;
 class QueueSendLink {
 public:
     virtual ~QueueSendLink() = default;
-    // Sends the file from disk and returns when its transfer has ended.
+    // Sends the file from disk and returns when its transfer has ended, with how it ended (a failed send that
+    // did not get the port open is a refused port).
     virtual SendOutcome sendFileNoWindow(const QString& path) = 0;
-    // Whether the last send got the port open (a failed send that did not is a refused port).
-    virtual bool lastSendOpenedPort() const = 0;
     // The status window's Cancel of a run of several files.
     virtual bool batchStopRequested() const = 0;
     virtual void clearBatchStop() = 0;
@@ -38,7 +37,6 @@ class EngineQueueSend final : public QueueSendLink {
 public:
     EngineQueueSend(SendEngine& engine, PortLayer& ports) : engine_(engine), ports_(ports) {}
     SendOutcome sendFileNoWindow(const QString& path) override;
-    bool lastSendOpenedPort() const override;
     bool batchStopRequested() const override;
     void clearBatchStop() override;
     void closeComPort() override;

@@ -60,8 +60,9 @@ public:
     // (the current editor window); otherwise the file is loaded into txtWin. blockCount: lines already sent,
     // 0 for a whole send; advanced to the last line read. A restart and a send from the caret need the program
     // in an editor window and the line-by-line mode; other modes refuse them.
-    void sendTextBlock(QString& sendFilename, bool fromWindow, platform::ProgramText& txtWin, int& blockCount,
-                       SendStart start = SendStart::afterBlockCount);
+    // Returns when the transfer has ended, in whatever mode, with how it ended (also left in lastOutcome).
+    SendOutcome sendTextBlock(QString& sendFilename, bool fromWindow, platform::ProgramText& txtWin, int& blockCount,
+                              SendStart start = SendStart::afterBlockCount);
     // True when the current machine's transfer mode is the line-by-line send, the only one that can start an
     // editor window part way through (a restart, a send from the caret); the others are refused.
     bool windowRestartPossible() const;
@@ -136,8 +137,12 @@ public:
     // it, capped at 100).
     bool turboRunning = false;
     int turboPercent = 0;
-    // How the last send through the send frame ended; refused until a send has opened its frame.
+    // How the last send ended; refused until a send has opened its frame.
     SendOutcome lastOutcome = SendOutcome::refused;
+    // Tells the operator how the send in lastOutcome ended: the status line for outcomeShownSeconds and, for a
+    // send that logged loggedFile when its data started, the log line that says how it ended.
+    void reportOutcome(const QString& loggedFile);
+    static constexpr int outcomeShownSeconds = 10;
     // Whether the last send got the port open: a failed send that did not is a refused port, which ends a run
     // of several files, where a line lost during a send ends only that send.
     bool lastPortOpened = false;
@@ -150,6 +155,7 @@ private:
     void endFrame(Frame& frame);           // unlocked, port closed, after-send notice
     void keepLastLine(const Frame& frame); // machine key lastline, for the restart after a tool break
     SendOutcome outcomeOf(const Frame& frame) const;
+    void logStart(Frame& frame, const QString& file); // the send's log line, when its data start
     bool output(const QByteArray& bytes);
     bool outputPaced(const QByteArray& bytes);
     void punchBytes(const QByteArray& bytes); // one write per byte

@@ -22,6 +22,9 @@ struct SendEngine::Frame {
     int lastPercent = 0;
     QByteArray lastLine;
     bool dataStarted = false; // the header and log line are done: whatever follows is a send
+    QString loggedFile;       // the file of the send's log line, once written: its end line follows
+    QString refusal;          // why the source was refused, as the operator was told
+    QString failure;          // why the sender gave up, when the port itself did not fail
     bool portOpened = false;
     bool stopCleared = false; // the stop request of an earlier send is cleared: a stop from here is this send's
     // A file sent from disk: its status window shows the data pane for "Large %" (layouts from 2 up move one

@@ -27,6 +27,9 @@ public:
     virtual void setMinimized(bool minimized) = 0;
     // The transfer log line and the recent-sent list for a file that is being sent.
     virtual void writeLogFile(const QString& file) = 0;
+    // The transfer log line that follows a send's own line when it has ended: action says how (a ".TMP" name
+    // is not logged, as for the first line).
+    virtual void writeLogFileEnd(const QString& file, const QString& action) = 0;
     virtual void refreshRecentMenu(const QString& which) = 0;
     // When the current editor window holds file with unsaved changes, asks the question whether to save them
     // first and saves on Yes. A window without an editor never asks.

@@ -55,15 +55,15 @@ SendEngine::SendEngine(platform::SerialPort& port, PortLayer& ports, platform::P
 bool SendEngine::refuseRestart(SendStart start, const QString& mode) {
     if (start == SendStart::afterBlockCount)
         return false;
-    inform(QStringLiteral("The ") + mode +
-               QStringLiteral(" Transfer Of This Machine Cannot Start Part Way Through A Program\n"
-                              "Nothing Has Been Sent"),
-           platform::Icon::Exclamation);
+    const QString why = QStringLiteral("The ") + mode +
+                        QStringLiteral(" Transfer Of This Machine Cannot Start Part Way Through A Program");
+    inform(why + QStringLiteral("\nNothing Has Been Sent"), platform::Icon::Exclamation);
+    lastOutcome = SendOutcome(SendOutcome::refused, why);
     return true;
 }
 
-void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform::ProgramText& txtWin, int& blockCount,
-                               SendStart start) {
+SendOutcome SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform::ProgramText& txtWin,
+                                      int& blockCount, SendStart start) {
     lastOutcome = SendOutcome::refused;
     lastPortOpened = false;
     if (programState().findWindowShown) {
@@ -74,7 +74,7 @@ void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform:
     // send the program from its first line without the safe-start code.
     if (start != SendStart::afterBlockCount && (!fromWindow || &txtWin == &txtSendWindow)) {
         refuseRestart(start, QStringLiteral("Restart"));
-        return;
+        return lastOutcome;
     }
 
     // A window with unsaved changes goes out from a copy of what the operator sees, not from its file.
@@ -83,13 +83,14 @@ void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform:
         QString error;
         if (!platform::writeFileAtomically(copy, txtWin.Text(), &error, 0644)) {
             inform(error, platform::Icon::None);
-            return;
+            lastOutcome = SendOutcome(SendOutcome::refused, error);
+            return lastOutcome;
         }
         sendFilename = copy;
     }
 
     if (handOverByMode(sendFilename, fromWindow, txtWin, start, true))
-        return;
+        return lastOutcome;
 
     Frame frame;
     frame.sendFilename = sendFilename;
@@ -104,13 +105,16 @@ void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform:
         QString loadError;
         if (!fromWindow && !txtWin.LoadFromFile(sendFilename, &loadError)) {
             inform(loadError, platform::Icon::Exclamation);
+            frame.refusal = loadError;
         } else {
             highlighted = txtWin.Highlight();
             txtWin.SetHighlight(false);
-            if (txtWin.TextLength() == 0)
-                inform(QStringLiteral("Zero Length File"));
-            else
+            if (txtWin.TextLength() == 0) {
+                frame.refusal = QStringLiteral("Zero Length File");
+                inform(frame.refusal);
+            } else {
                 accepted = true;
+            }
         }
     }
     if (accepted) {
@@ -184,6 +188,7 @@ void SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform:
     txtWin.SetHighlight(highlighted);
     txtWin.SetEnabled(true);
     endFrame(frame);
+    return lastOutcome;
 }
 
 bool SendEngine::handOverByMode(QString& sendFilename, bool fromWindow, platform::ProgramText& txtWin, SendStart start,
@@ -195,8 +200,9 @@ bool SendEngine::handOverByMode(QString& sendFilename, bool fromWindow, platform
         if (refuseRestart(start, mode))
             return true;
         if (!dispatch_) {
-            inform(QStringLiteral("The ") + mode + QStringLiteral(" Transfer Is Not Available\nNothing Has Been Sent"),
-                   platform::Icon::Exclamation);
+            const QString why = QStringLiteral("The ") + mode + QStringLiteral(" Transfer Is Not Available");
+            inform(why + QStringLiteral("\nNothing Has Been Sent"), platform::Icon::Exclamation);
+            lastOutcome = SendOutcome(SendOutcome::refused, why);
             return true;
         }
         send(*dispatch_);
@@ -319,10 +325,7 @@ bool SendEngine::waitsAndHeader(Frame& frame) {
         if (!upper.endsWith(QLatin1String(".TMP")) && !upper.endsWith(QLatin1String(".$$$")))
             SaveSettingX(programState().machineSection, QStringLiteral("lastfilesent"), frame.fileName);
     };
-    const auto log = [&] {
-        if (window_ && !frame.fileName.toUpper().endsWith(QLatin1String(".TMP")))
-            window_->writeLogFile(frame.fileName);
-    };
+    const auto log = [&] { logStart(frame, frame.fileName); };
     if (frame.fromDisk) {
         // On record before anything goes out, so a send stopped during the header is logged too.
         keepLastFileSent();
@@ -386,19 +389,47 @@ void SendEngine::finishData(Frame& frame) {
     confirmLineStillThere(); // the line may have gone while the port was kept open
 }
 
+void SendEngine::logStart(Frame& frame, const QString& file) {
+    if (!window_ || file.toUpper().endsWith(QLatin1String(".TMP")))
+        return;
+    window_->writeLogFile(file);
+    frame.loggedFile = file;
+}
+
 SendOutcome SendEngine::outcomeOf(const Frame& frame) const {
-    if (!frame.portOpened || !outputFailure.isEmpty())
-        return SendOutcome::failed;
-    if (inactivityStart < 0)
-        return SendOutcome::timedOut;
-    // Cancel and Esc count before the data too: at ">> Get CNC Ready Then Click" the operator ended the send.
-    if (cancelledThisSend_)
-        return SendOutcome::cancelled;
-    if (frame.stopCleared && programState().stopRequested)
-        return SendOutcome::stopped;
-    if (!frame.dataStarted)
-        return SendOutcome::refused;
-    return SendOutcome::completed;
+    SendOutcome outcome(SendOutcome::completed, {}, frame.lastPercent);
+    outcome.portOpened = frame.portOpened;
+    if (!frame.portOpened) {
+        const QString why = SaxComm1.lastError();
+        outcome.end = SendOutcome::failed;
+        outcome.reason = QStringLiteral("Can't Open ") + SaxComm1.portName() +
+                         (why.isEmpty() ? QString() : QStringLiteral(" : ") + why);
+    } else if (!outputFailure.isEmpty() || !frame.failure.isEmpty()) {
+        outcome.end = SendOutcome::failed;
+        outcome.reason = outputFailure.isEmpty() ? frame.failure : outputFailure;
+    } else if (inactivityStart < 0) {
+        outcome.end = SendOutcome::timedOut;
+        outcome.reason = QStringLiteral("Timed Out After ") + QString::number(sendTimeOutSeconds) +
+                         QStringLiteral("s of Inactivity");
+    } else if (cancelledThisSend_) {
+        // Cancel and Esc count before the data too: at ">> Get CNC Ready Then Click" the operator ended the send.
+        outcome.end = SendOutcome::cancelled;
+    } else if (frame.stopCleared && programState().stopRequested) {
+        outcome.end = SendOutcome::stopped;
+    } else if (!frame.dataStarted) {
+        outcome.end = SendOutcome::refused;
+        outcome.reason = frame.refusal;
+    } else {
+        outcome.percent = 100;
+    }
+    return outcome;
+}
+
+void SendEngine::reportOutcome(const QString& loggedFile) {
+    if (auto* link = mainWindowLink())
+        link->statusbarFor(lastOutcome.text(), outcomeShownSeconds);
+    if (window_ && !loggedFile.isEmpty())
+        window_->writeLogFileEnd(loggedFile, lastOutcome.logAction());
 }
 
 void SendEngine::endFrame(Frame& frame) {
@@ -411,7 +442,7 @@ void SendEngine::endFrame(Frame& frame) {
     checkNeedToWarnAfterSend(frame.fileName);
     programState().stopRequested = true;
     ports_.closeComPort();
-    statusLine(QStringLiteral("Ready"));
+    reportOutcome(frame.loggedFile);
     sendInProgress = false;
     if (window_) {
         window_->lockForSend(false);

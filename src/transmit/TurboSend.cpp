@@ -62,6 +62,7 @@ void SendEngine::sendBinaryTurbo(QString sendFilename, int dripSize) {
         copy.emplace(sendFilename);
         bool ready = copy->ok();
         if (!ready) {
+            frame.refusal = QStringLiteral("Cannot Create Temporary File");
             if (status_)
                 status_->setCaption(QStringLiteral("There Has Been An Error - Cannot Create Temporary File"));
             waitWithStop(2000);
@@ -74,19 +75,20 @@ void SendEngine::sendBinaryTurbo(QString sendFilename, int dripSize) {
                 status_->setFrameCaption(caption);
             }
             platform::yieldEventsNow();
-            if (window_ && !sendFilename.toUpper().endsWith(QLatin1String(".TMP")))
-                window_->writeLogFile(sendFilename);
+            logStart(frame, sendFilename);
             const PreprocessRules rules = PreprocessRules::current();
             QString error;
             if (rules.needed() && !preprocessWorkingCopy(copy->path(), rules, status_, &error)) {
                 platform::prompts().message(error, platform::Buttons::Ok, platform::Icon::None,
                                             platform::programTitle());
+                frame.refusal = error;
                 ready = false;
             }
         }
         if (ready && !file.open(copy->path(), false)) {
-            platform::prompts().message(QStringLiteral("The Working Copy Could Not Be Read"), platform::Buttons::Ok,
-                                        platform::Icon::None, platform::programTitle());
+            frame.refusal = QStringLiteral("The Working Copy Could Not Be Read");
+            platform::prompts().message(frame.refusal, platform::Buttons::Ok, platform::Icon::None,
+                                        platform::programTitle());
             ready = false;
         }
         if (ready) {
@@ -122,6 +124,7 @@ void SendEngine::sendBinaryTurbo(QString sendFilename, int dripSize) {
                 if (wholeChunks > 0)
                     turboPercent = int(double(counter) / double(wholeChunks) * 100.0);
                 waitForDrain(frame);
+                frame.lastPercent = std::min(turboPercent, 100);
             };
             while (!stopped() && counter <= wholeChunks) {
                 ++counter;

@@ -23,7 +23,6 @@ public:
         sent << path.section('/', -1);
         return SendOutcome::completed;
     }
-    bool lastSendOpenedPort() const override { return true; }
     bool batchStopRequested() const override { return false; }
     void clearBatchStop() override {}
     void closeComPort() override { ++closed; }

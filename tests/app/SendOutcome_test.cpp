@@ -246,10 +246,12 @@ TEST_F(SendOutcomeTest, EverySenderTellsHowItsSendEnded) {
         if (c.arrange)
             c.arrange(*this);
         QString path = folder.file("part.nc");
-        EXPECT_EQ(engine().sendFileNoWindow(path), c.outcome);
+        const SendOutcome returned = engine().sendFileNoWindow(path);
+        EXPECT_EQ(returned.end, c.outcome.end);
+        EXPECT_EQ(returned.portOpened, c.portOpened);
         clock.onAdvance({});
         writer.close();
-        EXPECT_EQ(engine().lastOutcome, c.outcome) << prompts.texts().join(" | ").toStdString();
+        EXPECT_EQ(engine().lastOutcome.end, c.outcome.end) << prompts.texts().join(" | ").toStdString();
         EXPECT_EQ(engine().lastPortOpened, c.portOpened);
         EXPECT_FALSE(rig->xmodem->running());
         EXPECT_EQ(programState().transferMode, -1);

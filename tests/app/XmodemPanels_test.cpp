@@ -153,7 +153,7 @@ TEST_F(XmodemPanels, EachStateOfTheSendShowsItsTextAndEndsAsItSays) {
         EXPECT_EQ(!panel("picXmodemSendContainer")->isHidden(), !c.box);
         if (c.box) {
             expectBoxes({*c.box});
-            EXPECT_EQ(engine.lastOutcome, c.outcome);
+            EXPECT_EQ(engine.lastOutcome.end, c.outcome.end);
             EXPECT_EQ(programState().transferMode, -1);
             EXPECT_FALSE(port.isOpen());
         } else {
@@ -302,6 +302,26 @@ TEST_F(XmodemPanels, ACancelTheSendNeverAnswersGivesUpAfter15Seconds) {
     expectBoxes({{"Send Cancelled", Icon::Information}});
     EXPECT_FALSE(sendWindow.running());
     EXPECT_EQ(engine.lastOutcome, SendOutcome::cancelled);
+}
+
+TEST_F(XmodemPanels, ATransferThatStopsAnsweringEndsTheSendAsFailed) {
+    // The protocol's own time-outs end any transfer within 60 s + 10 x 10 s; one that shows no change for longer
+    // is given up, and the send returns.
+    startSend();
+    sendTick(xm::Transferring, 128);
+    transfer->answerCancelWith(xm::Aborted);
+    const auto stalled = clock.monotonic();
+    while (sendWindow.running() && clock.monotonic() - stalled < 200s)
+        sendTick(xm::Transferring, 128);
+    EXPECT_GT(clock.monotonic() - stalled, 190s);
+    EXPECT_LT(clock.monotonic() - stalled, 192s); // the tick that sees it, and the cancel's wait
+    EXPECT_FALSE(sendWindow.running());
+    EXPECT_GE(transfer->cancels(), 1);
+    expectBoxes({{"Send File Aborted.", Icon::Critical}});
+    EXPECT_EQ(engine.lastOutcome, SendOutcome::failed);
+    EXPECT_TRUE(engine.lastOutcome.reason.startsWith("The Transfer Stopped Answering For 19"))
+        << engine.lastOutcome.reason.toStdString();
+    EXPECT_EQ(mainWindow.statusTexts.last(), engine.lastOutcome.text());
 }
 
 TEST_F(XmodemPanels, AStopRequestCancelsTheSendWithoutAClosingBox) {

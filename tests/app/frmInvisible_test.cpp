@@ -21,8 +21,14 @@ public:
         calls << QStringLiteral("select %1").arg(place);
     }
     QVector<EditorSlot> editorSlots() const override { return windows; }
-    void sendWindow(int slot) override { calls << QStringLiteral("send window %1").arg(slot); }
-    void sendFileNoWindow(const QString& file) override { calls << "send " + file; }
+    SendOutcome sendWindow(int slot) override {
+        calls << QStringLiteral("send window %1").arg(slot);
+        return outcome;
+    }
+    SendOutcome sendFileNoWindow(const QString& file) override {
+        calls << "send " + file;
+        return outcome;
+    }
     void receiveFileToDisk(const QString& file) override {
         calls << "receive " + file;
         programState().transferMode = 2;
@@ -32,6 +38,7 @@ public:
     int current = 0;
     QVector<EditorSlot> windows;
     QStringList calls;
+    SendOutcome outcome = SendOutcome::completed; // of every send
 };
 
 EditorSlot slot(const QString& file, bool closed = false) {
@@ -117,6 +124,30 @@ TEST(RemoteCommands, EachCommandIsCarriedOutOrAnsweredWithWhyNot) {
     programState().transferMode = -1;
 }
 
+TEST(RemoteCommands, ASendIsOkOnlyWhenTheWholeProgramWentOut) {
+    test::TempProgramFolder folder;
+    folder.write("part.nc", "%\nO1\nM30\n%\n");
+    const QByteArray command = "1|0|" + folder.file("part.nc").toUtf8();
+    const struct {
+        SendOutcome outcome;
+        const char* reply;
+    } cases[] = {
+        {SendOutcome::completed, "OK"},
+        {SendOutcome(SendOutcome::stopped, {}, 31), "ERR Transfer Stopped At 31 %"},
+        {SendOutcome(SendOutcome::cancelled, {}, 4), "ERR Transfer Cancelled At 4 %"},
+        {SendOutcome(SendOutcome::timedOut, {}, 60), "ERR Transfer Timed Out At 60 %"},
+        {SendOutcome(SendOutcome::failed, "Can't Open COM1", 0), "ERR Transfer Failed : Can't Open COM1"},
+        {SendOutcome(SendOutcome::refused, "Zero Length File"), "ERR Nothing Sent : Zero Length File"},
+    };
+    for (const auto& c : cases) {
+        RecordingTarget target;
+        target.outcome = c.outcome;
+        frmInvisible remote(target);
+        EXPECT_EQ(remote.txtReceive_Change(command), QByteArray(c.reply));
+        EXPECT_EQ(target.calls, QStringList{"send " + folder.file("part.nc")});
+    }
+}
+
 TEST(RemoteCommands, AReceptionThatDoesNotStartIsReported) {
     test::TempProgramFolder folder;
     programState().transferMode = -1;
@@ -125,8 +156,8 @@ TEST(RemoteCommands, AReceptionThatDoesNotStartIsReported) {
         int visibleMachine() const override { return 0; }
         void selectVisibleMachine(int) override {}
         QVector<EditorSlot> editorSlots() const override { return {}; }
-        void sendWindow(int) override {}
-        void sendFileNoWindow(const QString&) override {}
+        SendOutcome sendWindow(int) override { return SendOutcome::completed; }
+        SendOutcome sendFileNoWindow(const QString&) override { return SendOutcome::completed; }
         void receiveFileToDisk(const QString&) override {} // the port would not open
         void fileAlreadyOpen(const QString&) override {}
     } target;

@@ -122,6 +122,19 @@ TEST_F(LogFileTest, ClearLogfileAsksAndSaysWhenThereIsNone) {
     EXPECT_TRUE(replay.calls.isEmpty());
 }
 
+TEST_F(LogFileTest, TheLineThatSaysHowASendEndedRepeatsThatSend) {
+    folder.write("lumvo.log", "Mill 1 - Send File To CNC - /nc/O1000.nc - 2026-12-01 08:15:00\r\n"
+                              "Mill 1 - Send File To CNC : Stopped At 31 % - /nc/O1000.nc - 2026-12-01 08:16:00\r\n");
+    auto viewer = open();
+    ASSERT_EQ(viewer->lvDragDrop->topLevelItemCount(), 2);
+    EXPECT_EQ(row(*viewer, 1).value(1), "Send File To CNC : Stopped At 31 %");
+    viewer->show();
+    viewer->lvDragDrop->setCurrentItem(viewer->lvDragDrop->topLevelItem(1));
+    viewer->Command1_Click(1);
+    EXPECT_EQ(replay.calls, QStringList{"send /nc/O1000.nc"});
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('|').toStdString();
+}
+
 TEST_F(LogFileTest, RepeatActsOnTheLoggedFileOnItsMachine) {
     useFixtureLog();
     struct Case {

@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -36,6 +37,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <optional>
@@ -365,6 +367,29 @@ TEST_F(MainWindowTest, StatusLineAndBars) {
     EXPECT_EQ(window->picture1()->text(), "99%");
     mainWindowLink()->UpdateStatus(*window->picture1(), 100, true);
     EXPECT_EQ(window->picture1()->text(), "100%");
+}
+
+TEST_F(MainWindowTest, HowATransferEndedStaysInTheStatusLineForAWhile) {
+    // Shown for its seconds, then "Ready"; a text written meanwhile is left alone.
+    const auto start = std::chrono::steady_clock::now();
+    mainWindowLink()->statusbarFor("Transfer Stopped At 31 %", 1);
+    EXPECT_EQ(window->lblStat(0)->text(), "  Transfer Stopped At 31 %");
+    QDeadlineTimer limit(30000);
+    while (window->lblStat(0)->text() != "  Ready" && !limit.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(window->lblStat(0)->text(), "  Ready");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+
+    mainWindowLink()->statusbarFor("Transfer Completed", 1);
+    window->statusbar("Sending File 5% [Esc=Cancel]");
+    // A timer of the same length started after it runs after it.
+    bool due = false;
+    QTimer::singleShot(std::chrono::milliseconds(1100), [&due] { due = true; });
+    QDeadlineTimer past(30000);
+    while (!due && !past.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(due);
+    EXPECT_EQ(window->lblStat(0)->text(), "  Sending File 5% [Esc=Cancel]");
 }
 
 TEST_F(MainWindowTest, DoubleClickOnStatusLineDuringTransferDoesNothing) {

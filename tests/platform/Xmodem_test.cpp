@@ -198,6 +198,23 @@ TEST(XmodemSend, EotAnsweredByNakIsSentAgain) {
     EXPECT_EQ(f.status.stateCode(), Finished);
 }
 
+TEST(XmodemSend, AnAnswerLeftFromTheBlocksIsNoAnswerToTheEot) {
+    // The block is acknowledged twice (the receiver saw it twice); the receiver answers its first EOT with NAK
+    // and only the second with ACK.
+    SendFixture f(program(10));
+    f.line.reply("C");
+    int eots = 0;
+    f.line.onSend = [&](const QByteArray& bytes) {
+        if (bytes != QByteArray(1, EOT))
+            f.line.reply(QByteArray(2, ACK));
+        else
+            f.line.reply(QByteArray(1, ++eots == 1 ? NAK : ACK));
+    };
+    xmodemSend(f.line, f.path, f.status);
+    EXPECT_EQ(f.line.count(QByteArray(1, EOT)), 2);
+    EXPECT_EQ(f.status.stateCode(), Finished);
+}
+
 TEST(XmodemSend, NoAnswerAbortsAfterTenTriesAndNeverReadsIdle) {
     SendFixture f(program(300));
     f.line.reply("C");

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace lumvo::test {
@@ -21,6 +22,12 @@ PtyPair::~PtyPair() {
     closeSlaveKeeper();
     if (master_ >= 0)
         ::close(master_);
+}
+
+bool PtyPair::slaveRaw() const {
+    termios line{};
+    // The master reads the termios the two sides share.
+    return master_ >= 0 && ::tcgetattr(master_, &line) == 0 && !(line.c_lflag & ICANON);
 }
 
 void PtyPair::closeSlaveKeeper() {

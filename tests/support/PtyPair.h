@@ -17,6 +17,10 @@ public:
     int master() const { return master_; }
     QString slavePath() const { return slavePath_; }
 
+    // Whether the slave side is in raw mode: a program has opened it as its port (the pair starts cooked, and
+    // a port gives the line back as it found it when it closes). A peer started from then on is heard.
+    bool slaveRaw() const;
+
     // Keeps the slave side open in this process too, so the master never sees a hang-up while the program
     // closes and reopens the port. Closed by the destructor or closeSlaveKeeper().
     void closeSlaveKeeper();

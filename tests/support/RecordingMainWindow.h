@@ -15,8 +15,13 @@ public:
     ~RecordingMainWindow() override { platform::services().mainWindow = nullptr; }
 
     void statusbar(const QString& text) override { statusTexts << text; }
+    void statusbarFor(const QString& text, int seconds) override {
+        statusTexts << text;
+        shownFor << seconds;
+    }
 
     QStringList statusTexts;
+    QList<int> shownFor; // the seconds of each text shown for a while
 
     // Help key and find window
     struct HelpKey {

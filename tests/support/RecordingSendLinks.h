@@ -26,6 +26,7 @@ public:
         steps_ << "log";
         logged << file;
     }
+    void writeLogFileEnd(const QString& file, const QString& action) override { endings << file + " : " + action; }
     void refreshRecentMenu(const QString& which) override { steps_ << "recent:" + which; }
     void offerToSaveBeforeSend(const QString& file, const QString& question) override {
         steps_ << "offer:" + file.section('/', -1);
@@ -34,6 +35,7 @@ public:
     void showSentData(const QByteArray& data) override { shown += data; }
 
     QStringList logged;
+    QStringList endings;   // each end line: the file, " : " and the action
     QStringList questions; // the question of each offer to save
     QByteArray shown;      // what went to the debug terminal
     QString caption_ = QStringLiteral("lumvo - part.nc");

@@ -172,7 +172,7 @@ TEST_F(BlockwiseSendTest, NaksAskAgainUpToThreeTimes) {
         }
         EXPECT_EQ(got.frames, expected);
         EXPECT_TRUE(got.etx);
-        EXPECT_EQ(engine.lastOutcome, c.outcome);
+        EXPECT_EQ(engine.lastOutcome.end, c.outcome.end);
         if (c.message.isEmpty())
             EXPECT_TRUE(prompts.seen().empty()) << qPrintable(prompts.texts().join('|'));
         else

@@ -30,12 +30,11 @@ public:
         SendOutcome outcome = SendOutcome::completed;
         if (const auto it = script.find({name, nth}); it != script.end())
             outcome = it->second;
-        opened = !(outcome == SendOutcome::failed && portRefuses);
+        outcome.portOpened = !(outcome == SendOutcome::failed && portRefuses);
         if (outcome == SendOutcome::cancelled)
             stop = true; // the status window's Cancel
         return outcome;
     }
-    bool lastSendOpenedPort() const override { return opened; }
     bool batchStopRequested() const override { return stop; }
     void clearBatchStop() override { stop = false; }
     void closeComPort() override { closedWithKeepAlive << programState().keepAlive; }
@@ -46,7 +45,6 @@ public:
     QStringList sent;
     QList<int> closedWithKeepAlive;
     bool stop = true; // left over from an earlier run: the run clears it
-    bool opened = true;
 };
 
 class QueueRunTest : public ::testing::Test {

@@ -218,7 +218,12 @@ TEST_F(SendEngineTest, TheFrameRunsItsStepsInOrder) {
     EXPECT_EQ(window.logged, QStringList{folder.file("part.nc")});
     EXPECT_EQ(machineKey("lastfilesent"), folder.file("part.nc"));
     EXPECT_EQ(machineKey("lastline"), QStringLiteral("M30"));
-    EXPECT_EQ(mainWindow.statusTexts.last(), QStringLiteral("Ready"));
+    // How it ended, in the status line for a while and in the log line that follows the send's own.
+    EXPECT_EQ(mainWindow.statusTexts.last(), QStringLiteral("Transfer Completed"));
+    EXPECT_EQ(mainWindow.shownFor, QList<int>{SendEngine::outcomeShownSeconds});
+    EXPECT_EQ(window.endings, QStringList{folder.file("part.nc") + " : Send File To CNC : Completed"});
+    EXPECT_EQ(engine.lastOutcome, SendOutcome::completed);
+    EXPECT_EQ(engine.lastOutcome.percent, 100);
     EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(programState().transferMode, -1);
     EXPECT_FALSE(engine.sendInProgress);
@@ -229,15 +234,16 @@ TEST_F(SendEngineTest, ASendThatNeverStartsLeavesNoRecord) {
         const char* what;
         std::function<void(SendEngineTest&)> arrange;
         const char* message;
+        const char* status; // the status line's start after the send
     } cases[] = {
-        {"port", [](SendEngineTest& t) { t.port.failOpening("busy"); }, nullptr},
-        {"empty", [](SendEngineTest&) {}, "Zero Length File"},
+        {"port", [](SendEngineTest& t) { t.port.failOpening("busy"); }, nullptr, "Transfer Failed : Can't Open "},
+        {"empty", [](SendEngineTest&) {}, "Zero Length File", "Nothing Sent : Zero Length File"},
         {"operator stops",
          [](SendEngineTest& t) {
              t.store({{"RemoteDeviceOnline", "1"}});
              t.whenever([&t] { return t.engine.sendInProgress; }, [&t] { t.engine.cancel(); });
          },
-         nullptr},
+         nullptr, "Transfer Cancelled At 0 %"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -245,6 +251,7 @@ TEST_F(SendEngineTest, ASendThatNeverStartsLeavesNoRecord) {
         resetProgramState();
         steps.clear();
         window.logged.clear();
+        window.endings.clear();
         prompts.clear();
         store({{"WaitAfterSending", "30"}}); // "{Prompt Me}": nothing may be announced as sent
         c.arrange(*this);
@@ -257,11 +264,44 @@ TEST_F(SendEngineTest, ASendThatNeverStartsLeavesNoRecord) {
         EXPECT_TRUE(window.logged.isEmpty());
         EXPECT_TRUE(machineKey("lastfilesent").isEmpty());
         EXPECT_TRUE(stepsInOrder({"lock", "unlock"}));
-        EXPECT_EQ(mainWindow.statusTexts.last(), QStringLiteral("Ready"));
+        EXPECT_TRUE(window.endings.isEmpty());
+        EXPECT_TRUE(mainWindow.statusTexts.last().startsWith(QLatin1String(c.status)))
+            << mainWindow.statusTexts.last().toStdString();
         if (c.message) {
             EXPECT_EQ(prompts.lastText(), QLatin1String(c.message));
         }
         EXPECT_LE(prompts.seen().size(), 1u) << prompts.texts().join(" | ").toStdString();
+    }
+}
+
+TEST_F(SendEngineTest, ACompleteSendAndOneStoppedByEscAreToldApart) {
+    // 100 lines of the same length: the 31st line read is 31 % of the file.
+    QByteArray program;
+    for (int n = 1; n <= 100; ++n)
+        program += "N" + QByteArray::number(n).rightJustified(4, '0') + "\n";
+    const QString file = folder.file("part.nc");
+    const struct {
+        const char* how;
+        bool esc;
+        const char* status;
+        const char* logEnd;
+    } cases[] = {
+        {"whole", false, "Transfer Completed", "Send File To CNC : Completed"},
+        {"Esc after line 31", true, "Transfer Stopped At 31 %", "Send File To CNC : Stopped At 31 %"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        window.logged.clear();
+        window.endings.clear();
+        if (c.esc)
+            whenever([&] { return port.wire().endsWith("N0031\r\n"); }, [] { programState().stopRequested = true; });
+        const QByteArray wire = sendFile(program);
+        clock.onAdvance({});
+        EXPECT_EQ(wire.endsWith("N0100\r\n"), !c.esc);
+        EXPECT_EQ(window.logged, QStringList{file}); // the start is on record either way
+        EXPECT_EQ(window.endings, QStringList{file + " : " + c.logEnd});
+        EXPECT_EQ(mainWindow.statusTexts.last(), QLatin1String(c.status));
+        EXPECT_EQ(engine.lastOutcome.text(), QLatin1String(c.status));
     }
 }
 
@@ -429,6 +469,7 @@ TEST_F(SendEngineTest, ALostPortEndsTheSendAsFailed) {
         test::TempProgramFolder fresh;
         steps.clear();
         window.logged.clear();
+        window.endings.clear();
         prompts.clear();
         port.setOpen(false);
         store({{"TrailerSend", c.trailer}, {"WaitAfterSending", c.waitAfterSending}});
