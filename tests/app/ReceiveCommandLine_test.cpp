@@ -65,7 +65,10 @@ TEST(ReceiveCommandLine, TheProgramReceivesAPunchedProgramIntoTheNamedFileAndKee
     EXPECT_TRUE(kept.first().startsWith("O1000[")) << kept.first().toStdString();
     EXPECT_EQ(folder.read("AuditTrail/Lathe/" + kept.first()), "old program\r\n");
 
-    ASSERT_TRUE(lumvo.waitForFinished(60000)) << "the program did not end after the reception";
+    // It may have ended already while the loop above watched the file.
+    ASSERT_TRUE(lumvo.state() == QProcess::NotRunning || lumvo.waitForFinished(60000))
+        << "the program did not end after the reception";
+    EXPECT_EQ(lumvo.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(lumvo.exitCode(), 0);
 }
 
