@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <asm/termbits.h>
 #include <cerrno>
 #include <cmath>
@@ -485,28 +486,36 @@ int TermiosSerialPort::Io::serve() {
         bool lookAtDriver = watchingDriver && Steady::now() >= driverLookAt;
         if (ev & POLLOUT) {
             std::unique_lock guard(mutex);
-            const ssize_t n = ::write(fd.get(), output.constData() + outputSent, output.size() - outputSent);
+            const qsizetype waiting = output.size() - outputSent;
+            // A pseudo-terminal has no wire: what it is handed is at the far end at once, and the next bytes
+            // would follow before a machine could answer the last ones with XOFF, so the kernel's stop would come
+            // late. Under XON/XOFF, hand it a small piece at a time and nothing more until the line rate would
+            // have carried it, as a real line takes its time; an XOFF then finds at most a piece in flight.
+            const int hand = port->handshaking();
+            const bool paced = pseudoTerminal && (hand == handshakeXonXoff || hand == handshakeBoth);
+            const LineSettings line = paced ? port->lineSettings() : LineSettings{};
+            const qsizetype piece =
+                paced ? std::min<qsizetype>(waiting, std::clamp(line.baud / line.bitsPerCharacter() / 250, 16, 64))
+                      : waiting;
+            const ssize_t n = ::write(fd.get(), output.constData() + outputSent, piece);
             if (n > 0) {
-                // A pseudo-terminal has no wire: what it is handed is at the far end at once, and the next block
-                // would follow before a machine could answer the last one with XOFF, so the kernel's stop
-                // comes a block late. Under XON/XOFF, hand it nothing more until the line rate would have
-                // carried these bytes, as a real line takes their time.
-                const int hand = port->handshaking();
-                if (pseudoTerminal && (hand == handshakeXonXoff || hand == handshakeBoth)) {
-                    const LineSettings line = port->lineSettings();
+                if (paced) {
                     const auto now = std::chrono::steady_clock::now();
                     const auto carried =
                         std::chrono::microseconds(qint64(n) * line.bitsPerCharacter() * 1'000'000 / line.baud);
-                    // A block that was waiting for the line follows the last one back to back, as a real port's
-                    // driver shifts it out: our own wake-up a little after the line was free is no idle time on
-                    // the line. A small part of a block's time at most, so an XOFF still has nearly all of it.
-                    const auto forgiven =
-                        std::min<std::chrono::microseconds>(std::chrono::milliseconds(1), carried / 8);
+                    // A piece that was waiting for the line follows the last one back to back, as a real port's
+                    // driver shifts it out: our own wake-up a little after the line was free (a few milliseconds
+                    // on a busy machine) is no idle time on the line, and the pieces after it catch up.
+                    const auto forgiven = std::chrono::milliseconds(5);
                     const bool backToBack = now >= lineFreeAt && now - lineFreeAt < forgiven;
                     lineFreeAt = (backToBack ? lineFreeAt : now) + carried;
                 }
                 const QByteArray sent = output.mid(outputSent, n);
                 outputSent += n;
+                // A sender that keeps the line busy hears when there is room for more before the line runs dry.
+                const int lowWater = port->outputLowWater();
+                const qsizetype left = output.size() - outputSent;
+                const bool roomNow = left > 0 && left <= lowWater && waiting > lowWater;
                 if (outputSent == output.size()) {
                     output.clear();
                     outputSent = 0;
@@ -517,6 +526,8 @@ int TermiosSerialPort::Io::serve() {
                 }
                 guard.unlock();
                 port->trace('T', sent);
+                if (roomNow)
+                    port->noteActivity();
             } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
                 return errno;
             }
@@ -532,6 +543,8 @@ int TermiosSerialPort::Io::serve() {
                 watchingDriver = false;
                 port->noteActivity();
             } else {
+                if (queued <= port->outputLowWater())
+                    port->noteActivity();
                 const bool moved = !watchingDriver || queued < driverQueued;
                 driverHeldFor =
                     moved ? std::chrono::microseconds(0)
