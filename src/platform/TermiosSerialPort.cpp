@@ -29,6 +29,8 @@ namespace {
 constexpr std::chrono::milliseconds modemPollInterval{50};
 // While the driver holds bytes that do not move (the line held by flow control), how long at most between looks.
 constexpr std::chrono::microseconds heldLineLook{10000};
+// How late the port may hand a paced pseudo-terminal its next piece and still count the line as busy all along.
+constexpr std::chrono::milliseconds lineCatchUp{50};
 constexpr int readChunk = 65536;
 
 QString errnoText(int code) {
@@ -247,7 +249,8 @@ struct TermiosSerialPort::Io : LineAccess {
     UucpLock lock;
     termios2 found{}; // the device's termios before the open, given back at the close
     bool pseudoTerminal = false;
-    std::chrono::steady_clock::time_point lineFreeAt{}; // see serve()
+    std::chrono::steady_clock::time_point lineFreeAt{};   // see serve()
+    std::chrono::steady_clock::time_point waitingSince{}; // when the oldest unsent byte of `output` came
     std::thread thread;
     std::atomic<bool> stopping{false};
     std::atomic<bool> open{false};
@@ -280,6 +283,8 @@ struct TermiosSerialPort::Io : LineAccess {
         std::lock_guard guard(mutex);
         if (!fd)
             return false;
+        if (output.size() == outputSent)
+            waitingSince = std::chrono::steady_clock::now();
         output.append(bytes);
         return true;
     }
@@ -494,20 +499,27 @@ int TermiosSerialPort::Io::serve() {
             const int hand = port->handshaking();
             const bool paced = pseudoTerminal && (hand == handshakeXonXoff || hand == handshakeBoth);
             const LineSettings line = paced ? port->lineSettings() : LineSettings{};
-            const qsizetype piece =
-                paced ? std::min<qsizetype>(waiting, std::clamp(line.baud / line.bitsPerCharacter() / 250, 16, 64))
-                      : waiting;
+            const auto now = std::chrono::steady_clock::now();
+            // A piece that was waiting for the line follows the last one back to back, as a real port's driver
+            // shifts it out: our own wake-up after the line was free (some milliseconds on a busy machine) is no
+            // idle time on the line (bytes that came after it was free find it idle). What the line would have
+            // carried meanwhile goes with the piece, in the same write, so an XOFF still finds no more than that
+            // write in flight.
+            const bool backToBack = waitingSince <= lineFreeAt && now >= lineFreeAt && now - lineFreeAt < lineCatchUp;
+            qsizetype piece = waiting;
+            if (paced) {
+                const qint64 perSecond = std::max(line.baud / line.bitsPerCharacter(), 1);
+                const qint64 owed =
+                    backToBack ? std::chrono::duration_cast<std::chrono::microseconds>(now - lineFreeAt).count() *
+                                     perSecond / 1'000'000
+                               : 0;
+                piece = std::min<qsizetype>(waiting, std::clamp<qint64>(perSecond / 250, 16, 64) + owed);
+            }
             const ssize_t n = ::write(fd.get(), output.constData() + outputSent, piece);
             if (n > 0) {
                 if (paced) {
-                    const auto now = std::chrono::steady_clock::now();
                     const auto carried =
                         std::chrono::microseconds(qint64(n) * line.bitsPerCharacter() * 1'000'000 / line.baud);
-                    // A piece that was waiting for the line follows the last one back to back, as a real port's
-                    // driver shifts it out: our own wake-up a little after the line was free (a few milliseconds
-                    // on a busy machine) is no idle time on the line, and the pieces after it catch up.
-                    const auto forgiven = std::chrono::milliseconds(5);
-                    const bool backToBack = now >= lineFreeAt && now - lineFreeAt < forgiven;
                     lineFreeAt = (backToBack ? lineFreeAt : now) + carried;
                 }
                 const QByteArray sent = output.mid(outputSent, n);
@@ -825,6 +837,8 @@ bool TermiosSerialPort::write(const QByteArray& bytes, QString* error) {
                 *error = why;
             return false;
         }
+        if (io_->output.size() == io_->outputSent)
+            io_->waitingSince = std::chrono::steady_clock::now();
         io_->output.append(bytes);
     }
     io_->wakeUp();

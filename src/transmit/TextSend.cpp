@@ -506,10 +506,10 @@ void SendEngine::startQueueing(Frame& frame) {
                        !frame.turbo && !frame.punchTape;
     if (!frame.queueLines)
         return;
-    // About 50 ms of the line per piece: time enough to hand over the next one on a busy machine, and what a
+    // About 100 ms of the line per piece: time enough to hand over the next one on a busy machine, and what a
     // stop leaves in the port is gone in a moment.
     const platform::LineSettings line = SaxComm1.lineSettings();
-    frame.handOverBytes = std::clamp(line.baud / line.bitsPerCharacter() / 20, 64, 8192);
+    frame.handOverBytes = std::clamp(line.baud / line.bitsPerCharacter() / 10, 64, 8192);
     SaxComm1.setOutputLowWater(frame.handOverBytes);
 }
 
