@@ -120,6 +120,11 @@ public:
     // Bytes written and not yet on the wire, the driver's queue included; clearOutput() discards them.
     virtual int outputCount() const = 0;
     virtual void clearOutput() = 0;
+    // Discards the unsent output but its first `keep` bytes (what the driver's queue holds already stays).
+    virtual void trimOutput(int keep) {
+        if (keep <= 0)
+            clearOutput();
+    }
     // lineActivity is raised also when the output count falls to this many bytes or fewer, so that a sender
     // can queue more before the line runs dry; 0 (the default): only when it reaches 0.
     void setOutputLowWater(int bytes) { outputLowWater_ = std::max(bytes, 0); }

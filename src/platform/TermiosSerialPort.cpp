@@ -812,6 +812,13 @@ void TermiosSerialPort::clearOutput() {
         ::ioctl(io_->fd.get(), TCFLSH, TCOFLUSH);
 }
 
+void TermiosSerialPort::trimOutput(int keep) {
+    std::lock_guard guard(io_->mutex);
+    const qsizetype ours = std::max<qsizetype>(0, keep - io_->driverQueue());
+    if (io_->output.size() - io_->outputSent > ours)
+        io_->output.truncate(io_->outputSent + ours);
+}
+
 bool TermiosSerialPort::cts() const {
     std::lock_guard guard(io_->mutex);
     int bits = 0;

@@ -561,10 +561,15 @@ void SendEngine::endQueueing(Frame& frame) {
         if (stopped() || !outputFailure.isEmpty()) {
             forgetLinesOut(frame);
             const qint64 out = frame.handedTotal - SaxComm1.outputCount();
-            if (!frame.linesInPort.empty() && (frame.linesInPort.front().start < out || !frame.lastLineOut))
+            const bool oneUnderWay = !frame.linesInPort.empty() && frame.linesInPort.front().start < out;
+            if (oneUnderWay || (!frame.linesInPort.empty() && !frame.lastLineOut))
                 frame.lastLine = frame.linesInPort.front().read;
             else if (frame.lastLineOut)
                 frame.lastLine = *frame.lastLineOut;
+            // A stop ends the send before the next line, as when each line waits for the line: the lines queued
+            // behind the one under way never reach the machine.
+            if (stopped())
+                SaxComm1.trimOutput(oneUnderWay ? int(frame.linesInPort.front().end - out) : 0);
         }
     }
     SaxComm1.setOutputLowWater(0);
