@@ -133,7 +133,7 @@ void Feeds_Times_1_1_Integer_EditControl(benchmark::State& state) {
     if (asAwkPrints(result) != expected.readAll())
         state.SkipWithError("the result differs from awk's");
 }
-BENCHMARK(Feeds_Times_1_1_Integer_EditControl)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Feeds_Times_1_1_Integer_EditControl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void Feeds_Times_1_1_Integer_Awk(benchmark::State& state) {
     const QString out = scratch().filePath(QStringLiteral("awk.out"));
@@ -149,7 +149,7 @@ void Feeds_Times_1_1_Integer_Awk(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * QFileInfo(programFile()).size());
 }
-BENCHMARK(Feeds_Times_1_1_Integer_Awk)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Feeds_Times_1_1_Integer_Awk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void AllAxes_XYZ_InchToMm_Decimal_EditControl(benchmark::State& state) {
     lumvo::nctools::AxisSettings axes;
@@ -165,7 +165,7 @@ void AllAxes_XYZ_InchToMm_Decimal_EditControl(benchmark::State& state) {
     if (lines.size() < 6 || lines[4] != "N4 G01 X101.702 Y-102.616 Z-111.760 F44\r")
         state.SkipWithError("wrong result");
 }
-BENCHMARK(AllAxes_XYZ_InchToMm_Decimal_EditControl)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(AllAxes_XYZ_InchToMm_Decimal_EditControl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

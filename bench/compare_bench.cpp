@@ -1,6 +1,8 @@
-// The file compare on 10 MB program pairs (100 scattered edits; a heavily rewritten copy): our comparer
-// alone and the whole headless run, each beside `diff temp1.tmp temp2.tmp >/dev/null` on the same trimmed
-// copies. Goals: the comparer within 2x of diff, the whole run within 5x. With --memory it instead runs one
+// The file compare on 10 MB program pairs (100 scattered edits; a heavily rewritten copy): the whole headless
+// run (the headline: what the operator waits for, from the two files to the result) and our comparer alone,
+// beside `diff temp1.tmp temp2.tmp >/dev/null` on the same trimmed copies, timed by the wall clock with its
+// process start. The comparer alone does less than diff (its copies are in memory already), so only the
+// whole run compares equal work. Goal: the whole run within 2x of diff. With --memory it instead runs one
 // million-line compare in a fresh process and prints its peak memory against the two files' size (goal
 // under 4x).
 #include "compare/CompareCopies.h"
@@ -130,13 +132,16 @@ void Diff(benchmark::State& state) {
         diff.setStandardOutputFile(QProcess::nullDevice());
         diff.start(QStringLiteral("diff"), {p.copyPaths[0], p.copyPaths[1]});
         diff.waitForFinished(-1);
+        // As ours, diff must find the pair different (its status 1), or it did other work.
+        if (diff.exitCode() != 1)
+            state.SkipWithError("diff did not find the differences");
     }
 }
 
 // Range 0: 100 scattered edits; 1: every third line rewritten.
-BENCHMARK(Comparer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(WholeRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(Diff)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Comparer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(WholeRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Diff)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 qint64 statusKb(const char* key) {
     QFile status(QStringLiteral("/proc/self/status"));

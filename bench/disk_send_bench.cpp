@@ -8,6 +8,7 @@
 // BM_DiskSendAt9600: a 100 KB program on a 9600 baud 8N1 line with XON/XOFF (the port hands the pseudo-terminal
 // no more than the line rate would carry, 960 characters per second): achieved characters per second and its
 // ratio to the line rate.
+#include "SimulatedMachineProcess.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
 #include "platform/EditControl.h"
@@ -33,11 +34,7 @@ namespace {
 
 constexpr int lineText = 34; // and CR LF on the wire
 
-double processCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
+using bench::processCpuSeconds;
 
 // The peak resident set of this process since the last reset, in MB.
 double peakResidentMb() {
@@ -72,58 +69,7 @@ qint64 writeProgram(const QString& path, qint64 bytes) {
     return lines;
 }
 
-struct Machine {
-    test::TempProgramFolder folder;
-    QProcess process;
-    QString received;
-    Machine() {
-        received = folder.file("received.nc");
-        const QString link = folder.file("machine");
-        process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lumvo-simulated-machine"),
-                      {link, received});
-        for (int i = 0; i < 400 && !QFileInfo::exists(link); ++i)
-            std::this_thread::sleep_for(25ms);
-        SaveSettingX("Ports", "COM1", QFileInfo(link).symLinkTarget());
-        SaveSettingX("Machine1", "WaitAfterSending", "31");
-    }
-    ~Machine() {
-        if (watcher.joinable())
-            watcher.join();
-        process.terminate();
-        process.waitForFinished(10000);
-    }
-    // Watches the machine's file while a send runs: when its first bytes and when all of them had arrived (the
-    // machine writes what it received every 50 ms), so the rate is the line's, without the port's opening and
-    // closing around it.
-    std::chrono::steady_clock::time_point firstAt{}, lastAt{};
-    std::thread watcher;
-    void watch(qint64 total) {
-        watcher = std::thread([this, total] {
-            const auto until = std::chrono::steady_clock::now() + 600s;
-            qint64 size = 0;
-            while (size < total && std::chrono::steady_clock::now() < until) {
-                size = QFileInfo(received).size();
-                if (size > 0 && firstAt == std::chrono::steady_clock::time_point{})
-                    firstAt = std::chrono::steady_clock::now();
-                std::this_thread::sleep_for(1ms);
-            }
-            lastAt = std::chrono::steady_clock::now();
-        });
-    }
-    double lineSeconds() {
-        watcher.join();
-        return std::chrono::duration<double>(lastAt - firstAt).count();
-    }
-    bool waitForBytes(qint64 total, std::chrono::seconds limit) const {
-        const auto until = std::chrono::steady_clock::now() + limit;
-        while (QFileInfo(received).size() < total) {
-            if (std::chrono::steady_clock::now() > until)
-                return false;
-            std::this_thread::sleep_for(2ms);
-        }
-        return true;
-    }
-};
+using Machine = bench::MachineProcess;
 
 void BM_DiskSendFullSpeed(benchmark::State& state) {
     for (auto _ : state) {
@@ -149,7 +95,7 @@ void BM_DiskSendFullSpeed(benchmark::State& state) {
                                     .c_str());
             return;
         }
-        const double wall = machine.lineSeconds();
+        const double wall = machine.watchedSeconds();
         state.counters["lines_per_s"] = double(lines) / wall;
         state.counters["cpu_s_per_MB"] = cpu / (double(onTheWire) / (1024 * 1024));
         state.counters["peak_rss_MB"] = peakResidentMb();
@@ -182,7 +128,7 @@ void BM_DiskSendAt9600(benchmark::State& state) {
         }
         // From the first bytes written to the file to the last: the first 50 ms of the machine's writing are
         // not timed, so the characters they held are not counted either.
-        const double wall = machine.lineSeconds();
+        const double wall = machine.watchedSeconds();
         const double timed = double(onTheWire) - 960.0 * 0.05;
         state.counters["chars_per_s"] = timed / wall;
         state.counters["ratio_of_line_rate"] = timed / wall / 960.0;

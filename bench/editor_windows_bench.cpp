@@ -4,10 +4,12 @@
 //                     display settings, the first coloured screen and the caret position on the status line;
 //                     the goal is within 1.2 times the baseline;
 //   WindowScrollToEnd the window scrolled to its last line and painted;
-//   WindowSend        the window's text sent line by line over a pseudo-terminal to the simulated control,
-//                     checked byte for byte at the control; range(0) lines (2 000 000: the whole program, which
-//                     takes minutes; 200 000 for a quick rate).
+//   WindowSend        the window's text sent line by line over a pseudo-terminal at full speed to the
+//                     simulated machine in a process of its own, checked byte for byte; range(0) lines
+//                     (2 000 000: the whole program; 200 000 for a quick rate). A send slower than 1 000 lines
+//                     a second is stopped and reported as an error.
 //   build/bin/editor_windows_bench --benchmark_filter='Control|WindowOpen|Scroll|WindowSend/200000'
+#include "SimulatedMachineProcess.h"
 #include "editor/EditorWindowHost.h"
 #include "editor/EditorWindows.h"
 #include "foundation/ProgramState.h"
@@ -16,13 +18,13 @@
 #include "platform/TermiosSerialPort.h"
 #include "seriallink/PortLayer.h"
 #include "support/RecordingMainWindow.h"
-#include "support/SimulatedControl.h"
 #include "support/TempProgramFolder.h"
 #include "transmit/SendEngine.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTabWidget>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -151,30 +153,42 @@ void WindowSend(benchmark::State& state) {
     const QByteArray bytes = programBytes(lines);
     setup().folder.write("send.nc", bytes);
     const QString file = setup().folder.file("send.nc");
+    // A send slower than a thousand lines a second is stopped and reported, not waited for.
+    const auto limit = std::chrono::seconds(30 + lines / 1000);
     for (auto _ : state) {
         state.PauseTiming();
         Host host;
         EditorWindows editors(host);
         editors.Form_Load();
         editors.openFileInNewWindow(file);
-        test::SimulatedControl control;
-        SaveSettingX("Ports", "COM1", control.devicePath());
-        SaveSettingX("Machine1", "iBaudrate", "12"); // the fastest rate of the list
-        SaveSettingX("Machine1", "WaitAfterSending", "31");
+        bench::MachineProcess machine;
+        SaveSettingX("Machine1", "iBaudrate", "12");
+        SaveSettingX("Machine1", "Handshaking", "0"); // the line at full speed: the window's work is measured
         auto port = makeSerialPort();
         PortLayer layer(*port);
         platform::EditControl hidden;
         SendEngine engine(*port, layer, hidden);
         QString path = file;
         int blocks = 0;
+        bool overTime = false;
+        QTimer stopper;
+        stopper.setSingleShot(true);
+        QObject::connect(&stopper, &QTimer::timeout, [&] {
+            overTime = true;
+            engine.cancel();
+        });
+        stopper.start(limit);
         const auto start = std::chrono::steady_clock::now();
         state.ResumeTiming();
         engine.sendTextBlock(path, true, *editors.currentEditor(), blocks);
-        const bool all = control.waitForBytes(bytes.size(), 600s);
+        const bool all = !overTime && machine.waitForBytes(bytes.size(), 60s);
         state.PauseTiming();
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (!all || control.received() != bytes)
-            state.SkipWithError("the control did not receive the program byte for byte");
+        machine.stop();
+        if (overTime)
+            state.SkipWithError(("the send took longer than " + std::to_string(limit.count()) + " s").c_str());
+        else if (!all || !machine.receivedExactly(bytes))
+            state.SkipWithError("the machine did not receive the program byte for byte");
         state.counters["MB"] = double(bytes.size()) / (1024 * 1024);
         state.counters["lines_per_s"] = lines / wall;
         state.ResumeTiming();

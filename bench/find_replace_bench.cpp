@@ -78,19 +78,24 @@ private:
     double longest_ = 0;
 };
 
-void runSed(benchmark::State& state, const QByteArray& text, const QStringList& arguments) {
+// sed's output goes to a file and is checked against what the same change gives, as ours is.
+void runSed(benchmark::State& state, const QByteArray& text, const QStringList& arguments, const QByteArray& expected) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("program.nc"));
+    const QString result = dir.filePath(QStringLiteral("result.nc"));
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     file.write(text);
     file.close();
     for (auto _ : state) {
         QProcess sed;
-        sed.setStandardOutputFile(QProcess::nullDevice());
+        sed.setStandardOutputFile(result);
         sed.start(QStringLiteral("sed"), arguments + QStringList{path});
         sed.waitForFinished(-1);
     }
+    QFile out(result);
+    if (!out.open(QIODevice::ReadOnly) || out.readAll() != expected)
+        state.SkipWithError("sed's result differs from the expected text");
 }
 
 void ReplaceAll(benchmark::State& state) {
@@ -112,13 +117,22 @@ void ReplaceAll(benchmark::State& state) {
     }
     if (!bench.prompts.lastText().startsWith(QStringLiteral("100000 ")))
         state.SkipWithError(bench.prompts.lastText().toStdString().c_str());
+    else if (bench.editor().Text() != QByteArray(text).replace("F100", "F120"))
+        state.SkipWithError("the replaced text differs from the expected text");
     state.counters["longest_stall_ms"] = stall;
     state.counters["peak_rss_mb"] = peakResidentMb();
     state.counters["text_mb"] = text.size() / 1e6;
 }
 
 void ReplaceAllSed(benchmark::State& state) {
-    runSed(state, feedProgram(), {QStringLiteral("s/F100/F120/g")});
+    const QByteArray text = feedProgram();
+    runSed(state, text, {QStringLiteral("s/F100/F120/g")}, QByteArray(text).replace("F100", "F120"));
+}
+
+// The pattern replace's result of the last run, against which sed's is checked (run PatternReplace first).
+QByteArray& patternResult() {
+    static QByteArray result;
+    return result;
 }
 
 void PatternReplace(benchmark::State& state) {
@@ -139,19 +153,21 @@ void PatternReplace(benchmark::State& state) {
     }
     if (bench.prompts.lastText() != QStringLiteral("500000 Matched Entries Changed"))
         state.SkipWithError(bench.prompts.lastText().toStdString().c_str());
+    patternResult() = bench.editor().Text();
     state.counters["longest_stall_ms"] = stall;
     state.counters["peak_rss_mb"] = peakResidentMb();
 }
 
 void PatternReplaceSed(benchmark::State& state) {
     runSed(state, zProgram(),
-           {QStringLiteral("-E"), QStringLiteral("s/^([^Z]*)Z[^ \\r]{3}\\.[^ \\r]{3}( |\\r?$)/\\1Z1.000\\2/")});
+           {QStringLiteral("-E"), QStringLiteral("s/^([^Z]*)Z[^ \\r]{3}\\.[^ \\r]{3}( |\\r?$)/\\1Z1.000\\2/")},
+           patternResult());
 }
 
-BENCHMARK(ReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(ReplaceAllSed)->Unit(benchmark::kMillisecond);
-BENCHMARK(PatternReplace)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(PatternReplaceSed)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReplaceAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(ReplaceAllSed)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PatternReplace)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(PatternReplaceSed)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

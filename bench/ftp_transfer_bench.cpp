@@ -1,6 +1,7 @@
 // lumvo-ftp's transfers on loopback against the curl command line on the same local FTP server: a 50 MB
 // direct upload and download, each run as the program runs (connect, the progress window offscreen, the
-// transfer, disconnect), against `curl -T` and `curl -o` of the same file. Compare the medians.
+// transfer, disconnect), against `curl -T` and `curl -o` of the same file. Twenty runs each: compare the p50
+// and the p95 (a slow run now and then is what an operator waits for, and a mean or median hides it).
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
 #include "ftp/FtpMain.h"
@@ -12,6 +13,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 using namespace lumvo;
 
@@ -99,7 +103,20 @@ void BM_CurlDownload50MB(benchmark::State& state) {
 
 } // namespace
 
-#define FTP_BENCH(name) BENCHMARK(name)->Iterations(1)->Repetitions(7)->UseRealTime()->Unit(benchmark::kMillisecond)
+static double percentileOf(const std::vector<double>& runs, double p) {
+    std::vector<double> sorted = runs;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, size_t(p * double(sorted.size() - 1) + 0.5))];
+}
+
+#define FTP_BENCH(name)                                                                                                \
+    BENCHMARK(name)                                                                                                    \
+        ->Iterations(1)                                                                                                \
+        ->Repetitions(20)                                                                                              \
+        ->ComputeStatistics("p50", [](const std::vector<double>& v) { return percentileOf(v, 0.5); })                  \
+        ->ComputeStatistics("p95", [](const std::vector<double>& v) { return percentileOf(v, 0.95); })                 \
+        ->UseRealTime()                                                                                                \
+        ->Unit(benchmark::kMillisecond)
 FTP_BENCH(BM_LumvoUpload50MB);
 FTP_BENCH(BM_CurlUpload50MB);
 FTP_BENCH(BM_LumvoDownload50MB);

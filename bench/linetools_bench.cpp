@@ -62,6 +62,12 @@ const QString& programFile() {
     return path;
 }
 
+// The text of the last resequence, against which awk's is checked (when the resequence ran first).
+QByteArray& resequenced() {
+    static QByteArray text;
+    return text;
+}
+
 // The main window as the tools need it, around one real control: the status line lets events through.
 void Resequence_10MB_EditControl(benchmark::State& state) {
     BenchHost host;
@@ -94,11 +100,12 @@ void Resequence_10MB_EditControl(benchmark::State& state) {
             state.SkipWithError("wrong result");
         state.ResumeTiming();
     }
+    resequenced() = host.editor.Text();
     state.counters["stall_ms"] = double(longestStall);
     state.counters["lines"] = host.editor.LineCount() - 1;
     state.SetBytesProcessed(state.iterations() * QFileInfo(programFile()).size());
 }
-BENCHMARK(Resequence_10MB_EditControl)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Resequence_10MB_EditControl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void Resequence_10MB_Awk(benchmark::State& state) {
     const QString out = scratch().filePath(QStringLiteral("awk.out"));
@@ -110,9 +117,14 @@ void Resequence_10MB_Awk(benchmark::State& state) {
         if (!awk.waitForFinished(-1) || awk.exitCode() != 0)
             state.SkipWithError("awk failed");
     }
+    // awk's numbering against ours, line for line (the line ends aside: awk writes CR LF after every line).
+    QFile result(out);
+    if (!resequenced().isEmpty() && (!result.open(QIODevice::ReadOnly) ||
+                                     result.readAll().replace("\r", "") != QByteArray(resequenced()).replace("\r", "")))
+        state.SkipWithError("awk's numbering differs from the resequence's");
     state.SetBytesProcessed(state.iterations() * QFileInfo(programFile()).size());
 }
-BENCHMARK(Resequence_10MB_Awk)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Resequence_10MB_Awk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // Random bytes: every code occurs, so the table's work is the whole file.
 QString eiaFile(int megabytes) {
@@ -156,7 +168,7 @@ void EiaConversion_EiaToAscii(benchmark::State& state) {
     state.counters["peak_MB"] = statusMegabytes("VmHWM:");
     state.SetBytesProcessed(state.iterations() * qint64(megabytes) * 1024 * 1024);
 }
-BENCHMARK(EiaConversion_EiaToAscii)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(EiaConversion_EiaToAscii)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void EiaConversion_Tr(benchmark::State& state) {
     const int megabytes = int(state.range(0));
@@ -172,7 +184,7 @@ void EiaConversion_Tr(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * qint64(megabytes) * 1024 * 1024);
 }
-BENCHMARK(EiaConversion_Tr)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(EiaConversion_Tr)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

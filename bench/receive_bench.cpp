@@ -1,9 +1,11 @@
 // The polled reception over a pseudo-terminal: a 20 MB program punched by the simulated control as fast as
 // the line takes it, received into the reception file with the debug text box showing it; against socat
-// copying the same bytes from a pseudo-terminal into a file. Reports the rate of both (and their ratio), the
+// copying the same bytes from a pseudo-terminal into a file, both files checked byte for byte against what was
+// punched. Reports the rate of both (and their ratio), the
 // CPU seconds per MB of the reception, and the longest stall of the event loop while it ran. Then the
 // post-processing of the received file on the whole-file and the piecewise path. BENCH_ECHO_OFF=1 receives
 // without showing the data (the machine's EchoReceive off).
+#include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
 #include "platform/ProgramFolders.h"
 #include "platform/TermiosSerialPort.h"
@@ -125,6 +127,12 @@ void BM_ReceiveFromControl(benchmark::State& state) {
             state.SkipWithError("not everything arrived");
             return;
         }
+        // What the reception wrote, not only how much: the working file holds every byte as it came.
+        QFile working(programState().receiveTempFile);
+        if (!working.open(QIODevice::ReadOnly) || working.readAll() != program) {
+            state.SkipWithError("the reception's file differs from what the control punched");
+            return;
+        }
         state.SetIterationTime(seconds);
         state.counters["MB_per_s"] = double(program.size()) / 1e6 / seconds;
         state.counters["cpu_s_per_MB"] = cpu / (double(program.size()) / 1e6);
@@ -165,6 +173,11 @@ void BM_SocatFromPseudoTerminalToFile(benchmark::State& state) {
         state.counters["MB_per_s"] = double(program.size()) / 1e6 / (double(elapsed.nsecsElapsed()) / 1e9);
         socat.kill();
         socat.waitForFinished();
+        QFile copy(file);
+        if (!copy.open(QIODevice::ReadOnly) || copy.readAll() != program) {
+            state.SkipWithError("socat's file differs from what was written");
+            return;
+        }
         QFile::remove(file);
     }
 }

@@ -65,8 +65,8 @@ void Find(benchmark::State& state) {
     }
 }
 
-BENCHMARK(Walk)->Unit(benchmark::kMillisecond);
-BENCHMARK(Find)->Unit(benchmark::kMillisecond);
+BENCHMARK(Walk)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Find)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -1,14 +1,19 @@
-// The line-by-line text send over a pseudo-terminal to the simulated control reading at full speed.
+// The line-by-line text send over a pseudo-terminal.
 //
-// BM_TextSend: 36-byte lines on the wire (34 characters and CR LF); lines per second, CPU seconds per MB (the
-// whole process, the control's reader thread included) and the gap between lines at the control. A
-// pseudo-terminal takes no time per character, so the mean gap is the time from one line to the next; the
-// median and 99th percentile are those of the gaps between the control's reads (a read may take more than one
-// line when the control falls behind: arrivals_per_line below 1).
+// BM_TextSendFullSpeed: 36-byte lines on the wire (34 characters and CR LF), no handshaking, to the simulated
+// machine in a process of its own, so the CPU counted is the sender's alone. Lines per second by the machine's
+// clock (first to last byte received), CPU seconds of this process per MB, and the same file copied onto the
+// same kind of line by socat, a peer that does no line-by-line work: its CPU per MB from the kernel's account
+// of the child and its wall time. Both outputs are checked byte for byte.
+// BM_TextSendXonXoff: the same lines with XON/XOFF held by the driver at range(0) baud (8N1); the port hands a
+// pseudo-terminal no more than the line rate carries, so what arrives per second against the line rate says
+// how much of the line the send leaves idle.
 // BM_XoffHold: the CPU the whole process uses, in percent of one core, while the control holds the send with
 // XOFF for 10 s; range(0) is the FlowMethod (0 the program polls, 1 the driver holds the line).
+#include "SimulatedMachineProcess.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
+#include "machines/MachineProfile.h"
 #include "platform/EditControl.h"
 #include "platform/TermiosSerialPort.h"
 #include "seriallink/PortLayer.h"
@@ -30,11 +35,7 @@ namespace {
 
 constexpr int lineText = 34; // and CR LF on the wire
 
-double processCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
+using bench::processCpuSeconds;
 
 QByteArray program(int lines) {
     QByteArray bytes;
@@ -71,45 +72,111 @@ struct SendSetup {
     }
 };
 
-double percentile(std::vector<double> values, double p) {
-    if (values.empty())
-        return 0;
-    const size_t at = std::min(values.size() - 1, size_t(p * double(values.size())));
-    std::nth_element(values.begin(), values.begin() + qsizetype(at), values.end());
-    return values[at];
+QByteArray onTheWire(const QByteArray& program) {
+    QByteArray wire = program;
+    return wire.replace("\n", "\r\n");
+}
+
+// Sends the program from disk through the hidden control to COM1 of the current folder; false when the port
+// failed.
+bool sendToMachine(const QString& path, QString* failure) {
+    auto port = makeSerialPort();
+    PortLayer layer(*port);
+    platform::EditControl hidden;
+    SendEngine engine(*port, layer, hidden);
+    QString file = path;
+    int blocks = 0;
+    engine.sendTextBlock(file, false, hidden, blocks);
+    *failure = engine.outputFailure;
+    return failure->isEmpty();
 }
 
 // range(0): lines in the program.
-void BM_TextSend(benchmark::State& state) {
+void BM_TextSendFullSpeed(benchmark::State& state) {
     const int lines = int(state.range(0));
     const QByteArray bytes = program(lines);
-    const qint64 onTheWire = bytes.size() + lines; // LF becomes CR LF
+    const QByteArray wire = onTheWire(bytes);
+    const double megabytes = double(wire.size()) / (1024 * 1024);
     for (auto _ : state) {
-        SendSetup setup;
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = processCpuSeconds();
-        setup.send(bytes);
-        if (!setup.control.waitForBytes(onTheWire, 60s)) {
-            state.SkipWithError("the control did not receive everything");
+        double cpu = 0, lineSeconds = 0;
+        {
+            bench::MachineProcess machine;
+            SaveSettingX("Machine1", "iBaudrate", "12");
+            SaveSettingX("Machine1", "Handshaking", "0");
+            machine.folder.write("part.nc", bytes);
+            QString failure;
+            const double cpuStart = processCpuSeconds();
+            const bool completed = sendToMachine(machine.folder.file("part.nc"), &failure);
+            cpu = processCpuSeconds() - cpuStart;
+            if (!completed || !machine.waitForBytes(wire.size(), 120s)) {
+                state.SkipWithError(("the send did not complete: " + failure.toStdString()).c_str());
+                return;
+            }
+            lineSeconds = machine.stop();
+            if (!machine.receivedExactly(wire)) {
+                state.SkipWithError("the machine received other bytes than sent");
+                return;
+            }
+        }
+        bench::MachineProcess machine;
+        machine.folder.write("wire.nc", wire);
+        const bench::PeerRun peer =
+            bench::runPeer({"socat", "-u", "FILE:" + machine.folder.file("wire.nc").toStdString(),
+                            "FILE:" + machine.device.toStdString() + ",raw,echo=0"});
+        const bool delivered = peer.exitCode == 0 && machine.waitForBytes(wire.size(), 120s);
+        machine.stop();
+        if (!delivered || !machine.receivedExactly(wire)) {
+            state.SkipWithError("socat did not deliver the same bytes");
             return;
         }
-        const double cpu = processCpuSeconds() - cpuStart;
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const auto arrivals = setup.control.arrivals();
-        std::vector<double> gaps;
-        for (size_t i = 1; i < arrivals.size(); ++i)
-            gaps.push_back(std::chrono::duration<double, std::milli>(arrivals[i].at - arrivals[i - 1].at).count());
-        state.counters["lines_per_s"] = lines / wall;
-        state.counters["cpu_s_per_MB"] = cpu / (double(onTheWire) / (1024 * 1024));
-        state.counters["gap_mean_ms"] =
-            std::chrono::duration<double, std::milli>(arrivals.back().at - arrivals.front().at).count() /
-            std::max(1, lines - 1);
-        state.counters["gap_p50_ms"] = percentile(gaps, 0.5);
-        state.counters["gap_p99_ms"] = percentile(gaps, 0.99);
-        state.counters["arrivals_per_line"] = double(arrivals.size()) / lines;
+        state.counters["lines_per_s"] = lines / lineSeconds;
+        state.counters["cpu_s_per_MB"] = cpu / megabytes;
+        state.counters["socat_cpu_s_per_MB"] = peer.cpuSeconds / megabytes;
+        state.counters["socat_wall_s"] = peer.wallSeconds;
     }
 }
-BENCHMARK(BM_TextSend)->Arg(30000)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_TextSendFullSpeed)->Arg(100000)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+// range(0): the rate in baud; about 8 s of line at each.
+void BM_TextSendXonXoff(benchmark::State& state) {
+    const int baud = int(state.range(0));
+    const int index = int(baudRates().indexOf(baud));
+    const int lines = std::max(100, baud / 10 * 8 / (lineText + 2));
+    const QByteArray bytes = program(lines);
+    const QByteArray wire = onTheWire(bytes);
+    for (auto _ : state) {
+        bench::MachineProcess machine;
+        for (const auto& [key, value] : {std::pair{"iDataLength", "3"},
+                                         {"iParity", "0"},
+                                         {"iStopBits", "0"},
+                                         {"Handshaking", "1"},
+                                         {"FlowMethod", "1"}})
+            SaveSettingX("Machine1", QLatin1String(key), QLatin1String(value));
+        SaveSettingX("Machine1", "iBaudrate", QString::number(index));
+        machine.folder.write("part.nc", bytes);
+        QString failure;
+        if (!sendToMachine(machine.folder.file("part.nc"), &failure) || !machine.waitForBytes(wire.size(), 120s)) {
+            state.SkipWithError(("the send did not complete: " + failure.toStdString()).c_str());
+            return;
+        }
+        const double seconds = machine.stop();
+        if (!machine.receivedExactly(wire)) {
+            state.SkipWithError("the machine received other bytes than sent");
+            return;
+        }
+        // From the machine's first read to its last: the bytes of the last read take no time of that stretch.
+        const double carried = double(wire.size() - machine.lastRead());
+        state.counters["chars_per_s"] = carried / seconds;
+        state.counters["ratio_of_line_rate"] = carried / seconds / (baud / 10.0);
+    }
+}
+BENCHMARK(BM_TextSendXonXoff)
+    ->Arg(9600)
+    ->Arg(115200)
+    ->Arg(460800)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 void BM_XoffHold(benchmark::State& state) {
     for (auto _ : state) {

@@ -1,8 +1,9 @@
 // An XOFF storm over a pseudo-terminal with the driver holding the line (kernel XON/XOFF): after every block
 // the simulated control says XOFF, holds, says XON, and counts the bytes that still came after its XOFF. Our
 // port (one block at a time, the next once the output count reads 0, as the sender writes) against a plain
-// writer that sets the same termios and writes the blocks with blocking writes.
-// Usage: xoff_storm_bench [seconds per run, default 10] [hold in microseconds, default 2000]
+// writer that sets the same termios and writes the blocks with blocking writes. Both send the same blocks, so
+// the XOFF counts and the times compare equal work.
+// Usage: xoff_storm_bench [blocks per run, default 3000] [hold in microseconds, default 2000]
 #include "platform/IniFile.h"
 #include "platform/PortMap.h"
 #include "platform/TermiosSerialPort.h"
@@ -31,19 +32,25 @@ QByteArray block(int n) {
            QByteArray::number(n % 313) + ".5 Z0.75 F1200.\r\n";
 }
 
-void report(const char* who, const std::vector<int>& after) {
+struct Storm {
+    std::vector<int> after; // bytes after each XOFF
+    double seconds = 0;
+};
+
+void report(const char* who, const Storm& storm) {
+    const std::vector<int>& after = storm.after;
     std::map<int, int> counts;
     for (int n : after)
         ++counts[n];
     const int over = int(std::count_if(after.begin(), after.end(), [](int n) { return n > 10; }));
-    std::printf("%-14s %6zu XOFFs, %4d with more than 10 bytes after, most %d; bytes after: ", who, after.size(), over,
-                after.empty() ? 0 : *std::max_element(after.begin(), after.end()));
+    std::printf("%-14s %.2f s, %6zu XOFFs, %4d with more than 10 bytes after, most %d; bytes after: ", who,
+                storm.seconds, after.size(), over, after.empty() ? 0 : *std::max_element(after.begin(), after.end()));
     for (const auto& [bytes, times] : counts)
         std::printf("%d x%d  ", bytes, times);
     std::printf("\n");
 }
 
-std::vector<int> ours(std::chrono::seconds length, std::chrono::microseconds hold) {
+Storm ours(int blocks, std::chrono::microseconds hold) {
     QTemporaryDir dir;
     test::SimulatedControl control;
     const QString settings = dir.path() + "/lumvo-settings.ini";
@@ -59,17 +66,18 @@ std::vector<int> ours(std::chrono::seconds length, std::chrono::microseconds hol
         return {};
     }
     control.xoffStorm(hold);
-    const auto end = Wall::now() + length;
-    for (int n = 1; Wall::now() < end; ++n) {
+    const auto start = Wall::now();
+    for (int n = 1; n <= blocks; ++n) {
         port.write(block(n));
         while (port.outputCount() > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    const double seconds = std::chrono::duration<double>(Wall::now() - start).count();
     control.xoffStorm({});
-    return control.bytesAfterEachXoff();
+    return {control.bytesAfterEachXoff(), seconds};
 }
 
-std::vector<int> plain(std::chrono::seconds length, std::chrono::microseconds hold) {
+Storm plain(int blocks, std::chrono::microseconds hold) {
     test::SimulatedControl control;
     const int fd = ::open(control.devicePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     termios2 t{};
@@ -86,8 +94,8 @@ std::vector<int> plain(std::chrono::seconds length, std::chrono::microseconds ho
     ::ioctl(fd, TCSETS2, &t);
     control.waitFor([&] { return control.portOpen(); });
     control.xoffStorm(hold);
-    const auto end = Wall::now() + length;
-    for (int n = 1; Wall::now() < end; ++n) {
+    const auto start = Wall::now();
+    for (int n = 1; n <= blocks; ++n) {
         const QByteArray b = block(n);
         [[maybe_unused]] ssize_t w = ::write(fd, b.constData(), b.size());
         // A pseudo-terminal's output count reads 0 at once: pace the blocks as the sender's 1 ms look does.
@@ -96,9 +104,10 @@ std::vector<int> plain(std::chrono::seconds length, std::chrono::microseconds ho
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         while (::ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0);
     }
+    const double seconds = std::chrono::duration<double>(Wall::now() - start).count();
     control.xoffStorm({});
     ::close(fd);
-    return control.bytesAfterEachXoff();
+    return {control.bytesAfterEachXoff(), seconds};
 }
 
 } // namespace
@@ -106,9 +115,9 @@ std::vector<int> plain(std::chrono::seconds length, std::chrono::microseconds ho
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     platform::PortMap::setDiscovery([] { return QStringList(); });
-    const std::chrono::seconds length(argc > 1 ? std::atoi(argv[1]) : 10);
+    const int blocks = argc > 1 ? std::atoi(argv[1]) : 3000;
     const std::chrono::microseconds hold(argc > 2 ? std::atoi(argv[2]) : 2000);
-    report("ours", ours(length, hold));
-    report("plain writer", plain(length, hold));
+    report("ours", ours(blocks, hold));
+    report("plain writer", plain(blocks, hold));
     return 0;
 }

@@ -96,6 +96,12 @@ void FakeSerialPort::clearOutput() {
     pending_.clear();
 }
 
+void FakeSerialPort::trimOutput(int keep) {
+    settle();
+    if (keep < pending_.size())
+        pending_.truncate(std::max(keep, 0));
+}
+
 bool FakeSerialPort::cts() const {
     return cts_;
 }

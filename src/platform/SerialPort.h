@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -119,6 +120,15 @@ public:
     // Bytes written and not yet on the wire, the driver's queue included; clearOutput() discards them.
     virtual int outputCount() const = 0;
     virtual void clearOutput() = 0;
+    // Discards the unsent output but its first `keep` bytes (what the driver's queue holds already stays).
+    virtual void trimOutput(int keep) {
+        if (keep <= 0)
+            clearOutput();
+    }
+    // lineActivity is raised also when the output count falls to this many bytes or fewer, so that a sender
+    // can queue more before the line runs dry; 0 (the default): only when it reaches 0.
+    void setOutputLowWater(int bytes) { outputLowWater_ = std::max(bytes, 0); }
+    int outputLowWater() const { return outputLowWater_; }
 
     void setHandshaking(int mode); // Handshaking values; others count as none
     int handshaking() const;
@@ -190,6 +200,7 @@ protected:
     bool dtr_ = true;
     int inBufferSize_ = 8192;
     int outBufferSize_ = 8192;
+    std::atomic<int> outputLowWater_{0};
 
 private:
     template <typename T> void changeLine(T& member, T value, const QString& name);

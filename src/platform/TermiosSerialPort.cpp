@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <asm/termbits.h>
 #include <cerrno>
 #include <cmath>
@@ -28,6 +29,8 @@ namespace {
 constexpr std::chrono::milliseconds modemPollInterval{50};
 // While the driver holds bytes that do not move (the line held by flow control), how long at most between looks.
 constexpr std::chrono::microseconds heldLineLook{10000};
+// How late the port may hand a paced pseudo-terminal its next piece and still count the line as busy all along.
+constexpr std::chrono::milliseconds lineCatchUp{50};
 constexpr int readChunk = 65536;
 
 QString errnoText(int code) {
@@ -246,7 +249,8 @@ struct TermiosSerialPort::Io : LineAccess {
     UucpLock lock;
     termios2 found{}; // the device's termios before the open, given back at the close
     bool pseudoTerminal = false;
-    std::chrono::steady_clock::time_point lineFreeAt{}; // see serve()
+    std::chrono::steady_clock::time_point lineFreeAt{};   // see serve()
+    std::chrono::steady_clock::time_point waitingSince{}; // when the oldest unsent byte of `output` came
     std::thread thread;
     std::atomic<bool> stopping{false};
     std::atomic<bool> open{false};
@@ -279,6 +283,8 @@ struct TermiosSerialPort::Io : LineAccess {
         std::lock_guard guard(mutex);
         if (!fd)
             return false;
+        if (output.size() == outputSent)
+            waitingSince = std::chrono::steady_clock::now();
         output.append(bytes);
         return true;
     }
@@ -485,28 +491,43 @@ int TermiosSerialPort::Io::serve() {
         bool lookAtDriver = watchingDriver && Steady::now() >= driverLookAt;
         if (ev & POLLOUT) {
             std::unique_lock guard(mutex);
-            const ssize_t n = ::write(fd.get(), output.constData() + outputSent, output.size() - outputSent);
+            const qsizetype waiting = output.size() - outputSent;
+            // A pseudo-terminal has no wire: what it is handed is at the far end at once, and the next bytes
+            // would follow before a machine could answer the last ones with XOFF, so the kernel's stop would come
+            // late. Under XON/XOFF, hand it a small piece at a time and nothing more until the line rate would
+            // have carried it, as a real line takes its time; an XOFF then finds at most a piece in flight.
+            const int hand = port->handshaking();
+            const bool paced = pseudoTerminal && (hand == handshakeXonXoff || hand == handshakeBoth);
+            const LineSettings line = paced ? port->lineSettings() : LineSettings{};
+            const auto now = std::chrono::steady_clock::now();
+            // A piece that was waiting for the line follows the last one back to back, as a real port's driver
+            // shifts it out: our own wake-up after the line was free (some milliseconds on a busy machine) is no
+            // idle time on the line (bytes that came after it was free find it idle). What the line would have
+            // carried meanwhile goes with the piece, in the same write, so an XOFF still finds no more than that
+            // write in flight.
+            const bool backToBack = waitingSince <= lineFreeAt && now >= lineFreeAt && now - lineFreeAt < lineCatchUp;
+            qsizetype piece = waiting;
+            if (paced) {
+                const qint64 perSecond = std::max(line.baud / line.bitsPerCharacter(), 1);
+                const qint64 owed =
+                    backToBack ? std::chrono::duration_cast<std::chrono::microseconds>(now - lineFreeAt).count() *
+                                     perSecond / 1'000'000
+                               : 0;
+                piece = std::min<qsizetype>(waiting, std::clamp<qint64>(perSecond / 250, 16, 64) + owed);
+            }
+            const ssize_t n = ::write(fd.get(), output.constData() + outputSent, piece);
             if (n > 0) {
-                // A pseudo-terminal has no wire: what it is handed is at the far end at once, and the next block
-                // would follow before a machine could answer the last one with XOFF, so the kernel's stop
-                // comes a block late. Under XON/XOFF, hand it nothing more until the line rate would have
-                // carried these bytes, as a real line takes their time.
-                const int hand = port->handshaking();
-                if (pseudoTerminal && (hand == handshakeXonXoff || hand == handshakeBoth)) {
-                    const LineSettings line = port->lineSettings();
-                    const auto now = std::chrono::steady_clock::now();
+                if (paced) {
                     const auto carried =
                         std::chrono::microseconds(qint64(n) * line.bitsPerCharacter() * 1'000'000 / line.baud);
-                    // A block that was waiting for the line follows the last one back to back, as a real port's
-                    // driver shifts it out: our own wake-up a little after the line was free is no idle time on
-                    // the line. A small part of a block's time at most, so an XOFF still has nearly all of it.
-                    const auto forgiven =
-                        std::min<std::chrono::microseconds>(std::chrono::milliseconds(1), carried / 8);
-                    const bool backToBack = now >= lineFreeAt && now - lineFreeAt < forgiven;
                     lineFreeAt = (backToBack ? lineFreeAt : now) + carried;
                 }
                 const QByteArray sent = output.mid(outputSent, n);
                 outputSent += n;
+                // A sender that keeps the line busy hears when there is room for more before the line runs dry.
+                const int lowWater = port->outputLowWater();
+                const qsizetype left = output.size() - outputSent;
+                const bool roomNow = left > 0 && left <= lowWater && waiting > lowWater;
                 if (outputSent == output.size()) {
                     output.clear();
                     outputSent = 0;
@@ -517,6 +538,8 @@ int TermiosSerialPort::Io::serve() {
                 }
                 guard.unlock();
                 port->trace('T', sent);
+                if (roomNow)
+                    port->noteActivity();
             } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
                 return errno;
             }
@@ -532,6 +555,8 @@ int TermiosSerialPort::Io::serve() {
                 watchingDriver = false;
                 port->noteActivity();
             } else {
+                if (queued <= port->outputLowWater())
+                    port->noteActivity();
                 const bool moved = !watchingDriver || queued < driverQueued;
                 driverHeldFor =
                     moved ? std::chrono::microseconds(0)
@@ -787,6 +812,13 @@ void TermiosSerialPort::clearOutput() {
         ::ioctl(io_->fd.get(), TCFLSH, TCOFLUSH);
 }
 
+void TermiosSerialPort::trimOutput(int keep) {
+    std::lock_guard guard(io_->mutex);
+    const qsizetype ours = std::max<qsizetype>(0, keep - io_->driverQueue());
+    if (io_->output.size() - io_->outputSent > ours)
+        io_->output.truncate(io_->outputSent + ours);
+}
+
 bool TermiosSerialPort::cts() const {
     std::lock_guard guard(io_->mutex);
     int bits = 0;
@@ -812,6 +844,8 @@ bool TermiosSerialPort::write(const QByteArray& bytes, QString* error) {
                 *error = why;
             return false;
         }
+        if (io_->output.size() == io_->outputSent)
+            io_->waitingSince = std::chrono::steady_clock::now();
         io_->output.append(bytes);
     }
     io_->wakeUp();

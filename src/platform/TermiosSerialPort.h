@@ -32,6 +32,7 @@ public:
     void clearInput() override;
     int outputCount() const override;
     void clearOutput() override;
+    void trimOutput(int keep) override;
     bool cts() const override;
     bool dsr() const override;
     bool write(const QByteArray& bytes, QString* error = nullptr) override;

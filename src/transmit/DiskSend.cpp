@@ -86,6 +86,18 @@ SendOutcome SendEngine::sendFileNoWindow(QString& sendFilename) {
         rules.cutAtIgnoreBlock = false;
         rules.doubleSpaceN = false;
         int lineCount = 0;
+        startQueueing(frame);
+        int shownCount = 0;
+        QByteArray shownLine;
+        qint64 shownBytes = 0;
+        const auto showLine = [&](int count, const QByteArray& line, qint64 bytesRead) {
+            if (status_) {
+                status_->setCaption(QStringLiteral("Sending File ") + QString::number(bytesRead) +
+                                    QStringLiteral(" Bytes..."));
+                status_->showBlock(count, line);
+            }
+            shownCount = count;
+        };
         while (!stopped() && !file.atEnd()) {
             if (lineCount % 4 == 0 && window_) {
                 window_->setCaption(window_->isMinimized()
@@ -95,9 +107,6 @@ SendOutcome SendEngine::sendFileNoWindow(QString& sendFilename) {
             ++lineCount;
             frame.lastLine = file.readLine();
             const qint64 bytesRead = file.consumed();
-            if (status_)
-                status_->setCaption(QStringLiteral("Sending File ") + QString::number(bytesRead) +
-                                    QStringLiteral(" Bytes..."));
             const QByteArray line = prepareLine(frame.lastLine, rules);
             const int percent = std::min(100, int(double(bytesRead) / double(file.size()) * 100.0 + 0.5));
             if (percent > frame.lastPercent) {
@@ -107,25 +116,41 @@ SendOutcome SendEngine::sendFileNoWindow(QString& sendFilename) {
                            QStringLiteral("% [Esc=Cancel]"));
                 frame.lastPercent = percent;
             }
-            if (status_)
-                status_->showBlock(lineCount, line);
-            // A stop that came while the line was being prepared does not hold it back.
-            if (lineIsSent(line, rules)) {
-                putLine(line, frame);
-                // What went out is kept in the hidden debug window, one block a line (a stop may have held it).
-                if (outputFailure.isEmpty() && !stopped() && window_)
-                    window_->showSentData(line + "\r\n");
+            shownLine = line;
+            shownBytes = bytesRead;
+            if (!frame.queueLines || showDue(frame, file.atEnd()))
+                showLine(lineCount, line, bytesRead);
+            if (frame.queueLines) {
+                if (lineIsSent(line, rules)) {
+                    queueLine(line, frame);
+                    // What goes out is kept in the hidden debug window, one block a line.
+                    if (outputFailure.isEmpty() && !stopped() && window_)
+                        window_->showSentData(line + "\r\n");
+                }
+                if (!outputFailure.isEmpty())
+                    break;
+            } else {
+                // A stop that came while the line was being prepared does not hold it back.
+                if (lineIsSent(line, rules)) {
+                    putLine(line, frame);
+                    // What went out is kept in the hidden debug window, one block a line (a stop may have held it).
+                    if (outputFailure.isEmpty() && !stopped() && window_)
+                        window_->showSentData(line + "\r\n");
+                }
+                if (!outputFailure.isEmpty())
+                    break;
+                // After every line read, sent or not: the line delay follows each line of the file.
+                waitForDrain(frame);
             }
-            if (!outputFailure.isEmpty())
-                break;
-            // After every line read, sent or not: the line delay follows each line of the file.
-            waitForDrain(frame);
             if (!frame.abortAfter.isEmpty() && line.contains(frame.abortAfter)) {
                 if (status_)
                     status_->updateProgress(100);
                 break;
             }
         }
+        // Queued lines are shown a few times a second; the last one read is shown whatever ended the loop.
+        if (frame.queueLines && shownCount != lineCount)
+            showLine(lineCount, shownLine, shownBytes);
         finishData(frame);
     }
     file.close();

@@ -172,6 +172,15 @@ private:
     bool handOverByMode(QString& sendFilename, bool fromWindow, platform::ProgramText& txtWin, SendStart start,
                         bool rewriteToo);
     void waitForDrain(Frame& frame);
+    // The drain wait's repetition: until the port holds no more than `bytes`, a stop or the inactivity time-out.
+    void waitForOutputAtMost(int bytes, Frame& frame);
+    void startQueueing(Frame& frame); // decides whether lines may be queued (see Frame::queueLines)
+    bool queueLine(const QByteArray& line, Frame& frame);
+    bool handOverQueued(Frame& frame);     // the lines gathered so far go to the port once it has room for them
+    void endQueueing(Frame& frame);        // the last piece goes out (none after a stop)
+    void forgetLinesOut(Frame& frame);     // the queued lines the port has passed on
+    bool showDue(Frame& frame, bool last); // while lines are queued, the current block is shown 25 times a second
+    QByteArray lineBytes(const QByteArray& line, const Frame& frame); // end-of-block and EIA; empty: nothing goes
     bool waitWithStop(qint64 milliseconds);
     void showProgress(Frame& frame, int blockCount, int total);
     void failOutput(const QString& why);

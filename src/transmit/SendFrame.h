@@ -4,6 +4,9 @@
 #include "transmit/SendEngine.h"
 #include "transmit/TextLineRules.h"
 
+#include <deque>
+#include <optional>
+
 namespace lumvo {
 
 struct SendEngine::Frame {
@@ -40,6 +43,25 @@ struct SendEngine::Frame {
     // The text send of a machine that punches paper tape: blank tape follows the trailer.
     bool punchTape = false;
     int layoutChosen = 2; // DNCStatus as read, before the shift
+    // Lines follow each other into the port without a wait for it to empty when nothing is due between them
+    // (no line or character delay, no flow control the program looks at itself, no display after each line):
+    // they are gathered into pieces of about handOverBytes, and the next piece goes to the port while the last
+    // one is still on the line.
+    bool queueLines = false;
+    int handOverBytes = 0;
+    QByteArray queued;
+    qint64 shownAtMs = -1000000; // when the current block was last shown, while lines are queued
+    // The queued lines not known to be out yet, by their place in the bytes queued since the start, so that a
+    // stopped send records as its last line the one the machine was getting, not one read ahead.
+    struct QueuedLine {
+        qint64 start = 0;
+        qint64 end = 0;
+        QByteArray read; // the line as read, before the rules
+    };
+    std::deque<QueuedLine> linesInPort;
+    qint64 queuedTotal = 0;
+    qint64 handedTotal = 0; // bytes handed to the port
+    std::optional<QByteArray> lastLineOut;
 };
 
 } // namespace lumvo

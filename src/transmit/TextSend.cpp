@@ -135,6 +135,9 @@ SendOutcome SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, pl
             if (start == SendStart::caretLine) {
                 blockCount = txtWin.CaretLine() - 1;
             }
+            startQueueing(frame);
+            int shownBlock = blockCount;
+            QByteArray shownLine;
             while (blockCount < frame.total && !stopped()) {
                 if (blockCount % 4 == 0 && window_) {
                     window_->setCaption(window_->isMinimized()
@@ -162,8 +165,10 @@ SendOutcome SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, pl
                     if (status_)
                         status_->showBlock(blockCount, prepared);
                     txtWin.SetFirstVisibleLine(blockCount);
+                    shownBlock = blockCount;
                 };
-                if (frame.dncScroll == 0)
+                shownLine = prepared;
+                if (frame.dncScroll == 0 && (!frame.queueLines || showDue(frame, blockCount == frame.total)))
                     showCurrentBlock();
                 if (titleOnly) {
                     if (programState().characterDelay > 0)
@@ -180,6 +185,12 @@ SendOutcome SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, pl
                         status_->updateProgress(100);
                     break;
                 }
+            }
+            // Queued lines are shown a few times a second; the last one read is shown whatever ended the loop.
+            if (frame.queueLines && shownBlock != blockCount) {
+                if (status_)
+                    status_->showBlock(blockCount, shownLine);
+                txtWin.SetFirstVisibleLine(blockCount);
             }
             finishData(frame);
         }
@@ -364,6 +375,7 @@ void SendEngine::keepLastLine(const Frame& frame) {
 }
 
 void SendEngine::finishData(Frame& frame) {
+    endQueueing(frame);
     if (!stopped()) {
         if (frame.trailer) {
             indicator(true, QStringLiteral("Sending Any Trailer"));
@@ -498,10 +510,20 @@ bool SendEngine::outputPaced(const QByteArray& bytes) {
 bool SendEngine::sendOneLine(const QByteArray& line, Frame& frame) {
     if (!lineIsSent(line, frame.rules) || stopped())
         return true;
+    if (frame.queueLines)
+        return queueLine(line, frame);
     const bool sent = putLine(line, frame);
     if (sent)
         waitForDrain(frame);
     return sent;
+}
+
+QByteArray SendEngine::lineBytes(const QByteArray& line, const Frame& frame) {
+    if (programState().characterSet == 0)
+        return line + frame.eob;
+    if (programState().characterSet == 1)
+        return returnEIA(codeTable_, line + frame.eob);
+    return {};
 }
 
 bool SendEngine::putLine(const QByteArray& line, Frame& frame) {
@@ -514,24 +536,113 @@ bool SendEngine::putLine(const QByteArray& line, Frame& frame) {
         if (stopped())
             return true;
     }
+    const QByteArray bytes = lineBytes(line, frame);
     if (programState().characterSet == 0)
-        return outputPaced(line + frame.eob);
-    if (programState().characterSet == 1) {
-        const QByteArray tape = returnEIA(codeTable_, line + frame.eob);
-        if (!tape.isEmpty())
-            return outputPaced(tape);
+        return outputPaced(bytes);
+    return bytes.isEmpty() || outputPaced(bytes);
+}
+
+void SendEngine::startQueueing(Frame& frame) {
+    const ProgramState& state = programState();
+    const bool polledFlow = state.flowMethod == 0 && (state.handshakingMode == platform::handshakeXonXoff ||
+                                                      state.handshakingMode == platform::handshakeRtsCts);
+    frame.queueLines = frame.lineDelay <= 0 && state.characterDelay <= 0 && !polledFlow && frame.dncScroll == 0 &&
+                       !frame.turbo && !frame.punchTape;
+    if (!frame.queueLines)
+        return;
+    // About 100 ms of the line per piece: time enough to hand over the next one on a busy machine, and what a
+    // stop leaves in the port is gone in a moment.
+    const platform::LineSettings line = SaxComm1.lineSettings();
+    frame.handOverBytes = std::clamp(line.baud / line.bitsPerCharacter() / 10, 64, 8192);
+    SaxComm1.setOutputLowWater(frame.handOverBytes);
+}
+
+bool SendEngine::queueLine(const QByteArray& line, Frame& frame) {
+    const QByteArray bytes = lineBytes(line, frame);
+    frame.linesInPort.push_back({frame.queuedTotal, frame.queuedTotal + bytes.size(), frame.lastLine});
+    frame.queuedTotal += bytes.size();
+    frame.queued += bytes;
+    if (frame.queued.size() < frame.handOverBytes)
+        return true;
+    return handOverQueued(frame);
+}
+
+void SendEngine::forgetLinesOut(Frame& frame) {
+    const qint64 out = frame.handedTotal - SaxComm1.outputCount();
+    while (!frame.linesInPort.empty() && frame.linesInPort.front().end <= out) {
+        frame.lastLineOut = frame.linesInPort.front().read;
+        frame.linesInPort.pop_front();
     }
+}
+
+bool SendEngine::handOverQueued(Frame& frame) {
+    if (frame.queued.isEmpty())
+        return true;
+    // The next piece goes once the port holds no more than one: the line never runs dry, and a stop leaves
+    // little behind.
+    waitForOutputAtMost(frame.handOverBytes, frame);
+    confirmLineStillThere();
+    platform::yieldEvents();
+    QByteArray bytes;
+    bytes.swap(frame.queued);
+    if (stopped())
+        return true; // lines gathered when the send stopped never go out
+    forgetLinesOut(frame);
+    if (!output(bytes))
+        return false;
+    frame.handedTotal += bytes.size();
+    return true;
+}
+
+void SendEngine::endQueueing(Frame& frame) {
+    if (frame.queueLines) {
+        // The data drain before anything follows them, as when each line waits for the line.
+        if (handOverQueued(frame) && !stopped())
+            waitForOutputAtMost(0, frame);
+        confirmLineStillThere();
+        // A send that ended early records the line the machine was getting when it ended (the first one not
+        // wholly out), or the last one out: as when each line waits for the line, not one read ahead.
+        if (stopped() || !outputFailure.isEmpty()) {
+            forgetLinesOut(frame);
+            const qint64 out = frame.handedTotal - SaxComm1.outputCount();
+            const bool oneUnderWay = !frame.linesInPort.empty() && frame.linesInPort.front().start < out;
+            if (oneUnderWay || (!frame.linesInPort.empty() && !frame.lastLineOut))
+                frame.lastLine = frame.linesInPort.front().read;
+            else if (frame.lastLineOut)
+                frame.lastLine = *frame.lastLineOut;
+            // A stop ends the send before the next line, as when each line waits for the line: the lines queued
+            // behind the one under way never reach the machine.
+            if (stopped())
+                SaxComm1.trimOutput(oneUnderWay ? int(frame.linesInPort.front().end - out) : 0);
+        }
+    }
+    SaxComm1.setOutputLowWater(0);
+}
+
+bool SendEngine::showDue(Frame& frame, bool last) {
+    const qint64 now = platform::clock().monotonic().count();
+    if (!last && now - frame.shownAtMs < 40)
+        return false;
+    frame.shownAtMs = now;
     return true;
 }
 
 void SendEngine::waitForDrain(Frame& frame) {
+    waitForOutputAtMost(0, frame);
+    confirmLineStillThere();
+    if (frame.lineDelay > 0)
+        platform::sleepWithEvents(frame.lineDelay);
+}
+
+void SendEngine::waitForOutputAtMost(int bytes, Frame& frame) {
     inactivityStart = monotonicSeconds();
-    // The port says when its output count reaches 0; the time-out is the only other thing to wake for.
+    // The port says when its output count falls to the low-water mark and when it reaches 0; the time-out is
+    // the only other thing to wake for.
     const auto timeOutLeft = [this] {
         const double left = inactivityStart + sendTimeOutSeconds + 1 - monotonicSeconds();
         return platform::Clock::Ms(qint64(std::max(left, 0.0) * 1000.0) + 1);
     };
-    while (!stopped() && SaxComm1.outputCount() > 0) {
+    while (!stopped() && SaxComm1.outputCount() > bytes) {
         platform::waitForEvents(frame.turbo ? platform::Clock::Ms::max() : timeOutLeft());
         inactivityNow = monotonicSeconds();
         if (!SaxComm1.isOpen()) {
@@ -547,9 +658,6 @@ void SendEngine::waitForDrain(Frame& frame) {
     }
     if (frame.turbo)
         inactivityStart = 0;
-    confirmLineStillThere();
-    if (frame.lineDelay > 0)
-        platform::sleepWithEvents(frame.lineDelay);
 }
 
 } // namespace lumvo

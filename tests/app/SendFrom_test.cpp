@@ -80,6 +80,8 @@ TEST_F(SendFromTest, CancelEndsARunOfSeveralFilesAndEscOnlyTheFileBeingSent) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         test::TempProgramFolder own;
+        // A line delay gives the operator a moment between the lines, which otherwise go out together.
+        SaveSettingX("Machine1", "LineDelay", "5");
         folder.write("a.nc", "A1\nA2\n");
         folder.write("b.nc", "B1\n");
         folder.write("c.nc", "C1\n");

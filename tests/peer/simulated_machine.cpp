@@ -46,11 +46,12 @@ int main(int argc, char** argv) {
     }
     qint64 written = 0;
     const auto flush = [&] {
-        const QByteArray all = control.received();
-        if (all.size() > written) {
-            out.write(all.constData() + written, all.size() - written);
+        // Only what is new: copying the whole record each time would grow with the square of a long send.
+        const QByteArray fresh = control.receivedFrom(written);
+        if (!fresh.isEmpty()) {
+            out.write(fresh);
             out.flush();
-            written = all.size();
+            written += fresh.size();
         }
     };
     while (!stopRequested) {
@@ -65,9 +66,10 @@ int main(int argc, char** argv) {
     const double seconds =
         arrivals.size() > 1 ? std::chrono::duration<double>(arrivals.back().at - arrivals.front().at).count() : 0;
     std::printf("simulated machine: received %lld bytes, %lld blocks ending CR LF, %lld ending LF alone; "
-                "%.2f s from first to last byte; port opened %d times\n",
+                "%.3f s from first to last byte (the last read took %lld); port opened %d times\n",
                 static_cast<long long>(all.size()), static_cast<long long>(all.count("\r\n")),
                 static_cast<long long>(all.count('\n') - all.count("\r\n")), seconds,
+                static_cast<long long>(arrivals.empty() ? 0 : arrivals.back().bytes.size()),
                 control.count(lumvo::test::SimulatedControl::Event::PortOpened));
     std::fflush(stdout);
     return 0;

@@ -292,8 +292,13 @@ TEST_F(TermiosPortTest, AControlPacesTheSendWithXoffAfterNBytesAndAnswersAPatter
     ASSERT_TRUE(port->write(program.mid(300)));
     control.send("?"); // once the port has read this, it has also taken the XOFF before it
     EXPECT_EQ(readUntil(*port, 1), QByteArray("?"));
-    EXPECT_EQ(control.received(), program.left(300));
-    EXPECT_EQ(port->outputCount(), program.size() - 300);
+    // The line stopped at the XOFF, give or take the piece under way: nothing was lost or skipped, and the port
+    // still counts every byte it holds.
+    const qsizetype taken = control.received().size();
+    EXPECT_GE(taken, 256);
+    EXPECT_LE(taken, 300);
+    EXPECT_EQ(control.received(), program.left(taken));
+    EXPECT_EQ(port->outputCount(), program.size() - taken);
 
     control.send(QByteArray(1, xonByte));
     ASSERT_TRUE(control.waitForBytes(program.size()));
@@ -505,6 +510,32 @@ TEST_F(TermiosPortTest, AWaitInTheEventLoopWakesForEachChangeOfTheLine) {
         EXPECT_GT(raised, 0);
         EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
     }
+}
+
+TEST_F(TermiosPortTest, ASenderHearsOfRoomBeforeTheLineRunsDry) {
+    // A pseudo-terminal under XON/XOFF takes no more than the line rate carries. With a low-water mark the port
+    // says so while the last bytes below the mark are still on their way, so that more can follow at once.
+    auto port = makePort();
+    port->setSettings(QStringLiteral("1200,N,8,1")); // 120 characters a second: the mark is a second from dry
+    port->setHandshaking(handshakeXonXoff);
+    port->setOutputLowWater(150);
+    ASSERT_TRUE(port->setOpen(true));
+    ASSERT_TRUE(control.waitFor([&] { return control.portOpen(); }));
+    yieldEventsNow();
+    int raised = 0;
+    int countAtFirst = -1;
+    QObject::connect(port.get(), &SerialPort::lineActivity, port.get(), [&] {
+        if (raised++ == 0)
+            countAtFirst = port->outputCount();
+    });
+    ASSERT_TRUE(port->write(QByteArray(300, 'X')));
+    const auto start = std::chrono::steady_clock::now();
+    while (raised == 0 && std::chrono::steady_clock::now() - start < 30s)
+        waitForEvents(30s);
+    ASSERT_GT(raised, 0);
+    EXPECT_GT(countAtFirst, 0);
+    EXPECT_LE(countAtFirst, 150);
+    EXPECT_TRUE(control.waitForBytes(300));
 }
 
 TEST_F(TermiosPortTest, PortsThatCannotOpenSayWhy) {

@@ -259,6 +259,13 @@ QByteArray SimulatedControl::received() const {
     return d_->received;
 }
 
+QByteArray SimulatedControl::receivedFrom(qint64 offset) const {
+    std::lock_guard lock(d_->mutex);
+    // A deep copy of the new part only: handing out the whole buffer would make the next arrival copy it all.
+    return QByteArray(d_->received.constData() + std::min<qint64>(offset, d_->received.size()),
+                      std::max<qint64>(0, d_->received.size() - offset));
+}
+
 qint64 SimulatedControl::receivedCount() const {
     std::lock_guard lock(d_->mutex);
     return d_->received.size();

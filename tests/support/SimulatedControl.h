@@ -61,6 +61,7 @@ public:
 
     // What the control has seen.
     QByteArray received() const;
+    QByteArray receivedFrom(qint64 offset) const; // what arrived after the first `offset` bytes
     qint64 receivedCount() const;
     std::vector<Arrival> arrivals() const;
     std::vector<Event> events() const;

@@ -127,7 +127,9 @@ TEST_F(DiskSendTest, LogsBeforeTheHeaderAndCountsBytes) {
                               "caption:Sending File 3 Bytes...", "caption:Sending File 13 Bytes...",
                               "indicator:Sending Any Trailer", "status:unload", "unlock"}));
     EXPECT_EQ(status.progress, (QList<int>{23, 46, 69, 100}));
-    EXPECT_EQ(status.blocks, (QList<int>{1, 2, 3, 4}));
+    // Lines that go out several at a time are shown at most 25 times a second (no time passes here between
+    // them): the first and, whatever ends the send, the last.
+    EXPECT_EQ(status.blocks, (QList<int>{1, 4}));
     EXPECT_EQ(status.start.totalBlocks, -1);
     EXPECT_EQ(window.logged, QStringList{folder.file("part.nc")});
     EXPECT_EQ(machineKey("lastfilesent"), folder.file("part.nc"));

@@ -76,7 +76,10 @@ TEST_F(QueueRunOverPty, TheControlGetsEachFileItsCountOfTimesOverOneOpening) {
 }
 
 TEST_F(QueueRunOverPty, CancelInBLeavesBWithItsCount) {
-    // The status window's Cancel, pressed once B's data have begun to arrive.
+    // The status window's Cancel, pressed once B's data have begun to arrive. The line paced by XON/XOFF
+    // carries B in about a second, time enough for the Cancel to come part way; unpaced, B would be through in
+    // a few milliseconds.
+    test::storeMachineKeys({{"Handshaking", "1"}});
     QTimer cancelOnB;
     const QByteArray twiceA = onTheWire(folder.read("A.nc")).repeated(2);
     QObject::connect(&cancelOnB, &QTimer::timeout, [&] {

@@ -460,7 +460,9 @@ TEST_F(SendEngineTest, ALostPortEndsTheSendAsFailed) {
          [](SendEngineTest& t) { return t.port.wire().startsWith("G1\r\n"); }},
         // The driver's queue goes with the line, so the output count reads 0 as if the line had gone out.
         {"with the last line in the driver's queue, no trailer", "", "30",
-         [](SendEngineTest& t) { return t.written().endsWith("G3\r\n") && t.port.outputCount() > 0; }},
+         [](SendEngineTest& t) {
+             return t.port.wire().endsWith("G2\r\n") && t.written().endsWith("G3\r\n") && t.port.outputCount() > 0;
+         }},
         {"while the port is kept open after sending", "", "1",
          [](SendEngineTest& t) { return t.steps.contains("indicator:Closing Com Port In 1.0s"); }},
     };
@@ -570,6 +572,78 @@ TEST_F(SendEngineTest, TheCharacterDelayPacesEveryCharacter) {
     }
 }
 
+TEST_F(SendEngineTest, LinesShareAWriteOnlyWhenNothingIsDueBetweenThem) {
+    // A wait of the line's own (its delay, its characters' delay, the program's look at XON/XOFF or CTS before
+    // it, the display after it is out) keeps every line a write of its own; without one, lines go to the port
+    // several at a time. Either way the machine gets the same bytes, from a window's text and from disk.
+    QByteArray program, expected;
+    for (int n = 1; n <= 60; ++n) {
+        const QByteArray line = "N" + QByteArray::number(n) + " G1 X" + QByteArray::number(n % 7) + ".5";
+        program += line + "\n";
+        expected += line + "\r\n";
+    }
+    const struct {
+        const char* what;
+        test::MachineKeys keys;
+        const char* dncScroll;
+        bool lineByLine;
+    } cases[] = {
+        {"nothing between lines", {}, "0", false},
+        {"the driver holds XON/XOFF", {{"Handshaking", "1"}, {"FlowMethod", "1"}}, "0", false},
+        {"a line delay", {{"LineDelay", "1"}}, "0", true},
+        {"a character delay", {{"CharacterDelay", "1"}}, "0", true},
+        {"the program looks at XON/XOFF", {{"Handshaking", "1"}, {"FlowMethod", "0"}}, "0", true},
+        {"the program looks at CTS", {{"Handshaking", "2"}, {"FlowMethod", "0"}}, "0", true},
+        {"the display after each line", {}, "1", true},
+    };
+    for (const bool fromDisk : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (fromDisk ? ", from disk" : ", through the send control"));
+            EditControl hidden;
+            FreshSend fresh(hidden);
+            store(c.keys);
+            SaveSettingX("Settings", "DNCScroll", c.dncScroll);
+            if (fromDisk) {
+                fresh.folder.write("part.nc", program);
+                QString path = fresh.folder.file("part.nc");
+                fresh.engine.sendFileNoWindow(path);
+            } else {
+                fresh.send(program);
+            }
+            EXPECT_EQ(fresh.port.wire(), expected);
+            qsizetype mostLinesInAWrite = 0;
+            for (const auto& e : fresh.port.log())
+                if (e.what == QLatin1String("write"))
+                    mostLinesInAWrite = std::max(mostLinesInAWrite, e.value.toByteArray().count("\r\n"));
+            if (c.lineByLine)
+                EXPECT_LE(mostLinesInAWrite, 1);
+            else
+                EXPECT_GT(mostLinesInAWrite, 1);
+        }
+    }
+}
+
+TEST_F(SendEngineTest, AStopHandsThePortNothingMoreWhenLinesGoSeveralAtATime) {
+    store({{"TrailerSend", "90"}});
+    QByteArray program, expected;
+    for (int n = 1; n <= 2000; ++n) {
+        program += "G1 X" + QByteArray::number(n) + "\n";
+        expected += "G1 X" + QByteArray::number(n) + "\r\n";
+    }
+    qsizetype writtenAtStop = -1;
+    whenever([&] { return port.wire().size() > 100; },
+             [&] {
+                 writtenAtStop = written().size();
+                 engine.cancel();
+             });
+    const QByteArray wire = sendFile(program);
+    ASSERT_GE(writtenAtStop, 0);
+    EXPECT_EQ(written().size(), writtenAtStop);
+    EXPECT_LT(wire.size(), expected.size());
+    EXPECT_TRUE(expected.startsWith(wire));
+    EXPECT_FALSE(wire.contains('Z'));
+}
+
 TEST_F(SendEngineTest, AChangedWindowGoesOutFromACopyWithoutARecord) {
     editor.SetText("G1\nG2\n");
     editor.SetTag(folder.file("part.nc"));
@@ -612,18 +686,28 @@ TEST_F(SendEngineTest, ARestartSendsTheSafeStartThenTheProgramFromItsBlock) {
 }
 
 TEST_F(SendEngineTest, TheSentTextScrollsWithTheLinesAndGetsItsColouringBack) {
+    // Lines that wait for the line scroll the text one by one; lines that go out several at a time scroll it at
+    // most 25 times a second (no time passes here between them), always to the last line sent in the end.
     for (const bool coloured : {true, false}) {
-        SCOPED_TRACE(coloured ? "coloured window" : "window without colouring");
-        const qsizetype before = port.wire().size();
-        test::MemoryProgramText text("G1\nG2\nM30\n", folder.file("part.nc"));
-        text.SetHighlight(coloured);
-        text.calls.clear();
-        QString path = text.Tag();
-        int blocks = 0;
-        engine.sendTextBlock(path, true, text, blocks);
-        EXPECT_EQ(port.wire().mid(before), QByteArray("G1\r\nG2\r\nM30\r\n"));
-        EXPECT_EQ(text.calls, (QStringList{"highlight 0", "first line 1", "first line 2", "first line 3",
-                                           QStringLiteral("highlight %1").arg(int(coloured)), "enabled 1"}));
+        for (const char* delay : {"50", "0"}) {
+            SCOPED_TRACE(std::string(coloured ? "coloured window" : "window without colouring") + ", line delay " +
+                         delay);
+            store({{"LineDelay", delay}});
+            const qsizetype before = port.wire().size();
+            test::MemoryProgramText text("G1\nG2\nM30\n", folder.file("part.nc"));
+            text.SetHighlight(coloured);
+            text.calls.clear();
+            QString path = text.Tag();
+            int blocks = 0;
+            engine.sendTextBlock(path, true, text, blocks);
+            EXPECT_EQ(port.wire().mid(before), QByteArray("G1\r\nG2\r\nM30\r\n"));
+            const QStringList scrolled = QString(delay) == "0"
+                                             ? QStringList{"first line 1", "first line 3"}
+                                             : QStringList{"first line 1", "first line 2", "first line 3"};
+            const QStringList expected = QStringList{QStringLiteral("highlight 0")} + scrolled +
+                                         QStringList{QStringLiteral("highlight %1").arg(int(coloured)), "enabled 1"};
+            EXPECT_EQ(text.calls, expected);
+        }
     }
 }
 
