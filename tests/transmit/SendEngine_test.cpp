@@ -275,7 +275,9 @@ TEST_F(SendEngineTest, ASendThatNeverStartsLeavesNoRecord) {
 }
 
 TEST_F(SendEngineTest, ACompleteSendAndOneStoppedByEscAreToldApart) {
-    // 100 lines of the same length: the 31st line read is 31 % of the file.
+    // 100 lines of the same length: the 31st line read is 31 % of the file. A line delay makes the lines go out
+    // one at a time, so the stop lands right after the 31st.
+    store({{"LineDelay", "5"}});
     QByteArray program;
     for (int n = 1; n <= 100; ++n)
         program += "N" + QByteArray::number(n).rightJustified(4, '0') + "\n";
