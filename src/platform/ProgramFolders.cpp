@@ -42,9 +42,13 @@ QString executableFolder() {
 }
 
 QString shippedDataFolder() {
+    // A build tree keeps data/ beside the executables; an installed program has it in ../share/lumvo.
     const QString beside = executableFolder() + QStringLiteral("/data");
     if (QFileInfo(beside).isDir())
         return beside;
+    const QString installed = QDir::cleanPath(executableFolder() + QStringLiteral("/../share/lumvo"));
+    if (QFileInfo(installed).isDir())
+        return installed;
 #ifdef LUMVO_SOURCE_DATA_DIR
     if (QFileInfo(QStringLiteral(LUMVO_SOURCE_DATA_DIR)).isDir())
         return QStringLiteral(LUMVO_SOURCE_DATA_DIR);
