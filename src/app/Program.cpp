@@ -466,7 +466,19 @@ int Program::sendFromCommandLine(const CommandLine& line) {
     sendEngine_->sendFileNoWindow(file);
     sendEngine_->setStatusLink(sendStatus_.get());
     terminal_->hide();
-    const bool sent = outcome.started && !outcome.stoppedAtEnd && sendEngine_->outputFailure.isEmpty();
+    bool sent = outcome.started && !outcome.stoppedAtEnd && sendEngine_->outputFailure.isEmpty();
+    if (st.keepAlive > 0) {
+        // The program ends after this send: the port closes now, so that an end of the program the machine
+        // never took counts against the send instead of vanishing at the shutdown.
+        st.keepAlive = 0;
+        portLayer_->closeComPort(sent ? PortLayer::PendingOutput::deliver : PortLayer::PendingOutput::discard);
+        if (sent && !portLayer_->lastCloseDeliveredAll()) {
+            sent = false;
+            platform::prompts().message(QStringLiteral("Transfer Automatically Timed Out After %1s of Inactivity")
+                                            .arg(sendEngine_->sendTimeOutSeconds),
+                                        platform::Buttons::Ok, platform::Icon::Information, platform::programTitle());
+        }
+    }
     return sent ? exitOk : exitTransferFailed;
 }
 

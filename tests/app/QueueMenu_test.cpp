@@ -26,7 +26,10 @@ public:
     bool lastSendOpenedPort() const override { return true; }
     bool batchStopRequested() const override { return false; }
     void clearBatchStop() override {}
-    void closeComPort() override { ++closed; }
+    bool closeComPort() override {
+        ++closed;
+        return true;
+    }
     QStringList sent;
     int closed = 0;
 };
