@@ -47,6 +47,8 @@ struct BusyCursor {
 DebugTerminal::DebugTerminal(frmTerminal& terminal, platform::SerialPort& port, PortLayer& portLayer)
     : QObject(&terminal), terminal_(terminal), SaxComm1(port), portLayer_(portLayer) {
     connect(pollingTimer(terminal), &QTimer::timeout, this, &DebugTerminal::timReceiveFile_Timer);
+    box_ = terminal.textboxTerm();
+    boxViewport_ = terminal.textboxTerm()->viewport();
     terminal.textboxTerm()->installEventFilter(this);
     terminal.textboxTerm()->viewport()->installEventFilter(this);
     terminal.textboxTerm()->setContextMenuPolicy(Qt::PreventContextMenu);
@@ -238,16 +240,17 @@ void DebugTerminal::showOnTheFlySettings() {
     protocols_->activateWindow();
 }
 
+// The box's events arrive also while the main window is being destroyed (its widgets go before this object):
+// only the pointers taken at the start are compared, the window is never asked.
 bool DebugTerminal::eventFilter(QObject* watched, QEvent* event) {
-    QPlainTextEdit* box = terminal_.textboxTerm();
-    if (watched == box && event->type() == QEvent::KeyPress) {
+    if (watched == box_ && event->type() == QEvent::KeyPress) {
         // Each key goes to the line as its character; the box shows it as well (local echo).
         const QString text = static_cast<QKeyEvent*>(event)->text();
         if (!text.isEmpty() && SaxComm1.isOpen())
             SaxComm1.write(text.left(1).toLatin1());
         return false;
     }
-    if (watched == box->viewport() && event->type() == QEvent::MouseButtonPress) {
+    if (watched == boxViewport_ && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton && popup_) {
             popup_(programState().transferMode == 2, mouse->globalPosition().toPoint());

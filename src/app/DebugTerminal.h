@@ -68,6 +68,8 @@ private:
     platform::SerialPort& SaxComm1;
     PortLayer& portLayer_;
     EiaCodeTable codeTable_;
+    const QObject* box_ = nullptr; // the text box and its viewport, whose events the terminal filters
+    const QObject* boxViewport_ = nullptr;
     QPointer<frmScrollProtocols> protocols_;
     std::function<void(bool, const QPoint&)> popup_;
     qint64 receivedByteCount_ = 0;

@@ -34,7 +34,8 @@ void PortLayerLink::openPortSilent() {
 }
 
 void PortLayerLink::closeComPort() {
-    layer_.closeComPort();
+    // Only between transfers (a change of machine): what is left on the port is the end of a send that ended.
+    layer_.closeComPort(PortLayer::PendingOutput::deliver);
 }
 
 void PortLayerLink::closePortNow() {

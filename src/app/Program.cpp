@@ -503,9 +503,22 @@ int Program::sendFromCommandLine(const CommandLine& line) {
     CommandLineSendStatus status(*sendEngine_, closeRequested_);
     sendEngine_->setStatusLink(&status);
     QString file = line.file;
-    const SendOutcome outcome = sendEngine_->sendFileNoWindow(file);
+    SendOutcome outcome = sendEngine_->sendFileNoWindow(file);
     sendEngine_->setStatusLink(sendStatus_.get());
     terminal_->hide();
+    if (st.keepAlive > 0) {
+        // The program ends after this send: the port closes now, so that an end of the program the machine
+        // never took counts against the send instead of vanishing at the shutdown.
+        st.keepAlive = 0;
+        const bool sent = outcome == SendOutcome::completed;
+        portLayer_->closeComPort(sent ? PortLayer::PendingOutput::deliver : PortLayer::PendingOutput::discard);
+        if (sent && !portLayer_->lastCloseDeliveredAll()) {
+            outcome = SendOutcome(SendOutcome::timedOut, {}, 100);
+            platform::prompts().message(QStringLiteral("Transfer Automatically Timed Out After %1s of Inactivity")
+                                            .arg(sendEngine_->sendTimeOutSeconds),
+                                        platform::Buttons::Ok, platform::Icon::Information, platform::programTitle());
+        }
+    }
     if (outcome != SendOutcome::completed)
         qWarning("%s", qPrintable(outcome.text()));
     return outcome == SendOutcome::completed ? exitOk : exitTransferFailed;

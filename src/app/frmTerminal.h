@@ -337,6 +337,7 @@ private:
     QPointer<QWidget> axisWindow_; // the floating axis transformation window while it is loaded
     QHash<QObject*, std::function<void()>> buttonCommands_;
     QHash<QString, QAction*> menuItems_;
+    QString logFailureShown_;      // why the transfer log last failed, once told to the operator
     QList<MenuBarItem> menuOrder_; // every menu item in the order the window creates them
     QHash<QString, QMenu*> menus_;
     // Menu items and buttons whose commands exist; the others stay disabled whatever the switches say.

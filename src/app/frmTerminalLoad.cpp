@@ -260,11 +260,13 @@ void frmTerminal::migrateTransferModes() {
         return;
     for (int n = 1; n <= machineCount; ++n) {
         const QString section = machineSectionName(n);
-        const QString mode = GetSettingX(section, QStringLiteral("DripFeedPacketSize"), QStringLiteral("0"));
+        const MachineSettings machine(section);
+        const QString mode = machine.text(QStringLiteral("DripFeedPacketSize"), QStringLiteral("0"));
         // An empty value names no mode: it stays as it is.
         if (mode == QLatin1String("0") || mode.isEmpty())
             continue;
-        SaveSettingX(section, QStringLiteral("DripFeedPacketSize"), QString::number(leadingInteger(mode) + 3));
+        SaveSettingX(section, QStringLiteral("DripFeedPacketSize"),
+                     QString::number(machine.number(QStringLiteral("DripFeedPacketSize")) + 3));
     }
 }
 
@@ -375,8 +377,9 @@ bool frmTerminal::closePortForShutdown() {
         return true;
     constexpr auto patience = std::chrono::seconds(10);
     platform::Deadline deadline(patience);
+    // A port kept open after a send may still hold the end of that program: its close lets it go first.
+    port->setCloseDrainLimit(patience);
     while (port->isOpen()) {
-        port->clearOutput();
         port->clearInput();
         port->setOpen(false);
         platform::yieldEventsNow();

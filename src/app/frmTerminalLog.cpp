@@ -6,6 +6,7 @@
 #include "foundation/TransferLog.h"
 #include "foundation/modIniStorage.h"
 #include "platform/Clock.h"
+#include "platform/Prompts.h"
 
 #include <QAction>
 
@@ -39,8 +40,18 @@ void frmTerminal::writeLogFile(const QString& file) {
         refreshRecentMenu(QStringLiteral("receive"));
     }
     const QString alias = GetSettingX(st.machineSection, QStringLiteral("Alias"), st.machineSection);
-    // A log that cannot be written costs the line, never the transfer.
-    appendTransferLogLine(transferLogPath(), transferLogLine(alias, action, file, platform::clock().wallNow()));
+    // A log that cannot be written costs the line, never the transfer; the operator hears of it once, not at
+    // every transfer of a run, until the log can be written again.
+    QString why;
+    const QString log = transferLogPath();
+    if (appendTransferLogLine(log, transferLogLine(alias, action, file, platform::clock().wallNow()), &why)) {
+        logFailureShown_.clear();
+    } else if (why != logFailureShown_) {
+        logFailureShown_ = why;
+        platform::prompts().message(
+            QStringLiteral("The Transfer Log %1 Could Not Be Written : %2\nThe Transfer Itself Goes On").arg(log, why),
+            platform::Buttons::Ok, platform::Icon::Exclamation, platform::programTitle());
+    }
 }
 
 void frmTerminal::writeLogFileEnd(const QString& file, const QString& action) {

@@ -16,8 +16,8 @@ QString transferLogMachineName(const QString& alias);
 QString transferLogLine(const QString& alias, const QString& action, const QString& file, const QDateTime& when);
 
 // Appends line + CR LF to the log file, creating it owner-only when missing. Opened, written and closed at
-// once, so two programs can append one after the other. A failure is returned and leaves no trace.
-bool appendTransferLogLine(const QString& logPath, const QString& line);
+// once, so two programs can append one after the other. A failure is returned with the system's reason.
+bool appendTransferLogLine(const QString& logPath, const QString& line, QString* error = nullptr);
 
 // The main program's log: lumvo.log in the program folder.
 QString transferLogPath();

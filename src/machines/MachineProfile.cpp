@@ -333,21 +333,57 @@ QString MachineSettings::defaultFor(const QString& key) const {
     return machineKeyDefault(key, reader_, context_);
 }
 
+std::optional<NumberRange> machineKeyRange(const QString& key) {
+    const MachineKeyInfo* info = machineKey(key);
+    if (!info)
+        return std::nullopt;
+    switch (info->coding) {
+    case KeyCoding::Index:
+        return NumberRange{-32768, 32767}; // a list position, as the lists' own index type holds it
+    case KeyCoding::Number:
+        return NumberRange{-999999999, 999999999};
+    default:
+        return std::nullopt;
+    }
+}
+
+namespace {
+
+// A stored number beyond its key's range reads as the nearest bound, so no reader's arithmetic can overflow.
+// Texts that are not whole numbers stay as they are: each reader's rule decides what they mean.
+QString withinRange(const QString& key, const QString& value) {
+    const auto range = machineKeyRange(key);
+    if (!range)
+        return value;
+    const auto number = wholeTextNumber(value);
+    if (!number || (*number >= double(range->low) && *number <= double(range->high)))
+        return value;
+    return QString::number(*number < double(range->low) ? range->low : range->high);
+}
+
+qint64 leadingWithinRange(const QString& key, const QString& value) {
+    const qint64 v = leadingInteger(value);
+    const auto range = machineKeyRange(key);
+    return range ? std::clamp(v, range->low, range->high) : v;
+}
+
+} // namespace
+
 QString MachineSettings::text(const QString& key) const {
-    return GetSettingX(section_, key, defaultFor(key));
+    return withinRange(key, GetSettingX(section_, key, defaultFor(key)));
 }
 
 QString MachineSettings::text(const QString& key, const QString& defaultValue) const {
-    return GetSettingX(section_, key, defaultValue);
+    return withinRange(key, GetSettingX(section_, key, defaultValue));
 }
 
 int MachineSettings::index(const QString& key) const {
-    const qint64 v = leadingInteger(text(key));
+    const qint64 v = leadingWithinRange(key, text(key));
     return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 qint64 MachineSettings::number(const QString& key) const {
-    return leadingInteger(text(key));
+    return leadingWithinRange(key, text(key));
 }
 
 bool MachineSettings::check(const QString& key) const {

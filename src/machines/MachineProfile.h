@@ -96,6 +96,14 @@ struct DefaultContext {
 QString machineKeyDefault(const QString& key, MachineReader reader = MachineReader::SettingsDialog,
                           const DefaultContext& context = {});
 
+// The range a numeric key is read in (index and number keys); nullopt for other keys. A stored value beyond it
+// reads as the nearest bound.
+struct NumberRange {
+    qint64 low;
+    qint64 high;
+};
+std::optional<NumberRange> machineKeyRange(const QString& key);
+
 // The lists that index keys point into, with the dialog control that shows them.
 struct IndexedList {
     QString control; // objectName of the list control ("cmbEOB(0)" for an element of an array)
@@ -109,7 +117,8 @@ const IndexedList* machineKeyList(const QString& key);
 const QVector<int>& baudRates();
 
 // Reads and writes the keys of one machine section through GetSettingX/SaveSettingX. Each call goes to the
-// file. Reads without an explicit default use the catalogue's default for the given reader.
+// file. Reads without an explicit default use the catalogue's default for the given reader. Numeric keys read
+// within their range (machineKeyRange).
 class MachineSettings {
 public:
     explicit MachineSettings(QString section, MachineReader reader = MachineReader::SettingsDialog,

@@ -135,40 +135,49 @@ void EditControl::ReleaseKeys(const QList<QKeySequence>& keys) {
 
 // ---- whole text ----
 
-// Scintilla's document loader (its ILoader interface). QScintilla does not install the header that declares
-// it, so the three methods are declared here in the same order. A document built by the loader is not
-// attached to any view while it fills, which makes a large program load several times faster than
-// inserting into the shown document.
-struct EditControl::DocumentLoader {
-    virtual int Release() = 0;
-    virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
-    virtual void* ConvertToDocument() = 0;
-};
-
+// A program loads into a fresh document through Scintilla's documented messages: with no undo history, its
+// room allocated once and the text appended in large pieces, so a large program costs a handful of insertions.
+// The document shown before stays until the whole text is in; a failed read or a lack of memory gives it back.
 bool EditControl::loadDocument(qint64 sizeHint, const std::function<qint64(char*, qint64)>& read, QString* error) {
-    // One byte more than the text: filling the buffer to the last byte would make it grow and copy.
-    auto* loader = reinterpret_cast<DocumentLoader*>(
-        send(Sci::SCI_CREATELOADER, static_cast<unsigned long>(std::max<qint64>(0, sizeHint) + 1)));
-    if (!loader) {
-        if (error)
-            *error = QStringLiteral("Not enough memory for the text.");
-        return false;
+    void* before = view_->SendScintillaPtrResult(Sci::SCI_GETDOCPOINTER);
+    view_->SendScintilla(Sci::SCI_ADDREFDOCUMENT, 0UL, before); // ours until the new text is in
+    const bool wasReadOnly = ReadOnly();
+    void* document = view_->SendScintillaPtrResult(Sci::SCI_CREATEDOCUMENT);
+    bool ok = document != nullptr;
+    if (ok) {
+        view_->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, document);
+        view_->SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, document); // the view holds the only reference now
+        send(Sci::SCI_SETUNDOCOLLECTION, 0);
+        // One byte more than the text: filling the buffer to the last byte would make it grow and copy.
+        send(Sci::SCI_ALLOCATE, static_cast<unsigned long>(std::max<qint64>(0, sizeHint) + 1));
+        ok = send(Sci::SCI_GETSTATUS) == Sci::SC_STATUS_OK;
     }
+    bool outOfMemory = !ok;
     // Pieces of at most 1 MB: a large program is never held twice in memory.
-    QByteArray chunk(int(std::clamp<qint64>(sizeHint + 1, 4096, 1 << 20)), Qt::Uninitialized);
-    for (;;) {
+    QByteArray chunk(ok ? int(std::clamp<qint64>(sizeHint + 1, 4096, 1 << 20)) : 0, Qt::Uninitialized);
+    while (ok) {
         const qint64 got = read(chunk.data(), chunk.size());
         if (got == 0)
             break;
-        if (got < 0 || loader->AddData(chunk.constData(), got) != Sci::SC_STATUS_OK) {
-            loader->Release();
-            return false;
+        if (got < 0) {
+            ok = false;
+            break;
+        }
+        view_->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(got), chunk.constData());
+        if (send(Sci::SCI_GETSTATUS) != Sci::SC_STATUS_OK) {
+            ok = false;
+            outOfMemory = true;
         }
     }
-    void* document = loader->ConvertToDocument();
-    const bool wasReadOnly = ReadOnly();
-    view_->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, document);
-    view_->SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, document); // the view holds the only reference now
+    if (!ok) {
+        send(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
+        view_->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, before);
+        view_->SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, before);
+        if (outOfMemory && error)
+            *error = QStringLiteral("Not enough memory for the text.");
+        return false;
+    }
+    view_->SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, before);
     configureDocument();
     SetReadOnly(wasReadOnly);
     newText();

@@ -206,7 +206,6 @@ private:
     void applyFontAndColours();
     void applyColouring();
     void styleVisibleLines();
-    struct DocumentLoader;
     // Replaces the document with one filled from read(buffer, size) -> bytes read, 0 at the end, -1 on error.
     bool loadDocument(qint64 sizeHint, const std::function<qint64(char*, qint64)>& read, QString* error = nullptr);
     void configureDocument();

@@ -71,6 +71,8 @@ bool FakeSerialPort::openDevice(QString* error) {
 void FakeSerialPort::closeDevice() {
     settle();
     open_ = false;
+    // The fake does not wait at a close: whatever has not gone out by the program's clock is lost, and said so.
+    noteDiscardedAtClose(pending_.size());
     pending_.clear();
     input_.clear();
 }

@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <algorithm>
 #include <utility>
 
 namespace lumvo::platform {
@@ -109,8 +110,10 @@ bool SerialPort::setOpen(bool open, QString* error) {
     noteChange(QStringLiteral("open"), open);
     if (!open) {
         cancelTransfer();
-        if (deviceOpen())
+        if (deviceOpen()) {
+            discardedAtClose_ = 0;
             closeDevice();
+        }
         return true;
     }
     if (deviceOpen())
@@ -130,6 +133,22 @@ bool SerialPort::isOpen() const {
 QString SerialPort::lastError() const {
     std::lock_guard lock(configMutex_);
     return lastError_;
+}
+
+void SerialPort::setCloseDrainLimit(std::chrono::milliseconds limit) {
+    closeDrainLimitMs_ = std::max<qint64>(limit.count(), 0);
+}
+
+std::chrono::milliseconds SerialPort::closeDrainLimit() const {
+    return std::chrono::milliseconds(closeDrainLimitMs_.load());
+}
+
+qint64 SerialPort::discardedAtClose() const {
+    return discardedAtClose_.load();
+}
+
+void SerialPort::noteDiscardedAtClose(qint64 bytes) {
+    discardedAtClose_ = bytes;
 }
 
 void SerialPort::setLastError(const QString& text) {

@@ -103,10 +103,19 @@ public:
     QString portName() const;
 
     // True opens, False closes. Opening fails with a text that says why; isOpen() then reads false.
+    // A close first lets what was written leave (the machine's XOFF still holds it meanwhile), for at most the
+    // close's drain limit, then discards only input; output still held when the limit runs out is discarded
+    // and counted in discardedAtClose(). A caller that wants the output gone calls clearOutput() first.
     bool setOpen(bool open, QString* error = nullptr);
     bool isOpen() const;
     // Why the last open failed or why an open port was lost (device gone, hang-up); empty when all is well.
     QString lastError() const;
+    // How long a close waits at most for written bytes to leave; 2 s unless set.
+    void setCloseDrainLimit(std::chrono::milliseconds limit);
+    std::chrono::milliseconds closeDrainLimit() const;
+    // Bytes the last close threw away because they had not left within its drain limit; 0 when everything
+    // written went out (or was cleared by the caller before).
+    qint64 discardedAtClose() const;
 
     // Logical buffer sizes in bytes (the numbers senders compute with).
     void setInBufferSize(int bytes);
@@ -189,6 +198,7 @@ protected:
     // the window's event queue.
     void noteActivity();
     void setLastError(const QString& text);
+    void noteDiscardedAtClose(qint64 bytes);
     void trace(char direction, const QByteArray& bytes);
     // The transfer last started; kept after it ended so its final status can be read.
     std::shared_ptr<LineTransfer> currentTransfer() const;
@@ -209,6 +219,8 @@ private:
     QString portName_ = QStringLiteral("COM1");
     QString lastError_;
     std::atomic<int> commEventCode_{0};
+    std::atomic<qint64> closeDrainLimitMs_{2000};
+    std::atomic<qint64> discardedAtClose_{0};
     std::atomic<bool> activityQueued_{false};
     QHash<QString, QVariant> fixedOptions_;
     std::shared_ptr<LineTransfer> transfer_;

@@ -300,12 +300,47 @@ struct TermiosSerialPort::Io : LineAccess {
     }
     Clock& lineClock() const override { return realClock(); }
 
-    // Gives the device back as it was found and closes it: output discarded (so the close does not wait for a
-    // line held off by flow control), the termios of before the open, and no longer exclusive, or the next
-    // open by anyone but root fails. Called with the mutex held.
-    void release() {
+    // Where the driver can tell (a UART), whether its transmitter still shifts bytes out; true where it cannot.
+    bool transmitterEmpty() const {
+        unsigned int lsr = 0;
+        if (!fd || ::ioctl(fd.get(), TIOCSERGETLSR, &lsr) != 0)
+            return true;
+        return (lsr & TIOCSER_TEMT) != 0;
+    }
+
+    // Bytes written and not yet gone: ours, the driver's queue and a transmitter still busy. Called with the
+    // mutex held.
+    qint64 stillToGo() const {
+        const qint64 ours = output.size() - outputSent;
+        const int queued = driverQueue();
+        return ours + queued + (ours == 0 && queued == 0 && !transmitterEmpty() ? 1 : 0);
+    }
+
+    // Waits, while the thread goes on writing (so the machine's XOFF still holds the line), until everything
+    // written has gone or the limit runs out. The driver tells nobody when its queue empties: look every few ms.
+    bool drain(std::chrono::milliseconds limit) {
+        using Steady = std::chrono::steady_clock;
+        const auto until = Steady::now() + limit;
+        constexpr auto look = std::chrono::milliseconds(5);
+        while (true) {
+            {
+                std::lock_guard guard(mutex);
+                if (!fd || stillToGo() == 0)
+                    return true;
+            }
+            const auto now = Steady::now();
+            if (now >= until)
+                return false;
+            std::this_thread::sleep_for(std::min<Steady::duration>(look, until - now));
+        }
+    }
+
+    // Gives the device back as it was found and closes it: input discarded; output discarded only when asked
+    // (a pseudo-terminal's flush also throws away what the far end has not read yet); the termios of before
+    // the open, and no longer exclusive, or the next open by anyone but root fails. Called with the mutex held.
+    void release(bool discardOutput) {
         if (fd) {
-            ::ioctl(fd.get(), TCFLSH, TCIOFLUSH);
+            ::ioctl(fd.get(), TCFLSH, discardOutput ? TCIOFLUSH : TCIFLUSH);
             ::ioctl(fd.get(), TCSETS2, &found);
             ::ioctl(fd.get(), TIOCNXCL);
             fd.reset();
@@ -326,7 +361,7 @@ struct TermiosSerialPort::Io : LineAccess {
                                    .arg(port->portName(), device, code ? errnoText(code) : QStringLiteral("hang-up")));
             if (code == EBADF)
                 fd.forget(); // closed behind our back: its number may already be another file's
-            release();
+            release(true);
         }
         startPending = false;
         if (const auto transfer = port->currentTransfer(); transfer && transfer->status().running)
@@ -664,6 +699,13 @@ bool TermiosSerialPort::openDevice(QString* error) {
 }
 
 void TermiosSerialPort::closeDevice() {
+    // What was written leaves first, while the thread still runs; what the limit did not let go is discarded.
+    const bool drained = !io_->thread.joinable() || io_->drain(closeDrainLimit());
+    qint64 discarded = 0;
+    {
+        std::lock_guard guard(io_->mutex);
+        discarded = io_->stillToGo(); // also what a lost line left unsent
+    }
     io_->stopping = true;
     io_->wakeUp();
     if (io_->thread.joinable())
@@ -675,7 +717,8 @@ void TermiosSerialPort::closeDevice() {
     }
     io_->startPending = false;
     std::lock_guard guard(io_->mutex);
-    io_->release();
+    io_->release(!drained);
+    noteDiscardedAtClose(discarded);
     io_->wake.reset();
     io_->open = false;
     io_->output.clear();

@@ -3,7 +3,10 @@
 //
 // Exclusive: a UUCP lock file in the system's lock folder (the kind other serial programs honour), an flock
 // and TIOCEXCL. The close leaves the device as the open found it: its termios restored and TIOCEXCL cleared
-// (the flag outlives the descriptor and would refuse the next open by anyone but root). The settings are read
+// (the flag outlives the descriptor and would refuse the next open by anyone but root). Before that it lets the
+// written bytes leave (our queue, the driver's queue and, where the driver tells, the UART's transmitter) within
+// the close's drain limit, and flushes only input: a flush of output would also throw away what the far end of
+// a pseudo-terminal has not read yet. The settings are read
 // back after each change, so a rate or framing the driver refuses is reported, not run with.
 //
 // Writes are queued and written by the thread; the output count includes what still sits in the driver's

@@ -12,6 +12,8 @@
 #include "seriallink/PortKeys.h"
 #include "seriallink/SerialSettings.h"
 
+#include <algorithm>
+
 namespace lumvo {
 
 namespace {
@@ -20,7 +22,10 @@ using platform::Answer;
 using platform::Buttons;
 using platform::Deadline;
 
+using platform::Clock;
+
 constexpr auto drainPatience = std::chrono::seconds(10);
+constexpr auto maxCloseDrain = std::chrono::seconds(30);
 constexpr int drainPasses = 5;
 constexpr int drainStepMs = 10;
 
@@ -158,16 +163,26 @@ void PortLayer::openPortSilent() {
     setBreakOutBoxLights();
 }
 
-void PortLayer::drainOutput() {
-    // What a transfer that ended normally wrote (a trailer, the ETX of a blockwise send) must reach the
-    // machine before the port closes. A stopped transfer's rest is thrown away.
-    if (programState().stopRequested) {
+// What a transfer that ended normally wrote (a trailer, the ETX of a blockwise send, the end of the program)
+// must reach the machine before the port closes; the machine may hold it with XOFF or CTS meanwhile. The end
+// of a send waits up to the deadline (the machine's send time-out); any other close asks the operator every
+// 10 s. False when the rest was discarded because the deadline ran out or the operator gave up. A stopped
+// transfer's rest is thrown away at once.
+bool PortLayer::drainOutput(PendingOutput pending, Deadline& deadline) {
+    const bool discard = pending == PendingOutput::discard ||
+                         (pending == PendingOutput::discardWhenStopped && programState().stopRequested);
+    if (discard) {
         SaxComm1.clearOutput();
-        return;
+        return true;
     }
-    Deadline deadline(drainPatience);
+    const bool ask = pending != PendingOutput::deliver;
+    Deadline patience(drainPatience);
     while (SaxComm1.isOpen() && SaxComm1.outputCount() > 0) {
-        if (deadline.expired()) {
+        if (!ask && deadline.expired()) {
+            SaxComm1.clearOutput();
+            return false;
+        }
+        if (ask && patience.expired()) {
             const Answer answer = platform::prompts().message(
                 QStringLiteral("There Are Still %1 Bytes Waiting To Be Sent - Please Check The CNC - Try Another 10 "
                                "secs ?")
@@ -175,12 +190,14 @@ void PortLayer::drainOutput() {
                 Buttons::YesNo);
             if (answer != Answer::Yes) {
                 SaxComm1.clearOutput();
-                return;
+                return false;
             }
-            deadline = Deadline(drainPatience);
+            patience = Deadline(drainPatience);
         }
-        platform::waitForEvents(deadline.remaining()); // the port says when its output count reaches 0
+        // The port says when its output count reaches 0.
+        platform::waitForEvents(ask ? patience.remaining() : deadline.remaining());
     }
+    return true;
 }
 
 void PortLayer::drainInput() {
@@ -206,15 +223,25 @@ void PortLayer::drainInput() {
     }
 }
 
-void PortLayer::closeComPort() {
+void PortLayer::closeComPort(PendingOutput pending) {
     MainWindowLink* link = mainWindowLink();
     const QString status = link ? link->statusText() : QString();
+    deliveredAll_ = true;
     if (SaxComm1.isOpen()) {
         SaxComm1.clearInput();
-        drainOutput();
+        // The machine's send time-out (plus the second the senders add) bounds the wait for the last bytes.
+        const qint64 timeOut = std::max<qint64>(leadingInteger(portKey(QStringLiteral("SendTimeOut"))), 0);
+        Deadline deadline(std::chrono::seconds(timeOut + 1));
+        deliveredAll_ = drainOutput(pending, deadline);
         drainInput();
-        if (programState().keepAlive == 0)
+        if (programState().keepAlive == 0) {
+            // The port's close waits for what its output count no longer shows (a UART still shifting the last
+            // characters out); never longer than the kernel itself would at a close.
+            SaxComm1.setCloseDrainLimit(std::min<Clock::Ms>(deadline.remaining(), maxCloseDrain));
             SaxComm1.setOpen(false);
+            if (SaxComm1.discardedAtClose() > 0)
+                deliveredAll_ = false;
+        }
     }
     if (link)
         link->restoreStatusText(status);

@@ -9,6 +9,7 @@
 #include <memory>
 
 namespace lumvo::platform {
+class Deadline;
 class SerialPort;
 class TermiosSerialPort;
 } // namespace lumvo::platform
@@ -26,9 +27,19 @@ public:
     // Reopens the port (on the current machine's port when kept alive) without messages and without
     // applying any line setting.
     void openPortSilent();
-    // Ends a transfer: lets the output reach the line (a stopped transfer discards it), drains input the
-    // machine still sends, closes the port unless it is kept alive, and returns the window to idle.
-    void closeComPort();
+    // What a close does with bytes written and not yet on the line.
+    enum class PendingOutput {
+        discardWhenStopped, // let them go, unless a stop is requested (an ended reception, a closed tool)
+        deliver,            // let them go: the transfer ended as it should, whatever the stop request says
+        discard,            // the transfer was stopped or timed out: nothing more reaches the machine
+    };
+    // Ends a transfer: lets the output reach the line (the end of a send for at most the machine's send
+    // time-out, otherwise asking every 10 s), drains input the machine still sends, closes the port unless it
+    // is kept alive, and returns the window to idle.
+    void closeComPort(PendingOutput pending = PendingOutput::discardWhenStopped);
+    // Whether the last closeComPort let every byte go that was to be delivered; false when the send time-out
+    // ran out (or the operator gave up) first and the rest was discarded.
+    bool lastCloseDeliveredAll() const { return deliveredAll_; }
 
     // Tells whoever shows the line state (the main window's lamps) to repaint it from the port.
     void setBreakOutBoxLights();
@@ -39,10 +50,11 @@ signals:
 
 private:
     void applyBufferSizes();
-    void drainOutput();
+    bool drainOutput(PendingOutput pending, platform::Deadline& deadline);
     void drainInput();
 
     platform::SerialPort& SaxComm1;
+    bool deliveredAll_ = true;
 };
 
 // One tick of a polled read from the machine. With the program's own flow control and the input nearly full,

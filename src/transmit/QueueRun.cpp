@@ -30,8 +30,10 @@ void EngineQueueSend::clearBatchStop() {
     engine_.batchStopRequested = false;
 }
 
-void EngineQueueSend::closeComPort() {
-    ports_.closeComPort();
+bool EngineQueueSend::closeComPort() {
+    // Every send of the run ended already; what is left on the port belongs to its last completed program.
+    ports_.closeComPort(PortLayer::PendingOutput::deliver);
+    return ports_.lastCloseDeliveredAll();
 }
 
 namespace {
@@ -95,6 +97,8 @@ void sendQueue(QueueSendLink& sender) {
 
     QString endedBecause;
     int endedAtEntry = 0;
+    int lastCounted = 0; // the entry the last send counted down, if it completed
+    QString lastCountBefore;
     for (int pass = 1; pass <= passes && endedBecause.isEmpty(); ++pass) {
         for (int k = 1; k <= maxQueueEntries && endedBecause.isEmpty(); ++k) {
             if (paths[k].isEmpty())
@@ -110,9 +114,12 @@ void sendQueue(QueueSendLink& sender) {
                 }
                 const SendOutcome outcome = sender.sendFileNoWindow(paths[k]);
                 const bool portOpened = outcome.portOpened;
-                if (outcome == SendOutcome::completed)
+                lastCounted = 0;
+                if (outcome == SendOutcome::completed) {
+                    lastCounted = k;
+                    lastCountBefore = remaining[k];
                     remaining[k] = countLessOne(remaining[k]);
-                else
+                } else
                     note(k, reasonOf(outcome));
                 // The XMODEM sender clears the stop request at its end: its outcome says Cancel all the same.
                 if (outcome == SendOutcome::cancelled || sender.batchStopRequested())
@@ -133,6 +140,12 @@ void sendQueue(QueueSendLink& sender) {
                 note(i, endedBecause);
     }
 
+    programState().keepAlive = savedKeepAlive;
+    if (!sender.closeComPort() && lastCounted > 0) {
+        remaining[lastCounted] = lastCountBefore;
+        note(lastCounted, reasonOf(SendOutcome(SendOutcome::timedOut)));
+    }
+
     if (GetSettingX(section, QStringLiteral("QueueType"), QStringLiteral("1")) == QLatin1String("0")) {
         QList<QueueEntry> kept;
         for (int i = 1; i <= maxQueueEntries; ++i)
@@ -147,8 +160,6 @@ void sendQueue(QueueSendLink& sender) {
         batch.commit();
     }
 
-    programState().keepAlive = savedKeepAlive;
-    sender.closeComPort();
     programState().transferMode = -1;
     menus(false);
 

@@ -6,8 +6,9 @@
 //
 // Only a completed send counts an entry down. Cancel ends the run, and so does a send that could not open
 // the port (every further send would stop the unattended run on the same box); a missing file, Esc, a
-// time-out, a lost line or a refused file end only that send. At the end one box lists what was not sent
-// and why; none when everything went.
+// time-out, a lost line or a refused file end only that send. The last program's end that the machine did not
+// take before the port closed counts as timed out. At the end one box lists what was not sent and why; none
+// when everything went.
 
 #include "transmit/SendOutcome.h"
 
@@ -28,8 +29,9 @@ public:
     // The status window's Cancel of a run of several files.
     virtual bool batchStopRequested() const = 0;
     virtual void clearBatchStop() = 0;
-    // The end of the run: closes the port unless the machine keeps it alive.
-    virtual void closeComPort() = 0;
+    // The end of the run: closes the port unless the machine keeps it alive, letting the last program's end
+    // reach the machine first. False when the machine did not take it within the send time-out.
+    virtual bool closeComPort() = 0;
 };
 
 // The send engine as the run's sender.
@@ -39,7 +41,7 @@ public:
     SendOutcome sendFileNoWindow(const QString& path) override;
     bool batchStopRequested() const override;
     void clearBatchStop() override;
-    void closeComPort() override;
+    bool closeComPort() override;
 
 private:
     SendEngine& engine_;

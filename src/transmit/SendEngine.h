@@ -21,7 +21,10 @@
 // - an output failure (port lost, write refused) ends the send without trailer and says so;
 // - a send counts as sent only while the port is still open at the end: a line lost with bytes still in the
 //   driver's queue reads an output count of 0 too, and ends the send as failed with the port's reason;
-// - a send that never reached its data (port not opened, source refused) gives no after-send box.
+// - a send that never reached its data (port not opened, source refused) gives no after-send box;
+// - the port's close lets the end of a completed send reach the machine (the stop request the frame sets
+//   before it does not discard it); an end the machine holds past the send time-out is discarded there and the
+//   send counts as timed out.
 
 #include "machines/EiaCodeTable.h"
 #include "transmit/SendOutcome.h"

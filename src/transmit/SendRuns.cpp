@@ -44,7 +44,8 @@ void EngineSendRun::clearBatchStop() {
 }
 
 void EngineSendRun::closeComPort() {
-    ports_.closeComPort();
+    // Every send of the run ended already; what is left on the port belongs to its last completed program.
+    ports_.closeComPort(PortLayer::PendingOutput::deliver);
 }
 
 namespace {

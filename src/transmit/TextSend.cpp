@@ -453,7 +453,16 @@ void SendEngine::endFrame(Frame& frame) {
         programState().stopRequested = true; // nothing was sent, so nothing is announced as sent
     checkNeedToWarnAfterSend(frame.fileName);
     programState().stopRequested = true;
-    ports_.closeComPort();
+    // The end of a send that went as it should still reaches the machine; a stopped or failed one's does not.
+    const bool deliver = lastOutcome == SendOutcome::completed;
+    ports_.closeComPort(deliver ? PortLayer::PendingOutput::deliver : PortLayer::PendingOutput::discard);
+    if (deliver && !ports_.lastCloseDeliveredAll()) {
+        // The machine held the last bytes until the send time-out ran out: they were thrown away at the close.
+        inactivityStart = -1;
+        const bool portOpened = lastOutcome.portOpened;
+        lastOutcome = SendOutcome(SendOutcome::timedOut, {}, 100);
+        lastOutcome.portOpened = portOpened;
+    }
     reportOutcome(frame.loggedFile);
     sendInProgress = false;
     if (window_) {

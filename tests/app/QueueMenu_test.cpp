@@ -25,7 +25,10 @@ public:
     }
     bool batchStopRequested() const override { return false; }
     void clearBatchStop() override {}
-    void closeComPort() override { ++closed; }
+    bool closeComPort() override {
+        ++closed;
+        return true;
+    }
     QStringList sent;
     int closed = 0;
 };

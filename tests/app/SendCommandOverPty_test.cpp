@@ -3,9 +3,12 @@
 #include "support/TempProgramFolder.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -99,4 +102,36 @@ TEST_F(SendCommandOverPty, AHangUpMidProgramEndsWithAFailure) {
     control.hangUp();
     EXPECT_NE(finish(), 0);
     EXPECT_LT(control.receivedCount(), withCrLf(longProgram()).size());
+}
+
+TEST_F(SendCommandOverPty, AMachineThatReadsTheEndAfterTheProgramEndedStillGetsEveryByte) {
+    // A busy machine takes nothing off the line until the program has ended: the whole program waits in the
+    // kernel's queues, which the port's output count cannot see, while the port closes and the program exits.
+    // More than the far end's read buffer holds (4 KB), well less than the pseudo-terminal takes with nobody
+    // reading.
+    QByteArray program = "%\nO3001\n";
+    for (int n = 1; n <= 400; ++n)
+        program += "N" + QByteArray::number(n * 10) + " G01 X" + QByteArray::number(n % 97) + ".\n";
+    program += "M30\n%\n";
+    ASSERT_GT(withCrLf(program).size(), 6000);
+    ASSERT_LT(withCrLf(program).size(), 8192);
+    control.setReading(false);
+    start(program);
+    EXPECT_EQ(finish(), 0) << lumvo.readAllStandardError().constData();
+    control.setReading(true);
+    ASSERT_TRUE(control.waitForBytes(withCrLf(program).size()));
+    EXPECT_EQ(control.received(), withCrLf(program));
+}
+
+TEST_F(SendCommandOverPty, ALogThatCannotBeWrittenIsReportedAndTheSendStillGoes) {
+    // The program folder's disk is full: the log line is lost, the operator hears why, the program arrives.
+    ASSERT_TRUE(QFile::link("/dev/full", folder.file("lumvo.log")));
+    const QByteArray program = "%\nO3002\nN10 G00 X0 Y0\nM30\n%\n";
+    start(program);
+    EXPECT_EQ(finish(), 0);
+    const QString errors = QString::fromLocal8Bit(lumvo.readAllStandardError());
+    EXPECT_TRUE(errors.contains("lumvo.log")) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << errors.toStdString();
+    ASSERT_TRUE(control.waitForBytes(withCrLf(program).size()));
+    EXPECT_EQ(control.received(), withCrLf(program));
 }

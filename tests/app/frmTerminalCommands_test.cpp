@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -22,6 +23,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -103,6 +106,30 @@ TEST_F(CommandsTest, LogLineNamesMachineActionFileAndMoment) {
     programState().machineSection = QStringLiteral("Machine3");
     EXPECT_EQ(recentFiles("send"), (QStringList{"/nc/O1234.NC", "", "", ""}));
     EXPECT_EQ(recentFiles("receive"), (QStringList{"/nc/O1235.NC", "", "", ""}));
+}
+
+TEST_F(CommandsTest, ALogThatCannotBeWrittenIsToldOnceUntilItWorksAgain) {
+    // A full disk: every transfer goes on, the operator hears why once, and again only after the log worked.
+    const QString log = folder.file(QStringLiteral("lumvo.log"));
+    const QString told = "The Transfer Log " + log +
+                         " Could Not Be Written : " + QString::fromLocal8Bit(std::strerror(ENOSPC)) +
+                         "\nThe Transfer Itself Goes On";
+    programState().transferMode = 0;
+    prompts.answer(Answer::Ok);
+    prompts.answer(Answer::Ok);
+    ASSERT_TRUE(QFile::link("/dev/full", log));
+    window->writeLogFile("/nc/O1.NC");
+    window->writeLogFile("/nc/O2.NC");
+    EXPECT_EQ(prompts.texts(), QStringList{told});
+    ASSERT_TRUE(QFile::remove(log));
+    window->writeLogFile("/nc/O3.NC");
+    EXPECT_TRUE(folder.read(QStringLiteral("lumvo.log")).contains("/nc/O3.NC"));
+    ASSERT_TRUE(QFile::remove(log));
+    ASSERT_TRUE(QFile::link("/dev/full", log));
+    window->writeLogFile("/nc/O4.NC");
+    EXPECT_EQ(prompts.texts(), (QStringList{told, told}));
+    EXPECT_TRUE(prompts.allAnswersUsed());
+    EXPECT_EQ(recentFiles("send").first(), "/nc/O4.NC");
 }
 
 TEST_F(CommandsTest, ReceivedFileGoesOnTopOfItsListAndMenuOnce) {

@@ -334,7 +334,7 @@ TEST(MachineSettings, ReadsStoredTextsAsTheirCodingDoes) {
     const Case cases[] = {
         {"1", 1, true},    {"0", 0, false},     {"-1", -1, true},
         {"True", 0, true}, {"false", 0, false}, {" 12abc", 12, true},
-        {"abc", 0, false}, {"", 0, false},      {"99999999999999999999999", 9223372036854775807, true},
+        {"abc", 0, false}, {"", 0, false},      {"99999999999999999999999", 999999999, true},
     };
     const MachineSettings m = MachineSettings::machine(1);
     for (const Case& c : cases) {
@@ -345,6 +345,35 @@ TEST(MachineSettings, ReadsStoredTextsAsTheirCodingDoes) {
     // Long code lists come back cut like every other setting.
     m.setCodeList("TrailerSend", QString(200, '1'));
     EXPECT_EQ(m.codeList("TrailerSend").size(), 154);
+}
+
+TEST(MachineSettings, NumericKeysReadWithinTheirRange) {
+    // Readers add to what they read (the port number plus 1, a packet size plus 32): a stored number beyond
+    // what a key can mean reads as its bound, so no reader overflows.
+    TempProgramFolder folder;
+    const struct {
+        const char* key;
+        const char* stored;
+        const char* text;
+        qint64 number;
+    } cases[] = {
+        {"CommPort", "2147483647", "32767", 32767},
+        {"DripFeedPacketSize", "2147483647", "32767", 32767},
+        {"CommPort", "-99999999999", "-32768", -32768},
+        {"CommPort", "99999999999x", "99999999999x", 32767}, // not a whole number: the reader's rule decides
+        {"CommPort", "3", "3", 3},
+        {"SendTimeOut", "99999999999999999999999", "999999999", 999999999},
+        {"SendTimeOut", "2.5", "2.5", 2},
+        {"Alias", "2147483647", "2147483647", 2147483647}, // a text key is no number
+    };
+    const MachineSettings m = MachineSettings::machine(1, MachineReader::PortOpening);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.stored);
+        m.setText(c.key, c.stored);
+        EXPECT_EQ(m.text(c.key), c.text);
+        EXPECT_EQ(m.text(c.key, "0"), c.text);
+        EXPECT_EQ(m.number(c.key), c.number);
+    }
 }
 
 } // namespace

@@ -200,7 +200,7 @@ TEST(EditControlText, ToolReplaceIsOneUndoStepAndLeavesTheClipboard) {
     edit.ReplaceLine(1, "N10 G00 X0");
     const QByteArray before = edit.Text();
 
-    edit.ReplaceWholeText(QByteArray("N10 G00 X0\nN20 G01\0\xe9\nN30 M30\n", 31));
+    edit.ReplaceWholeText(QByteArray("N10 G00 X0\nN20 G01\0\xe9\nN30 M30\n", 29));
     EXPECT_EQ(edit.LineCount(), 4);
     EXPECT_EQ(edit.GetLine(2), QByteArray("N20 G01\0\xe9", 9));
     EXPECT_EQ(QApplication::clipboard()->text(), "operator's clipboard");

@@ -320,6 +320,67 @@ TEST_F(TermiosPortTest, ClearingTheOutputCountDiscardsUnsentBytes) {
     EXPECT_LT(control.received().size(), big.size());
 }
 
+TEST_F(TermiosPortTest, ACloseLeavesWhatTheMachineHasNotReadYetForIt) {
+    // A busy machine has not read the end of the program when the port closes: the bytes sit in the
+    // pseudo-terminal's queues, which the output count cannot see, and must still reach it. More than the far
+    // end's read buffer holds (4 KB), well less than the pseudo-terminal takes with nobody reading.
+    auto port = makePort();
+    ASSERT_TRUE(port->setOpen(true));
+    control.setReading(false);
+    QByteArray program;
+    for (int n = 1; program.size() < 7000; ++n)
+        program += "N" + QByteArray::number(n) + " G1 X" + QByteArray::number(n % 97) + "\r\n";
+    ASSERT_TRUE(port->write(program));
+    ASSERT_TRUE(control.waitFor([&] { return port->outputCount() == 0; }));
+    port->setOpen(false);
+    EXPECT_EQ(port->discardedAtClose(), 0);
+    control.setReading(true);
+    ASSERT_TRUE(control.waitForBytes(program.size()));
+    EXPECT_EQ(control.received(), program);
+}
+
+TEST_F(TermiosPortTest, ACloseWaitsForAMachineHoldingTheLineOnlyUpToItsLimit) {
+    QByteArray program;
+    for (int n = 1; program.size() < 1200; ++n)
+        program += "N" + QByteArray::number(n) + " G1 Y" + QByteArray::number(n % 89) + "\r\n";
+
+    // The machine holds the line with XOFF for a while after every 400 bytes: the close waits for it.
+    {
+        auto port = makePort();
+        port->setHandshaking(handshakeXonXoff);
+        ASSERT_TRUE(port->setOpen(true));
+        control.xoffStorm(150ms, 400);
+        port->setCloseDrainLimit(30s);
+        ASSERT_TRUE(port->write(program));
+        port->setOpen(false);
+        EXPECT_EQ(port->discardedAtClose(), 0);
+        ASSERT_TRUE(control.waitForBytes(program.size()));
+        EXPECT_EQ(control.received(), program);
+        control.xoffStorm({});
+    }
+
+    // Another machine holds the line for longer than the limit: the close ends at the limit and says what it
+    // threw away, none of which reaches the machine afterwards.
+    SimulatedControl holding;
+    IniFile::write(settings(), QStringLiteral("Ports"), QStringLiteral("COM2"), holding.devicePath());
+    auto port = makePort(QStringLiteral("COM2"));
+    port->setHandshaking(handshakeXonXoff);
+    ASSERT_TRUE(port->setOpen(true));
+    holding.send(QByteArray(1, xoffByte));
+    ASSERT_TRUE(holding.waitForEvent(Event::OutputStopped));
+    port->setCloseDrainLimit(200ms);
+    ASSERT_TRUE(port->write(program));
+    const auto start = std::chrono::steady_clock::now();
+    port->setOpen(false);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, 200ms);
+    EXPECT_LT(took, 10s);
+    EXPECT_EQ(port->discardedAtClose(), program.size());
+    ASSERT_TRUE(holding.waitForEvent(Event::PortClosed));
+    EXPECT_EQ(holding.unread(), 0);
+    EXPECT_TRUE(holding.received().isEmpty());
+}
+
 TEST_F(TermiosPortTest, AFullInputBufferHoldsTheMachineBackAndLosesNothing) {
     auto port = makePort();
     port->setHandshaking(handshakeXonXoff);

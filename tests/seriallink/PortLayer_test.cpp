@@ -77,6 +77,8 @@ TEST_F(PortLayerTest, OpeningFollowsTheMachineProfile) {
         {{{"Handshaking", "3"}, {"CommPort", "2"}}, "19200,E,7,2", 3, 3, 8192, "COM3"},
         {{{"DripFeedPacketSize", "7"}}, "19200,E,7,2", 0, 0, 39, "COM1"},
         {{{"DripFeedPacketSize", "3"}, {"OutBufferSize", "1"}}, "19200,E,7,2", 0, 0, 2048, "COM1"},
+        // Numbers no dialog stores read as the largest a key can mean, and nothing overflows.
+        {{{"DripFeedPacketSize", "2147483647"}, {"CommPort", "2147483647"}}, "19200,E,7,2", 0, 0, 32799, "COM32768"},
     };
     for (const auto& c : cases) {
         test::TempProgramFolder fresh;
@@ -158,6 +160,47 @@ TEST_F(PortLayerTest, ClosingLetsTheOutputOfANormalEndReachTheMachine) {
             EXPECT_EQ(p.wire(), trailer);
             EXPECT_GE(clock.monotonic() - start, 990ms);
         }
+    }
+}
+
+TEST_F(PortLayerTest, TheEndOfASendReachesTheMachineWhateverTheStopRequestSays) {
+    // The send frame sets the stop request before the port closes: a send that ended as it should still
+    // delivers its end; one stopped or timed out does not.
+    store({{"iBaudrate", "6"}, {"iParity", "0"}, {"iDataLength", "3"}, {"iStopBits", "0"}}); // 960 characters/s
+    using Pending = PortLayer::PendingOutput;
+    for (const Pending pending : {Pending::deliver, Pending::discard}) {
+        FakeSerialPort p;
+        PortLayer l(p);
+        l.openPort();
+        const QByteArray end(480, '%');
+        p.write(end);
+        programState().stopRequested = true;
+        l.closeComPort(pending);
+        EXPECT_FALSE(p.isOpen());
+        EXPECT_EQ(p.wire(), pending == Pending::deliver ? end : QByteArray());
+        EXPECT_TRUE(l.lastCloseDeliveredAll());
+    }
+}
+
+TEST_F(PortLayerTest, AMachineHoldingTheEndPastTheSendTimeOutLosesItAndTheCloseSaysSo) {
+    store({{"Handshaking", "1"}, {"SendTimeOut", "5"}});
+    for (const int keepAlive : {0, 1}) {
+        SCOPED_TRACE(keepAlive);
+        programState().keepAlive = keepAlive;
+        FakeSerialPort p;
+        PortLayer l(p);
+        l.openPort();
+        p.receive(QByteArray(1, xoffByte));
+        p.write("M30\r\n%");
+        const auto start = clock.monotonic();
+        l.closeComPort(PortLayer::PendingOutput::deliver);
+        EXPECT_GE(clock.monotonic() - start, 6s); // the time-out and the second the senders add
+        EXPECT_LT(clock.monotonic() - start, 7s);
+        EXPECT_FALSE(l.lastCloseDeliveredAll());
+        p.receive(QByteArray(1, xonByte));
+        EXPECT_EQ(p.outputCount(), 0);
+        EXPECT_EQ(p.wire(), QByteArray());
+        EXPECT_TRUE(prompts.seen().empty());
     }
 }
 

@@ -75,6 +75,28 @@ TEST_F(QueueRunOverPty, TheControlGetsEachFileItsCountOfTimesOverOneOpening) {
     EXPECT_TRUE(prompts.seen().empty()) << prompts.texts().join('|').toStdString();
 }
 
+TEST_F(QueueRunOverPty, ABusyMachineStillGetsTheLastProgramWhenTheRunClosesThePort) {
+    // The machine takes nothing off the line during the run: the last program waits in the kernel's queues
+    // (more than the far end's 4 KB read buffer) when the run ends and closes the port.
+    QByteArray c = "O0003\n";
+    for (int i = 1; i <= 500; ++i)
+        c += "N" + QByteArray::number(i) + " G1 Y" + QByteArray::number(i) + "\n";
+    c += "M30\n";
+    folder.write("C.nc", c);
+    storeMachineQueue("Machine1", {{folder.file("C.nc"), "1"}}, 0);
+    const QByteArray expected = onTheWire(c);
+    ASSERT_GT(expected.size(), 6000);
+    ASSERT_LT(expected.size(), 8192);
+    control.setReading(false);
+    sendQueue(sender);
+    EXPECT_FALSE(port->isOpen());
+    control.setReading(true);
+    ASSERT_TRUE(control.waitForBytes(expected.size()));
+    EXPECT_EQ(control.received(), expected);
+    EXPECT_TRUE(readMachineQueue("Machine1").isEmpty());
+    EXPECT_TRUE(prompts.seen().empty()) << prompts.texts().join('|').toStdString();
+}
+
 TEST_F(QueueRunOverPty, CancelInBLeavesBWithItsCount) {
     // The status window's Cancel, pressed once B's data have begun to arrive. The line paced by XON/XOFF
     // carries B in about a second, time enough for the Cancel to come part way; unpaced, B would be through in

@@ -37,11 +37,15 @@ public:
     }
     bool batchStopRequested() const override { return stop; }
     void clearBatchStop() override { stop = false; }
-    void closeComPort() override { closedWithKeepAlive << programState().keepAlive; }
+    bool closeComPort() override {
+        closedWithKeepAlive << programState().keepAlive;
+        return !lastEndHeld;
+    }
 
     // (file name, nth send of it) -> how that send ends; every other send completes.
     std::map<std::pair<QString, int>, SendOutcome> script;
     bool portRefuses = false; // a failed send never got the port open
+    bool lastEndHeld = false; // the machine does not take the last program's end before the port closes
     QStringList sent;
     QList<int> closedWithKeepAlive;
     bool stop = true; // left over from an earlier run: the run clears it
@@ -253,4 +257,14 @@ TEST_F(QueueRunTest, FiftyOneStoredEntriesSendFifty) {
     sendQueue(sender);
     ASSERT_EQ(sender.sent.size(), 50);
     EXPECT_EQ(sender.sent.last(), "P50.nc");
+}
+
+TEST_F(QueueRunTest, AnEndTheMachineDidNotTakeBeforeTheCloseStaysDue) {
+    queue({{"A.nc", "1"}, {"B.nc", "2"}}, "1", "0");
+    sender.lastEndHeld = true;
+    prompts.answer(Answer::Ok);
+    sendQueue(sender);
+    EXPECT_EQ(sender.sent, (QStringList{"A.nc", "B.nc", "B.nc"}));
+    EXPECT_EQ(left(), QStringList{"B.nc 1"});
+    EXPECT_EQ(prompts.lastText(), "These Files Were Not Sent:\n\n" + folder.file("B.nc") + " : Timed Out");
 }

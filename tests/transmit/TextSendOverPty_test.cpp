@@ -175,6 +175,31 @@ TEST_F(TextSendOverPty, HeaderPausesHoldTheLine) {
     EXPECT_LT(gap, 5s);
 }
 
+TEST_F(TextSendOverPty, AMachineThatReadsTheEndLateStillGetsEveryByte) {
+    // The machine stops reading before the last lines (a busy control): they sit in the kernel's queue, where
+    // the output count cannot see them, when the send ends. Whether the port then closes or stays open for the
+    // next send, they are still there for the machine.
+    const QByteArray program = numberedBlocks(450, "\n");
+    const QByteArray expected = numberedBlocks(450, "\r\n");
+    // More than the far end's read buffer holds (4 KB), well less than the pseudo-terminal takes with nobody
+    // reading.
+    ASSERT_GT(expected.size(), 6000);
+    ASSERT_LT(expected.size(), 8192);
+    for (const int keepAlive : {0, 1}) {
+        SCOPED_TRACE(keepAlive);
+        programState().keepAlive = keepAlive;
+        control.clear();
+        control.setReading(false);
+        send(program);
+        EXPECT_EQ(engine.lastOutcome, SendOutcome::completed);
+        EXPECT_EQ(port->isOpen(), keepAlive == 1);
+        control.setReading(true);
+        ASSERT_TRUE(control.waitForBytes(expected.size()));
+        EXPECT_EQ(control.received(), expected);
+    }
+    EXPECT_TRUE(prompts.seen().empty());
+}
+
 TEST_F(TextSendOverPty, AHangUpWithTheLastLineUnreadFailsTheSend) {
     // The control takes nothing off the line and hangs up with the whole program still in the kernel's queue,
     // where the port's output count cannot see it. No trailer, and the "{Prompt Me}" box would say it was
