@@ -88,7 +88,8 @@ frmProperties::frmProperties(QComboBox* cmbCNC, QComboBox* cmbCNCVisible, QWidge
         control->updateGeometry();
     for (QLayout* part : findChildren<QLayout*>())
         part->invalidate();
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // As large as the pages ask, within the screen; a page taller than that scrolls.
+    dialog::fitToScreen(this);
 }
 
 frmProperties::~frmProperties() = default;

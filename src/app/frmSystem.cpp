@@ -104,7 +104,8 @@ frmSystem::frmSystem(SystemDialogLinks links, QWidget* parent) : QDialog(parent)
     wireHandlers();
     wireCaptionEditing();
     Form_Load();
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // As large as the pages ask, within the screen; a page taller than that scrolls.
+    dialog::fitToScreen(this);
 }
 
 frmSystem::~frmSystem() = default;

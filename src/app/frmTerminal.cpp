@@ -10,6 +10,7 @@
 #include "foundation/modPassword.h"
 #include "machines/MachineProfile.h"
 #include "machines/frmCopyDNC.h"
+#include "platform/WindowPlacement.h"
 #include "platform/EventYield.h"
 #include "platform/Prompts.h"
 #include "platform/Services.h"
@@ -595,7 +596,9 @@ void frmTerminal::showEvent(QShowEvent* event) {
     if (centredOnce_)
         return;
     centredOnce_ = true;
-    // Centred on the screen when first shown.
+    // Centred on the screen when first shown, no larger than the screen: a size stored at a smaller font or on
+    // a larger screen would put the menu and the title bar out of reach.
+    platform::keepOnScreen(this);
     if (QScreen* screen = this->screen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
@@ -624,7 +627,25 @@ void frmTerminal::setCaption(int index) {
 
 void frmTerminal::statusbar(const QString& text) {
     lblStat_[0]->setText(QStringLiteral("  ") + text);
+    fitStatusLine();
     platform::yieldEvents();
+}
+
+// The status line keeps its design width as a minimum and widens for a longer text; the machine list and the
+// lamps beside it move along, so nothing the operator reads is cut.
+void frmTerminal::fitStatusLine() {
+    constexpr int designWidth = 3060;
+    QLabel* status = lblStat_[0];
+    const layout::Rect now = placeOf(status);
+    const int width = std::max(designWidth, layout::toTwips(status->sizeHint().width()));
+    if (width == now.width)
+        return;
+    const int shift = width - designWidth;
+    setTwips(status, now.left, now.top, width, now.height);
+    const layout::Rect list = placeOf(cmbCNCVisible_);
+    setTwips(cmbCNCVisible_, 3145 + shift, list.top, list.width, list.height);
+    const layout::Rect lamps = placeOf(lamps_);
+    setTwips(lamps_, ledLefts[0] + shift, lamps.top, lamps.width, lamps.height);
 }
 
 void frmTerminal::UpdateStatus(ProgressBox& box, double percent, bool exact) {
@@ -644,6 +665,7 @@ QString frmTerminal::statusText() const {
 
 void frmTerminal::restoreStatusText(const QString& text) {
     lblStat_[0]->setText(text);
+    fitStatusLine();
 }
 
 void frmTerminal::setToolStripPageEnabled(int page, bool enabled) {

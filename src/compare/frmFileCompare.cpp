@@ -10,6 +10,7 @@
 #include "foundation/modFileStuff.h"
 #include "foundation/modIniStorage.h"
 #include "foundation/modLanguage.h"
+#include "platform/WindowPlacement.h"
 #include "platform/Clock.h"
 #include "platform/EditControl.h"
 #include "platform/EventYield.h"
@@ -296,6 +297,7 @@ void frmFileCompare::loadSettings() {
     };
     resize(int(twips(QStringLiteral("CFormW"), mainSize.width()) / twipsPerPixel),
            int(twips(QStringLiteral("CFormH"), mainSize.height()) / twipsPerPixel));
+    platform::keepOnScreen(this);
 
     txtResult->clear();
     cmbLines->addItems({QStringLiteral("250"), QStringLiteral("500"), QStringLiteral("1000"), QStringLiteral("2000"),

@@ -11,6 +11,7 @@
 #include "foundation/modIniStorage.h"
 #include "foundation/modLanguage.h"
 #include "machines/MachineProfile.h"
+#include "platform/WindowPlacement.h"
 #include "platform/EventYield.h"
 #include "platform/ProgramFolders.h"
 #include "platform/Prompts.h"
@@ -170,6 +171,7 @@ frmSeek::frmSeek(SeekLinks links, Mode mode, QWidget* parent) : QDialog(parent),
     const double width = wholeTextNumber(GetSettingX(settings, QStringLiteral("seekWidth"), 7515)).value_or(7515);
     setMinimumHeight(5235 / twipsPerPixel);
     resize(std::max(int(width / twipsPerPixel), 200), 5235 / twipsPerPixel);
+    platform::keepOnScreen(this);
     enableCaptionEditing(this, true, false);
     applyLanguage(this);
 }

@@ -5,6 +5,7 @@
 #include "foundation/modIniStorage.h"
 #include "ftp/Splitter.h"
 #include "ftp/frmSplash.h"
+#include "platform/WindowPlacement.h"
 #include "platform/EventYield.h"
 #include "platform/ProgramFolders.h"
 #include "platform/Prompts.h"
@@ -329,6 +330,7 @@ void frmmain::sizeByFormState() {
     heightTwips_ = height;
     resize(twipsToPixels(width), twipsToPixels(height));
     move(area.center() - rect().center());
+    platform::keepOnScreen(this);
     if (state == 2)
         setWindowState(Qt::WindowMaximized);
 }

@@ -25,6 +25,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPushButton>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -181,6 +182,25 @@ TEST_F(ProgramTest, SecondStartShowsNoDialogAndLeavesTheSettingsFileAsItWas) {
     EXPECT_EQ(second->start(QString()), std::nullopt);
     EXPECT_EQ(folder.read("lumvo-settings.ini"), before);
     EXPECT_EQ(second->terminal().cmbCNCVisible()->count(), 64);
+}
+
+TEST_F(ProgramTest, StoredWindowSizeLargerThanTheScreenComesBackInsideIt) {
+    setUpBefore();
+    // 1931 x 1071 pixels: what a window stored at a larger desktop font asks for on a smaller screen.
+    SaveSettingX("Settings", "FormState", "0");
+    SaveSettingX("Settings", "FormW", "28965");
+    SaveSettingX("Settings", "FormH", "16065");
+    auto program = makeProgram();
+    program->start(QString());
+    frmTerminal& window = program->terminal();
+    QApplication::processEvents();
+    ASSERT_TRUE(window.isVisible());
+    const QRect area = window.screen()->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                      << frame.height();
+    // The window keeps as much of the stored size as the screen has room for.
+    EXPECT_EQ(frame.size(), area.size());
 }
 
 TEST_F(ProgramTest, UnattendedFirstStartKeepsTheMachinesTickedWithoutAnyDialog) {

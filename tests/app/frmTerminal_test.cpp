@@ -304,7 +304,7 @@ TEST_F(MainWindowTest, ToolbarButtonsFollowTheScreenWidth) {
 
 TEST_F(MainWindowTest, NoToolbarCaptionOrLampTextIsCutAtDesktopFontSizes) {
     const QFont desktop = QApplication::font();
-    for (const int points : {9, 11, 12}) {
+    for (const int points : {9, 11, 13}) {
         SCOPED_TRACE(points);
         QFont font = desktop;
         font.setPointSize(points);
@@ -837,7 +837,7 @@ TEST(MachineChangeOnThePort, KeptAliveMachineOpensTheRealPortLayerAndOthersClose
 // Also run at scale 2 (see tests/CMakeLists.txt).
 TEST_F(MainWindowTest, NoCaptionOfTheWindowOrItsMachineChoosersIsCutAtDesktopFontSizes) {
     const QFont desktop = QApplication::font();
-    for (const int points : {9, 11, 12}) {
+    for (const int points : {9, 11, 13}) {
         SCOPED_TRACE(points);
         QFont font = desktop;
         font.setPointSize(points);
