@@ -13,6 +13,7 @@
 #include "platform/WindowPlacement.h"
 #include "platform/EventYield.h"
 #include "platform/Prompts.h"
+#include "platform/Desktop.h"
 #include "platform/Services.h"
 
 #include <QAction>
@@ -94,9 +95,9 @@ struct ToolIcon {
     const char* theme;
     QStyle::StandardPixmap fallback;
 };
-const ToolIcon toolIcons[] = {{"go-next", QStyle::SP_ArrowRight},
-                              {"document-send", QStyle::SP_FileDialogDetailedView},
-                              {"go-previous", QStyle::SP_ArrowLeft},
+const ToolIcon toolIcons[] = {{"document-send", QStyle::SP_ArrowRight},
+                              {"accessories-text-editor", QStyle::SP_FileDialogContentsView},
+                              {"mail-send-receive", QStyle::SP_ArrowLeft},
                               {"computer", QStyle::SP_ComputerIcon},
                               {"preferences-system", QStyle::SP_FileDialogListView},
                               {"utilities-terminal", QStyle::SP_DriveNetIcon},
@@ -108,7 +109,7 @@ const ToolIcon tool2Icons[] = {{"document-new", QStyle::SP_FileIcon},
                                {"document-open", QStyle::SP_DialogOpenButton},
                                {"document-save", QStyle::SP_DialogSaveButton},
                                {"window-close", QStyle::SP_DialogCancelButton},
-                               {"edit-find", QStyle::SP_FileDialogContentsView},
+                               {"edit-find", QStyle::SP_FileDialogInfoView},
                                {"document-print", QStyle::SP_FileDialogDetailedView},
                                {"application-exit", QStyle::SP_DialogCloseButton}};
 const int toolTops[] = {45, 990, 1950, 2895, 3825, 4755, 5745};
@@ -213,9 +214,8 @@ void frmTerminal::buildControls() {
         button->setObjectName(name);
         button->setText(QString::fromLatin1(caption));
         button->setToolTip(QString::fromLatin1(tip));
-        const QString theme = QString::fromLatin1(icon.theme);
-        button->setIcon(QIcon::fromTheme(
-            theme, QIcon::fromTheme(theme + QStringLiteral("-symbolic"), style()->standardIcon(icon.fallback))));
+        const QIcon themed = platform::commandIcon(QString::fromLatin1(icon.theme));
+        button->setIcon(themed.isNull() ? style()->standardIcon(icon.fallback) : themed);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         setTwips(button, 45, top, 1515, 900);
         return button;
@@ -491,6 +491,11 @@ bool frmTerminal::reachable(QAction* item) const {
 // ---- layout ----
 
 void frmTerminal::setIconLocation() {
+    // The icons grow with the desktop font, and the buttons with them: two lines of text high.
+    const int edge = std::max(24, 2 * btnToolBar_[0]->fontMetrics().height());
+    for (const QList<QToolButton*>& buttons : {btnToolBar_, btnToolBar2_})
+        for (QToolButton* button : buttons)
+            button->setIconSize(QSize(edge, edge));
     layout::ButtonSize size = layout::toolbarButtonSize(screenWidth_());
     // The screen gives the smallest size; a larger desktop font grows the buttons until no caption is cut.
     for (const QList<QToolButton*>& buttons : {btnToolBar_, btnToolBar2_})

@@ -98,6 +98,15 @@ QTreeWidget* fileListView(const QString& name, QWidget* parent) {
     return list;
 }
 
+// A column narrower than what it shows is widened to it; a wider one (the operator's choice) stays.
+void widenColumnsToContents(QTreeWidget* list) {
+    for (int column = 0; column < list->columnCount(); ++column) {
+        const int needed = list->sizeHintForColumn(column);
+        if (list->header()->sectionSize(column) < needed)
+            list->header()->resizeSection(column, needed);
+    }
+}
+
 // A number the settings hold in decimal text (fractions possible).
 std::optional<double> settingNumber(const QString& key) {
     bool ok = false;
@@ -411,6 +420,7 @@ void frmmain::List() {
     }
     for (const platform::FtpListEntry& entry : listing.files)
         addFileRow(ListView2, entry.name, entry.size, formatRemoteDate(entry.modified));
+    widenColumnsToContents(ListView2);
     appendInfo(QStringLiteral(" > Data transfer completed succesfully."));
     ListView2->clearSelection();
     ListView2->setCurrentItem(nullptr);
@@ -459,6 +469,7 @@ void frmmain::listLocalFiles() {
         const QFileInfo file(localFolder_ + name);
         addFileRow(ListView1, QFile::encodeName(name), file.size(), locale.toString(file.lastModified(), dateFormat));
     }
+    widenColumnsToContents(ListView1);
     const bool any = ListView1->topLevelItemCount() > 0;
     btnToolBar[0]->setEnabled(any);
     if (any) {

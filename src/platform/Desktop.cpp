@@ -42,4 +42,14 @@ bool moveToTrash(const QString& path) {
     return QFile::moveToTrash(path);
 }
 
+QIcon commandIcon(const QString& name) {
+    static const bool fallbackSet = [] {
+        if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
+            QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+        return true;
+    }();
+    (void)fallbackSet;
+    return QIcon::fromTheme(name);
+}
+
 } // namespace lumvo::platform

@@ -251,6 +251,28 @@ TEST_F(SystemDialogTest, EveryPageFitsTheDesktopWithNothingCutAtDesktopFontSizes
     QApplication::setFont(desktop);
 }
 
+TEST_F(SystemDialogTest, SwatchesOfSwitchedOffBlockColoursLookDisabled) {
+    storeSettings({{"Colour1", "255"}}); // red
+    programState().colourizeBlocks = true;
+    frmSystem dialog(SystemDialogLinks{});
+    dialog.show();
+    dialog.SSTab1->setCurrentIndex(2);
+    QApplication::processEvents();
+    QPushButton* swatch = dialog.cmdpickColourBlock[0];
+    const auto middle = [swatch] {
+        return swatch->grab().toImage().pixelColor(swatch->width() / 2, swatch->height() / 2);
+    };
+    ASSERT_TRUE(swatch->isEnabled());
+    EXPECT_EQ(middle(), QColor(255, 0, 0));
+    dialog.chkColourize->click();
+    ASSERT_FALSE(swatch->isEnabled());
+    const QColor off = middle();
+    EXPECT_NE(off, QColor(255, 0, 0));
+    EXPECT_GT(off.lightness(), QColor(255, 0, 0).lightness()); // faded, still reddish
+    EXPECT_GT(off.red(), off.green());
+    programState().colourizeBlocks = false;
+}
+
 TEST_F(SystemDialogTest, CancelStoresNothing) {
     folder.write("lumvo-settings.ini", test::fixture("frmSystem/before.ini"));
     frmSystem dialog(SystemDialogLinks{});

@@ -101,8 +101,8 @@ TEST_F(FileCompareEngineTest, CompletedRunFillsAlignedGridsFromTheChosenFiles) {
     EXPECT_EQ(result.lastDifference, 0);
     EXPECT_EQ(result.colours, (std::array<std::uint32_t, 3>{1, 2, 3}));
     EXPECT_EQ(engine.compareFilePaths[0], folder.file("orig.nc"));
-    EXPECT_EQ(folder.read("temp1.tmp"), " A\r\n B\r\n C\r\n D\r\n");
-    EXPECT_TRUE(folder.read("Lumvo.tmp").startsWith("Comparing files "));
+    EXPECT_EQ(folder.read("temp/temp1.tmp"), " A\r\n B\r\n C\r\n D\r\n");
+    EXPECT_TRUE(folder.read("temp/Lumvo.tmp").startsWith("Comparing files "));
 }
 
 TEST_F(FileCompareEngineTest, DifferingFirstAndLastLinesAreMarked) {
