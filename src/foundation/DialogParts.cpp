@@ -111,6 +111,7 @@ public:
     explicit PageScroller(QWidget* page) {
         setObjectName(page->objectName().isEmpty() ? QString() : page->objectName() + QStringLiteral("Scroller"));
         setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus); // Tab goes from the tab bar straight to the page's first control
         setWidgetResizable(true);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setWidget(page);
