@@ -98,8 +98,8 @@ QString ProgramFileDialog::qtFilter(const QString& pairs) {
             programPatterns << patterns;
         // A type stored without a description is named by its extension.
         if (description.trimmed().isEmpty() && !patterns.isEmpty())
-            description = patterns.first().mid(patterns.first().lastIndexOf(QLatin1Char('.')) + 1) +
-                          QStringLiteral(" Files");
+            description =
+                patterns.first().mid(patterns.first().lastIndexOf(QLatin1Char('.')) + 1) + QStringLiteral(" Files");
         filters << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     // The dialog opens on its first entry: with several program types, that entry shows them all.

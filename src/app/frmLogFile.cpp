@@ -6,9 +6,9 @@
 #include "foundation/FileLines.h"
 #include "foundation/TransferLog.h"
 #include "foundation/modIniStorage.h"
-#include "platform/WindowPlacement.h"
 #include "platform/EventYield.h"
 #include "platform/Prompts.h"
+#include "platform/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

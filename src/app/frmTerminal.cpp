@@ -10,11 +10,11 @@
 #include "foundation/modPassword.h"
 #include "machines/MachineProfile.h"
 #include "machines/frmCopyDNC.h"
-#include "platform/WindowPlacement.h"
+#include "platform/Desktop.h"
 #include "platform/EventYield.h"
 #include "platform/Prompts.h"
-#include "platform/Desktop.h"
 #include "platform/Services.h"
+#include "platform/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>

@@ -10,13 +10,13 @@
 #include "foundation/modFileStuff.h"
 #include "foundation/modIniStorage.h"
 #include "foundation/modLanguage.h"
-#include "platform/WindowPlacement.h"
 #include "platform/Clock.h"
 #include "platform/Desktop.h"
 #include "platform/EditControl.h"
 #include "platform/EventYield.h"
 #include "platform/ProgramFolders.h"
 #include "platform/Prompts.h"
+#include "platform/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -11,10 +11,10 @@
 #include "foundation/modIniStorage.h"
 #include "foundation/modLanguage.h"
 #include "machines/MachineProfile.h"
-#include "platform/WindowPlacement.h"
 #include "platform/EventYield.h"
 #include "platform/ProgramFolders.h"
 #include "platform/Prompts.h"
+#include "platform/WindowPlacement.h"
 
 #include <QApplication>
 #include <QComboBox>

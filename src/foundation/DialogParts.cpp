@@ -119,8 +119,7 @@ public:
         page->setAutoFillBackground(false);
     }
     QSize sizeHint() const override {
-        return widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) +
-               QSize(frameWidth() * 2, frameWidth() * 2);
+        return widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) + QSize(frameWidth() * 2, frameWidth() * 2);
     }
     QSize minimumSizeHint() const override {
         const QSize page = widget()->minimumSizeHint();

@@ -5,10 +5,10 @@
 #include "foundation/modIniStorage.h"
 #include "ftp/Splitter.h"
 #include "ftp/frmSplash.h"
-#include "platform/WindowPlacement.h"
 #include "platform/EventYield.h"
 #include "platform/ProgramFolders.h"
 #include "platform/Prompts.h"
+#include "platform/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -25,8 +25,7 @@ void keepOnScreen(QWidget* window) {
     if (fitted == frame)
         return;
     const QMargins decoration(window->geometry().left() - frame.left(), window->geometry().top() - frame.top(),
-                              frame.right() - window->geometry().right(),
-                              frame.bottom() - window->geometry().bottom());
+                              frame.right() - window->geometry().right(), frame.bottom() - window->geometry().bottom());
     // A window whose minimum size is larger than the screen cannot shrink further; its top left stays on it.
     const QSize client = (fitted - decoration).size().expandedTo(window->minimumSize());
     window->resize(client);

@@ -8,8 +8,8 @@
 #include "foundation/modIniStorage.h"
 #include "foundation/modText.h"
 #include "machines/frmChangeNameCNC.h"
-#include "platform/WindowPlacement.h"
 #include "platform/Prompts.h"
+#include "platform/WindowPlacement.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -190,9 +190,9 @@ TEST_F(ProgramTest, OnAFreshProgramFolderTheOpenDialogFirstShowsTheSampleProgram
         for (const char* name : {"O1000.nc", "O1000.NC", "part.txt", "PART.TXT"}) {
             bool shown = false;
             for (const QString& pattern : patterns.split(' '))
-                shown = shown || QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern))
-                                     .match(name)
-                                     .hasMatch();
+                shown =
+                    shown ||
+                    QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)).match(name).hasMatch();
             EXPECT_TRUE(shown) << name << " under " << first.toStdString();
         }
     }
@@ -227,8 +227,7 @@ TEST_F(ProgramTest, StoredWindowSizeLargerThanTheScreenComesBackInsideIt) {
     ASSERT_TRUE(window.isVisible());
     const QRect area = window.screen()->availableGeometry();
     const QRect frame = window.frameGeometry();
-    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
-                                      << frame.height();
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
     // The window keeps as much of the stored size as the screen has room for.
     EXPECT_EQ(frame.size(), area.size());
 }

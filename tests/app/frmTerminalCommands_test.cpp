@@ -12,12 +12,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QMenuBar>
-#include <QMenu>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QTabWidget>
 #include <QToolButton>
