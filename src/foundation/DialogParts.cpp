@@ -161,8 +161,9 @@ void fitToScreen(QWidget* window, QSize atLeast) {
         layout->activate();
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     QSize size = window->sizeHint().expandedTo(window->minimumSizeHint()).expandedTo(atLeast);
+    // Only the height gives way: the pages scroll up and down, and a narrower window would cut captions.
     if (screen)
-        size = size.boundedTo(screen->availableGeometry().size() - QSize(0, titleBarAllowance));
+        size.setHeight(std::min(size.height(), screen->availableGeometry().height() - titleBarAllowance));
     window->resize(size.expandedTo(window->minimumSize()));
 }
 

@@ -45,7 +45,7 @@ void alignLabelColumns(std::initializer_list<QWidget*> frames);
 // sized by fitToScreen then never grows past the screen. Call it once the pages are added.
 void scrollPages(QTabWidget* tabs);
 
-// Sizes a window to what its contents ask for (and at least atLeast), no larger than the available area of its
+// Sizes a window to what its contents ask for (and at least atLeast), no taller than the available area of its
 // screen.
 void fitToScreen(QWidget* window, QSize atLeast = {});
 

@@ -101,9 +101,10 @@ QTreeWidget* fileListView(const QString& name, QWidget* parent) {
 // A column narrower than what it shows is widened to it; a wider one (the operator's choice) stays.
 void widenColumnsToContents(QTreeWidget* list) {
     for (int column = 0; column < list->columnCount(); ++column) {
-        const int needed = list->sizeHintForColumn(column);
-        if (list->header()->sectionSize(column) < needed)
-            list->header()->resizeSection(column, needed);
+        const int chosen = list->header()->sectionSize(column);
+        list->resizeColumnToContents(column);
+        if (list->header()->sectionSize(column) < chosen)
+            list->header()->resizeSection(column, chosen);
     }
 }
 

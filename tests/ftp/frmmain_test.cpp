@@ -211,9 +211,12 @@ TEST_F(BrowseWindow, BothFileListsShowTheirWholeNamesSizesAndDates) {
     open('D');
     for (QTreeWidget* list : {window->ListView1, window->ListView2}) {
         ASSERT_EQ(list->topLevelItemCount(), 1) << list->objectName().toStdString();
-        for (int column = 0; column < 3; ++column)
-            EXPECT_GE(list->header()->sectionSize(column), list->sizeHintForColumn(column))
+        for (int column = 0; column < 3; ++column) {
+            const int shown = list->header()->sectionSize(column);
+            list->resizeColumnToContents(column); // as wide as its contents and its heading ask
+            EXPECT_GE(shown, list->header()->sectionSize(column))
                 << list->objectName().toStdString() << " column " << column;
+        }
     }
 }
 

@@ -39,8 +39,13 @@ TEST(WidgetPromptsFileDialog, SizeTypeAndDateColumnsAreAsWideAsWhatTheyShow) {
             QApplication::processEvents(QEventLoop::AllEvents, 50);
         QApplication::processEvents();
         ASSERT_GT(list->model()->rowCount(list->rootIndex()), 0);
-        for (int column = 1; column < list->header()->count(); ++column)
-            EXPECT_GE(list->header()->sectionSize(column), list->sizeHintForColumn(column)) << column;
+        QHeaderView* header = list->header();
+        for (int column = 1; column < header->count(); ++column) {
+            const int shown = header->sectionSize(column);
+            header->setSectionResizeMode(column, QHeaderView::Interactive);
+            list->resizeColumnToContents(column); // as wide as its contents and its heading ask
+            EXPECT_GE(shown, header->sectionSize(column)) << column;
+        }
         measured = true;
         files->reject();
     });
