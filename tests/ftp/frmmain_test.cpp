@@ -208,7 +208,7 @@ TEST_F(BrowseWindow, ALocalFolderWithFilesSelectsTheFirstAndAnEmptyOneDisablesSe
 TEST_F(BrowseWindow, BothFileListsShowTheirWholeNamesSizesAndDates) {
     writeLocal(QStringLiteral("O1000-FLANGE-SECOND-OPERATION.NC"), 99123);
     server.write(QStringLiteral("O2000-FLANGE-SECOND-OPERATION.NC"), QByteArray(123456, 'y'));
-    open('D');
+    open('U');
     for (QTreeWidget* list : {window->ListView1, window->ListView2}) {
         ASSERT_EQ(list->topLevelItemCount(), 1) << list->objectName().toStdString();
         for (int column = 0; column < 3; ++column) {
