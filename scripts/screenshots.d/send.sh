@@ -28,32 +28,32 @@ for section in Machine1 Machine2; do send_set "$section" RemoteDeviceOnline 0; d
 kill "$send_pid" 2>/dev/null || true
 wait "$send_pid" 2>/dev/null || true
 
-# A send in progress and the main window after it ended: COM1 is one end of a pseudo-terminal pair whose other
-# end nobody reads at first, so the send stalls part way with its status showing; then the other end is read
-# out and the send runs to its end.
-socat pty,raw,echo=0,link="$send_machine/line" pty,raw,echo=0,link="$send_machine/machine" &
-send_line=$!
-for _ in $(seq 100); do [ -e "$send_machine/machine" ] && break; sleep 0.05; done
+# A send in progress and the main window after it ended: the simulated machine is stopped (SIGSTOP) so that
+# it reads nothing and the send stalls part way with its status showing; then it goes on and the send runs to
+# its end.
+build/bin/lumvo-simulated-machine "$send_machine/line" "$send_machine/received.nc" >/dev/null &
+send_pid=$!
+for _ in $(seq 100); do [ -e "$send_machine/line" ] && break; sleep 0.05; done
 send_set Ports COM1 "$(readlink "$send_machine/line")"
 {
     printf '%%\nO2000 (LONG PROGRAM)\n'
     for n in $(seq 10 10 40000); do printf 'N%d G01 X%d.5 Y-%d.25 F1200\n' "$n" $((n % 400)) $((n % 300)); done
     printf 'M30\n%%\n'
 } >"$send_machine/O2000.nc"
+kill -STOP "$send_pid"
 xdotool windowfocus --sync "$main" key F2
 id="$(window "^Send CNC File To")"
 xdotool windowfocus --sync "$id" type --delay 5 "$send_machine/O2000.nc"
 xdotool windowfocus --sync "$id" key Return
-status="$(window "^Sending File To")"
+window "^Sending File [0-9]" >/dev/null
 sleep 2
 shot 31-send-in-progress
-cat "$send_machine/machine" >"$send_machine/received.nc" &
-send_reader=$!
+kill -CONT "$send_pid"
 for _ in $(seq 600); do
-    xdotool search --onlyvisible --name "^Sending File To" >/dev/null 2>&1 || break
+    xdotool search --onlyvisible --name "^Sending File [0-9]" >/dev/null 2>&1 || break
     sleep 0.1
 done
 shot 32-send-finished
-kill "$send_reader" "$send_line" 2>/dev/null || true
-wait "$send_reader" "$send_line" 2>/dev/null || true
+kill "$send_pid" 2>/dev/null || true
+wait "$send_pid" 2>/dev/null || true
 rm -rf "$send_machine"
