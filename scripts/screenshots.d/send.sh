@@ -28,19 +28,17 @@ for section in Machine1 Machine2; do send_set "$section" RemoteDeviceOnline 0; d
 kill "$send_pid" 2>/dev/null || true
 wait "$send_pid" 2>/dev/null || true
 
-# A send in progress and the main window after it ended: the simulated machine is stopped (SIGSTOP) so that
-# it reads nothing and the send stalls part way with its status showing; then it goes on and the send runs to
-# its end.
+# A send in progress and the main window after it ended: a program of a few hundred blocks, which the line
+# rate of the machine's profile spreads over some seconds.
 build/bin/lumvo-simulated-machine "$send_machine/line" "$send_machine/received.nc" >/dev/null &
 send_pid=$!
 for _ in $(seq 100); do [ -e "$send_machine/line" ] && break; sleep 0.05; done
 send_set Ports COM1 "$(readlink "$send_machine/line")"
 {
     printf '%%\nO2000 (LONG PROGRAM)\n'
-    for n in $(seq 10 10 40000); do printf 'N%d G01 X%d.5 Y-%d.25 F1200\n' "$n" $((n % 400)) $((n % 300)); done
+    for n in $(seq 10 10 2500); do printf 'N%d G01 X%d.5 Y-%d.25 F1200\n' "$n" $((n % 400)) $((n % 300)); done
     printf 'M30\n%%\n'
 } >"$send_machine/O2000.nc"
-kill -STOP "$send_pid"
 xdotool windowfocus --sync "$main" key F2
 id="$(window "^Send CNC File To")"
 xdotool windowfocus --sync "$id" type --delay 5 "$send_machine/O2000.nc"
@@ -48,8 +46,7 @@ xdotool windowfocus --sync "$id" key Return
 window "^Sending File [0-9]" >/dev/null
 sleep 2
 shot 31-send-in-progress
-kill -CONT "$send_pid"
-for _ in $(seq 600); do
+for _ in $(seq 1200); do
     xdotool search --onlyvisible --name "^Sending File [0-9]" >/dev/null 2>&1 || break
     sleep 0.1
 done
