@@ -175,11 +175,11 @@ TEST_F(FileCompareEngineTest, VerdictsEndTheRunWithEmptyGrids) {
 }
 
 TEST_F(FileCompareEngineTest, AReportThatCannotBeWrittenAbortsWithAMessage) {
-    ASSERT_TRUE(QDir(folder.home()).mkdir("Lumvo.tmp")); // a folder where the report goes
+    ASSERT_TRUE(QDir().mkpath(folder.file("temp/Lumvo.tmp"))); // a folder where the report goes
     run("A\nB\n", "A\nC\n");
     expectEnded(false);
     ASSERT_EQ(prompts.texts().size(), 1);
-    EXPECT_TRUE(prompts.texts()[0].startsWith("Cannot write " + folder.file("Lumvo.tmp")));
+    EXPECT_TRUE(prompts.texts()[0].startsWith("Cannot write " + folder.file("temp/Lumvo.tmp")));
     EXPECT_EQ(engine.result().grids[0].rowCount(), 1);
 }
 
