@@ -25,15 +25,10 @@ for layout in 0 1 2; do
 done
 send_set Settings DNCStatus 2
 for section in Machine1 Machine2; do send_set "$section" RemoteDeviceOnline 0; done
-kill "$send_pid" 2>/dev/null || true
-wait "$send_pid" 2>/dev/null || true
 
-# A send in progress and the main window after it ended: a program of a few hundred blocks, which the line
-# rate of the machine's profile spreads over some seconds.
-build/bin/lumvo-simulated-machine "$send_machine/line" "$send_machine/received.nc" >/dev/null &
-send_pid=$!
-for _ in $(seq 100); do [ -e "$send_machine/line" ] && break; sleep 0.05; done
-send_set Ports COM1 "$(readlink "$send_machine/line")"
+# A send in progress and the main window after it ended, to the same simulated machine (the port stays open
+# between sends): a program of a few hundred blocks, which the line rate of the machine's profile spreads over
+# some seconds.
 {
     printf '%%\nO2000 (LONG PROGRAM)\n'
     for n in $(seq 10 10 2500); do printf 'N%d G01 X%d.5 Y-%d.25 F1200\n' "$n" $((n % 400)) $((n % 300)); done
