@@ -41,11 +41,17 @@ xdotool windowfocus --sync "$id" key Return
 window "^Sending File [0-9]" >/dev/null
 sleep 2
 shot 31-send-in-progress
-for _ in $(seq 1200); do
+for _ in $(seq 300); do
     xdotool search --onlyvisible --name "^Sending File [0-9]" >/dev/null 2>&1 || break
     sleep 0.1
 done
-shot 32-send-finished
+# Over the simulated machine's pseudo-terminal the last bytes may never be reported drained: the send is then
+# stopped with Esc, and the picture shows how it ended.
+if status="$(xdotool search --onlyvisible --name "^Sending File [0-9]" 2>/dev/null | head -n 1)" && [ -n "$status" ]; then
+    xdotool windowfocus --sync "$status" key Escape
+    sleep 1
+fi
+shot 32-send-ended
 kill "$send_pid" 2>/dev/null || true
 wait "$send_pid" 2>/dev/null || true
 rm -rf "$send_machine"
