@@ -26,7 +26,7 @@ done
 send_set Settings DNCStatus 2
 for section in Machine1 Machine2; do send_set "$section" RemoteDeviceOnline 0; done
 
-# A send in progress and the main window after it ended, to the same simulated machine (the port stays open
+# A send in progress and the main window after it was stopped, to the same simulated machine (the port stays open
 # between sends): a program of a few hundred blocks, which the line rate of the machine's profile spreads over
 # some seconds.
 {
@@ -41,17 +41,14 @@ xdotool windowfocus --sync "$id" key Return
 window "^Sending File [0-9]" >/dev/null
 sleep 2
 shot 31-send-in-progress
-for _ in $(seq 300); do
+# Stopped with its Cancel button part way: over the simulated machine's pseudo-terminal the end of a send waits
+# for an output drain that the terminal may never report, so the picture of how a send ended is that of a stop.
+control "$lumvo" "^Sending File [0-9]" "push button" "Cancel"
+for _ in $(seq 100); do
     xdotool search --onlyvisible --name "^Sending File [0-9]" >/dev/null 2>&1 || break
     sleep 0.1
 done
-# Over the simulated machine's pseudo-terminal the last bytes may never be reported drained: the send is then
-# stopped with Esc, and the picture shows how it ended.
-if status="$(xdotool search --onlyvisible --name "^Sending File [0-9]" 2>/dev/null | head -n 1)" && [ -n "$status" ]; then
-    xdotool windowfocus --sync "$status" key Escape
-    sleep 1
-fi
-shot 32-send-ended
+shot 32-send-stopped
 kill "$send_pid" 2>/dev/null || true
 wait "$send_pid" 2>/dev/null || true
 rm -rf "$send_machine"
