@@ -118,8 +118,10 @@ public:
         viewport()->setAutoFillBackground(false);
         page->setAutoFillBackground(false);
     }
+    // Room for the scroll bar is kept, so that a page that has to scroll keeps its width.
     QSize sizeHint() const override {
-        return widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) + QSize(frameWidth() * 2, frameWidth() * 2);
+        return widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) +
+               QSize(frameWidth() * 2 + verticalScrollBar()->sizeHint().width(), frameWidth() * 2);
     }
     QSize minimumSizeHint() const override {
         const QSize page = widget()->minimumSizeHint();

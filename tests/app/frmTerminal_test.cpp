@@ -881,8 +881,9 @@ TEST_F(MainWindowTest, NoCaptionOfTheWindowOrItsMachineChoosersIsCutAtDesktopFon
         w.setMachineList(list);
         w.seedVisibleCNC();
         w.setIconLocation();
-        w.resize(1024, 700);
         w.show();
+        // Sized after showing: the first showing keeps the window inside the test screen, which may be smaller.
+        w.resize(1024, 700);
         QApplication::processEvents();
         EXPECT_EQ(test::cutCaptions(&w).join(" | ").toStdString(), "");
         // The buttons sit on the two pages of the strip: a page narrower than they are cuts them off.
