@@ -30,7 +30,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # plugins (a screen, or offscreen for command-line sends) come with libqt6gui6.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), \
 libqt6widgets6 (>= 6.4), libqt6network6 (>= 6.4), libqt6dbus6 (>= 6.4), libqt6printsupport6 (>= 6.4), \
-libqt6serialport6 (>= 6.4), libqscintilla2-qt6-15, libcurl4, libx11-6, xdg-utils")
+libqt6serialport6 (>= 6.4), libqscintilla2-qt6-15, libcurl4, libx11-6, xdg-utils, adwaita-icon-theme")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${LUMVO_PACKAGING_DIR}/postinst)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 include(CPack)

@@ -9,9 +9,8 @@ ax_keys() {
 ax_keys "$main" alt+t a
 ax_win="$(window "^Axis Code Transformation$")"
 shot 90-axis-feeds
-# The tabs lie at the window's top left; these points fall on the second and third tab at either font size.
-xdotool mousemove --window "$ax_win" 115 24 click 1
+control "$lumvo" "^Axis Code Transformation$" "page tab" "Speeds"
 shot 91-axis-speeds
-xdotool mousemove --window "$ax_win" 200 24 click 1
+control "$lumvo" "^Axis Code Transformation$" "page tab" "All-Axes"
 shot 92-axis-all-axes
 ax_keys "$ax_win" Escape

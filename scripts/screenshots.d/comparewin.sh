@@ -26,8 +26,7 @@ shot 41-compare-picker
 cmp_keys "$pick" Tab space
 sleep 1
 shot 42-compare-result
-# The second tab lies right of the first, below the button strip, at either font size.
-xdotool mousemove --window "$cmp" 260 88 click 1
+control "$lumvo" "^File Compare$" "page tab" "File Compare Settings"
 shot 43-compare-settings
 cmp_keys "$cmp" Escape
 

@@ -37,19 +37,10 @@ done
 shot 60-debug-terminal
 
 # FLY, the third flow button at the bottom right of the terminal.
-eval "$(xdotool getwindowgeometry --shell "$main" | grep -E '^(WIDTH|HEIGHT)=')"
 id=""
-# The flow buttons sit 1400 twips (93 px) above the window's bottom edge, FLY the rightmost of the three.
-for y in $((HEIGHT - 70)) $((HEIGHT - 80)) $((HEIGHT - 90)); do
-    for x in $(seq $((WIDTH - 30)) -15 $((WIDTH - 120))); do
-        xdotool mousemove --window "$main" "$x" "$y" click 1
-        sleep 0.2
-        if id="$(xdotool search --onlyvisible --name "Change Protocols On The Fly" 2>/dev/null | head -n 1)" &&
-            [ -n "$id" ]; then
-            break 2
-        fi
-    done
-done
+if control "$lumvo" "^Lumvo" "push button" "FLY"; then
+    id="$(window "Change Protocols On The Fly")" || id=""
+fi
 if [ -n "$id" ]; then
     shot 61-on-the-fly-settings
     xdotool windowfocus --sync "$id" key Escape

@@ -27,9 +27,9 @@ SendExtension1=NC
 INI
 }
 
-# Clicks a point of a window (window coordinates).
-ftp_click() {
-    xdotool mousemove --window "$1" "$2" "$3" click 1
+# Clicks the FTP program's Quit button, found by its caption.
+ftp_quit() {
+    control "$ftp_pid" "$1" "push button" "Quit"
 }
 
 ftp_settings 127.0.0.1
@@ -46,7 +46,7 @@ sleep 0.3
 shot 31-ftp-browse-upload-dragging
 xdotool mouseup 1
 shot 32-ftp-browse-upload-after-drag
-ftp_click "$id" 160 32 # Quit, in Receive's place
+ftp_quit "^Lumvo FTP File Transfer System$"
 wait "$ftp_pid" || true
 
 build/bin/lumvo-ftp "?!?1?D?$ftp_dir/lumvo-settings.ini" &
@@ -54,7 +54,7 @@ ftp_pid=$!
 sleep 2 # the connect window, also titled "ftp", is gone once the browse window shows
 id="$(window "^ftp$")"
 shot 33-ftp-browse-download
-ftp_click "$id" 160 32 # Quit, beside Receive
+ftp_quit "^ftp$"
 wait "$ftp_pid" || true
 
 # A server that takes the connection but never greets keeps the connect window up.

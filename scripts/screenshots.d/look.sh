@@ -13,16 +13,6 @@ typed() {
     xdotool windowfocus --sync "$1" type --delay 40 "$2"
 }
 
-# A click (or, with a third argument of 2, a double click) at a point of a window; a negative coordinate counts
-# from the right or bottom edge.
-click_at() {
-    local id="$1" x="$2" y="$3" count="${4:-1}" WIDTH HEIGHT
-    eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^(WIDTH|HEIGHT)=')"
-    [ "$x" -lt 0 ] && x=$((WIDTH + x))
-    [ "$y" -lt 0 ] && y=$((HEIGHT + y))
-    xdotool mousemove --window "$id" "$x" "$y" click --repeat "$count" --delay 120 1
-}
-
 # Opens the settings dialog of a main window with F6, presses the keys that reach one of its buttons, pictures
 # the window that button opens and closes both with Esc.
 from_settings() {
@@ -121,12 +111,12 @@ keys "$id" Escape
 keys "$second_main" F6
 log_in
 settings="$(window "^CommPort Properties$")"
-click_at "$settings" 18 -19
+control "$second" "^CommPort Properties$" "push button" "Edit the captions of this window"
 log_in
 id="$(window "^Enter Your Caption$")"
 shot 30-caption-editor-window
 keys "$id" Tab Tab space
-click_at "$settings" 40 18 2
+control "$second" "^CommPort Properties$" "panel" "CNC Name" 2 title
 log_in
 id="$(window "^Enter Your Caption$")"
 shot 31-caption-editor-one

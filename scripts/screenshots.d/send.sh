@@ -25,6 +25,30 @@ for layout in 0 1 2; do
 done
 send_set Settings DNCStatus 2
 for section in Machine1 Machine2; do send_set "$section" RemoteDeviceOnline 0; done
+
+# A send in progress and the main window after it was stopped, to the same simulated machine (the port stays open
+# between sends): a program of a few hundred blocks, which the line rate of the machine's profile spreads over
+# some seconds.
+{
+    printf '%%\nO2000 (LONG PROGRAM)\n'
+    for n in $(seq 10 10 2500); do printf 'N%d G01 X%d.5 Y-%d.25 F1200\n' "$n" $((n % 400)) $((n % 300)); done
+    printf 'M30\n%%\n'
+} >"$send_machine/O2000.nc"
+xdotool windowfocus --sync "$main" key F2
+id="$(window "^Send CNC File To")"
+xdotool windowfocus --sync "$id" type --delay 5 "$send_machine/O2000.nc"
+xdotool windowfocus --sync "$id" key Return
+window "^Sending File [0-9]" >/dev/null
+sleep 2
+shot 31-send-in-progress
+# Stopped with its Cancel button part way: over the simulated machine's pseudo-terminal the end of a send waits
+# for an output drain that the terminal may never report, so the picture of how a send ended is that of a stop.
+control "$lumvo" "^Sending File [0-9]" "push button" "Cancel"
+for _ in $(seq 100); do
+    xdotool search --onlyvisible --name "^Sending File [0-9]" >/dev/null 2>&1 || break
+    sleep 0.1
+done
+shot 32-send-stopped
 kill "$send_pid" 2>/dev/null || true
 wait "$send_pid" 2>/dev/null || true
 rm -rf "$send_machine"

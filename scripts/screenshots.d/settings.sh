@@ -15,13 +15,11 @@ for _ in $(seq 1 100); do
 done
 sys="$(window "^Global Program Settings$")"
 shot 50-settings-preferences
-# The tabs are clicked where their captions stand: measured at 9 pt, moved with the font resolution.
-sys_tab=1
-for page in 51-settings-colours 52-settings-blocks 53-settings-backup 54-settings-more; do
-    x=$(( $(echo 58 160 279 375 436 | cut -d' ' -f$((sys_tab + 1))) * QT_FONT_DPI / 96 ))
-    xdotool mousemove --window "$sys" "$x" $((24 * QT_FONT_DPI / 96)) click 1
-    shot "$page"
-    sys_tab=$((sys_tab + 1))
+# Each tab clicked by its caption.
+for page in "51-settings-colours:Color Scheme" "52-settings-blocks:Colorized Blocks" "53-settings-backup:Backup" \
+    "54-settings-more:More"; do
+    control "$lumvo" "^Global Program Settings$" "page tab" "${page#*:}"
+    shot "${page%%:*}"
 done
 xdotool windowfocus --sync "$sys" key Escape
 

@@ -32,9 +32,8 @@ if send_dialog="$(window "^Send After Toolbreak To")"; then
     xdotool key Return
     restart="$(window "^Tool Restart")"
     shot 72-tool-restart
-    # Cancel Send is the button at the bottom right; the window has no other way out.
-    eval "$(xdotool getwindowgeometry --shell "$restart")"
-    xdotool mousemove --window "$restart" $((WIDTH - 50)) $((HEIGHT - 20)) click 1
+    # Cancel Send is the window's only way out.
+    control "$lumvo" "^Tool Restart" "push button" "Cancel Send"
     sleep 0.3
 fi
 

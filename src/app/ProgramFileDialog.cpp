@@ -81,6 +81,7 @@ QString ProgramFileDialog::qtFilter(const QString& pairs) {
     const QStringList parts = pairs.split(QLatin1Char('|'));
     static const QRegularExpression trailingPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
     QStringList filters;
+    QStringList programPatterns; // of every type but all files
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString description = parts[i];
         description.remove(trailingPatterns);
@@ -93,8 +94,17 @@ QString ProgramFileDialog::qtFilter(const QString& pairs) {
                     patterns << variant;
             }
         }
+        if (!patterns.contains(QStringLiteral("*")))
+            programPatterns << patterns;
+        // A type stored without a description is named by its extension.
+        if (description.trimmed().isEmpty() && !patterns.isEmpty())
+            description =
+                patterns.first().mid(patterns.first().lastIndexOf(QLatin1Char('.')) + 1) + QStringLiteral(" Files");
         filters << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
+    // The dialog opens on its first entry: with several program types, that entry shows them all.
+    if (filters.size() > 2 && programPatterns.size() > 2)
+        filters.prepend(QStringLiteral("CNC Programs (") + programPatterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
     return filters.join(QStringLiteral(";;"));
 }
 

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -23,15 +24,23 @@ constexpr int highestPort = 128;
 
 } // namespace
 
-QList<int> detectablePorts(const QString& settingsFile) {
-    QList<int> numbers;
+QList<QPair<int, QString>> detectableDevices(const QString& settingsFile) {
+    QList<QPair<int, QString>> found;
     const platform::PortMap map(settingsFile);
     for (const auto& [name, device] : map.ports(platform::PortMap::discoverDevices())) {
         const int n = platform::PortMap::portNumber(name);
-        if (n >= 1 && n <= highestPort && QFileInfo::exists(device) && !numbers.contains(n))
-            numbers << n;
+        const bool taken = std::any_of(found.begin(), found.end(), [n](const auto& port) { return port.first == n; });
+        if (n >= 1 && n <= highestPort && QFileInfo::exists(device) && !taken)
+            found.append({n, device});
     }
-    std::sort(numbers.begin(), numbers.end());
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return found;
+}
+
+QList<int> detectablePorts(const QString& settingsFile) {
+    QList<int> numbers;
+    for (const auto& port : detectableDevices(settingsFile))
+        numbers << port.first;
     return numbers;
 }
 
@@ -75,21 +84,30 @@ void frmGetPortTypes::detect() {
         mainPort_->closePortNow();
         mainPort_->setBreakOutBoxLights();
     }
-    for (const int n : detectablePorts(currentSettingsFile())) {
+    // Each entry names the device its number stands for, as the settings dialog's port list does.
+    for (const auto& [n, device] : detectableDevices(currentSettingsFile())) {
         if (SaxComm1_->isOpen())
             SaxComm1_->setOpen(false);
         SaxComm1_->setPortName(QStringLiteral("COM%1").arg(n));
-        if (SaxComm1_->setOpen(true) && SaxComm1_->isOpen())
-            List1->addItem(QStringLiteral("Com%1").arg(n));
+        if (SaxComm1_->setOpen(true) && SaxComm1_->isOpen()) {
+            List1->addItem(QStringLiteral("Com%1   (%2)").arg(n).arg(device));
+            devices_ << device;
+        }
     }
-    if (List1->count() == 0)
+    List1->setMinimumWidth(List1->sizeHintForColumn(0) + 2 * List1->frameWidth() +
+                           List1->verticalScrollBar()->sizeHint().width());
+    if (List1->count() == 0) {
+        Label1->setText(QStringLiteral("No serial port was found on this computer."));
+        Command1[0]->setEnabled(false);
         return;
+    }
     const QString current =
         selected_ >= 0 && selected_ < portItems_.size() ? portNameOfItem(portItems_[selected_]) : QString();
-    const auto found = List1->findItems(current, Qt::MatchFixedString);
-    if (!current.isEmpty() && !found.isEmpty()) {
-        List1->setCurrentItem(found.first());
-        return;
+    for (int row = 0; row < List1->count() && !current.isEmpty(); ++row) {
+        if (portNameOfItem(List1->item(row)->text()).compare(current, Qt::CaseInsensitive) == 0) {
+            List1->setCurrentRow(row);
+            return;
+        }
     }
     platform::prompts().message(QStringLiteral("Current Selection ") + current + QStringLiteral(" Cannot Be Detected"),
                                 platform::Buttons::Ok, platform::Icon::None, platform::programTitle());
@@ -104,14 +122,17 @@ void frmGetPortTypes::Command1_Click(int index) {
     const QListWidgetItem* entry = List1->currentItem();
     if (!entry)
         return;
+    const QString name = portNameOfItem(entry->text());
     for (int i = 0; i < portItems_.size(); ++i) {
-        if (portNameOfItem(portItems_[i]).compare(entry->text(), Qt::CaseInsensitive) == 0) {
+        if (portNameOfItem(portItems_[i]).compare(name, Qt::CaseInsensitive) == 0) {
+            // The number keeps this device from now on, whatever is plugged in later.
+            platform::PortMap(currentSettingsFile()).keep(name, devices_.value(List1->currentRow()));
             accepted_ = i;
             accept();
             return;
         }
     }
-    platform::prompts().message(entry->text() + QStringLiteral(" is not in the list"), platform::Buttons::Ok,
+    platform::prompts().message(name + QStringLiteral(" is not in the list"), platform::Buttons::Ok,
                                 platform::Icon::None, platform::programTitle());
 }
 

@@ -9,6 +9,7 @@
 // keeps it alive, and handed back at the close.
 
 #include <QDialog>
+#include <QPair>
 #include <QStringList>
 #include <memory>
 #include <optional>
@@ -25,7 +26,10 @@ namespace lumvo {
 
 class PropertiesPort;
 
-// The port numbers (1 to 128) that the port map of settingsFile resolves to a device that exists, rising.
+// The port numbers (1 to 128) that the port map of settingsFile resolves to a device that exists, rising, each
+// with its device. Devices of this computer without an entry yet are among them, under the numbers they get.
+QList<QPair<int, QString>> detectableDevices(const QString& settingsFile);
+// The numbers alone.
 QList<int> detectablePorts(const QString& settingsFile);
 
 // "Com3   (/dev/ttyS0)" -> "Com3": the port name an item of the settings dialog's port list stands for.
@@ -56,6 +60,7 @@ private:
     void handBack();
 
     QStringList portItems_;
+    QStringList devices_; // of the entries of List1, row by row
     int selected_;
     PropertiesPort* mainPort_;
     std::unique_ptr<platform::SerialPort> SaxComm1_;

@@ -8,6 +8,7 @@
 #include "foundation/modIniStorage.h"
 #include "platform/EventYield.h"
 #include "platform/Prompts.h"
+#include "platform/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -98,6 +99,7 @@ void frmLogFile::Form_Load() {
     if (width > 0 && height > 0)
         resize(qMax(width / twipsPerPixel, minimumSizeHint().width()),
                qMax(height / twipsPerPixel, minimumSizeHint().height()));
+    platform::keepOnScreen(this);
     QFile log(logPath_);
     if (!log.open(QIODevice::ReadOnly)) {
         new QTreeWidgetItem(lvDragDrop, {QStringLiteral("Error Loading ") + logPath_});

@@ -88,7 +88,8 @@ frmProperties::frmProperties(QComboBox* cmbCNC, QComboBox* cmbCNCVisible, QWidge
         control->updateGeometry();
     for (QLayout* part : findChildren<QLayout*>())
         part->invalidate();
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // As large as the pages ask, within the screen; a page taller than that scrolls.
+    dialog::fitToScreen(this);
 }
 
 frmProperties::~frmProperties() = default;
@@ -251,7 +252,7 @@ void frmProperties::cmdExt_Click(int index) {
 
 void frmProperties::Command6_Click() {
     frmTempLocation location(this);
-    location.Option1[0]->setToolTip(platform::programFolder());
+    location.Option1[0]->setToolTip(platform::workFolder());
     location.Option1[1]->setToolTip(stored(QStringLiteral("ReceiveDirectory")));
     location.exec();
 }
@@ -266,6 +267,7 @@ void frmProperties::Command1_Click() {
         items << cboPort->itemText(i);
     const auto port = links_.companions->detectPort(this, items, cboPort->currentIndex());
     restoreMousePointer();
+    refreshPortItems();
     if (port && *port >= 0 && *port < cboPort->count())
         cboPort->setCurrentIndex(*port);
 }

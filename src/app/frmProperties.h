@@ -221,6 +221,8 @@ private:
     bool codeListsValid();
     QString ftpPassiveText() const; // the passive box as the FTP program's connection flags
     QString stored(const QString& key) const;
+    // The port list's items named again from the port map (a detection may have given devices their numbers).
+    void refreshPortItems();
     std::optional<long long> storedIndex(const QString& key) const;
 
     void buildControls();

@@ -59,6 +59,12 @@ QStringList portItems() {
 
 } // namespace
 
+void frmProperties::refreshPortItems() {
+    const QStringList items = portItems();
+    for (int i = 0; i < cboPort->count() && i < items.size(); ++i)
+        cboPort->setItemText(i, items[i]);
+}
+
 // The settings dialog's reading of a key of the current machine: the stored text, or the catalogue's default
 // for the dialog (KeepAlive's default comes from the port).
 QString frmProperties::stored(const QString& key) const {

@@ -57,6 +57,7 @@ void frmProperties::buildControls() {
     SSTab1->addTab(buildRemoveTab(), QStringLiteral("Remove"));
     SSTab1->addTab(buildWirelessTab(), QStringLiteral("Wireless"));
     SSTab1->addTab(buildFtpTab(), QStringLiteral("Ftp"));
+    dialog::scrollPages(SSTab1);
     outer->addWidget(SSTab1);
 
     cmdLanguageSelect = languageSelectButton(this);

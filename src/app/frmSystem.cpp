@@ -104,7 +104,8 @@ frmSystem::frmSystem(SystemDialogLinks links, QWidget* parent) : QDialog(parent)
     wireHandlers();
     wireCaptionEditing();
     Form_Load();
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // As large as the pages ask, within the screen; a page taller than that scrolls.
+    dialog::fitToScreen(this);
 }
 
 frmSystem::~frmSystem() = default;
@@ -421,8 +422,12 @@ void frmSystem::setColour(QPushButton* button, std::optional<int> colour) {
         return;
     }
     button->setProperty("colour", *colour);
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 1px solid #404040; }")
-                              .arg(shownColour(*colour).name()));
+    // A swatch that cannot be chosen shows its colour faded behind a light border, as other disabled controls do.
+    const QColor shown = shownColour(*colour);
+    const QColor faded((shown.red() + 2 * 224) / 3, (shown.green() + 2 * 224) / 3, (shown.blue() + 2 * 224) / 3);
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 1px solid #404040; }"
+                                         "QPushButton:disabled { background-color: %2; border: 1px dashed #a0a0a0; }")
+                              .arg(shown.name(), faded.name()));
 }
 
 std::optional<int> frmSystem::colourOf(const QPushButton* button) const {

@@ -69,6 +69,7 @@ void frmSystem::buildControls() {
     SSTab1->addTab(buildBackup(), QStringLiteral("Backup"));
     SSTab1->addTab(buildMore(), QStringLiteral("More"));
     SSTab1->setCurrentIndex(0);
+    dialog::scrollPages(SSTab1);
 
     // The toolbar button colours ride through the dialog unchanged, on buttons nobody sees.
     Frame1 = frame(QStringLiteral("Frame1"), QStringLiteral("&Buttons"), this);

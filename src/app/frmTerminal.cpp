@@ -10,9 +10,11 @@
 #include "foundation/modPassword.h"
 #include "machines/MachineProfile.h"
 #include "machines/frmCopyDNC.h"
+#include "platform/Desktop.h"
 #include "platform/EventYield.h"
 #include "platform/Prompts.h"
 #include "platform/Services.h"
+#include "platform/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -93,9 +95,9 @@ struct ToolIcon {
     const char* theme;
     QStyle::StandardPixmap fallback;
 };
-const ToolIcon toolIcons[] = {{"go-next", QStyle::SP_ArrowRight},
-                              {"document-send", QStyle::SP_FileDialogDetailedView},
-                              {"go-previous", QStyle::SP_ArrowLeft},
+const ToolIcon toolIcons[] = {{"document-send", QStyle::SP_ArrowRight},
+                              {"accessories-text-editor", QStyle::SP_FileDialogContentsView},
+                              {"mail-send-receive", QStyle::SP_ArrowLeft},
                               {"computer", QStyle::SP_ComputerIcon},
                               {"preferences-system", QStyle::SP_FileDialogListView},
                               {"utilities-terminal", QStyle::SP_DriveNetIcon},
@@ -107,7 +109,7 @@ const ToolIcon tool2Icons[] = {{"document-new", QStyle::SP_FileIcon},
                                {"document-open", QStyle::SP_DialogOpenButton},
                                {"document-save", QStyle::SP_DialogSaveButton},
                                {"window-close", QStyle::SP_DialogCancelButton},
-                               {"edit-find", QStyle::SP_FileDialogContentsView},
+                               {"edit-find", QStyle::SP_FileDialogInfoView},
                                {"document-print", QStyle::SP_FileDialogDetailedView},
                                {"application-exit", QStyle::SP_DialogCloseButton}};
 const int toolTops[] = {45, 990, 1950, 2895, 3825, 4755, 5745};
@@ -213,9 +215,8 @@ void frmTerminal::buildControls() {
         button->setObjectName(name);
         button->setText(QString::fromLatin1(caption));
         button->setToolTip(QString::fromLatin1(tip));
-        const QString theme = QString::fromLatin1(icon.theme);
-        button->setIcon(QIcon::fromTheme(
-            theme, QIcon::fromTheme(theme + QStringLiteral("-symbolic"), style()->standardIcon(icon.fallback))));
+        const QIcon themed = platform::commandIcon(QString::fromLatin1(icon.theme));
+        button->setIcon(themed.isNull() ? style()->standardIcon(icon.fallback) : themed);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         setTwips(button, 45, top, 1515, 900);
         return button;
@@ -491,6 +492,11 @@ bool frmTerminal::reachable(QAction* item) const {
 // ---- layout ----
 
 void frmTerminal::setIconLocation() {
+    // The icons grow with the desktop font, and the buttons with them: two lines of text high.
+    const int edge = std::max(24, 2 * btnToolBar_[0]->fontMetrics().height());
+    for (const QList<QToolButton*>& buttons : {btnToolBar_, btnToolBar2_})
+        for (QToolButton* button : buttons)
+            button->setIconSize(QSize(edge, edge));
     layout::ButtonSize size = layout::toolbarButtonSize(screenWidth_());
     // The screen gives the smallest size; a larger desktop font grows the buttons until no caption is cut.
     for (const QList<QToolButton*>& buttons : {btnToolBar_, btnToolBar2_})
@@ -596,7 +602,9 @@ void frmTerminal::showEvent(QShowEvent* event) {
     if (centredOnce_)
         return;
     centredOnce_ = true;
-    // Centred on the screen when first shown.
+    // Centred on the screen when first shown, no larger than the screen: a size stored at a smaller font or on
+    // a larger screen would put the menu and the title bar out of reach.
+    platform::keepOnScreen(this);
     if (QScreen* screen = this->screen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
@@ -625,6 +633,7 @@ void frmTerminal::setCaption(int index) {
 
 void frmTerminal::statusbar(const QString& text) {
     lblStat_[0]->setText(QStringLiteral("  ") + text);
+    fitStatusLine();
     platform::yieldEvents();
 }
 
@@ -635,6 +644,23 @@ void frmTerminal::statusbarFor(const QString& text, int seconds) {
         if (lblStat_[0]->text() == shown)
             statusbar(QStringLiteral("Ready"));
     });
+}
+
+// The status line keeps its design width as a minimum and widens for a longer text; the machine list and the
+// lamps beside it move along, so nothing the operator reads is cut.
+void frmTerminal::fitStatusLine() {
+    constexpr int designWidth = 3060;
+    QLabel* status = lblStat_[0];
+    const layout::Rect now = placeOf(status);
+    const int width = std::max(designWidth, layout::toTwips(status->sizeHint().width()));
+    if (width == now.width)
+        return;
+    const int shift = width - designWidth;
+    setTwips(status, now.left, now.top, width, now.height);
+    const layout::Rect list = placeOf(cmbCNCVisible_);
+    setTwips(cmbCNCVisible_, 3145 + shift, list.top, list.width, list.height);
+    const layout::Rect lamps = placeOf(lamps_);
+    setTwips(lamps_, ledLefts[0] + shift, lamps.top, lamps.width, lamps.height);
 }
 
 void frmTerminal::UpdateStatus(ProgressBox& box, double percent, bool exact) {
@@ -654,6 +680,7 @@ QString frmTerminal::statusText() const {
 
 void frmTerminal::restoreStatusText(const QString& text) {
     lblStat_[0]->setText(text);
+    fitStatusLine();
 }
 
 void frmTerminal::setToolStripPageEnabled(int page, bool enabled) {

@@ -278,6 +278,7 @@ private:
     void buildMenus();
     void setTwips(QWidget* widget, int left, int top, int width, int height);
     void setTwipsRect(QWidget* widget, const layout::Rect& r);
+    void fitStatusLine();
     layout::WindowSizes currentSizes() const;
     int twipsWidth(QWidget* w) const;
     int twipsHeight(QWidget* w) const;

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QTabWidget>
 #include <QToolButton>
@@ -149,6 +151,9 @@ bool frmTerminal::hotKey(QObject* watched, QKeyEvent* event) {
     const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
     switch (event->key()) {
     case Qt::Key_Escape:
+        // Esc that leaves the menu bar (after it closed a menu) belongs to the menus: a running send goes on.
+        if (qobject_cast<QMenuBar*>(widget) || qobject_cast<QMenu*>(widget) || QApplication::activePopupWidget())
+            return false;
         escapeKey();
         return false; // the tools panel's Cancel takes it too while the panel is shown
     case Qt::Key_F:

@@ -310,8 +310,14 @@ void frmTerminal::firstTimeSetup() {
                 frmProperties properties(cmbCNC_, cmbCNCVisible_, this, links);
                 properties.click_OK();
             }
-            SaveSettingX(machineSectionName(n), QStringLiteral("SendExtension1"), QStringLiteral("TXT"));
-            SaveSettingX(machineSectionName(n), QStringLiteral("ReceiveExtension1"), QStringLiteral("TXT"));
+            // Text files and .nc programs (the shipped sample among them), each with the description the
+            // file dialogs show.
+            for (const QString& family : {QStringLiteral("SendExtension"), QStringLiteral("ReceiveExtension")}) {
+                SaveSettingX(machineSectionName(n), family + QLatin1Char('1'), QStringLiteral("TXT"));
+                SaveSettingX(machineSectionName(n), family + QStringLiteral("Type1"), QStringLiteral("CNC File"));
+                SaveSettingX(machineSectionName(n), family + QLatin1Char('2'), QStringLiteral("NC"));
+                SaveSettingX(machineSectionName(n), family + QStringLiteral("Type2"), QStringLiteral("NC File"));
+            }
             platform::yieldEvents();
         }
         progress.hide();

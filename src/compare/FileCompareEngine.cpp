@@ -25,7 +25,7 @@ void inform(const QString& text, platform::Icon icon = platform::Icon::Informati
 }
 
 QString workFile(const QString& name) {
-    return AddDirSep(platform::programFolder()) + name;
+    return AddDirSep(platform::workFolder()) + name;
 }
 
 bool writeWorkFile(const QString& path, const QByteArray& bytes) {

@@ -11,10 +11,12 @@
 #include "foundation/modIniStorage.h"
 #include "foundation/modLanguage.h"
 #include "platform/Clock.h"
+#include "platform/Desktop.h"
 #include "platform/EditControl.h"
 #include "platform/EventYield.h"
 #include "platform/ProgramFolders.h"
 #include "platform/Prompts.h"
+#include "platform/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,6 +54,12 @@ const QString stopCaption = QStringLiteral("&Stop");
 
 QString colourName(std::uint32_t stored) {
     return QColor(int(stored & 0xff), int((stored >> 8) & 0xff), int((stored >> 16) & 0xff)).name();
+}
+
+// A command's icon from the freedesktop theme, else the style's picture.
+QIcon commandIcon(const QString& name, QStyle::StandardPixmap fallback) {
+    const QIcon themed = platform::commandIcon(name);
+    return themed.isNull() ? QApplication::style()->standardIcon(fallback) : themed;
 }
 
 QPushButton* toolButton(QWidget* parent, const QString& name, const QString& caption, const QString& tip) {
@@ -109,21 +117,25 @@ void frmFileCompare::buildControls() {
         const char* name;
         const char* caption;
         const char* tip;
+        const char* icon; // freedesktop name
+        QStyle::StandardPixmap fallback;
     } buttons[] = {
-        {"cmdCompare", "&Compare", "Compare Files"},
-        {"cmdUpdate", "&Update", "Update Original File With Modified File"},
-        {"cmdMove(0)", "&First", "Goto First Change"},
-        {"cmdMove(1)", "&Prev", "Goto Previous Change"},
-        {"cmdMove(2)", "&Next", "Goto Next Change"},
-        {"cmdMove(3)", "&Last", "Goto Last Change"},
-        {"cmdPrint", "&Print", "Print "},
-        {"cmdQuit", "&Quit", ""},
+        {"cmdCompare", "&Compare", "Compare Files", "system-run", QStyle::SP_BrowserReload},
+        {"cmdUpdate", "&Update", "Update Original File With Modified File", "document-save",
+         QStyle::SP_DialogSaveButton},
+        {"cmdMove(0)", "&First", "Goto First Change", "go-first", QStyle::SP_MediaSkipBackward},
+        {"cmdMove(1)", "&Prev", "Goto Previous Change", "go-previous", QStyle::SP_ArrowLeft},
+        {"cmdMove(2)", "&Next", "Goto Next Change", "go-next", QStyle::SP_ArrowRight},
+        {"cmdMove(3)", "&Last", "Goto Last Change", "go-last", QStyle::SP_MediaSkipForward},
+        {"cmdPrint", "&Print", "Print ", "document-print", QStyle::SP_FileDialogDetailedView},
+        {"cmdQuit", "&Quit", "", "application-exit", QStyle::SP_DialogCloseButton},
     };
     QPushButton* made[8] = {};
     auto* strip = new QHBoxLayout;
     for (int i = 0; i < 8; ++i) {
         made[i] = toolButton(this, QString::fromLatin1(buttons[i].name), QString::fromLatin1(buttons[i].caption),
                              QString::fromLatin1(buttons[i].tip));
+        made[i]->setIcon(commandIcon(QLatin1String(buttons[i].icon), buttons[i].fallback));
         strip->addWidget(made[i]);
     }
     strip->addStretch(1);
@@ -133,7 +145,6 @@ void frmFileCompare::buildControls() {
         cmdMove[i] = made[2 + i];
     cmdPrint = made[6];
     cmdQuit = made[7];
-    cmdQuit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     connect(cmdCompare, &QPushButton::clicked, this, &frmFileCompare::cmdCompare_Click);
     connect(cmdUpdate, &QPushButton::clicked, this, &frmFileCompare::cmdUpdate_Click);
     for (int i = 0; i < 4; ++i)
@@ -296,6 +307,7 @@ void frmFileCompare::loadSettings() {
     };
     resize(int(twips(QStringLiteral("CFormW"), mainSize.width()) / twipsPerPixel),
            int(twips(QStringLiteral("CFormH"), mainSize.height()) / twipsPerPixel));
+    platform::keepOnScreen(this);
 
     txtResult->clear();
     cmbLines->addItems({QStringLiteral("250"), QStringLiteral("500"), QStringLiteral("1000"), QStringLiteral("2000"),
@@ -415,7 +427,7 @@ void frmFileCompare::cmdPrint_Click() {
     const CompareResult& result = engine_.result();
     if (result.grids[0].rowCount() <= 1 || result.grids[1].rowCount() <= 1)
         return;
-    const QString printFile = AddDirSep(platform::programFolder()) + QStringLiteral("~~tempprint~~.tmp");
+    const QString printFile = AddDirSep(platform::workFolder()) + QStringLiteral("~~tempprint~~.tmp");
     QFile::remove(printFile);
     setRunning(true);
     setProgress(0);
@@ -523,7 +535,7 @@ void frmFileCompare::cmdQuit_Click() {
         engine_.requestStop();
         printStopRequested_ = true;
         cmdQuit->setText(quitCaption_);
-        cmdQuit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+        cmdQuit->setIcon(commandIcon(QStringLiteral("application-exit"), QStyle::SP_DialogCloseButton));
         platform::yieldEventsNow();
     }
 }
@@ -595,7 +607,8 @@ int frmFileCompare::linesEntry() {
 
 void frmFileCompare::setRunning(bool running) {
     cmdQuit->setText(running ? stopCaption : quitCaption_);
-    cmdQuit->setIcon(style()->standardIcon(running ? QStyle::SP_BrowserStop : QStyle::SP_DialogCloseButton));
+    cmdQuit->setIcon(running ? commandIcon(QStringLiteral("process-stop"), QStyle::SP_BrowserStop)
+                             : commandIcon(QStringLiteral("application-exit"), QStyle::SP_DialogCloseButton));
     cmdCompare->setEnabled(!running);
     if (running)
         cmdUpdate->setEnabled(false);

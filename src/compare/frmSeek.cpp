@@ -14,6 +14,7 @@
 #include "platform/EventYield.h"
 #include "platform/ProgramFolders.h"
 #include "platform/Prompts.h"
+#include "platform/WindowPlacement.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -170,6 +171,7 @@ frmSeek::frmSeek(SeekLinks links, Mode mode, QWidget* parent) : QDialog(parent),
     const double width = wholeTextNumber(GetSettingX(settings, QStringLiteral("seekWidth"), 7515)).value_or(7515);
     setMinimumHeight(5235 / twipsPerPixel);
     resize(std::max(int(width / twipsPerPixel), 200), 5235 / twipsPerPixel);
+    platform::keepOnScreen(this);
     enableCaptionEditing(this, true, false);
     applyLanguage(this);
 }

@@ -10,6 +10,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -94,6 +98,75 @@ QWidget* page(std::initializer_list<QWidget*> frames) {
     v->addStretch(1);
     alignLabelColumns(frames);
     return w;
+}
+
+namespace {
+
+// Room for the title bar the window manager adds above a window.
+constexpr int titleBarAllowance = 32;
+
+// A scroll area that asks for its page's whole size but can shrink to a few lines of it.
+class PageScroller final : public QScrollArea {
+public:
+    explicit PageScroller(QWidget* page) {
+        setObjectName(page->objectName().isEmpty() ? QString() : page->objectName() + QStringLiteral("Scroller"));
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus); // Tab goes from the tab bar straight to the page's first control
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidget(page);
+        viewport()->setAutoFillBackground(false);
+        page->setAutoFillBackground(false);
+    }
+    // Room for the scroll bar is kept, so that a page that has to scroll keeps its width.
+    QSize sizeHint() const override {
+        return widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) +
+               QSize(frameWidth() * 2 + verticalScrollBar()->sizeHint().width(), frameWidth() * 2);
+    }
+    QSize minimumSizeHint() const override {
+        const QSize page = widget()->minimumSizeHint();
+        const int rows = fontMetrics().height() * 6;
+        return {page.width() + verticalScrollBar()->sizeHint().width() + frameWidth() * 2,
+                std::min(page.height(), rows) + frameWidth() * 2};
+    }
+};
+
+} // namespace
+
+void scrollPages(QTabWidget* tabs) {
+    for (int i = 0; i < tabs->count(); ++i) {
+        QWidget* page = tabs->widget(i);
+        if (auto* nested = qobject_cast<QTabWidget*>(page)) {
+            scrollPages(nested);
+            continue;
+        }
+        if (qobject_cast<QScrollArea*>(page))
+            continue;
+        const QString text = tabs->tabText(i);
+        const QString tip = tabs->tabToolTip(i);
+        const bool enabled = tabs->isTabEnabled(i);
+        const bool visible = tabs->isTabVisible(i);
+        const bool current = tabs->currentIndex() == i;
+        tabs->removeTab(i);
+        tabs->insertTab(i, new PageScroller(page), text);
+        tabs->setTabToolTip(i, tip);
+        tabs->setTabEnabled(i, enabled);
+        tabs->setTabVisible(i, visible);
+        if (current)
+            tabs->setCurrentIndex(i);
+    }
+}
+
+void fitToScreen(QWidget* window, QSize atLeast) {
+    window->ensurePolished();
+    if (QLayout* layout = window->layout())
+        layout->activate();
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    QSize size = window->sizeHint().expandedTo(window->minimumSizeHint()).expandedTo(atLeast);
+    // Only the height gives way: the pages scroll up and down, and a narrower window would cut captions.
+    if (screen)
+        size.setHeight(std::min(size.height(), screen->availableGeometry().height() - titleBarAllowance));
+    window->resize(size.expandedTo(window->minimumSize()));
 }
 
 namespace {

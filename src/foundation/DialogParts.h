@@ -4,6 +4,7 @@
 // settings store them. Dialogs use Qt layouts; sizes given here are minimums, so Linux fonts never cut a
 // caption.
 
+#include <QSize>
 #include <QString>
 
 #include <initializer_list>
@@ -15,6 +16,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 class QWidget;
 
 namespace lumvo::dialog {
@@ -37,6 +39,15 @@ QWidget* page(std::initializer_list<QWidget*> frames);
 // Frames stacked in one column whose grids read as one table: each grid's label column is as wide as the widest
 // label among them, and stays so when a caption or the font changes.
 void alignLabelColumns(std::initializer_list<QWidget*> frames);
+
+// Every page of the tab control (and of the tab controls on its pages) scrolls when the screen has less room
+// than the page asks for. Where there is room the page shows whole, without scroll bars, as before; a dialog
+// sized by fitToScreen then never grows past the screen. Call it once the pages are added.
+void scrollPages(QTabWidget* tabs);
+
+// Sizes a window to what its contents ask for (and at least atLeast), no taller than the available area of its
+// screen.
+void fitToScreen(QWidget* window, QSize atLeast = {});
 
 // A check box's value as stored: 0 unticked, 1 ticked, 2 grey.
 int checkValue(const QCheckBox* box);

@@ -124,7 +124,8 @@ QString createUniqueTemp(const QString& folder, const QString& prefix) {
 
 QString GetTempName(const QString& prefix) {
     const QString section = programState().machineSection;
-    QString programFolder = AddDirSep(platform::programFolder());
+    // "Local" means the program's own working folder, never a folder the operator browses.
+    QString programFolder = AddDirSep(platform::workFolder());
     QString folder = programFolder;
     if (!wholeTextTruth(GetSettingX(section, QStringLiteral("UseLocalTemp"), QStringLiteral("1"))).value_or(true)) {
         QString receive = GetSettingX(section, QStringLiteral("ReceiveDirectory"), programFolder);
@@ -160,6 +161,8 @@ int deleteTempFilesMadeThisRun() {
         if (QFile::remove(name))
             ++deleted;
     tempRegistry().clear();
+    // The working folder goes too once no other instance keeps a file in it.
+    QDir().rmdir(platform::workFolder());
     return deleted;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/EventYield.h"
 #include "platform/ProgramFolders.h"
 #include "platform/Prompts.h"
+#include "platform/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -95,6 +96,16 @@ QTreeWidget* fileListView(const QString& name, QWidget* parent) {
     for (int column = 0; column < 3; ++column)
         list->header()->resizeSection(column, twipsToPixels(initialColumnWidth));
     return list;
+}
+
+// A column narrower than what it shows is widened to it; a wider one (the operator's choice) stays.
+void widenColumnsToContents(QTreeWidget* list) {
+    for (int column = 0; column < list->columnCount(); ++column) {
+        const int chosen = list->header()->sectionSize(column);
+        list->resizeColumnToContents(column);
+        if (list->header()->sectionSize(column) < chosen)
+            list->header()->resizeSection(column, chosen);
+    }
 }
 
 // A number the settings hold in decimal text (fractions possible).
@@ -329,6 +340,7 @@ void frmmain::sizeByFormState() {
     heightTwips_ = height;
     resize(twipsToPixels(width), twipsToPixels(height));
     move(area.center() - rect().center());
+    platform::keepOnScreen(this);
     if (state == 2)
         setWindowState(Qt::WindowMaximized);
 }
@@ -409,6 +421,7 @@ void frmmain::List() {
     }
     for (const platform::FtpListEntry& entry : listing.files)
         addFileRow(ListView2, entry.name, entry.size, formatRemoteDate(entry.modified));
+    widenColumnsToContents(ListView2);
     appendInfo(QStringLiteral(" > Data transfer completed succesfully."));
     ListView2->clearSelection();
     ListView2->setCurrentItem(nullptr);
@@ -457,6 +470,7 @@ void frmmain::listLocalFiles() {
         const QFileInfo file(localFolder_ + name);
         addFileRow(ListView1, QFile::encodeName(name), file.size(), locale.toString(file.lastModified(), dateFormat));
     }
+    widenColumnsToContents(ListView1);
     const bool any = ListView1->topLevelItemCount() > 0;
     btnToolBar[0]->setEnabled(any);
     if (any) {

@@ -178,6 +178,7 @@ frmSpeedFeeds::frmSpeedFeeds(SpeedFeedsLinks links, QWidget* mainWindow)
                 txtTransform[tab]->setText(QStringLiteral("25.4"));
         });
     }
+    dialog::scrollPages(SSTab1);
 
     cmbCNC = dialog::dropDown(QStringLiteral("cmbCNC"), this);
     chkTrim = dialog::checkBox(QStringLiteral("chkTrim"), this);
@@ -265,8 +266,9 @@ frmSpeedFeeds::frmSpeedFeeds(SpeedFeedsLinks links, QWidget* mainWindow)
     chkUnload->setChecked(storedNumber(QStringLiteral("System"), QStringLiteral("UnloadCalc")).value_or(0) != 0);
     applyCaptions(this);
 
-    resize(windowTwips / twipsPerPixel);
-    setFixedSize(size().expandedTo(sizeHint()));
+    // The design size or what the fonts ask for, within the screen; a page taller than that scrolls.
+    dialog::fitToScreen(this, windowTwips / twipsPerPixel);
+    setFixedSize(size());
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QPoint place = placeSpeedFeeds(storedNumber(QStringLiteral("Settings"), QStringLiteral("SpeedX")),
                                          storedNumber(QStringLiteral("Settings"), QStringLiteral("SpeedY")),

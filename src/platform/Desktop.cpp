@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace lumvo::platform {
@@ -40,6 +41,27 @@ bool openDocument(const QString& pathOrUrl) {
 
 bool moveToTrash(const QString& path) {
     return QFile::moveToTrash(path);
+}
+
+QIcon commandIcon(const QString& name) {
+    static const bool themeChosen = [] {
+        const QString adwaita = QStringLiteral("Adwaita");
+        // Without a desktop theme (a bare X server, no platform integration) Qt knows neither the system's icon
+        // folders nor a theme.
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString& folder : QStandardPaths::locateAll(
+                 QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory))
+            if (!paths.contains(folder))
+                paths << folder;
+        QIcon::setThemeSearchPaths(paths);
+        if (QIcon::themeName().isEmpty())
+            QIcon::setThemeName(adwaita);
+        else if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
+            QIcon::setFallbackThemeName(adwaita);
+        return true;
+    }();
+    (void)themeChosen;
+    return QIcon::fromTheme(name);
 }
 
 } // namespace lumvo::platform

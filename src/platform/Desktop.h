@@ -1,6 +1,7 @@
 #pragma once
 // Starting other programs, opening documents and the freedesktop trash.
 
+#include <QIcon>
 #include <QString>
 #include <QStringList>
 
@@ -20,5 +21,9 @@ void setDocumentOpener(std::function<bool(const QString& pathOrUrl)> opener);
 
 // Moves a file or folder to the trash; false when it cannot.
 bool moveToTrash(const QString& path);
+
+// A command's icon by its freedesktop name ("document-open"), from the desktop's icon theme, else from Adwaita
+// (installed with the program) for a desktop that names no theme; a null icon when neither has it.
+QIcon commandIcon(const QString& name);
 
 } // namespace lumvo::platform

@@ -128,6 +128,16 @@ QStringList PortMap::assignNewDevices(const QStringList& devices) const {
     return given;
 }
 
+bool PortMap::keep(const QString& portName, const QString& device) const {
+    const int n = portNumber(portName);
+    if (n == 0 || device.isEmpty())
+        return false;
+    const QString key = QStringLiteral("COM%1").arg(n);
+    if (const auto stored = IniFile::read(file_, portsSection, key); stored && !stored->isEmpty())
+        return true;
+    return IniFile::write(file_, portsSection, key, device);
+}
+
 QList<QPair<QString, QString>> PortMap::ports(const QStringList& devices) const {
     PortPlan plan = planPorts(file_, devices);
     return plan.stored + plan.added;

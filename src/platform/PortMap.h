@@ -20,6 +20,9 @@ public:
     // when the name is not a port name or no device has that number.
     std::optional<QString> devicePath(const QString& portName, QString* error = nullptr) const;
 
+    // Stores the entry "COMn" = device unless the port has one already; false when it cannot be written.
+    bool keep(const QString& portName, const QString& device) const;
+
     // Stores an entry for every device that has none yet; returns the port names given out.
     QStringList assignNewDevices(const QStringList& devices) const;
 

@@ -92,6 +92,15 @@ QString programFolder() {
     return folder;
 }
 
+QString workFolder() {
+    const QString folder = programFolder() + QStringLiteral("/temp");
+    if (!QFileInfo(folder).isDir()) {
+        QDir().mkpath(folder);
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+    }
+    return folder;
+}
+
 QString systemFolder() {
     QString folder = fromEnv("LUMVO_SYSTEM_DIR");
     folder = folder.isEmpty() ? xdgFolder("XDG_CONFIG_HOME", QStringLiteral("/.config")) : QDir::cleanPath(folder);

@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeView>
 
 #include <algorithm>
 #include <vector>
@@ -80,18 +82,39 @@ std::optional<QString> WidgetPrompts::input(const QString& prompt, const QString
     return text;
 }
 
+namespace {
+
+// The detail list of the dialog's own (not the desktop's) file list: size, type and date as wide as they need,
+// the name column taking the rest, so no size or date is cut while there is room.
+void fitDetailColumns(QFileDialog& dialog) {
+    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!list)
+        return;
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    for (int column = 0; column < header->count(); ++column)
+        header->setSectionResizeMode(column, column == 0 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+}
+
+} // namespace
+
 QStringList WidgetPrompts::chooseFiles(const FileDialogRequest& r) {
     const QString start = r.fileName.isEmpty() ? r.folder : QDir(r.folder).filePath(r.fileName);
+    QFileDialog dialog(owner(), r.title, start, r.filter);
     if (r.save) {
-        const QString name = QFileDialog::getSaveFileName(owner(), r.title, start, r.filter, nullptr,
-                                                          r.confirmOverwrite ? QFileDialog::Options()
-                                                                             : QFileDialog::DontConfirmOverwrite);
-        return name.isEmpty() ? QStringList{} : QStringList{name};
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        if (!r.confirmOverwrite)
+            dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    } else {
+        dialog.setFileMode(r.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     }
-    if (r.multiple)
-        return QFileDialog::getOpenFileNames(owner(), r.title, start, r.filter);
-    const QString name = QFileDialog::getOpenFileName(owner(), r.title, start, r.filter);
-    return name.isEmpty() ? QStringList{} : QStringList{name};
+    fitDetailColumns(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QStringList chosen = dialog.selectedFiles();
+    if (r.multiple && !r.save)
+        return chosen;
+    return chosen.isEmpty() || chosen.first().isEmpty() ? QStringList{} : QStringList{chosen.first()};
 }
 
 QString WidgetPrompts::chooseFolder(const QString& title, const QString& start) {

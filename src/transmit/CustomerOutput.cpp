@@ -44,7 +44,7 @@ QByteArray quenburyLine(const QByteArray& line) {
 }
 
 QString changedWindowCopy() {
-    return AddDirSep(platform::programFolder()) + programState().machineSection + QStringLiteral(".tmp");
+    return AddDirSep(platform::workFolder()) + programState().machineSection + QStringLiteral(".tmp");
 }
 
 QString quenbury(const QString& /*sendFilename*/, const platform::ProgramText& txtWin) {

@@ -9,6 +9,7 @@
 #include "foundation/modText.h"
 #include "machines/frmChangeNameCNC.h"
 #include "platform/Prompts.h"
+#include "platform/WindowPlacement.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -300,6 +301,7 @@ frmQueue::frmQueue(std::function<void()> sendQueue, QWidget* parent)
     if (const auto h = wholeTextNumber(GetSettingX(QStringLiteral("Settings"), QStringLiteral("queueHeight"), 6000)))
         height = int(std::clamp(*h, 0.0, 1e6));
     resize(width / twipsPerPixel, height / twipsPerPixel);
+    platform::keepOnScreen(this);
 
     fill(readMachineQueue(section()));
     const auto type = wholeTextRounded(GetSettingX(section(), QStringLiteral("QueueType"), QStringLiteral("1")));

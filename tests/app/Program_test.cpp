@@ -28,6 +28,8 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -142,14 +144,19 @@ TEST_F(ProgramTest, FirstStartWritesMachinesOneToEightThroughTheSettingsDialogAn
     int compared = 0;
     for (int n = 1; n <= 8; ++n) {
         for (const MachineKeyInfo& key : machineKeys()) {
-            if (key.dialogDefaultKind == DefaultKind::NotInDialog || machineKey(n, key.name) == missing)
+            if (key.dialogDefaultKind == DefaultKind::NotInDialog || machineKey(n, key.name) == missing ||
+                key.name.endsWith("Extension2"))
                 continue;
             ++compared;
             EXPECT_EQ(machineKey(n, key.name), machineKeyDefault(key.name, MachineReader::SettingsDialog, {n}))
                 << "Machine" << n << " " << qPrintable(key.name);
         }
-        EXPECT_EQ(machineKey(n, "SendExtension1"), "TXT");
-        EXPECT_EQ(machineKey(n, "ReceiveExtension1"), "TXT");
+        for (const char* family : {"SendExtension", "ReceiveExtension"}) {
+            EXPECT_EQ(machineKey(n, QString(family) + "1"), "TXT");
+            EXPECT_EQ(machineKey(n, QString(family) + "Type1"), "CNC File");
+            EXPECT_EQ(machineKey(n, QString(family) + "2"), "NC");
+            EXPECT_EQ(machineKey(n, QString(family) + "Type2"), "NC File");
+        }
         EXPECT_EQ(machineKey(n, "Alias"), machineSectionName(n));
         EXPECT_NE(machineKey(n, "iBaudrate"), missing);
         EXPECT_NE(machineKey(n, "KeepAlive"), missing);
@@ -175,6 +182,30 @@ TEST_F(ProgramTest, FirstStartWritesMachinesOneToEightThroughTheSettingsDialogAn
     EXPECT_TRUE(prompts.seen().empty()) << qPrintable(prompts.lastText());
 }
 
+TEST_F(ProgramTest, OnAFreshProgramFolderTheOpenDialogFirstShowsTheSampleProgram) {
+    test::ModalDriver driver;
+    driver.then([](QWidget* dialog) { qobject_cast<frmVisibleCNC*>(dialog)->Command1()->click(); });
+    auto program = makeProgram();
+    program->start(QString());
+    for (const char* purpose : {"*", "SendDirectory", "ReceiveDirectory"}) {
+        SCOPED_TRACE(purpose);
+        prompts.answerFiles({});
+        program->terminal().OpenCNCFile(purpose, "Open CNC File");
+        // The entry the dialog opens on: a description, then patterns that take the sample and text files.
+        const QString first = prompts.fileRequests.back().filter.section(";;", 0, 0);
+        const QString patterns = first.section('(', 1).chopped(1);
+        EXPECT_FALSE(first.startsWith('(')) << first.toStdString();
+        for (const char* name : {"O1000.nc", "O1000.NC", "part.txt", "PART.TXT"}) {
+            bool shown = false;
+            for (const QString& pattern : patterns.split(' '))
+                shown =
+                    shown ||
+                    QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)).match(name).hasMatch();
+            EXPECT_TRUE(shown) << name << " under " << first.toStdString();
+        }
+    }
+}
+
 TEST_F(ProgramTest, SecondStartShowsNoDialogAndLeavesTheSettingsFileAsItWas) {
     {
         test::ModalDriver driver;
@@ -191,6 +222,24 @@ TEST_F(ProgramTest, SecondStartShowsNoDialogAndLeavesTheSettingsFileAsItWas) {
     EXPECT_EQ(IniFile::fileReplaces(), replaces);
     EXPECT_EQ(folder.read("lumvo-settings.ini"), before);
     EXPECT_EQ(second->terminal().cmbCNCVisible()->count(), 64);
+}
+
+TEST_F(ProgramTest, StoredWindowSizeLargerThanTheScreenComesBackInsideIt) {
+    setUpBefore();
+    // 1931 x 1071 pixels: what a window stored at a larger desktop font asks for on a smaller screen.
+    SaveSettingX("Settings", "FormState", "0");
+    SaveSettingX("Settings", "FormW", "28965");
+    SaveSettingX("Settings", "FormH", "16065");
+    auto program = makeProgram();
+    program->start(QString());
+    frmTerminal& window = program->terminal();
+    QApplication::processEvents();
+    ASSERT_TRUE(window.isVisible());
+    const QRect area = window.screen()->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    // The window keeps as much of the stored size as the screen has room for.
+    EXPECT_EQ(frame.size(), area.size());
 }
 
 TEST_F(ProgramTest, UnattendedFirstStartKeepsTheMachinesTickedWithoutAnyDialog) {
@@ -452,7 +501,7 @@ TEST_F(ProgramTest, ShutdownWithNoDiscardsTheChangesAndWritesEveryMachinesVisibi
     frmTerminal& window = program->terminal();
     window.txtTerm(0)->ReplaceWholeText("G02\n");
     // A file this run made goes at exit; another instance's file of the same kind stays.
-    folder.write("dncother.tmp", "live");
+    folder.write("temp/dncother.tmp", "live");
     const QString mine = GetTempName("dnc");
     ASSERT_FALSE(mine.isEmpty());
 
@@ -462,7 +511,7 @@ TEST_F(ProgramTest, ShutdownWithNoDiscardsTheChangesAndWritesEveryMachinesVisibi
     EXPECT_EQ(IniFile::fileReplaces() - replaces, 1u); // everything the shutdown stores in one write
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(QFileInfo::exists(mine));
-    EXPECT_EQ(folder.read("dncother.tmp"), "live");
+    EXPECT_EQ(folder.read("temp/dncother.tmp"), "live");
     for (int n = 1; n <= 64; ++n)
         EXPECT_EQ(machineKey(n, "Visible"), n == 7 ? "0" : "-1") << n;
     EXPECT_EQ(GetSettingX("Settings", "mainTextForeColor", missing), "65280");

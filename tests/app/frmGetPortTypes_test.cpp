@@ -10,7 +10,9 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
 
+#include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSet>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
@@ -52,11 +54,15 @@ protected:
     std::unique_ptr<frmGetPortTypes> open(const QStringList& items, int selected, PropertiesPort* main = nullptr) {
         return std::make_unique<frmGetPortTypes>(items, selected, main, makeSerialPort());
     }
+    // The port names of the entries (each entry also names its device).
     static QStringList entries(const frmGetPortTypes& window) {
         QStringList texts;
         for (int i = 0; i < window.List1->count(); ++i)
-            texts << window.List1->item(i)->text();
+            texts << portNameOfItem(window.List1->item(i)->text());
         return texts;
+    }
+    static QString current(const frmGetPortTypes& window) {
+        return portNameOfItem(window.List1->currentItem()->text());
     }
 
     test::TempProgramFolder folder;
@@ -83,7 +89,7 @@ TEST_F(PortDetectionTest, ListsThePortsThatOpenAndLeavesAHeldOneUntouched) {
     auto window = open(portItems(), 4);
     EXPECT_EQ(entries(*window), (QStringList{"Com1", "Com5"}));
     EXPECT_TRUE(prompts.texts().isEmpty()) << "Com5 is the current selection";
-    EXPECT_EQ(window->List1->currentItem()->text(), "Com5");
+    EXPECT_EQ(current(*window), "Com5");
     // The last port that opened stays open until the window closes.
     EXPECT_TRUE(window->SaxComm1().isOpen());
     EXPECT_EQ(window->SaxComm1().portName(), "COM5");
@@ -107,6 +113,35 @@ TEST_F(PortDetectionTest, ListsThePortsThatOpenAndLeavesAHeldOneUntouched) {
     EXPECT_FALSE(window->acceptedIndex());
 }
 
+TEST_F(PortDetectionTest, EachEntryNamesItsDeviceAndADeviceWithoutAnEntryGetsOneOnAccept) {
+    static test::PtyPair adapter;
+    ASSERT_TRUE(adapter.ok());
+    platform::PortMap::setDiscovery([] { return QStringList{adapter.slavePath()}; });
+    auto window = open(portItems(), 0);
+    ASSERT_EQ(entries(*window), (QStringList{"Com1", "Com2", "Com3", "Com5"}));
+    EXPECT_EQ(window->List1->item(0)->text(), "Com1   (" + com1.slavePath() + ")");
+    // The computer's device that the map did not know yet, under the lowest free number.
+    EXPECT_EQ(window->List1->item(1)->text(), "Com2   (" + adapter.slavePath() + ")");
+    EXPECT_TRUE(window->Command1[0]->isEnabled());
+
+    window->List1->setCurrentRow(1);
+    window->Command1_Click(0);
+    EXPECT_EQ(window->acceptedIndex(), 1);
+    EXPECT_EQ(GetSettingX("Ports", "COM2", ""), adapter.slavePath());
+    EXPECT_EQ(GetSettingX("Ports", "COM1", ""), com1.slavePath()); // the others as they were
+}
+
+TEST_F(PortDetectionTest, NoPortFoundIsSaidAndAcceptCannotBePressed) {
+    for (const char* port : {"COM1", "COM3", "COM5"})
+        SaveSettingX("Ports", port, folder.file("unplugged"));
+    auto window = open(portItems(), 0);
+    EXPECT_EQ(window->List1->count(), 0);
+    EXPECT_EQ(window->Label1->text(), "No serial port was found on this computer.");
+    EXPECT_FALSE(window->Command1[0]->isEnabled());
+    EXPECT_TRUE(window->Command1[1]->isEnabled());
+    EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
 TEST_F(PortDetectionTest, ASelectionThatWasNotDetectedIsNamedAndTheFirstPortSelected) {
     auto window = open(portItems(), 6);
     EXPECT_EQ(entries(*window), (QStringList{"Com1", "Com3", "Com5"}));
@@ -120,7 +155,7 @@ TEST_F(PortDetectionTest, MatchesComparePortNamesIgnoringCaseAndTheDeviceBeside)
     items[2] = "COM3   (" + com3.slavePath() + ")";
     auto window = open(items, 2);
     EXPECT_TRUE(prompts.texts().isEmpty());
-    EXPECT_EQ(window->List1->currentItem()->text(), "Com3");
+    EXPECT_EQ(current(*window), "Com3");
 
     window->List1->setCurrentRow(2); // Com5
     window->Command1_Click(0);

@@ -761,15 +761,19 @@ TEST_F(PropertiesTest, NoCaptionOrListEntryIsCutAtDesktopFontSizes) {
     folder.write("lumvo-settings.ini",
                  "[Ports]\r\nCOM1=/dev/ttyS0\r\nCOM12=/dev/serial/by-id/usb-FTDI_FT232R-if00\r\n");
     const QFont desktop = QApplication::font();
-    for (const int points : {9, 11, 12}) {
+    for (const int points : {9, 11, 13}) {
         SCOPED_TRACE(points);
         QFont font = desktop;
         font.setPointSize(points);
         QApplication::setFont(font);
         auto dialog = open();
         dialog->show();
+        EXPECT_EQ(test::tooLargeForDesktop(dialog.get()).toStdString(), "");
         showEveryPage(dialog.get(), [&](const QString& page) {
             EXPECT_EQ(test::cutCaptions(dialog.get()).join(" | ").toStdString(), "") << page.toStdString();
+            for (QPushButton* button : {dialog->cmdOK, dialog->cmdCancel})
+                EXPECT_TRUE(dialog->rect().contains(QRect(button->mapTo(dialog.get(), QPoint()), button->size())))
+                    << page.toStdString();
         });
     }
     QApplication::setFont(desktop);

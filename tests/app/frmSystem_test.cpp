@@ -11,6 +11,7 @@
 #include "machines/frmDefaultDir.h"
 #include "platform/EditControl.h"
 #include "platform/FakeSerialPort.h"
+#include "support/CutCaptions.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
@@ -226,6 +227,50 @@ TEST_F(SystemDialogTest, OkStoresExactlyTheDialogsKeysAndListsWithoutAChoiceStor
     EXPECT_EQ(st.blockColours[1], 255);
     EXPECT_EQ(st.lockFiles, -1);
     EXPECT_TRUE(st.colourizeBlocks);
+}
+
+// Also run at scale 2 (see tests/CMakeLists.txt).
+TEST_F(SystemDialogTest, EveryPageFitsTheDesktopWithNothingCutAtDesktopFontSizes) {
+    const QFont desktop = QApplication::font();
+    for (const int points : {9, 11, 13}) {
+        SCOPED_TRACE(points);
+        QFont font = desktop;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        frmSystem dialog(SystemDialogLinks{});
+        dialog.show();
+        EXPECT_EQ(test::tooLargeForDesktop(&dialog).toStdString(), "");
+        for (int page = 0; page < dialog.SSTab1->count(); ++page) {
+            dialog.SSTab1->setCurrentIndex(page);
+            QApplication::processEvents();
+            EXPECT_EQ(test::cutCaptions(&dialog).join(" | ").toStdString(), "") << page;
+        }
+        for (QPushButton* button : dialog.Command1)
+            EXPECT_TRUE(dialog.rect().contains(QRect(button->mapTo(&dialog, QPoint()), button->size())));
+    }
+    QApplication::setFont(desktop);
+}
+
+TEST_F(SystemDialogTest, SwatchesOfSwitchedOffBlockColoursLookDisabled) {
+    storeSettings({{"Colour1", "255"}}); // red
+    programState().colourizeBlocks = true;
+    frmSystem dialog(SystemDialogLinks{});
+    dialog.show();
+    dialog.SSTab1->setCurrentIndex(2);
+    QApplication::processEvents();
+    QPushButton* swatch = dialog.cmdpickColourBlock[0];
+    const auto middle = [swatch] {
+        return swatch->grab().toImage().pixelColor(swatch->width() / 2, swatch->height() / 2);
+    };
+    ASSERT_TRUE(swatch->isEnabled());
+    EXPECT_EQ(middle(), QColor(255, 0, 0));
+    dialog.chkColourize->click();
+    ASSERT_FALSE(swatch->isEnabled());
+    const QColor off = middle();
+    EXPECT_NE(off, QColor(255, 0, 0));
+    EXPECT_GT(off.lightness(), QColor(255, 0, 0).lightness()); // faded, still reddish
+    EXPECT_GT(off.red(), off.green());
+    programState().colourizeBlocks = false;
 }
 
 TEST_F(SystemDialogTest, CancelStoresNothing) {

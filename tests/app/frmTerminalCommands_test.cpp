@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QTabWidget>
 #include <QToolButton>
@@ -372,6 +374,32 @@ TEST_F(CommandsTest, EscStopsEverythingButASendThroughAUsbAdapter) {
         EXPECT_EQ(programState().stopRequested, c.stops) << c.transferMode << c.usb;
         EXPECT_EQ(programState().toolCancelled, c.stops) << c.transferMode << c.usb;
     }
+}
+
+TEST_F(CommandsTest, EscThatLeavesAMenuLeavesTheSendRunning) {
+    window->show();
+    window->activateWindow();
+    QApplication::processEvents();
+    programState().transferMode = 0;
+    port.usb = false;
+    QMenu* menu = window->menuBar()->actions().first()->menu();
+    ASSERT_NE(menu, nullptr);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+
+    // Esc to an open menu closes it; Esc to the menu bar (which keeps the focus after the menu closed) leaves it.
+    menu->popup(window->mapToGlobal(QPoint(10, 10)));
+    QApplication::processEvents();
+    QApplication::sendEvent(menu, &esc);
+    window->menuBar()->setFocus();
+    QApplication::sendEvent(window->menuBar(), &esc);
+    EXPECT_FALSE(programState().stopRequested);
+    EXPECT_FALSE(programState().toolCancelled);
+
+    // Esc in the window itself still stops the send.
+    window->setFocus();
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(programState().stopRequested);
+    programState().transferMode = -1;
 }
 
 TEST_F(CommandsTest, CtrlTabSelectsTheNextVisibleTabAndWrapsFromTabOne) {

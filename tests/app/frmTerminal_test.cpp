@@ -307,7 +307,7 @@ TEST_F(MainWindowTest, ToolbarButtonsFollowTheScreenWidth) {
 
 TEST_F(MainWindowTest, NoToolbarCaptionOrLampTextIsCutAtDesktopFontSizes) {
     const QFont desktop = QApplication::font();
-    for (const int points : {9, 11, 12}) {
+    for (const int points : {9, 11, 13}) {
         SCOPED_TRACE(points);
         QFont font = desktop;
         font.setPointSize(points);
@@ -331,21 +331,51 @@ TEST_F(MainWindowTest, NoToolbarCaptionOrLampTextIsCutAtDesktopFontSizes) {
             }
         }
         EXPECT_LE(w.lamps()->geometry().bottom(), strip->height());
+
+        // The longest progress text of a send shows whole; the machine list and the lamps make room for it.
+        test::TerminalServices terminalServices(&w);
+        QLabel* status = w.findChild<QLabel*>("lblStat(0)");
+        for (const char* text : {"Sending File 100% [Esc=Cancel]", "Ready"}) {
+            w.statusbar(QString::fromLatin1(text));
+            EXPECT_GE(status->width(), status->sizeHint().width()) << text;
+            EXPECT_GT(w.cmbCNCVisible()->x(), status->geometry().right()) << text;
+            EXPECT_GT(w.lamps()->x(), w.cmbCNCVisible()->geometry().right()) << text;
+        }
+        EXPECT_EQ(w.placeOf(status).width, 3060); // a short text gives the design width back
     }
     QApplication::setFont(desktop);
 }
 
-TEST_F(MainWindowTest, EveryToolbarButtonOfAPageHasItsOwnIcon) {
-    for (int page = 0; page < 2; ++page) {
-        QList<QImage> icons;
-        for (int i = 0; i < 7; ++i) {
+TEST_F(MainWindowTest, EveryToolbarCommandHasItsOwnThemeIconThatGrowsWithTheFont) {
+    // Both Quit buttons are one command; every other button of either page looks different.
+    QList<QImage> icons;
+    for (int page = 0; page < 2; ++page)
+        for (int i = 0; i < (page == 0 ? 7 : 6); ++i) {
             QToolButton* button = page == 0 ? window->toolButton(i) : window->toolButton2(i);
             const QImage icon = button->icon().pixmap(32, 32).toImage();
+            EXPECT_FALSE(button->icon().name().isEmpty()) << button->objectName().toStdString() << " not themed";
             EXPECT_FALSE(icon.isNull()) << button->objectName().toStdString();
             EXPECT_FALSE(icons.contains(icon)) << button->objectName().toStdString();
             icons << icon;
         }
+    EXPECT_EQ(window->toolButton2(6)->icon().name(), window->toolButton(6)->icon().name());
+
+    const QFont desktop = QApplication::font();
+    QList<int> edges;
+    for (const int points : {9, 13}) {
+        QFont font = desktop;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        frmTerminal w;
+        w.setScreenWidthSource([] { return 1366; });
+        w.setIconLocation();
+        QToolButton* send = w.toolButton(0);
+        edges << send->iconSize().height();
+        EXPECT_GE(send->iconSize().height(), 24) << points;
+        EXPECT_GE(send->height(), send->sizeHint().height()) << points;
     }
+    QApplication::setFont(desktop);
+    EXPECT_GT(edges[1], edges[0]);
 }
 
 TEST_F(MainWindowTest, DisabledButtonsInColouredPanelsLookDisabled) {
@@ -872,7 +902,7 @@ TEST(MachineChangeOnThePort, KeptAliveMachineOpensTheRealPortLayerAndOthersClose
 // Also run at scale 2 (see tests/CMakeLists.txt).
 TEST_F(MainWindowTest, NoCaptionOfTheWindowOrItsMachineChoosersIsCutAtDesktopFontSizes) {
     const QFont desktop = QApplication::font();
-    for (const int points : {9, 11, 12}) {
+    for (const int points : {9, 11, 13}) {
         SCOPED_TRACE(points);
         QFont font = desktop;
         font.setPointSize(points);
@@ -886,8 +916,9 @@ TEST_F(MainWindowTest, NoCaptionOfTheWindowOrItsMachineChoosersIsCutAtDesktopFon
         w.setMachineList(list);
         w.seedVisibleCNC();
         w.setIconLocation();
-        w.resize(1024, 700);
         w.show();
+        // Sized after showing: the first showing keeps the window inside the test screen, which may be smaller.
+        w.resize(1024, 700);
         QApplication::processEvents();
         EXPECT_EQ(test::cutCaptions(&w).join(" | ").toStdString(), "");
         // The buttons sit on the two pages of the strip: a page narrower than they are cuts them off.

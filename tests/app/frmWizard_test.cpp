@@ -449,7 +449,7 @@ TEST_F(WizardTest, HelpAsksForTheWizardsTopic) {
 // Also run at scale 2 (see tests/CMakeLists.txt).
 TEST_F(WizardTest, NoCaptionOfAnyStepIsCutAtDesktopFontSizes) {
     const QFont desktop = QApplication::font();
-    for (const int points : {9, 11, 12}) {
+    for (const int points : {9, 11, 13}) {
         QFont font = desktop;
         font.setPointSize(points);
         QApplication::setFont(font);

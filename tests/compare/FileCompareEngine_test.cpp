@@ -101,8 +101,8 @@ TEST_F(FileCompareEngineTest, CompletedRunFillsAlignedGridsFromTheChosenFiles) {
     EXPECT_EQ(result.lastDifference, 0);
     EXPECT_EQ(result.colours, (std::array<std::uint32_t, 3>{1, 2, 3}));
     EXPECT_EQ(engine.compareFilePaths[0], folder.file("orig.nc"));
-    EXPECT_EQ(folder.read("temp1.tmp"), " A\r\n B\r\n C\r\n D\r\n");
-    EXPECT_TRUE(folder.read("Lumvo.tmp").startsWith("Comparing files "));
+    EXPECT_EQ(folder.read("temp/temp1.tmp"), " A\r\n B\r\n C\r\n D\r\n");
+    EXPECT_TRUE(folder.read("temp/Lumvo.tmp").startsWith("Comparing files "));
 }
 
 TEST_F(FileCompareEngineTest, DifferingFirstAndLastLinesAreMarked) {
@@ -175,11 +175,11 @@ TEST_F(FileCompareEngineTest, VerdictsEndTheRunWithEmptyGrids) {
 }
 
 TEST_F(FileCompareEngineTest, AReportThatCannotBeWrittenAbortsWithAMessage) {
-    ASSERT_TRUE(QDir(folder.home()).mkdir("Lumvo.tmp")); // a folder where the report goes
+    ASSERT_TRUE(QDir().mkpath(folder.file("temp/Lumvo.tmp"))); // a folder where the report goes
     run("A\nB\n", "A\nC\n");
     expectEnded(false);
     ASSERT_EQ(prompts.texts().size(), 1);
-    EXPECT_TRUE(prompts.texts()[0].startsWith("Cannot write " + folder.file("Lumvo.tmp")));
+    EXPECT_TRUE(prompts.texts()[0].startsWith("Cannot write " + folder.file("temp/Lumvo.tmp")));
     EXPECT_EQ(engine.result().grids[0].rowCount(), 1);
 }
 

@@ -25,7 +25,8 @@ protected:
         window.Command1->click();
     }
     QStringList tempFiles() const {
-        return QDir(bench.folder.home()).entryList({QStringLiteral("*.tmp"), QStringLiteral("*.TMP")}, QDir::Files);
+        return QDir(bench.folder.home() + QStringLiteral("/temp"))
+            .entryList({QStringLiteral("*.tmp"), QStringLiteral("*.TMP")}, QDir::Files);
     }
     test::ToolBench bench;
     frmWildcards window{bench.editors};

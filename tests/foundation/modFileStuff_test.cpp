@@ -130,7 +130,8 @@ TEST(GetTempName, NewEmptyExclusiveFilesInTheRightFolder) {
     ASSERT_FALSE(a.isEmpty());
     ASSERT_NE(a, b);
     for (const QString& name : {a, b}) {
-        EXPECT_EQ(getFolderPart(name), folder.home() + "/");
+        // The program's own working folder: the program folder is also a machine's default send folder.
+        EXPECT_EQ(getFolderPart(name), folder.home() + "/temp/");
         EXPECT_TRUE(shape.match(getFileNameFromPath(name)).hasMatch()) << qPrintable(name);
         EXPECT_TRUE(QFileInfo(name).isFile());
         EXPECT_EQ(QFileInfo(name).size(), 0);
@@ -139,6 +140,7 @@ TEST(GetTempName, NewEmptyExclusiveFilesInTheRightFolder) {
     EXPECT_EQ(deleteTempFilesMadeThisRun(), 2);
     EXPECT_FALSE(QFileInfo::exists(a));
     EXPECT_TRUE(tempFilesMadeThisRun().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(folder.home() + "/temp")); // nothing is left behind at exit
 }
 
 TEST(GetTempName, FolderChoiceAndFallback) {
@@ -149,12 +151,12 @@ TEST(GetTempName, FolderChoiceAndFallback) {
         QString receive;
         QString expectedFolder;
     } cases[] = {
-        {std::nullopt, folder.file("recv"), folder.home() + "/"},
-        {QString("1"), folder.file("recv"), folder.home() + "/"},
+        {std::nullopt, folder.file("recv"), folder.home() + "/temp/"},
+        {QString("1"), folder.file("recv"), folder.home() + "/temp/"},
         {QString("0"), folder.file("recv"), folder.file("recv/")},
         {QString("False"), folder.file("recv/"), folder.file("recv/")},
-        {QString("0"), "/nonexistent/share/NC", folder.home() + "/"}, // disconnected share: program folder
-        {QString("garbage"), folder.file("recv"), folder.home() + "/"},
+        {QString("0"), "/nonexistent/share/NC", folder.home() + "/temp/"}, // disconnected share: working folder
+        {QString("garbage"), folder.file("recv"), folder.home() + "/temp/"},
     };
     for (const auto& c : cases) {
         const QString section = programState().machineSection;

@@ -205,6 +205,21 @@ TEST_F(BrowseWindow, ALocalFolderWithFilesSelectsTheFirstAndAnEmptyOneDisablesSe
     EXPECT_EQ(window->statusBarText(1), QStringLiteral("Ready..."));
 }
 
+TEST_F(BrowseWindow, BothFileListsShowTheirWholeNamesSizesAndDates) {
+    writeLocal(QStringLiteral("O1000-FLANGE-SECOND-OPERATION.NC"), 99123);
+    server.write(QStringLiteral("O2000-FLANGE-SECOND-OPERATION.NC"), QByteArray(123456, 'y'));
+    open('U');
+    for (QTreeWidget* list : {window->ListView1, window->ListView2}) {
+        ASSERT_EQ(list->topLevelItemCount(), 1) << list->objectName().toStdString();
+        for (int column = 0; column < 3; ++column) {
+            const int shown = list->header()->sectionSize(column);
+            list->resizeColumnToContents(column); // as wide as its contents and its heading ask
+            EXPECT_GE(shown, list->header()->sectionSize(column))
+                << list->objectName().toStdString() << " column " << column;
+        }
+    }
+}
+
 TEST_F(BrowseWindow, AConfiguredFolderThatDoesNotExistLeavesTheFolderListWhereItWas) {
     local = folder.root() + QStringLiteral("/no-such-folder");
     open('U');

@@ -88,7 +88,7 @@ TEST(MachineDialogCaptions, NoCaptionIsCutAtDesktopFontSizes) {
          }},
     };
     const QFont desktop = QApplication::font();
-    for (const int points : {9, 11, 12}) {
+    for (const int points : {9, 11, 13}) {
         QFont font = desktop;
         font.setPointSize(points);
         QApplication::setFont(font);

@@ -69,7 +69,7 @@ TEST_F(TempLocationTest, OkStoresTheChoiceAndNamesTheNextReceptionFileThere) {
         QString stored;
         QString folder;
     };
-    for (const Case& c : {Case{1, "0", receive}, Case{0, "1", QDir::cleanPath(platform::programFolder())}}) {
+    for (const Case& c : {Case{1, "0", receive}, Case{0, "1", QDir::cleanPath(platform::workFolder())}}) {
         frmTempLocation dialog;
         prepare(dialog, receive);
         dialog.Option1[c.option]->setChecked(true);

@@ -6,6 +6,7 @@
 #include "foundation/frmLanguage.h"
 #include "foundation/modLanguage.h"
 #include "nctools/frmSpeedFeeds.h"
+#include "support/CutCaptions.h"
 #include "support/ModalDriver.h"
 #include "support/RecordingCaptions.h"
 
@@ -24,6 +25,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <memory>
 
 using namespace lumvo;
 using namespace lumvo::nctools;
@@ -68,6 +70,28 @@ protected:
     QString fileAnswer;
     QStringList purposes;
 };
+
+TEST_F(SpeedFeedsTest, EveryTabFitsTheDesktopWithItsButtonsInsideAtDesktopFontSizes) {
+    const QFont desktop = QApplication::font();
+    for (const int points : {9, 11, 13}) {
+        SCOPED_TRACE(points);
+        QFont font = desktop;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        std::unique_ptr<frmSpeedFeeds> w(open());
+        EXPECT_EQ(test::tooLargeForDesktop(w.get()).toStdString(), "");
+        for (int tab = 0; tab < w->SSTab1->count(); ++tab) {
+            w->SSTab1->setCurrentIndex(tab);
+            QApplication::processEvents();
+            EXPECT_EQ(test::cutCaptions(w.get()).join(" | ").toStdString(), "") << tab;
+            // Transform, Undo and Quit: the buttons that end the work stay in the window.
+            for (QPushButton* button : {w->Command1, w->Command3[0], w->Command2[1]})
+                EXPECT_TRUE(w->rect().contains(QRect(button->mapTo(w.get(), QPoint()), button->size())))
+                    << button->text().toStdString();
+        }
+    }
+    QApplication::setFont(desktop);
+}
 
 TEST_F(SpeedFeedsTest, ListsEveryMachineWithAVisibleKeyAndChoosesTheFirstAliasMatch) {
     machine(1, "True", "Mill");

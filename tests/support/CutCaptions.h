@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSize>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -75,6 +76,20 @@ inline QStringList cutCaptions(const QWidget* window) {
         }
     }
     return cut;
+}
+
+// The room a window has on a 1366 x 768 desktop below a panel and its own title bar.
+inline QSize desktopRoom() {
+    return {1366, 700};
+}
+
+// Empty when the window can stand whole on that desktop: the least size its layout lets it take fits the room.
+// Otherwise says by how much it does not.
+inline QString tooLargeForDesktop(const QWidget* window) {
+    const QSize least = window->minimumSize().expandedTo(window->minimumSizeHint());
+    if (least.width() <= desktopRoom().width() && least.height() <= desktopRoom().height())
+        return {};
+    return window->objectName() + QStringLiteral(" needs at least %1 x %2").arg(least.width()).arg(least.height());
 }
 
 } // namespace lumvo::test

@@ -653,7 +653,7 @@ TEST_F(SendEngineTest, AChangedWindowGoesOutFromACopyWithoutARecord) {
     editor.ReplaceLine(2, "G3");
     ASSERT_TRUE(editor.Modified());
     EXPECT_EQ(sendWindow(), QByteArray("G1\r\nG3\r\n"));
-    EXPECT_EQ(folder.read("Machine1.tmp"), QByteArray("G1\nG3\n"));
+    EXPECT_EQ(folder.read("temp/Machine1.tmp"), QByteArray("G1\nG3\n"));
     EXPECT_TRUE(window.logged.isEmpty());
     EXPECT_TRUE(machineKey("lastfilesent").isEmpty());
 
@@ -845,8 +845,8 @@ TEST(quenbury, WritesTheWorkFileOrSaysThereIsNoData) {
     test::ScriptedPrompts prompts;
     test::MemoryProgramText program("N20 M200\nN30 M80\n");
     const QString work = quenbury(folder.file("part.nc"), program);
-    EXPECT_EQ(work, folder.file("Machine1.tmp"));
-    EXPECT_EQ(folder.read("Machine1.tmp"), QByteArray(";N20 M200\r\nN30 HOME\r\n"));
+    EXPECT_EQ(work, folder.file("temp/Machine1.tmp"));
+    EXPECT_EQ(folder.read("temp/Machine1.tmp"), QByteArray(";N20 M200\r\nN30 HOME\r\n"));
 
     program.setText("");
     prompts.answer(Answer::Ok);

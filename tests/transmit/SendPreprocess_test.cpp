@@ -63,7 +63,8 @@ TEST(SendPreprocess, RewritesEveryLineWithTheMachinesEndOfBlock) {
         EXPECT_EQ(contents(copy.path()), c.result);
         EXPECT_EQ(contents(folder.file("part.nc")), c.file); // the chosen file is never touched
         // Nothing but the working copy is left behind.
-        EXPECT_EQ(QDir(folder.home()).entryList({"dnc*"}), QStringList{QFileInfo(copy.path()).fileName()});
+        EXPECT_EQ(QDir(folder.file("temp")).entryList({"dnc*"}), QStringList{QFileInfo(copy.path()).fileName()});
+        EXPECT_TRUE(QDir(folder.home()).entryList({"dnc*"}).isEmpty()); // none among the operator's programs
     }
 }
 

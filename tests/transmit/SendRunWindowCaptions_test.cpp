@@ -32,7 +32,7 @@ TEST(SendRunWindows, NoCaptionIsCutAtDesktopFontSizes) {
         {"frmScanCode", [] { return new frmScanCode({}); }},
     };
     const QFont desktop = QApplication::font();
-    for (const int points : {9, 11, 12}) {
+    for (const int points : {9, 11, 13}) {
         QFont font = desktop;
         font.setPointSize(points);
         QApplication::setFont(font);

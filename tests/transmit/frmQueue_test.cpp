@@ -456,7 +456,7 @@ TEST_F(QueueDragTest, NearEitherEdgeEachMovementScrollsOneLine) {
 TEST_F(QueueWindowTest, NoCaptionIsCutAtDesktopFontSizes) {
     store({{"/nc/A.nc", "1"}});
     const QFont desktop = QApplication::font();
-    for (const int points : {9, 11, 12}) {
+    for (const int points : {9, 11, 13}) {
         QFont font = desktop;
         font.setPointSize(points);
         QApplication::setFont(font);
