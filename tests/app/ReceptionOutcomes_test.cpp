@@ -80,7 +80,7 @@ struct Shop {
     // The bytes in the program's receive file so far.
     qint64 receivedOnDisk() const {
         qint64 most = 0;
-        for (const QFileInfo& file : QDir(folder.home()).entryInfoList({"dnc*"}, QDir::Files))
+        for (const QFileInfo& file : QDir(folder.file("temp")).entryInfoList({"dnc*"}, QDir::Files))
             most = std::max(most, file.size());
         return most;
     }

@@ -251,8 +251,8 @@ TEST_F(ReceptionTest, AWriteErrorAtTheEndOffersAnotherNameAndPutsTheEditorsBack)
         ReceptionOutcome::Kind kind;
         QString filedIn;
     } cases[] = {{folder.file("O1-saved.nc"), ReceptionOutcome::Kind::received, folder.file("O1-saved.nc")},
-                 // None given: kept beside the data, since the target's folder is gone.
-                 {"", ReceptionOutcome::Kind::writeFailed, folder.file("O1.nc.received")}};
+                 // None given: kept beside the data in the working folder, since the target's folder is gone.
+                 {"", ReceptionOutcome::Kind::writeFailed, folder.file("temp/O1.nc.received")}};
     for (const auto& c : cases) {
         prompts.clear();
         window.logged.clear();
@@ -267,7 +267,7 @@ TEST_F(ReceptionTest, AWriteErrorAtTheEndOffersAnotherNameAndPutsTheEditorsBack)
         EXPECT_TRUE(prompts.texts().first().startsWith("Error Writing Saved File To Disk\nError Code:"));
         EXPECT_TRUE(prompts.texts().first().contains("No such file or directory"))
             << qPrintable(prompts.texts().first());
-        EXPECT_EQ(folder.read(QFileInfo(c.filedIn).fileName()), "N1\r\n");
+        EXPECT_EQ(folder.read(QDir(folder.home()).relativeFilePath(c.filedIn)), "N1\r\n");
         EXPECT_EQ(outcome.kind, c.kind);
         EXPECT_EQ(window.logged, c.kind == ReceptionOutcome::Kind::received ? QStringList{c.filedIn} : QStringList());
         EXPECT_EQ(editors.calls.last(), "show");
