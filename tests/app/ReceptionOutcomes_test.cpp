@@ -66,13 +66,7 @@ struct Shop {
                          "WaitAfterReceive=0\nOpenEdAfterReceive=0\nReceiveHeaderSend=17\n");
         folder.write("quillon", "#!/bin/sh\n");
         folder.write("O1.nc", oldProgram);
-        env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
-            env.remove(QString::fromLatin1(name));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("LUMVO_HOME", folder.home());
-        env.insert("LUMVO_SYSTEM_DIR", folder.system());
-        env.insert("XDG_DATA_HOME", folder.root() + "/xdg");
+        env = folder.headlessProgramEnvironment();
         env.insert("XDG_RUNTIME_DIR", runtime.path());
     }
     QString target() const { return folder.file("O1.nc"); }

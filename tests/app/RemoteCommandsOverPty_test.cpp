@@ -33,13 +33,7 @@ protected:
                          "\n[Machine1]\nAlias=Simulated CNC\nCommPort=0\niBaudrate=12\nVisible=-1\n");
         // The database program's file: its presence is what makes the main program take remote commands.
         folder.write("quillon", "#!/bin/sh\n");
-        env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
-            env.remove(QString::fromLatin1(name));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("LUMVO_HOME", folder.home());
-        env.insert("LUMVO_SYSTEM_DIR", folder.system());
-        env.insert("XDG_DATA_HOME", folder.root() + "/xdg");
+        env = folder.headlessProgramEnvironment();
         env.insert("XDG_RUNTIME_DIR", runtime.path());
     }
     ~RemoteCommandsOverPty() override {

@@ -75,13 +75,7 @@ protected:
         qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
         folder.write("part.nc", GetParam().machine == Machine::rx ? QByteArray(1000, 'x') : program());
         folder.write("quillon", "#!/bin/sh\n"); // the database program: the main program takes remote commands
-        env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
-            env.remove(QString::fromLatin1(name));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("LUMVO_HOME", folder.home());
-        env.insert("LUMVO_SYSTEM_DIR", folder.system());
-        env.insert("XDG_DATA_HOME", folder.root() + "/xdg");
+        env = folder.headlessProgramEnvironment();
         env.insert("XDG_RUNTIME_DIR", runtime.path());
         prompts.setDefaultAnswer(platform::Answer::Ok);
         platform::PortMap::setDiscovery([] { return QStringList(); });
@@ -281,16 +275,18 @@ TEST_P(SendOutcomeTable, ExitStatusReplyLogAndStatusLineTellTheSameEnd) {
             // The whole program: each block as the mode rewrites its end (the line by line send with CR LF).
             ASSERT_TRUE(control->waitForBytes(program().size()));
             EXPECT_TRUE(control->received().endsWith("M30\r\n%\r\n") || control->received().endsWith("M30\n%\n"));
-            if (QByteArray(cell.keys).isEmpty())
+            if (QByteArray(cell.keys).isEmpty()) {
                 EXPECT_EQ(control->received(), onTheWire(program()));
+            }
         }
     }
     const QString reply = sendByRemoteCommand();
     EXPECT_TRUE(QRegularExpression(cell.reply).match(reply).hasMatch()) << reply.toStdString();
     expectLogged("remote command");
     EXPECT_TRUE(QRegularExpression(cell.status).match(statusLine()).hasMatch()) << statusLine().toStdString();
-    if (cell.end == End::completed && rx)
+    if (cell.end == End::completed && rx) {
         EXPECT_EQ(folder.read("in.nc"), QByteArray(1000, 'x') + QByteArray(24, ' '));
+    }
 }
 
 // Patterns of a part-way percentage, and of the words each end gives.

@@ -23,8 +23,9 @@ public:
         for (int i = 0; i < count; ++i) {
             const pid_t pid = ::fork();
             if (pid == 0) {
-                for (volatile unsigned long spin = 0;; spin = spin + 1) {
-                }
+                volatile unsigned long spin = 0;
+                for (;;)
+                    spin = spin + 1;
             }
             if (pid > 0)
                 children_.push_back(pid);
@@ -58,13 +59,7 @@ TEST(XmodemUnderLoad, TwentySendsInARowFromTheCommandLineEachExitZeroWithTheData
     folder.write("part.nc", program());
     // The machine gets the program padded to whole blocks with its pad character (a space).
     const QByteArray expected = program() + QByteArray(3072 - 3000, ' ');
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
-        env.remove(QString::fromLatin1(name));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("LUMVO_HOME", folder.home());
-    env.insert("LUMVO_SYSTEM_DIR", folder.system());
-    env.insert("XDG_DATA_HOME", folder.root() + "/xdg");
+    QProcessEnvironment env = folder.headlessProgramEnvironment();
 
     BusyChildren busy(4);
     ASSERT_EQ(busy.count(), 4);

@@ -760,12 +760,7 @@ TEST_F(PropertiesTest, NoCaptionOrListEntryIsCutAtDesktopFontSizes) {
     // The longest device names a port can have, so that the port list measures them.
     folder.write("lumvo-settings.ini",
                  "[Ports]\r\nCOM1=/dev/ttyS0\r\nCOM12=/dev/serial/by-id/usb-FTDI_FT232R-if00\r\n");
-    const QFont desktop = QApplication::font();
-    for (const int points : {9, 11, 13}) {
-        SCOPED_TRACE(points);
-        QFont font = desktop;
-        font.setPointSize(points);
-        QApplication::setFont(font);
+    test::atDesktopFontSizes([&](int) {
         auto dialog = open();
         dialog->show();
         EXPECT_EQ(test::tooLargeForDesktop(dialog.get()).toStdString(), "");
@@ -775,8 +770,7 @@ TEST_F(PropertiesTest, NoCaptionOrListEntryIsCutAtDesktopFontSizes) {
                 EXPECT_TRUE(dialog->rect().contains(QRect(button->mapTo(dialog.get(), QPoint()), button->size())))
                     << page.toStdString();
         });
-    }
-    QApplication::setFont(desktop);
+    });
 }
 
 TEST_F(PropertiesTest, ControlColumnsLineUpFromFrameToFrameOfAPage) {

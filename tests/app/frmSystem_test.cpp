@@ -231,12 +231,7 @@ TEST_F(SystemDialogTest, OkStoresExactlyTheDialogsKeysAndListsWithoutAChoiceStor
 
 // Also run at scale 2 (see tests/CMakeLists.txt).
 TEST_F(SystemDialogTest, EveryPageFitsTheDesktopWithNothingCutAtDesktopFontSizes) {
-    const QFont desktop = QApplication::font();
-    for (const int points : {9, 11, 13}) {
-        SCOPED_TRACE(points);
-        QFont font = desktop;
-        font.setPointSize(points);
-        QApplication::setFont(font);
+    test::atDesktopFontSizes([&](int) {
         frmSystem dialog(SystemDialogLinks{});
         dialog.show();
         EXPECT_EQ(test::tooLargeForDesktop(&dialog).toStdString(), "");
@@ -247,8 +242,7 @@ TEST_F(SystemDialogTest, EveryPageFitsTheDesktopWithNothingCutAtDesktopFontSizes
         }
         for (QPushButton* button : dialog.Command1)
             EXPECT_TRUE(dialog.rect().contains(QRect(button->mapTo(&dialog, QPoint()), button->size())));
-    }
-    QApplication::setFont(desktop);
+    });
 }
 
 TEST_F(SystemDialogTest, SwatchesOfSwitchedOffBlockColoursLookDisabled) {

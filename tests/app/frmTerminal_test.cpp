@@ -306,12 +306,7 @@ TEST_F(MainWindowTest, ToolbarButtonsFollowTheScreenWidth) {
 }
 
 TEST_F(MainWindowTest, NoToolbarCaptionOrLampTextIsCutAtDesktopFontSizes) {
-    const QFont desktop = QApplication::font();
-    for (const int points : {9, 11, 13}) {
-        SCOPED_TRACE(points);
-        QFont font = desktop;
-        font.setPointSize(points);
-        QApplication::setFont(font);
+    test::atDesktopFontSizes([&](int) {
         frmTerminal w;
         w.setScreenWidthSource([] { return 1024; });
         w.setIconLocation();
@@ -342,8 +337,7 @@ TEST_F(MainWindowTest, NoToolbarCaptionOrLampTextIsCutAtDesktopFontSizes) {
             EXPECT_GT(w.lamps()->x(), w.cmbCNCVisible()->geometry().right()) << text;
         }
         EXPECT_EQ(w.placeOf(status).width, 3060); // a short text gives the design width back
-    }
-    QApplication::setFont(desktop);
+    });
 }
 
 TEST_F(MainWindowTest, EveryToolbarCommandHasItsOwnThemeIconThatGrowsWithTheFont) {
@@ -901,12 +895,7 @@ TEST(MachineChangeOnThePort, KeptAliveMachineOpensTheRealPortLayerAndOthersClose
 
 // Also run at scale 2 (see tests/CMakeLists.txt).
 TEST_F(MainWindowTest, NoCaptionOfTheWindowOrItsMachineChoosersIsCutAtDesktopFontSizes) {
-    const QFont desktop = QApplication::font();
-    for (const int points : {9, 11, 13}) {
-        SCOPED_TRACE(points);
-        QFont font = desktop;
-        font.setPointSize(points);
-        QApplication::setFont(font);
+    test::atDesktopFontSizes([&](int) {
         frmTerminal w;
         test::TerminalServices terminalServices(&w);
         w.setScreenWidthSource([] { return 1024; });
@@ -941,6 +930,5 @@ TEST_F(MainWindowTest, NoCaptionOfTheWindowOrItsMachineChoosersIsCutAtDesktopFon
         visible.show();
         QApplication::processEvents();
         EXPECT_EQ(test::cutCaptions(&visible).join(" | ").toStdString(), "");
-    }
-    QApplication::setFont(desktop);
+    });
 }

@@ -72,12 +72,7 @@ protected:
 };
 
 TEST_F(SpeedFeedsTest, EveryTabFitsTheDesktopWithItsButtonsInsideAtDesktopFontSizes) {
-    const QFont desktop = QApplication::font();
-    for (const int points : {9, 11, 13}) {
-        SCOPED_TRACE(points);
-        QFont font = desktop;
-        font.setPointSize(points);
-        QApplication::setFont(font);
+    test::atDesktopFontSizes([&](int) {
         std::unique_ptr<frmSpeedFeeds> w(open());
         EXPECT_EQ(test::tooLargeForDesktop(w.get()).toStdString(), "");
         for (int tab = 0; tab < w->SSTab1->count(); ++tab) {
@@ -89,8 +84,7 @@ TEST_F(SpeedFeedsTest, EveryTabFitsTheDesktopWithItsButtonsInsideAtDesktopFontSi
                 EXPECT_TRUE(w->rect().contains(QRect(button->mapTo(w.get(), QPoint()), button->size())))
                     << button->text().toStdString();
         }
-    }
-    QApplication::setFont(desktop);
+    });
 }
 
 TEST_F(SpeedFeedsTest, ListsEveryMachineWithAVisibleKeyAndChoosesTheFirstAliasMatch) {

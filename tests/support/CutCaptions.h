@@ -5,8 +5,10 @@
 // its object name and its text.
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -17,6 +19,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
+#include <gtest/gtest.h>
 
 namespace lumvo::test {
 
@@ -76,6 +79,22 @@ inline QStringList cutCaptions(const QWidget* window) {
         }
     }
     return cut;
+}
+
+// Runs check at each desktop font size windows must work at (9, 11 and 13 pt), the application font set to it,
+// and puts the desktop's font back afterwards, also when the check fails.
+template <class Check> void atDesktopFontSizes(Check check) {
+    struct FontBack {
+        QFont desktop = QApplication::font();
+        ~FontBack() { QApplication::setFont(desktop); }
+    } back;
+    for (const int points : {9, 11, 13}) {
+        SCOPED_TRACE(points);
+        QFont font = back.desktop;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        check(points);
+    }
 }
 
 // The room a window has on a 1366 x 768 desktop below a panel and its own title bar.

@@ -83,4 +83,15 @@ QByteArray fixture(const QString& relative) {
     return f.readAll();
 }
 
+QProcessEnvironment TempProgramFolder::headlessProgramEnvironment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QString::fromLatin1(name));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("LUMVO_HOME", home());
+    env.insert("LUMVO_SYSTEM_DIR", system());
+    env.insert("XDG_DATA_HOME", root() + "/xdg");
+    return env;
+}
+
 } // namespace lumvo::test

@@ -5,6 +5,7 @@
 // as they were (unset if they were) when the folder goes.
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -27,6 +28,10 @@ public:
     // Writes or reads a file below the program folder byte for byte.
     void write(const QString& name, const QByteArray& bytes) const;
     QByteArray read(const QString& name) const;
+
+    // The environment for running the real program on this folder as a process with no display: what a shop
+    // floor script or a service manager gives it.
+    QProcessEnvironment headlessProgramEnvironment() const;
 
 private:
     // An environment variable set for the folder's lifetime, then put back.
