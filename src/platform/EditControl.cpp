@@ -147,6 +147,8 @@ bool EditControl::loadDocument(qint64 sizeHint, const std::function<qint64(char*
     if (ok) {
         view_->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, document);
         view_->SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, document); // the view holds the only reference now
+        // Set while the document is empty: a code page set over a text makes the control scan it all again.
+        configureDocument();
         send(Sci::SCI_SETUNDOCOLLECTION, 0);
         // One byte more than the text: filling the buffer to the last byte would make it grow and copy.
         send(Sci::SCI_ALLOCATE, static_cast<unsigned long>(std::max<qint64>(0, sizeHint) + 1));
@@ -178,7 +180,7 @@ bool EditControl::loadDocument(qint64 sizeHint, const std::function<qint64(char*
         return false;
     }
     view_->SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, before);
-    configureDocument();
+    send(Sci::SCI_SETUNDOCOLLECTION, 1);
     SetReadOnly(wasReadOnly);
     newText();
     return true;
@@ -189,7 +191,6 @@ void EditControl::configureDocument() {
     send(Sci::SCI_SETCODEPAGE, 0);
     send(Sci::SCI_SETLEXER, Sci::SCLEX_CONTAINER);
     send(Sci::SCI_SETEOLMODE, Sci::SC_EOL_LF);
-    send(Sci::SCI_SETUNDOCOLLECTION, 1); // a loaded document starts without
     send(Sci::SCI_SETWORDCHARS, 0, reinterpret_cast<long>(NcBlockColouring::wordCharacters()));
 }
 
