@@ -1,9 +1,10 @@
 // Replace All of the find window and the pattern replace, on the real editing control, beside sed on the same
-// text. Replace All: 100 000 "F100" in a 10 MB program to "F120", against `sed 's/F100/F120/g'`. Pattern
-// replace: "Z???.???" to "Z1.000" over 1 000 000 lines, against
-// `sed -E 's/^([^Z]*)Z[^ \r]{3}\.[^ \r]{3}( |\r?$)/\1Z1.000\2/'`. Goal for both: within 3x of sed.
+// text. Replace All: "F100" to "F120" in a 10 MB program (90 909 matches) and in a 200 MB one (1 818 181),
+// against `sed 's/F100/F120/g'`. Pattern replace: "Z???.???" to "Z1.000" over 1 000 000 lines, against
+// `sed -E 's/^([^Z]*)Z[^ \r]{3}\.[^ \r]{3}( |\r?$)/\1Z1.000\2/'`. Goal for all: within 3x of sed.
 // Counters: the longest time the event loop waited during the run (a 1 ms timer's longest gap) and the
-// process's peak resident memory.
+// process's peak resident memory. Run the 200 MB pair on its own, e.g.
+//   build/bin/find_replace_bench --benchmark_filter='ReplaceAll(Sed)?/200'
 #include "editor/EditorFindWindows.h"
 #include "editor/EditorToolHost.h"
 #include "editor/frmFind.h"
@@ -23,11 +24,16 @@ namespace {
 
 using namespace lumvo;
 
-// About 10 MB: 100 000 groups of three blocks, one of them with F100.
-QByteArray feedProgram() {
+// Groups of three blocks, one of them with F100, about 110 bytes each.
+int feedGroups(int megabytes) {
+    return megabytes * 1'000'000 / 110;
+}
+
+QByteArray feedProgram(int megabytes) {
+    const int groups = feedGroups(megabytes);
     QByteArray text;
-    text.reserve(10'500'000);
-    for (int i = 0; i < 100000; ++i) {
+    text.reserve(qsizetype(groups) * 115);
+    for (int i = 0; i < groups; ++i) {
         const QByteArray n = QByteArray::number(i);
         text += "N" + n + " G01 X12.345 Y-23.456 Z-1.500 F100\n";
         text += "N" + n + "1 X14.250 Y-21.125\n";
@@ -99,7 +105,9 @@ void runSed(benchmark::State& state, const QByteArray& text, const QStringList& 
 }
 
 void ReplaceAll(benchmark::State& state) {
-    const QByteArray text = feedProgram();
+    const QByteArray text = feedProgram(int(state.range(0)));
+    const QString replaced =
+        QString::number(feedGroups(int(state.range(0)))) + QStringLiteral(" occurrences replaced...");
     test::ToolBench bench;
     bench.prompts.setDefaultAnswer(platform::Answer::Ok);
     EditorFindWindows finds(bench.editors, &bench.host.window);
@@ -115,7 +123,7 @@ void ReplaceAll(benchmark::State& state) {
         window.Command1[2]->click();
         stall = std::max(stall, meter.longestMs());
     }
-    if (!bench.prompts.lastText().startsWith(QStringLiteral("100000 ")))
+    if (bench.prompts.lastText() != replaced)
         state.SkipWithError(bench.prompts.lastText().toStdString().c_str());
     else if (bench.editor().Text() != QByteArray(text).replace("F100", "F120"))
         state.SkipWithError("the replaced text differs from the expected text");
@@ -125,7 +133,7 @@ void ReplaceAll(benchmark::State& state) {
 }
 
 void ReplaceAllSed(benchmark::State& state) {
-    const QByteArray text = feedProgram();
+    const QByteArray text = feedProgram(int(state.range(0)));
     runSed(state, text, {QStringLiteral("s/F100/F120/g")}, QByteArray(text).replace("F100", "F120"));
 }
 
@@ -164,8 +172,10 @@ void PatternReplaceSed(benchmark::State& state) {
            patternResult());
 }
 
-BENCHMARK(ReplaceAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(ReplaceAllSed)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ReplaceAll)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(ReplaceAllSed)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ReplaceAll)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(ReplaceAllSed)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(PatternReplace)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(PatternReplaceSed)->Unit(benchmark::kMillisecond)->UseRealTime();
 

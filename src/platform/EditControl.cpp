@@ -7,6 +7,8 @@
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFile>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -57,6 +59,19 @@ EditControl::EditControl(QWidget* parent)
     : view_(new View(*this, parent)), search_(*view_),
       printing_([this](int page, int& header, int& footer) { emit PrintPage(page, header, footer); }) {
     setParent(view_);
+    // QScintilla's accessible text counts the characters from the start of the text to the caret whenever the
+    // caret moves, so a caret near the end of a program of a few hundred megabytes costs a second or more each
+    // time (after a Replace All, on every key). Qt asks for the accessible even when no assistive tool is
+    // listening. The control is described as a plain editable widget instead; installed after QScintilla's own
+    // factory, which the first view installs, this one is asked first.
+    static const bool plainAccessible = [] {
+        QAccessible::installFactory([](const QString&, QObject* object) -> QAccessibleInterface* {
+            auto* view = dynamic_cast<View*>(object);
+            return view ? new QAccessibleWidget(view, QAccessible::EditableText) : nullptr;
+        });
+        return true;
+    }();
+    Q_UNUSED(plainAccessible);
     configureDocument();
     send(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_NONE);
     // QScintilla answers every text-change notification with work that grows with the length of the text
