@@ -274,8 +274,13 @@ void frmFind::replaceAll() {
     editor->SetSearchScrolls(false);
     editor->BeginUndoAction();
     editor->SetSearchHoldsSelection(true);
-    while (editor && !stopRequested_ && editor->Replace()) {
-        ++count;
+    // Replacements go in runs of a few hundred, each far shorter than the time between two yields.
+    constexpr int Run = 512;
+    while (editor && !stopRequested_) {
+        const int made = editor->ReplaceSome(Run);
+        if (made == 0)
+            break;
+        count += made;
         if (platform::yieldDue()) {
             editor->SetSearchHoldsSelection(false);
             platform::yieldEventsNow();

@@ -154,6 +154,7 @@ public:
     bool CanFindNext() const { return search_.canFindNext(); }
     int Find() { return search_.find(); }       // 0 when not found; a match becomes the selection
     int Replace() { return search_.replace(); } // the selection when it is a match, else the next match
+    int ReplaceSome(int most) { return search_.replaceSome(most); } // up to `most` Replace() in a row: how many
 
     // Printing of the whole text (EditPrinting.h). Header and footer heights are in points and are asked for
     // each page through PrintPage.

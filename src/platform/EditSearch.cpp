@@ -256,4 +256,43 @@ int EditSearch::replace() {
     return 1;
 }
 
+int EditSearch::replaceSome(int most) {
+    if (most <= 0 || !replace())
+        return 0;
+    int made = 1;
+    if (direction_ != 1)
+        return made;
+    // Text between and after the matches not yet written is the text as it stands, so each search here finds
+    // what the next replace() would find, with one exception: with whole words, a match right after one not yet
+    // written would be judged by the byte the search text had there, not the byte the replacement leaves. The
+    // run stops before such a match, and before it grows beyond MaxSpan bytes between matches.
+    constexpr long MaxSpan = 64 * 1024;
+    const long size = find_.size();
+    long pos = selection().end; // the caret after the first replacement
+    long spanStart = -1, spanEnd = -1;
+    QByteArray written;
+    while (made < most) {
+        const long found = searchIn(pos, length());
+        if (found < 0 || (wholeWords_ && found == spanEnd) || (spanStart >= 0 && found + size - spanStart > MaxSpan))
+            break;
+        if (spanStart < 0)
+            spanStart = found;
+        else
+            written.append(reinterpret_cast<const char*>(
+                               send(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(spanEnd), found - spanEnd)),
+                           found - spanEnd);
+        written.append(replace_);
+        spanEnd = found + size;
+        pos = spanEnd;
+        ++made;
+    }
+    if (spanStart >= 0) {
+        send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(spanStart), spanEnd);
+        control_.SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(written.size()), written.constData());
+        const long caret = spanStart + written.size();
+        select(caret, caret);
+    }
+    return made;
+}
+
 } // namespace lumvo::platform

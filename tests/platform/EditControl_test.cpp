@@ -456,6 +456,103 @@ TEST(EditControlSearch, ReplaceAllEndsWhenTheReplacementHoldsTheSearchText) {
     }
 }
 
+TEST(EditControlSearch, ReplaceSomeMakesTheChangesOfReplaceOneAtATime) {
+    const QByteArray filler(70000, 'x'); // matches farther apart than one run rewrites
+    const QByteArray accents(100, '\xE9');
+    QByteArray dense;
+    for (int i = 0; i < 1000; ++i)
+        dense += "N" + QByteArray::number(i) + " F100\n";
+    const struct {
+        const char* name;
+        int direction;
+        bool matchCase, wholeWords;
+        QByteArray text, find, replace;
+        int caret;          // column on line 1 where the run starts
+        QByteArray checked; // the result worked out by hand, or empty
+    } cases[] = {
+        // A match right after a replacement is a whole word or not by the byte the replacement left.
+        {"whole words next to a replacement", 1, true, true, "////", "/", "Q", 0, "Q/Q/"},
+        {"whole words, words apart", 1, true, true, "/ / /x/ /", "/", "Q", 0, "Q Q /x/ Q"},
+        {"the replacement holds the search text", 1, true, false, "X X Y X", "X", "XX", 2, "X XX Y XX"},
+        {"adjacent matches", 1, true, false, "ABABAB", "AB", "A", 0, "AAA"},
+        {"an empty replacement", 1, true, false, "G01 G01 G01", "G01", "", 0, "  "},
+        {"matches far apart", 1, true, false, "F100" + filler + "F100" + filler + "F100", "F100", "F1", 0,
+         "F1" + filler + "F1" + filler + "F1"},
+        {"any case among bytes above 127", 1, false, false, accents + "f100" + accents + "F100\xE9", "F100", "F120", 0,
+         accents + "F120" + accents + "F120\xE9"},
+        {"many matches", 1, true, false, dense, "F100", "F120", 0, QByteArray(dense).replace("F100", "F120")},
+        {"up", 0, true, false, "X1 X2 X3", "X", "Y", 5, "Y1 Y2 X3"},
+        {"whole file", 2, true, false, "X1 X2 X3", "X", "Y", 4, "Y1 Y2 Y3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Result {
+            QByteArray text;
+            int replaced = 0;
+            int caretLine = 0, caretPos = 0;
+        };
+        // most = 1 is Replace() itself, one at a time; the others run as the find window's Replace All does.
+        std::vector<Result> results;
+        for (int most : {1, 2, 512}) {
+            EditControl edit;
+            edit.SetText(c.text);
+            edit.SetSearchDirection(c.direction);
+            edit.SetSearchMatchCase(c.matchCase);
+            edit.SetSearchWholeWords(c.wholeWords);
+            edit.SetSearchFindString(QString::fromLatin1(c.find));
+            edit.SetSearchReplaceString(QString::fromLatin1(c.replace));
+            edit.SetSelection(1, c.caret, 1, c.caret);
+            Result r;
+            edit.BeginUndoAction();
+            for (int round = 0; round < 5000; ++round) {
+                const int made = most == 1 ? edit.Replace() : edit.ReplaceSome(most);
+                ASSERT_LE(made, most);
+                if (made == 0)
+                    break;
+                r.replaced += made;
+            }
+            edit.EndUndoAction();
+            r.text = edit.Text();
+            edit.GetSelection();
+            r.caretLine = edit.StartLine();
+            r.caretPos = edit.StartPos();
+            results.push_back(r);
+            edit.Undo(); // the whole run is one step
+            EXPECT_EQ(edit.Text(), c.text) << most;
+            EXPECT_FALSE(edit.CanUndo()) << most;
+        }
+        if (!c.checked.isEmpty())
+            EXPECT_EQ(results[0].text, c.checked);
+        for (size_t i = 1; i < results.size(); ++i) {
+            EXPECT_EQ(results[i].text, results[0].text) << i;
+            EXPECT_EQ(results[i].replaced, results[0].replaced) << i;
+            EXPECT_EQ(results[i].caretLine, results[0].caretLine) << i;
+            EXPECT_EQ(results[i].caretPos, results[0].caretPos) << i;
+        }
+    }
+}
+
+TEST(EditControlSearch, ReplaceSomeStopsAtItsLimitWithTheCaretAfterTheLastReplacement) {
+    EditControl edit;
+    edit.SetText("F100 F100 F100 F100 F100\n");
+    edit.SetSearchDirection(1);
+    edit.SetSearchFindString("F100");
+    edit.SetSearchReplaceString("F9");
+    edit.SetSelection(1, 0, 1, 0);
+    EXPECT_EQ(edit.ReplaceSome(3), 3);
+    EXPECT_EQ(edit.Text(), "F9 F9 F9 F100 F100\n");
+    edit.GetSelection();
+    EXPECT_EQ(edit.StartPos(), 8);
+    EXPECT_EQ(edit.EndPos(), 8);
+    EXPECT_EQ(edit.ReplaceSome(3), 2);
+    EXPECT_EQ(edit.ReplaceSome(3), 0);
+    EXPECT_EQ(edit.Text(), "F9 F9 F9 F9 F9\n");
+    edit.SetReadOnly(true);
+    edit.SetSearchFindString("F9");
+    edit.SetSelection(1, 0, 1, 0);
+    EXPECT_EQ(edit.ReplaceSome(3), 0);
+}
+
 // ---- keys, mouse, focus ----
 
 TEST(EditControlKeys, KeyDownAndKeyUpReportCodeAndShiftMask) {
