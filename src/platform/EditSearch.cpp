@@ -260,7 +260,10 @@ int EditSearch::replaceSome(int most) {
     if (most <= 0 || !replace())
         return 0;
     int made = 1;
-    if (direction_ != 1)
+    // Runs go down the text: searching down, or searching the whole file before it goes round to the start. A
+    // whole-file search has then only passed matches that begin at or after where it began, which leave that
+    // place where it is.
+    if (direction_ != 1 && !(direction_ == 2 && session_.active && !session_.wrapped))
         return made;
     // Text between and after the matches not yet written is the text as it stands, so each search here finds
     // what the next replace() would find, with one exception: with whole words, a match right after one not yet
@@ -291,6 +294,8 @@ int EditSearch::replaceSome(int most) {
         control_.SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(written.size()), written.constData());
         const long caret = spanStart + written.size();
         select(caret, caret);
+        if (session_.active)
+            session_.selStart = session_.selEnd = caret;
     }
     return made;
 }

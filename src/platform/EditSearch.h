@@ -33,8 +33,8 @@ public:
     int find();    // 0 when not found; a match becomes the selection
     int replace(); // replaces the selection when it is a match, else the next match; 0 when nothing replaced
     // Up to `most` replacements in a row, each exactly what replace() would do; the number made, 0 when none.
-    // Going down, the matches that follow the first are changed together in one edit of the text between
-    // them: a run of many replacements costs a handful of edits instead of one each.
+    // Going down the text, the matches that follow the first are changed together in one edit of the text
+    // between them: a run of many replacements costs a handful of edits instead of one each.
     int replaceSome(int most);
 
     // A new text: a whole-file search starts afresh.

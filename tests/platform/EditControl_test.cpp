@@ -483,6 +483,12 @@ TEST(EditControlSearch, ReplaceSomeMakesTheChangesOfReplaceOneAtATime) {
         {"many matches", 1, true, false, dense, "F100", "F120", 0, QByteArray(dense).replace("F100", "F120")},
         {"up", 0, true, false, "X1 X2 X3", "X", "Y", 5, "Y1 Y2 X3"},
         {"whole file", 2, true, false, "X1 X2 X3", "X", "Y", 4, "Y1 Y2 Y3"},
+        {"whole file from the middle", 2, true, false, "X1 X2 X3 X4 X5", "X", "YY", 7, "YY1 YY2 YY3 YY4 YY5"},
+        {"whole file, the replacement holds the search text", 2, true, false, "X1 X2 X3 X4 X5", "X", "XX", 7,
+         "XX1 XX2 XX3 XX4 XX5"},
+        {"whole file, caret inside a match", 2, true, false, "AB AB AB AB AB", "AB", "ABAB", 4,
+         "ABAB ABAB ABAB ABAB ABAB"},
+        {"whole file, whole words", 2, true, true, "//// //", "/", "Q", 5, "Q/Q/ Q/"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
