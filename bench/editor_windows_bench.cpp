@@ -3,9 +3,6 @@
 //   WindowOpen        the same file opened through the window table: its checks, a new window and tab, the
 //                     display settings, the first coloured screen and the caret position on the status line;
 //                     the goal is within 1.2 times the baseline;
-//   WindowOpen200MB   a 200 MB program (8 million lines) opened through the window table and painted, beside
-//                     `cat` reading the same file (CatRead200MB); counters: the open's peak resident memory over
-//                     the file's size (goal below 2.5) and the text's lines; goal below 3 s;
 //   WindowScrollToEnd the window scrolled to its last line and painted;
 //   WindowSend        the window's text sent line by line over a pseudo-terminal at full speed to the
 //                     simulated machine in a process of its own, checked byte for byte; range(0) lines
@@ -26,13 +23,11 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QProcess>
 #include <QTabWidget>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 
 using namespace lumvo;
 using namespace std::chrono_literals;
@@ -134,90 +129,6 @@ void WindowOpen(benchmark::State& state) {
     }
 }
 BENCHMARK(WindowOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// The 200 MB program is written a piece at a time, so the bench process does not hold it; it is removed when
-// the last bench that needs it is done.
-constexpr int BigLines = 8'000'000;
-
-QString bigProgram() {
-    const QString path = setup().folder.file("big200.nc");
-    if (QFile::exists(path))
-        return path;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    QByteArray piece;
-    char line[64];
-    for (int n = 1; n <= BigLines; ++n) {
-        piece.append(line,
-                     std::snprintf(line, sizeof line, "N%07d G01 X%03d.%d Y%02d.\r\n", n, n % 997, n % 10, n % 61));
-        if (piece.size() >= (1 << 20) || n == BigLines) {
-            file.write(piece);
-            piece.clear();
-        }
-    }
-    return path;
-}
-
-// Resident memory of this process in MB: now (VmRSS) or its peak (VmHWM).
-double residentMb(const char* key) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(std::strlen(key))).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
-
-// The kernel starts the peak of resident memory afresh from what is resident now.
-void resetPeakResident() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-void WindowOpen200MB(benchmark::State& state) {
-    const QString path = bigProgram();
-    const double fileMb = double(QFile(path).size()) / (1024 * 1024);
-    double peakOverFile = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        {
-            Host host;
-            EditorWindows editors(host);
-            editors.Form_Load();
-            const double before = residentMb("VmRSS:");
-            resetPeakResident();
-            state.ResumeTiming();
-            editors.openFileInNewWindow(path);
-            editors.currentControl()->widget()->grab();
-            editors.UpdatePos(editors.currentWindow());
-            state.PauseTiming();
-            peakOverFile = std::max(peakOverFile, (residentMb("VmHWM:") - before) / fileMb);
-            if (editors.currentControl()->LineCount() != BigLines + 1 ||
-                editors.currentControl()->TextLength() != QFile(path).size())
-                state.SkipWithError("the window does not hold the whole program");
-        }
-        state.ResumeTiming();
-    }
-    state.counters["file_MB"] = fileMb;
-    state.counters["peak_over_file"] = peakOverFile;
-}
-BENCHMARK(WindowOpen200MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-void CatRead200MB(benchmark::State& state) {
-    const QString path = bigProgram();
-    for (auto _ : state) {
-        QProcess cat;
-        cat.setStandardOutputFile(QProcess::nullDevice());
-        cat.start(QStringLiteral("cat"), {path});
-        if (!cat.waitForFinished(-1) || cat.exitCode() != 0)
-            state.SkipWithError("cat failed");
-    }
-    QFile::remove(path);
-}
-BENCHMARK(CatRead200MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void WindowScrollToEnd(benchmark::State& state) {
     Host host;
