@@ -268,15 +268,16 @@ int EditSearch::replaceSome(int most) {
     // Text between and after the matches not yet written is the text as it stands, so each search here finds
     // what the next replace() would find, with one exception: with whole words, a match right after one not yet
     // written would be judged by the byte the search text had there, not the byte the replacement leaves. The
-    // run stops before such a match, and before it grows beyond MaxSpan bytes between matches.
+    // run stops before such a match. It rewrites at most MaxSpan bytes: the search for the next match ends there,
+    // and a match further on is left to the next run.
     constexpr long MaxSpan = 64 * 1024;
     const long size = find_.size();
     long pos = selection().end; // the caret after the first replacement
     long spanStart = -1, spanEnd = -1;
     QByteArray written;
     while (made < most) {
-        const long found = searchIn(pos, length());
-        if (found < 0 || (wholeWords_ && found == spanEnd) || (spanStart >= 0 && found + size - spanStart > MaxSpan))
+        const long found = searchIn(pos, spanStart < 0 ? length() : std::min(length(), spanStart + MaxSpan));
+        if (found < 0 || (wholeWords_ && found == spanEnd))
             break;
         if (spanStart < 0)
             spanStart = found;
