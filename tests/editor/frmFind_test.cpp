@@ -165,6 +165,28 @@ TEST_F(frmFindTest, ReplaceAllEndsWhenTheReplacementHoldsTheSearchText) {
     }
 }
 
+TEST_F(frmFindTest, ReplaceAllJudgesWholeWordsByTheTextAsReplaced) {
+    // "/" is no part of a word and Q is: a "/" right after a replaced one is no longer a whole word.
+    const struct {
+        int direction;
+        int caretColumn;
+        const char* expected;
+        const char* message;
+    } cases[] = {
+        {1, 0, "Q/Q/ Q/", "3 occurrences replaced..."},
+        {2, 5, "Q/Q/ Q/", "3 occurrences replaced..."},
+    };
+    for (const auto& c : cases) {
+        bench.editor().SetText("//// //");
+        bench.editor().SetSelection(1, c.caretColumn, 1, c.caretColumn);
+        frmFind& w = open("/", 1);
+        w.Check1[0]->setChecked(true); // whole words
+        w.Check1[1]->setChecked(false);
+        EXPECT_EQ(replaceAll("/", "Q", c.direction), c.message) << c.direction;
+        EXPECT_EQ(bench.editor().Text(), c.expected) << c.direction;
+    }
+}
+
 TEST_F(frmFindTest, ReplaceAllIsOneUndoStep) {
     const QByteArray text = "F100\nF100\nX1\nF100\n";
     bench.editor().SetText(text);
