@@ -1,8 +1,9 @@
 // A 200 MB NC program of 8 million lines opened in the program put together, the way the Open command opens
 // each file chosen (its window found or a new one made: the checks, the window and tab, the display settings,
 // the caption and the recent list), and its first screen painted:
-//   WindowOpen200MB  goal below 3 s; counters: the open's peak resident memory over the file's size (goal below
-//                    2.5) and the file's size;
+//   WindowOpen200MB  goal below 3 s; counters: the open's peak resident memory (the peak less what the program
+//                    held before) over the file's size (goal below 2.5), the file's size, what the program held
+//                    before and the process's peak;
 //   CatRead200MB     `cat` reading the same file to /dev/null in a process of its own, for scale.
 // One open per process run gives a clean peak:
 //   build/bin/editor_open_bench
@@ -77,7 +78,7 @@ void resetPeakResident() {
 void WindowOpen200MB(benchmark::State& state) {
     const BigProgram& big = bigProgram();
     const double fileMb = double(big.size) / (1024 * 1024);
-    double peakOverFile = 0;
+    double peakOverFile = 0, residentBefore = 0, processPeak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -97,6 +98,8 @@ void WindowOpen200MB(benchmark::State& state) {
             editors.currentControl()->widget()->grab();
             state.PauseTiming();
             peakOverFile = std::max(peakOverFile, (residentMb("VmHWM:") - before) / fileMb);
+            residentBefore = before;
+            processPeak = std::max(processPeak, residentMb("VmHWM:"));
             const platform::EditControl* editor = editors.currentControl();
             if (editors.currentWindow() == 0 || editor->LineCount() != Lines + 1 || editor->TextLength() != big.size)
                 state.SkipWithError("the window does not hold the whole program");
@@ -105,6 +108,9 @@ void WindowOpen200MB(benchmark::State& state) {
     }
     state.counters["file_MB"] = fileMb;
     state.counters["peak_over_file"] = peakOverFile;
+    // The program's own memory before the open, and the whole process's peak.
+    state.counters["before_MB"] = residentBefore;
+    state.counters["process_peak_MB"] = processPeak;
 }
 BENCHMARK(WindowOpen200MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
