@@ -1,6 +1,9 @@
 #include "platform/CurlFtpClient.h"
 
+#include <QFileDevice>
+
 #include <curl/curl.h>
+#include <fcntl.h>
 
 #include <cstring>
 
@@ -11,6 +14,9 @@ static_assert(CURL_ERROR_SIZE <= 256, "the error buffer is sized for CURL_ERROR_
 namespace {
 
 constexpr long limitSeconds = 60;
+
+// A download into a file hands its data to the disk in steps of this size while they still arrive.
+constexpr qint64 writebackStep = 4 * 1024 * 1024;
 
 CURL* easy(void* handle) {
     return static_cast<CURL*>(handle);
@@ -92,6 +98,18 @@ struct CurlFtpClient::Request {
     const Progress* progress = nullptr;
     qint64 announced = -1;
     bool cancelled = false;
+    qint64 handedToDisk = 0; // bytes of a file sink whose write-out has been started
+
+    // Starts the write-out of what has arrived since the last step, without waiting for it: the sync that
+    // ends a download (the file's commit) then waits for the last few megabytes only, not for the whole file.
+    void startWriteOut() {
+        auto* file = qobject_cast<QFileDevice*>(sink);
+        if (!file || file->pos() - handedToDisk < writebackStep || !file->flush() || file->handle() < 0)
+            return;
+        const qint64 written = file->pos();
+        ::sync_file_range(file->handle(), handedToDisk, written - handedToDisk, SYNC_FILE_RANGE_WRITE);
+        handedToDisk = written; // a failure here is no failure of the download: the commit syncs all
+    }
 
     static size_t header(char* data, size_t size, size_t count, void* self) {
         QByteArray line(data, qsizetype(size * count));
@@ -111,6 +129,7 @@ struct CurlFtpClient::Request {
             request->sinkFailed = true;
             return 0; // libcurl ends the transfer with a write error
         }
+        request->startWriteOut();
         return size_t(length);
     }
     static size_t read(char* data, size_t size, size_t count, void* self) {
