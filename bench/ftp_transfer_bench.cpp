@@ -2,6 +2,10 @@
 // direct upload and download, each run as the program runs (connect, the progress window offscreen, the
 // transfer, disconnect), against `curl -T` and `curl -o` of the same file. Twenty runs each: compare the p50
 // and the p95 (a slow run now and then is what an operator waits for, and a mean or median hides it).
+// Outside the timed part, every run's target holds one byte before it and must hold the whole file after it,
+// ours and curl's alike. Our download syncs the file to the disk before it replaces the target, which
+// `curl -o` does not: BM_CurlSyncedDownload50MB is curl with that same work added, for a comparison at equal
+// work beside the plain one.
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
 #include "ftp/FtpMain.h"
@@ -14,7 +18,11 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 using namespace lumvo;
@@ -28,10 +36,11 @@ struct Setup {
     QTemporaryDir dir;
     QString settings;
     QString local;
+    QByteArray bytes;
     Setup() {
         settings = dir.path() + QStringLiteral("/lumvo-settings.ini");
         local = dir.path() + QStringLiteral("/BIG.NC");
-        QByteArray bytes(fileSize, Qt::Uninitialized);
+        bytes = QByteArray(fileSize, Qt::Uninitialized);
         for (qsizetype i = 0; i < fileSize; ++i)
             bytes[i] = char((i * 131) >> 3);
         QFile file(local);
@@ -46,6 +55,22 @@ struct Setup {
         SaveSettingX(section, QStringLiteral("password"), server.options().password);
         SaveSettingX(section, QStringLiteral("initialfolder"), QStringLiteral("/"));
         programState().settingsFile.clear();
+    }
+    // The target of the coming run holds one byte (the local file must exist for a download).
+    void spoil(char direction) const {
+        if (direction == 'U') {
+            server.write(QStringLiteral("BIG.NC"), "x");
+            return;
+        }
+        QFile file(local);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write("x");
+    }
+    bool landed(char direction) const {
+        if (direction == 'U')
+            return server.read(QStringLiteral("BIG.NC")) == bytes;
+        QFile file(local);
+        return file.open(QIODevice::ReadOnly) && file.readAll() == bytes;
     }
     QString url() const { return QStringLiteral("ftp://127.0.0.1:%1/%2FBIG.NC").arg(server.port()); }
     QStringList curlArguments() const {
@@ -69,9 +94,17 @@ void runLumvo(benchmark::State& state, char direction) {
     ftp::FtpProgramParts parts;
     parts.progressStartDelayMs = 0;
     const QString line = QStringLiteral("?%1?1?%2?%3?quiet").arg(s.local, QChar::fromLatin1(direction), s.settings);
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.spoil(direction);
+        state.ResumeTiming();
         if (ftp::runFtpProgram({line}, parts) != 0)
             state.SkipWithError("the transfer failed");
+        state.PauseTiming();
+        if (!s.landed(direction))
+            state.SkipWithError("the file did not arrive whole");
+        state.ResumeTiming();
+    }
     state.SetBytesProcessed(state.iterations() * fileSize);
 }
 
@@ -80,10 +113,44 @@ void runCurl(benchmark::State& state, char direction) {
     QStringList arguments = s.curlArguments();
     arguments << (direction == 'U' ? QStringLiteral("-T") : QStringLiteral("-o")) << s.local << s.url();
     for (auto _ : state) {
+        state.PauseTiming();
+        s.spoil(direction);
+        state.ResumeTiming();
         QProcess curl;
         curl.start(QStringLiteral("curl"), arguments);
         if (!curl.waitForFinished(120000) || curl.exitCode() != 0)
             state.SkipWithError("curl failed");
+        state.PauseTiming();
+        if (!s.landed(direction))
+            state.SkipWithError("curl's file did not arrive whole");
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * fileSize);
+}
+
+// curl's download doing the work ours does beyond it: into a file beside the target, synced to the disk, then
+// put in the target's place (an operator's program is never left half written or only in the page cache).
+void runCurlSyncedDownload(benchmark::State& state) {
+    Setup& s = setup();
+    const QString part = s.local + QStringLiteral(".part");
+    QStringList arguments = s.curlArguments();
+    arguments << QStringLiteral("-o") << part << s.url();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.spoil('D');
+        state.ResumeTiming();
+        QProcess curl;
+        curl.start(QStringLiteral("curl"), arguments);
+        if (!curl.waitForFinished(120000) || curl.exitCode() != 0)
+            state.SkipWithError("curl failed");
+        const int fd = ::open(QFile::encodeName(part).constData(), O_WRONLY);
+        if (fd < 0 || ::fdatasync(fd) != 0 || ::close(fd) != 0 ||
+            ::rename(QFile::encodeName(part).constData(), QFile::encodeName(s.local).constData()) != 0)
+            state.SkipWithError("curl's file could not be synced and put in place");
+        state.PauseTiming();
+        if (!s.landed('D'))
+            state.SkipWithError("curl's file did not arrive whole");
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * fileSize);
 }
@@ -99,6 +166,9 @@ void BM_LumvoDownload50MB(benchmark::State& state) {
 }
 void BM_CurlDownload50MB(benchmark::State& state) {
     runCurl(state, 'D');
+}
+void BM_CurlSyncedDownload50MB(benchmark::State& state) {
+    runCurlSyncedDownload(state);
 }
 
 } // namespace
@@ -121,6 +191,7 @@ FTP_BENCH(BM_LumvoUpload50MB);
 FTP_BENCH(BM_CurlUpload50MB);
 FTP_BENCH(BM_LumvoDownload50MB);
 FTP_BENCH(BM_CurlDownload50MB);
+FTP_BENCH(BM_CurlSyncedDownload50MB);
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))

@@ -92,10 +92,27 @@ public:
     QByteArray absoluteFolder(const QByteArray& folder) const;
 
 private:
+    // What became of one file of a run.
+    enum class FileOutcome {
+        Moved,
+        Failed,     // the run goes on with the next file
+        Cancelled,  // the operator pressed Cancel
+        RunStopped, // the server refused the file: the rest of the run is dropped
+    };
+
     void info(const QString& line);
     void status(const QString& text);
+    RunOutcome prepareRun(bool upload);
     RunOutcome showProgress(const FtpRun& run);
+    RunOutcome transferFiles(const FtpRun& run, TransferProgressView& view, bool upload);
+    // Log, open the local file, move the data, answer the outcome; moved: the bytes that went.
+    FileOutcome downloadFile(const QByteArray& remotePath, const QString& localPath,
+                             const platform::FtpClient::Progress& progress, qint64& moved);
+    FileOutcome uploadFile(const FtpRunFile& file, const QByteArray& remotePath, const QString& localPath,
+                           const platform::FtpClient::Progress& progress, qint64& moved);
+    // The closing messages and the run's outcome.
     RunOutcome finishDownloads(bool cancelled, const QStringList& failed);
+    RunOutcome finishUploads(bool cancelled, const QStringList& failed);
 
     platform::FtpClient& client_;
 };

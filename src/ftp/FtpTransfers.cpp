@@ -1,4 +1,6 @@
-// The transfer runs of FtpProgram: preparing a run and moving its files in the progress window.
+// The transfer runs of FtpProgram: preparing a run and moving its files in the progress window. Downloads and
+// uploads share the run itself (bars, counters, paths, cancel); each direction has its own texts, its own way
+// of opening the local file and its own answers to the client's outcomes.
 #include "ftp/FtpProgram.h"
 #include "ftp/frmProg.h"
 #include "platform/EventYield.h"
@@ -43,44 +45,21 @@ RunOutcome FtpProgram::showProgress(const FtpRun& run) {
 }
 
 RunOutcome FtpProgram::prepareDownload() {
-    if (!connected()) {
-        say(QStringLiteral("Not connected to any server!"), Icon::Information);
-        return RunOutcome::Stopped;
-    }
-    FtpRun run;
-    if (!values.browseMode()) {
-        const QFileInfo local(values.commandFile);
-        if (!local.exists()) {
-            say(QStringLiteral("File not found: ") + values.commandFile, Icon::None);
-            return RunOutcome::Stopped;
-        }
-        run.files.append({QFile::encodeName(local.fileName()), local.size()});
-    } else {
-        run.files = browse ? browse->selectedRemoteFiles() : QList<FtpRunFile>{};
-        if (run.files.isEmpty()) {
-            say(QStringLiteral("No file selected!!"), Icon::None);
-            return RunOutcome::Stopped;
-        }
-        info(QStringLiteral(" > Collecting file information:"));
-        int n = 0;
-        for (const FtpRunFile& file : run.files)
-            info(QString::number(++n) + QStringLiteral(".) ") + QString::fromUtf8(remoteFolder) + nameText(file.name));
-    }
-    for (const FtpRunFile& file : run.files)
-        run.total += file.size;
-    const RunOutcome outcome = showProgress(run);
-    if (browse)
-        browse->listLocalFiles();
-    return outcome;
+    return prepareRun(false);
 }
 
 RunOutcome FtpProgram::prepareUpload() {
+    return prepareRun(true);
+}
+
+RunOutcome FtpProgram::prepareRun(bool upload) {
     if (!connected()) {
-        say(QStringLiteral("not connected to any server!"), Icon::Information);
+        say(upload ? QStringLiteral("not connected to any server!") : QStringLiteral("Not connected to any server!"),
+            Icon::Information);
         return RunOutcome::Stopped;
     }
     FtpRun run;
-    run.upload = true;
+    run.upload = upload;
     if (!values.browseMode()) {
         const QFileInfo local(values.commandFile);
         if (!local.exists()) {
@@ -89,27 +68,43 @@ RunOutcome FtpProgram::prepareUpload() {
         }
         run.files.append({QFile::encodeName(local.fileName()), local.size()});
     } else {
-        run.files = browse ? browse->selectedLocalFiles() : QList<FtpRunFile>{};
+        if (browse)
+            run.files = upload ? browse->selectedLocalFiles() : browse->selectedRemoteFiles();
         if (run.files.isEmpty()) {
-            say(QStringLiteral("No files selected!!"), Icon::None);
+            say(upload ? QStringLiteral("No files selected!!") : QStringLiteral("No file selected!!"), Icon::None);
             return RunOutcome::Stopped;
         }
         info(QStringLiteral(" > Collecting file information:"));
+        // A download names the remote files whole; an upload names the local files alone.
+        const QString folder = upload ? QString() : QString::fromUtf8(remoteFolder);
         int n = 0;
         for (const FtpRunFile& file : run.files)
-            info(QString::number(++n) + QStringLiteral(".) ") + nameText(file.name));
+            info(QString::number(++n) + QStringLiteral(".) ") + folder + nameText(file.name));
     }
     for (const FtpRunFile& file : run.files)
         run.total += file.size;
     const RunOutcome outcome = showProgress(run);
-    if (browse)
-        browse->refreshRemote();
+    if (browse) {
+        if (upload)
+            browse->refreshRemote();
+        else
+            browse->listLocalFiles();
+    }
     return outcome;
 }
 
 RunOutcome FtpProgram::downloadFiles(const FtpRun& run, TransferProgressView& view) {
+    return transferFiles(run, view, false);
+}
+
+RunOutcome FtpProgram::uploadFiles(const FtpRun& run, TransferProgressView& view) {
+    return transferFiles(run, view, true);
+}
+
+RunOutcome FtpProgram::transferFiles(const FtpRun& run, TransferProgressView& view, bool upload) {
+    const auto barOf = [upload](qint64 bytes) { return upload ? bytes : downloadScale(bytes); };
     cancelRequested = false;
-    view.setRunBar(downloadScale(run.total), 0);
+    view.setRunBar(barOf(run.total), 0);
     view.setCancelEnabled(true);
     qint64 runDone = 0;
     bool cancelled = false;
@@ -117,61 +112,128 @@ RunOutcome FtpProgram::downloadFiles(const FtpRun& run, TransferProgressView& vi
     const qsizetype count = run.files.size();
     for (qsizetype i = 0; i < count && !cancelled; ++i) {
         const FtpRunFile& file = run.files[i];
-        view.setFileBar(downloadScale(file.size), 0);
-        view.setFileText(QStringLiteral("Downloading File: ") + nameText(file.name) + QStringLiteral(" / ") +
-                         QString::number(file.size) + QStringLiteral(" bytes"));
-        view.setCounterText(QStringLiteral("File #%1 of %2").arg(i + 1).arg(count));
+        view.setFileBar(barOf(file.size), 0);
+        if (upload) {
+            view.setFileText(QStringLiteral("Uploading file: ") + nameText(file.name));
+            view.setCounterText(QStringLiteral("File Number %1 of %2").arg(i + 1).arg(count));
+            if (!values.browseMode())
+                remoteFolder = absoluteFolder(initialFolder); // the configured folder, even when it was not found
+        } else {
+            view.setFileText(QStringLiteral("Downloading File: ") + nameText(file.name) + QStringLiteral(" / ") +
+                             QString::number(file.size) + QStringLiteral(" bytes"));
+            view.setCounterText(QStringLiteral("File #%1 of %2").arg(i + 1).arg(count));
+        }
         const QByteArray remotePath = remoteFolder + file.name;
         const QString localPath = values.browseMode()
                                       ? (browse ? browse->localFolder() : QString()) + nameText(file.name)
                                       : values.commandFile;
-        writeTransferLog(localPath);
-        info(QStringLiteral(" > Data Transfer..."));
-        info(QStringLiteral(" > Downloading from: ") + QString::fromUtf8(remotePath) + QStringLiteral(", to: ") +
-             localPath);
-        status(QStringLiteral("Transferring data..., wait."));
-
-        // The data land beside the target and replace it only when the whole file has arrived.
-        QSaveFile target(localPath);
-        if (!target.open(QIODevice::WriteOnly)) {
-            info(QStringLiteral(" > Failed: ") + target.errorString());
-            failed.append(nameText(file.name));
-            continue;
-        }
-        const auto progress = [&](qint64 done, qint64) {
-            view.setFileBar(downloadScale(file.size), done);
-            view.setRunBar(downloadScale(run.total), runDone + done);
+        const platform::FtpClient::Progress progress = [&](qint64 done, qint64) {
+            view.setFileBar(barOf(file.size), done);
+            view.setRunBar(barOf(run.total), runDone + done);
             platform::yieldEvents();
             return !cancelRequested;
         };
-        const FtpTransferResult result = client_.download(remotePath, target, progress);
-        runDone += result.bytes;
-        switch (result.outcome) {
-        case FtpTransferResult::Outcome::Done:
-            if (target.commit()) {
-                info(QStringLiteral(" > OK"));
-            } else {
-                info(QStringLiteral(" > Failed: ") + target.errorString());
-                failed.append(nameText(file.name));
-            }
+        qint64 moved = 0;
+        const FileOutcome outcome = upload ? uploadFile(file, remotePath, localPath, progress, moved)
+                                           : downloadFile(remotePath, localPath, progress, moved);
+        runDone += moved;
+        switch (outcome) {
+        case FileOutcome::Moved:
             break;
-        case FtpTransferResult::Outcome::Cancelled:
-            target.cancelWriting();
-            info(QStringLiteral(" > Cancelled"));
-            cancelled = true;
-            break;
-        case FtpTransferResult::Outcome::OpenFailed:
-            target.cancelWriting();
-            say(QStringLiteral("Can't open file path!"), Icon::Exclamation, QStringLiteral("Problem with your URL"));
-            info(QStringLiteral(" > Can't open file path! Request canceled!"));
-            return RunOutcome::Stopped;
-        case FtpTransferResult::Outcome::DataFailed:
-            target.cancelWriting();
-            info(QStringLiteral(" > Failed: ") + result.error);
+        case FileOutcome::Failed:
             failed.append(nameText(file.name));
             break;
+        case FileOutcome::Cancelled:
+            cancelled = true;
+            break;
+        case FileOutcome::RunStopped:
+            return RunOutcome::Stopped;
         }
     }
+    return upload ? finishUploads(cancelled, failed) : finishDownloads(cancelled, failed);
+}
+
+FtpProgram::FileOutcome FtpProgram::downloadFile(const QByteArray& remotePath, const QString& localPath,
+                                                 const platform::FtpClient::Progress& progress, qint64& moved) {
+    writeTransferLog(localPath);
+    info(QStringLiteral(" > Data Transfer..."));
+    info(QStringLiteral(" > Downloading from: ") + QString::fromUtf8(remotePath) + QStringLiteral(", to: ") +
+         localPath);
+    status(QStringLiteral("Transferring data..., wait."));
+
+    // The data land beside the target and replace it only when the whole file has arrived.
+    QSaveFile target(localPath);
+    if (!target.open(QIODevice::WriteOnly)) {
+        info(QStringLiteral(" > Failed: ") + target.errorString());
+        return FileOutcome::Failed;
+    }
+    const FtpTransferResult result = client_.download(remotePath, target, progress);
+    moved = result.bytes;
+    switch (result.outcome) {
+    case FtpTransferResult::Outcome::Done:
+        if (!target.commit()) {
+            info(QStringLiteral(" > Failed: ") + target.errorString());
+            return FileOutcome::Failed;
+        }
+        info(QStringLiteral(" > OK"));
+        return FileOutcome::Moved;
+    case FtpTransferResult::Outcome::Cancelled:
+        target.cancelWriting();
+        info(QStringLiteral(" > Cancelled"));
+        return FileOutcome::Cancelled;
+    case FtpTransferResult::Outcome::OpenFailed:
+        target.cancelWriting();
+        say(QStringLiteral("Can't open file path!"), Icon::Exclamation, QStringLiteral("Problem with your URL"));
+        info(QStringLiteral(" > Can't open file path! Request canceled!"));
+        return FileOutcome::RunStopped;
+    case FtpTransferResult::Outcome::DataFailed:
+        break;
+    }
+    target.cancelWriting();
+    info(QStringLiteral(" > Failed: ") + result.error);
+    return FileOutcome::Failed;
+}
+
+FtpProgram::FileOutcome FtpProgram::uploadFile(const FtpRunFile& file, const QByteArray& remotePath,
+                                               const QString& localPath, const platform::FtpClient::Progress& progress,
+                                               qint64& moved) {
+    info(QStringLiteral(" > Beginning File Transfer..."));
+    info(QStringLiteral(" > Uploading From: ") + localPath + QStringLiteral(", to: ") + QString::fromUtf8(remotePath));
+    status(QStringLiteral("Uploading Files..."));
+    writeTransferLog(localPath);
+
+    if (file.name.contains('\r') || file.name.contains('\n')) {
+        info(QStringLiteral(" > Failed: the file name holds a line end"));
+        return FileOutcome::Failed;
+    }
+    // The local file is opened first: a missing one must not leave an empty program on the machine.
+    QFile source(localPath);
+    if (!source.open(QIODevice::ReadOnly)) {
+        info(QStringLiteral(" > Failed: ") + source.errorString());
+        return FileOutcome::Failed;
+    }
+    const FtpTransferResult result = client_.upload(remotePath, source, source.size(), progress);
+    moved = result.bytes;
+    switch (result.outcome) {
+    case FtpTransferResult::Outcome::Done:
+        info(QStringLiteral(" > OK"));
+        return FileOutcome::Moved;
+    case FtpTransferResult::Outcome::Cancelled:
+        return FileOutcome::Cancelled;
+    case FtpTransferResult::Outcome::OpenFailed:
+        say(QStringLiteral("Can't Create This File On The CNC Machine"), Icon::Exclamation);
+        info(QStringLiteral(" > Can't Create This File On The CNC Machine: Request Cancelled"));
+        return FileOutcome::RunStopped;
+    case FtpTransferResult::Outcome::DataFailed:
+        break;
+    }
+    say(QStringLiteral("Can't Write Data!"), Icon::Exclamation);
+    info(QStringLiteral(" > Can't Write Data!"));
+    info(QStringLiteral(" > Failed: ") + result.error);
+    return FileOutcome::Failed;
+}
+
+RunOutcome FtpProgram::finishDownloads(bool cancelled, const QStringList& failed) {
     if (!failed.isEmpty())
         reportIncomplete(failed); // also on a quiet command line: a cut program must not pass unnoticed
     if (values.showFinalMessage) {
@@ -185,71 +247,7 @@ RunOutcome FtpProgram::downloadFiles(const FtpRun& run, TransferProgressView& vi
     return failed.isEmpty() ? RunOutcome::Complete : RunOutcome::Incomplete;
 }
 
-RunOutcome FtpProgram::uploadFiles(const FtpRun& run, TransferProgressView& view) {
-    cancelRequested = false;
-    view.setRunBar(run.total, 0);
-    view.setCancelEnabled(true);
-    qint64 runDone = 0;
-    bool cancelled = false;
-    QStringList failed;
-    const qsizetype count = run.files.size();
-    for (qsizetype i = 0; i < count && !cancelled; ++i) {
-        const FtpRunFile& file = run.files[i];
-        view.setFileBar(file.size, 0);
-        view.setFileText(QStringLiteral("Uploading file: ") + nameText(file.name));
-        view.setCounterText(QStringLiteral("File Number %1 of %2").arg(i + 1).arg(count));
-        if (!values.browseMode())
-            remoteFolder = absoluteFolder(initialFolder); // the configured folder, even when it was not found
-        const QByteArray remotePath = remoteFolder + file.name;
-        const QString localPath = values.browseMode()
-                                      ? (browse ? browse->localFolder() : QString()) + nameText(file.name)
-                                      : values.commandFile;
-        info(QStringLiteral(" > Beginning File Transfer..."));
-        info(QStringLiteral(" > Uploading From: ") + localPath + QStringLiteral(", to: ") +
-             QString::fromUtf8(remotePath));
-        status(QStringLiteral("Uploading Files..."));
-        writeTransferLog(localPath);
-
-        if (file.name.contains('\r') || file.name.contains('\n')) {
-            info(QStringLiteral(" > Failed: the file name holds a line end"));
-            failed.append(nameText(file.name));
-            continue;
-        }
-        // The local file is opened first: a missing one must not leave an empty program on the machine.
-        QFile source(localPath);
-        if (!source.open(QIODevice::ReadOnly)) {
-            info(QStringLiteral(" > Failed: ") + source.errorString());
-            failed.append(nameText(file.name));
-            continue;
-        }
-        const qint64 size = source.size();
-        const auto progress = [&](qint64 done, qint64) {
-            view.setFileBar(file.size, done);
-            view.setRunBar(run.total, runDone + done);
-            platform::yieldEvents();
-            return !cancelRequested;
-        };
-        const FtpTransferResult result = client_.upload(remotePath, source, size, progress);
-        runDone += result.bytes;
-        switch (result.outcome) {
-        case FtpTransferResult::Outcome::Done:
-            info(QStringLiteral(" > OK"));
-            break;
-        case FtpTransferResult::Outcome::Cancelled:
-            cancelled = true;
-            break;
-        case FtpTransferResult::Outcome::OpenFailed:
-            say(QStringLiteral("Can't Create This File On The CNC Machine"), Icon::Exclamation);
-            info(QStringLiteral(" > Can't Create This File On The CNC Machine: Request Cancelled"));
-            return RunOutcome::Stopped;
-        case FtpTransferResult::Outcome::DataFailed:
-            say(QStringLiteral("Can't Write Data!"), Icon::Exclamation);
-            info(QStringLiteral(" > Can't Write Data!"));
-            info(QStringLiteral(" > Failed: ") + result.error);
-            failed.append(nameText(file.name));
-            break;
-        }
-    }
+RunOutcome FtpProgram::finishUploads(bool cancelled, const QStringList& failed) {
     if (cancelled) {
         info(QStringLiteral(" > User Pressed Cancel!"));
         say(QStringLiteral("User Cancelled"), Icon::Information);

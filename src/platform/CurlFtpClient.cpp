@@ -1,6 +1,9 @@
 #include "platform/CurlFtpClient.h"
 
+#include <QFileDevice>
+
 #include <curl/curl.h>
+#include <fcntl.h>
 
 #include <cstring>
 
@@ -11,6 +14,9 @@ static_assert(CURL_ERROR_SIZE <= 256, "the error buffer is sized for CURL_ERROR_
 namespace {
 
 constexpr long limitSeconds = 60;
+
+// A download into a file hands its data to the disk in steps of this size while they still arrive.
+constexpr qint64 writebackStep = 4 * 1024 * 1024;
 
 CURL* easy(void* handle) {
     return static_cast<CURL*>(handle);
@@ -92,6 +98,18 @@ struct CurlFtpClient::Request {
     const Progress* progress = nullptr;
     qint64 announced = -1;
     bool cancelled = false;
+    qint64 handedToDisk = 0; // bytes of a file sink whose write-out has been started
+
+    // Starts the write-out of what has arrived since the last step, without waiting for it: the sync that
+    // ends a download (the file's commit) then waits for the last few megabytes only, not for the whole file.
+    void startWriteOut() {
+        auto* file = qobject_cast<QFileDevice*>(sink);
+        if (!file || file->pos() - handedToDisk < writebackStep || !file->flush() || file->handle() < 0)
+            return;
+        const qint64 written = file->pos();
+        ::sync_file_range(file->handle(), handedToDisk, written - handedToDisk, SYNC_FILE_RANGE_WRITE);
+        handedToDisk = written; // a failure here is no failure of the download: the commit syncs all
+    }
 
     static size_t header(char* data, size_t size, size_t count, void* self) {
         QByteArray line(data, qsizetype(size * count));
@@ -111,6 +129,7 @@ struct CurlFtpClient::Request {
             request->sinkFailed = true;
             return 0; // libcurl ends the transfer with a write error
         }
+        request->startWriteOut();
         return size_t(length);
     }
     static size_t read(char* data, size_t size, size_t count, void* self) {
@@ -148,8 +167,11 @@ CurlFtpClient::~CurlFtpClient() {
 }
 
 void CurlFtpClient::disconnect() {
+    if (multi_)
+        curl_multi_cleanup(static_cast<CURLM*>(multi_)); // sends QUIT on the open control connection
     if (handle_)
-        curl_easy_cleanup(easy(handle_)); // sends QUIT on the open control connection
+        curl_easy_cleanup(easy(handle_));
+    multi_ = nullptr;
     handle_ = nullptr;
 }
 
@@ -203,17 +225,41 @@ bool CurlFtpClient::prepare(Request& request, const QByteArray& remotePath, QStr
     return true;
 }
 
+int CurlFtpClient::run() {
+    CURL* curl = easy(handle_);
+    auto* multi = static_cast<CURLM*>(multi_);
+    if (curl_multi_add_handle(multi, curl) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    CURLcode code = CURLE_OK;
+    int running = 1;
+    while (running > 0) {
+        CURLMcode state = curl_multi_perform(multi, &running);
+        if (state == CURLM_OK && running > 0)
+            state = curl_multi_poll(multi, nullptr, 0, waitLimitMs, nullptr);
+        if (state != CURLM_OK) {
+            code = state == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_BAD_FUNCTION_ARGUMENT;
+            break;
+        }
+    }
+    int left = 0;
+    while (const CURLMsg* message = curl_multi_info_read(multi, &left))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == curl)
+            code = message->data.result;
+    curl_multi_remove_handle(multi, curl); // the connection stays in the multi handle's cache
+    return int(code);
+}
+
 int CurlFtpClient::perform(Request& request) {
     CURL* curl = easy(handle_);
     if (request.quote.get())
         curl_easy_setopt(curl, CURLOPT_QUOTE, request.quote.get());
     if (request.prequote.get())
         curl_easy_setopt(curl, CURLOPT_PREQUOTE, request.prequote.get());
-    const CURLcode code = curl_easy_perform(curl);
+    const int code = run();
     // The lists die with the request: the handle must not keep pointers to them.
     curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
     curl_easy_setopt(curl, CURLOPT_PREQUOTE, nullptr);
-    return int(code);
+    return code;
 }
 
 FtpConnectResult CurlFtpClient::connect(const FtpLogin& login, const QByteArray& folder) {
@@ -226,7 +272,9 @@ FtpConnectResult CurlFtpClient::connect(const FtpLogin& login, const QByteArray&
         return result;
     }
     handle_ = curl_easy_init();
-    if (!handle_) {
+    multi_ = curl_multi_init();
+    if (!handle_ || !multi_) {
+        disconnect();
         result.outcome = Outcome::NoHandle;
         result.error = QStringLiteral("libcurl could not be initialised");
         return result;

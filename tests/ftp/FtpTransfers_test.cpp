@@ -157,11 +157,12 @@ TEST_F(FtpAgainstServer, DirectUploadAndDownloadKeepEveryByteValuePassiveAndActi
     EXPECT_TRUE(lines[1].startsWith("Mill 2 - FTP Download from /PROGRAMS/ - ")) << lines[1].constData();
 }
 
-TEST_F(FtpAgainstServer, SizesAroundTheOldBlockSizeMoveWhole) {
+TEST_F(FtpAgainstServer, SizesAroundTheOldBlockSizeAndLargeFilesMoveWhole) {
     FtpTestServer server;
     machine(server, QStringLiteral("/"), true);
-    for (const qsizetype size :
-         {qsizetype(0), qsizetype(452), qsizetype(1024), qsizetype(2048), qsizetype(2500), qsizetype(300000)}) {
+    // 9 MB and 5 bytes: a download handed to the disk in several steps while it arrives, the last one short.
+    for (const qsizetype size : {qsizetype(0), qsizetype(452), qsizetype(1024), qsizetype(2048), qsizetype(2500),
+                                 qsizetype(300000), qsizetype(9 * 1024 * 1024 + 5)}) {
         SCOPED_TRACE(size);
         const QString name = QStringLiteral("S%1.NC").arg(size);
         writeLocal(name, pattern(size, 3));

@@ -527,8 +527,9 @@ TEST(EditControlSearch, ReplaceSomeMakesTheChangesOfReplaceOneAtATime) {
             EXPECT_EQ(edit.Text(), c.text) << most;
             EXPECT_FALSE(edit.CanUndo()) << most;
         }
-        if (!c.checked.isEmpty())
+        if (!c.checked.isEmpty()) {
             EXPECT_EQ(results[0].text, c.checked);
+        }
         for (size_t i = 1; i < results.size(); ++i) {
             EXPECT_EQ(results[i].text, results[0].text) << i;
             EXPECT_EQ(results[i].replaced, results[0].replaced) << i;
