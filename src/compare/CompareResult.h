@@ -31,6 +31,7 @@ public:
     void setFile(QByteArray bytes);
     qsizetype fileLineCount() const { return lines_.count(); }
     void appendLine(qsizetype lineIndex, std::uint8_t colour = colourUnchanged);
+    void reserveRows(qsizetype rows);
 
     qsizetype rowCount() const { return qsizetype(rows_.size()); } // the header row included
     // The row's text: the file line, the placeholder ("<<" or ">>"), or empty for the header row.

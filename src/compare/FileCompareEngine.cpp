@@ -103,17 +103,17 @@ FileCompareEngine::Step FileCompareEngine::trimCopies() {
     ignoreSpaces_ = options.ignoreWhite;
     std::array<QString, 2> copies;
     for (int i = 0; i < 2; ++i) {
-        QByteArray original;
         QString error;
-        if (!readFileBytes(compareFiles[i], original, &error)) {
+        if (!readFileBytes(compareFiles[i], originals_[i], &error)) {
             inform(QStringLiteral("Cannot read %1: %2").arg(compareFiles[i], error), platform::Icon::Critical);
             return Step::Abort;
         }
-        TrimmedCopy copy = trimSequenceNumbers(original, options);
+        TrimmedCopy copy = trimSequenceNumbers(originals_[i], options);
         firstLines_[i] = std::move(copy.firstLine);
         lastLines_[i] = std::move(copy.lastLine);
+        copies_[i] = std::move(copy.text);
         copies[i] = workFile(QStringLiteral("temp%1.tmp").arg(i + 1));
-        if (!writeWorkFile(copies[i], copy.text))
+        if (!writeWorkFile(copies[i], copies_[i]))
             return Step::Abort;
         compareFilePaths[i] = compareFiles[i];
     }
@@ -123,37 +123,27 @@ FileCompareEngine::Step FileCompareEngine::trimCopies() {
 
 FileCompareEngine::Step FileCompareEngine::runComparer() {
     link_.setStatus(QStringLiteral("Comparing Files..."));
-    QByteArray copies[2];
-    for (int i = 0; i < 2; ++i) {
-        QString error;
-        if (!readFileBytes(compareFiles[i], copies[i], &error)) {
-            inform(QStringLiteral("Cannot read %1: %2").arg(compareFiles[i], error), platform::Icon::Critical);
-            return Step::Abort;
-        }
-    }
-    const ComparerInput input{copies[0], copies[1], compareFiles[0].toLocal8Bit(), compareFiles[1].toLocal8Bit(),
+    const ComparerInput input{copies_[0], copies_[1], compareFiles[0].toLocal8Bit(), compareFiles[1].toLocal8Bit(),
                               ignoreSpaces_};
     // The comparer works off the window's thread; the window stays alive and its Stop ends the compare.
     std::future<ComparerReport> work =
         std::async(std::launch::async, [&input, this] { return compareCopies(input, &stopRequested_); });
     while (work.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
         platform::yieldEvents();
-    const ComparerReport report = work.get();
+    ComparerReport report = work.get();
+    copies_[0].clear();
+    copies_[1].clear();
     if (report.outcome == ComparerOutcome::Stopped || stopNow())
         return Step::Abort;
     resultFile_ = workFile(platform::programTitle() + QStringLiteral(".tmp"));
     if (!writeWorkFile(resultFile_, report.text))
         return Step::Abort;
+    report_ = std::move(report.text);
 
+    // The verdict comes from the report as written.
     link_.setStatus(QStringLiteral("Checking If Files Are Identical..."));
-    QByteArray written;
-    QString error;
-    if (!readFileBytes(resultFile_, written, &error)) {
-        inform(QStringLiteral("Cannot read %1: %2").arg(resultFile_, error), platform::Icon::Critical);
-        return Step::Abort;
-    }
     for (const char* verdict : {"Resync Failed.  Files are too different", noDifferencesVerdict}) {
-        if (written.contains(verdict)) {
+        if (report_.contains(verdict)) {
             inform(QString::fromLatin1(verdict));
             return Step::Abort;
         }
@@ -165,18 +155,16 @@ FileCompareEngine::Step FileCompareEngine::loadGrid(int i, qint64 maximum) {
     CompareGrid& grid = result_.grids[i];
     link_.setStatus(QStringLiteral("Loading File ") + compareFilePaths[i] + QStringLiteral("..."));
     platform::yieldEvents();
-    QByteArray bytes;
-    QString error;
-    if (!readFileBytes(compareFilePaths[i], bytes, &error)) {
-        inform(QStringLiteral("Cannot read %1: %2").arg(compareFilePaths[i], error), platform::Icon::Critical);
-        return Step::Abort;
-    }
-    const qint64 length = bytes.size();
-    grid.setFile(std::move(bytes));
+    const qint64 length = originals_[i].size();
+    grid.setFile(std::move(originals_[i]));
+    originals_[i] = QByteArray();
     const qsizetype lines = grid.fileLineCount();
+    grid.reserveRows(std::min<qint64>(lines, maximum + 1));
     qint64 byteCount = 0;
     for (qsizetype line = 0; line < lines; ++line) {
-        platform::yieldEvents();
+        // The stop request comes from the events let through here, so it is tested at the line after them.
+        if (line % 256 == 0)
+            platform::yieldEvents();
         grid.appendLine(line);
         byteCount += grid.text(line + 1).size() + 2;
         if (stopNow())
@@ -192,12 +180,8 @@ FileCompareEngine::Step FileCompareEngine::loadGrid(int i, qint64 maximum) {
 }
 
 FileCompareEngine::Step FileCompareEngine::readReport() {
-    QByteArray report;
-    QString error;
-    if (!readFileBytes(resultFile_, report, &error)) {
-        inform(QStringLiteral("Cannot read %1: %2").arg(resultFile_, error), platform::Icon::Critical);
-        return Step::Abort;
-    }
+    const QByteArray report = std::move(report_);
+    report_ = QByteArray();
     bool stop = stopNow();
     const ReadOutcome outcome = readCompareReport(
         report, {compareFiles[0].toLocal8Bit(), compareFiles[1].toLocal8Bit()}, result_, stop, &platform::yieldEvents);
@@ -228,6 +212,11 @@ void FileCompareEngine::abortRun() {
 }
 
 void FileCompareEngine::restore() {
+    for (int i = 0; i < 2; ++i) {
+        originals_[i] = QByteArray();
+        copies_[i] = QByteArray();
+    }
+    report_ = QByteArray();
     link_.showProgress(false);
     link_.setStatus(QStringLiteral("Ready..."));
     link_.setRunning(false);

@@ -52,6 +52,11 @@ private:
     std::atomic<bool> stopRequested_ = false;
     bool running_ = false;
     bool ignoreSpaces_ = false;
+    // Each chosen file is read once: its trimmed copy and its grid come from the same bytes. The copies and
+    // the report stay in memory from their writing to their reading.
+    QByteArray originals_[2];
+    QByteArray copies_[2];
+    QByteArray report_;
     std::optional<QByteArray> firstLines_[2];
     std::optional<QByteArray> lastLines_[2];
     QString resultFile_;
