@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 
 #include <optional>
+#include <vector>
 
 namespace lumvo::compare {
 
@@ -23,6 +24,8 @@ struct TrimmedCopy {
     std::optional<QByteArray> lastLine;
 };
 
-TrimmedCopy trimSequenceNumbers(QByteArrayView original, const TrimOptions& options);
+// lineStarts, when given, receives where each line of the original starts, then the original's size.
+TrimmedCopy trimSequenceNumbers(QByteArrayView original, const TrimOptions& options,
+                                std::vector<qsizetype>* lineStarts = nullptr);
 
 } // namespace lumvo::compare

@@ -1,5 +1,7 @@
 #include "compare/CompareResult.h"
 
+#include "compare/LineScan.h"
+
 #include "platform/Prompts.h"
 
 #include "compare/LineComparer.h"
@@ -10,14 +12,19 @@ namespace lumvo::compare {
 
 void CompareGrid::clear() {
     bytes_.clear();
-    lines_ = LineIndex();
+    lineStarts_.clear();
     rows_.assign(1, headerRow);
     colours_.assign(1, colourUnchanged);
 }
 
-void CompareGrid::setFile(QByteArray bytes) {
+void CompareGrid::setFile(QByteArray bytes, std::vector<qsizetype> lineStarts) {
     bytes_ = std::move(bytes);
-    lines_ = LineIndex(bytes_);
+    lineStarts_ = std::move(lineStarts);
+    if (lineStarts_.empty()) {
+        lineStarts_.reserve(size_t(bytes_.size() / 24 + 16));
+        scanLines(bytes_, [&](QByteArrayView line) { lineStarts_.push_back(line.data() - bytes_.constData()); });
+        lineStarts_.push_back(bytes_.size());
+    }
 }
 
 void CompareGrid::appendLine(qsizetype lineIndex, std::uint8_t colour) {
@@ -36,7 +43,7 @@ QByteArrayView CompareGrid::text(qsizetype row) const {
         return placeholder_;
     if (line == headerRow)
         return {};
-    return lines_.line(bytes_, line);
+    return lineBetween(bytes_, lineStarts_[size_t(line)], lineStarts_[size_t(line) + 1]);
 }
 
 bool CompareGrid::setColour(qsizetype row, std::uint8_t colour) {
@@ -140,6 +147,22 @@ bool processBlock(const QByteArrayView (&cells)[2][4], CompareResult& result) {
     return true;
 }
 
+// Latin-1 letters fold to small letters, as Qt's case-insensitive byte compare folds them.
+quint8 folded(char c) {
+    const quint8 u = quint8(c);
+    return (u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7) ? quint8(u + 0x20) : u;
+}
+
+bool sameIgnoringCase(QByteArrayView a, QByteArrayView b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype k = 0; k < a.size(); ++k) {
+        if (a[k] != b[k] && folded(a[k]) != folded(b[k]))
+            return false;
+    }
+    return true;
+}
+
 // Whether the line holds n stars in a row.
 bool holdsStars(QByteArrayView line, qsizetype n) {
     const char* p = line.data();
@@ -166,7 +189,7 @@ ReadOutcome readCompareReport(QByteArrayView report, const std::array<QByteArray
     QByteArrayView cells[2][4];                   // views into the report, which outlives the reading
     QByteArray headers[2] = {names[0], names[1]}; // marker + name, rebuilt when the marker changes
     bool aborted = false;
-    forEachLine(report, [&](QByteArrayView line) {
+    scanLines(report, [&](QByteArrayView line) {
         if (aborted)
             return;
         // Events run once every few lines; the stop request can only come from them (or from the report's
@@ -189,9 +212,10 @@ ReadOutcome readCompareReport(QByteArrayView report, const std::array<QByteArray
         if (lineCounter == 1)
             return;
         // Shown lines start with blanks or digits, headers with a star: most lines fail at the first byte.
+        // Most lines differ from a header in their length or their first byte.
         const auto isHeader = [&](const QByteArray& header) {
             return line.size() == header.size() && (header.isEmpty() || header[0] != '*' || line[0] == '*') &&
-                   line.compare(header, Qt::CaseInsensitive) == 0;
+                   sameIgnoringCase(line, header);
         };
         if (isHeader(headers[0])) {
             side = 0;

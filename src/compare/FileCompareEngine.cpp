@@ -108,7 +108,7 @@ FileCompareEngine::Step FileCompareEngine::trimCopies() {
             inform(QStringLiteral("Cannot read %1: %2").arg(compareFiles[i], error), platform::Icon::Critical);
             return Step::Abort;
         }
-        TrimmedCopy copy = trimSequenceNumbers(originals_[i], options);
+        TrimmedCopy copy = trimSequenceNumbers(originals_[i], options, &lineStarts_[i]);
         firstLines_[i] = std::move(copy.firstLine);
         lastLines_[i] = std::move(copy.lastLine);
         copies_[i] = std::move(copy.text);
@@ -156,8 +156,9 @@ FileCompareEngine::Step FileCompareEngine::loadGrid(int i, qint64 maximum) {
     link_.setStatus(QStringLiteral("Loading File ") + compareFilePaths[i] + QStringLiteral("..."));
     platform::yieldEvents();
     const qint64 length = originals_[i].size();
-    grid.setFile(std::move(originals_[i]));
+    grid.setFile(std::move(originals_[i]), std::move(lineStarts_[i]));
     originals_[i] = QByteArray();
+    lineStarts_[i] = {};
     const qsizetype lines = grid.fileLineCount();
     grid.reserveRows(std::min<qint64>(lines, maximum + 1));
     qint64 byteCount = 0;
@@ -214,6 +215,7 @@ void FileCompareEngine::abortRun() {
 void FileCompareEngine::restore() {
     for (int i = 0; i < 2; ++i) {
         originals_[i] = QByteArray();
+        lineStarts_[i] = {};
         copies_[i] = QByteArray();
     }
     report_ = QByteArray();

@@ -1,6 +1,7 @@
 #include "compare/LineComparer.h"
 
 #include "compare/ByteAppender.h"
+#include "compare/LineScan.h"
 
 #include <algorithm>
 #include <array>
@@ -83,38 +84,17 @@ public:
     CopyLines(QByteArrayView text, bool ignoreSpaces) : text_(text) {
         starts_.reserve(size_t(text.size() / 24 + 16));
         hashes_.reserve(starts_.capacity());
-        const char* p = text.data();
-        const qsizetype n = text.size();
-        qsizetype start = 0;
-        const auto add = [&](qsizetype end) {
-            starts_.push_back(start);
-            hashes_.push_back(ignoreSpaces ? hashCollapsed(p + start, end - start) : hashExact(p + start, end - start));
-        };
-        for (qsizetype i = 0; i < n; ++i) {
-            const char c = p[i];
-            if (c != '\n' && c != '\r')
-                continue;
-            add(i);
-            if (c == '\r' && i + 1 < n && p[i + 1] == '\n')
-                ++i;
-            start = i + 1;
-        }
-        if (start < n)
-            add(n);
-        starts_.push_back(n);
+        scanLines(text, [&](QByteArrayView line) {
+            starts_.push_back(line.data() - text.data());
+            hashes_.push_back(ignoreSpaces ? hashCollapsed(line.data(), line.size())
+                                           : hashExact(line.data(), line.size()));
+        });
+        starts_.push_back(text.size());
     }
 
     qsizetype count() const { return qsizetype(hashes_.size()); }
     quint64 hash(qsizetype i) const { return hashes_[size_t(i)]; }
-    QByteArrayView line(qsizetype i) const {
-        const qsizetype start = starts_[size_t(i)];
-        qsizetype end = starts_[size_t(i) + 1];
-        if (end > start && text_[end - 1] == '\n')
-            --end;
-        if (end > start && text_[end - 1] == '\r')
-            --end;
-        return text_.sliced(start, end - start);
-    }
+    QByteArrayView line(qsizetype i) const { return lineBetween(text_, starts_[size_t(i)], starts_[size_t(i) + 1]); }
 
 private:
     QByteArrayView text_;
