@@ -6,6 +6,7 @@
 
 #include "compare/LineComparer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace lumvo::compare {
@@ -156,27 +157,53 @@ quint8 folded(char c) {
 bool sameIgnoringCase(QByteArrayView a, QByteArrayView b) {
     if (a.size() != b.size())
         return false;
-    for (qsizetype k = 0; k < a.size(); ++k) {
+    qsizetype k = 0;
+    // Eight equal bytes at a time; only where they differ are the letters folded.
+    for (; k + 8 <= a.size(); k += 8) {
+        quint64 x;
+        quint64 y;
+        std::memcpy(&x, a.data() + k, 8);
+        std::memcpy(&y, b.data() + k, 8);
+        if (x == y)
+            continue;
+        for (qsizetype m = k; m < k + 8; ++m) {
+            if (folded(a[m]) != folded(b[m]))
+                return false;
+        }
+    }
+    for (; k < a.size(); ++k) {
         if (a[k] != b[k] && folded(a[k]) != folded(b[k]))
             return false;
     }
     return true;
 }
 
-// Whether the line holds n stars in a row.
-bool holdsStars(QByteArrayView line, qsizetype n) {
-    const char* p = line.data();
-    const char* end = p + line.size();
-    while ((p = static_cast<const char*>(std::memchr(p, '*', size_t(end - p))))) {
-        const char* run = p;
-        while (run < end && *run == '*')
-            ++run;
-        if (run - p >= n)
-            return true;
-        p = run;
+// The stars of the report, found sixteen bytes at a time across line ends: most lines hold none.
+class StarRuns {
+public:
+    explicit StarRuns(QByteArrayView report)
+        : end_(report.data() + report.size()), next_(findEither(report.data(), end_, '*', '*')) {}
+
+    // The longest run of stars in the line; the lines are asked in order.
+    qsizetype longestIn(QByteArrayView line) {
+        const char* const lineEnd = line.data() + line.size();
+        if (next_ && next_ < line.data())
+            next_ = findEither(line.data(), end_, '*', '*');
+        qsizetype longest = 0;
+        while (next_ && next_ < lineEnd) {
+            const char* run = next_;
+            while (run < lineEnd && *run == '*')
+                ++run;
+            longest = std::max(longest, qsizetype(run - next_));
+            next_ = findEither(run, end_, '*', '*');
+        }
+        return longest;
     }
-    return false;
-}
+
+private:
+    const char* end_;
+    const char* next_;
+};
 
 } // namespace
 
@@ -186,7 +213,8 @@ ReadOutcome readCompareReport(QByteArrayView report, const std::array<QByteArray
     QByteArray marker;
     int side = 0;
     int n = 0;
-    QByteArrayView cells[2][4];                   // views into the report, which outlives the reading
+    QByteArrayView cells[2][4]; // views into the report, which outlives the reading
+    StarRuns starRuns(report);
     QByteArray headers[2] = {names[0], names[1]}; // marker + name, rebuilt when the marker changes
     bool aborted = false;
     scanLines(report, [&](QByteArrayView line) {
@@ -197,10 +225,10 @@ ReadOutcome readCompareReport(QByteArrayView report, const std::array<QByteArray
         if (letEventsRun && lineCounter % 64 == 0)
             letEventsRun();
         ++lineCounter;
-        if (holdsStars(line, 5)) {
-            const QByteArray now = holdsStars(line, 6) ? "****** " : "***** ";
+        if (const qsizetype stars = starRuns.longestIn(line); stars >= 5) {
+            const QByteArrayView now = stars >= 6 ? "****** " : "***** ";
             if (now != marker) {
-                marker = now;
+                marker = now.toByteArray();
                 headers[0] = marker + names[0];
                 headers[1] = marker + names[1];
             }
