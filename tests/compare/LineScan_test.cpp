@@ -5,6 +5,8 @@
 #include <QByteArrayList>
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace lumvo::compare {
 namespace {
 
@@ -20,7 +22,18 @@ TEST(ScanLines, SplitsAsEveryOtherReader) {
     const QByteArray inputs[] = {"",         "A",           "A\r\nB\r\n",  "A\nB",           "A\rB\r",
                                  "\r\n\r\n", "\n\r",        "\r\r\n\n",    "A\r\n\rB\n\r\n", "no ending\r\nlast",
                                  "\r",       "A\n\nB\r\rC", "A\r\nB\rC\nD"};
-    for (const QByteArray& input : inputs) {
+    // Longer ones put endings on and across the sixteen-byte steps of the search.
+    std::vector<QByteArray> all(std::begin(inputs), std::end(inputs));
+    std::mt19937 random(7);
+    const char alphabet[] = {'a', 'b', '\r', '\n', '*', ' '};
+    for (int k = 0; k < 300; ++k) {
+        QByteArray text;
+        const int size = int(random() % 90);
+        for (int c = 0; c < size; ++c)
+            text += alphabet[random() % (random() % 3 == 0 ? 6 : 2)];
+        all.push_back(text);
+    }
+    for (const QByteArray& input : all) {
         QByteArrayList expected;
         forEachLine(input, [&](QByteArrayView line) { expected << line.toByteArray(); });
         EXPECT_EQ(scanned(input), expected) << input.toPercentEncoding().constData();
