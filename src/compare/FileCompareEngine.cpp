@@ -12,6 +12,8 @@
 
 #include <QFile>
 
+#include <memory>
+
 #include <chrono>
 #include <cmath>
 #include <future>
@@ -28,14 +30,50 @@ QString workFile(const QString& name) {
     return AddDirSep(platform::workFolder()) + name;
 }
 
-bool writeWorkFile(const QString& path, const QByteArray& bytes) {
+// Writes the bytes to the open file; the file's error text when that failed, else empty.
+QString writeAll(QFile& file, const QByteArray& bytes) {
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return file.errorString().isEmpty() ? QStringLiteral("write failed") : file.errorString();
+    file.close();
+    return {};
+}
+
+QString writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
-        inform(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()), platform::Icon::Critical);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return file.errorString();
+    return writeAll(file, bytes);
+}
+
+bool reportWritten(const QString& path, const QString& error) {
+    if (!error.isEmpty()) {
+        inform(QStringLiteral("Cannot write %1: %2").arg(path, error), platform::Icon::Critical);
         return false;
     }
     rememberTempFile(path);
     return true;
+}
+
+// One chosen file read, trimmed and its copy written, away from the window's thread; what failed is told by
+// the window's thread, file by file in order.
+struct PreparedCopy {
+    QString readError; // empty when read
+    QByteArray original;
+    std::vector<qsizetype> lineStarts;
+    TrimmedCopy copy;
+    QString writeError;
+};
+
+PreparedCopy prepareCopy(const QString& file, const QString& copyPath, const TrimOptions& options) {
+    PreparedCopy prepared;
+    if (!readFileBytes(file, prepared.original, &prepared.readError)) {
+        if (prepared.readError.isEmpty())
+            prepared.readError = QStringLiteral("read failed");
+        return prepared;
+    }
+    prepared.copy = trimSequenceNumbers(prepared.original, options, &prepared.lineStarts);
+    prepared.writeError = writeBytes(copyPath, prepared.copy.text);
+    return prepared;
 }
 
 } // namespace
@@ -82,7 +120,7 @@ void FileCompareEngine::runCompare() {
         if (loadGrid(i, maximum) == Step::Abort)
             return abortRun();
     }
-    if (readReport() == Step::Abort)
+    if (readReport() == Step::Abort || reportOnDisk() == Step::Abort)
         return abortRun();
     secondPass(result_);
     result_.currentDifference = 0;
@@ -101,20 +139,34 @@ FileCompareEngine::Step FileCompareEngine::trimCopies() {
     link_.setStatus(QStringLiteral("Trimming Sequence Numbers"));
     const TrimOptions options{link_.stripBlockNumbers(), link_.ignoreSpaces()};
     ignoreSpaces_ = options.ignoreWhite;
-    std::array<QString, 2> copies;
+    const std::array<QString, 2> copies = {workFile(QStringLiteral("temp1.tmp")),
+                                           workFile(QStringLiteral("temp2.tmp"))};
+    // The two files are prepared side by side.
+    std::future<PreparedCopy> second =
+        std::async(std::launch::async, [&] { return prepareCopy(compareFiles[1], copies[1], options); });
+    PreparedCopy prepared[2];
+    prepared[0] = prepareCopy(compareFiles[0], copies[0], options);
+    prepared[1] = second.get();
     for (int i = 0; i < 2; ++i) {
-        QString error;
-        if (!readFileBytes(compareFiles[i], originals_[i], &error)) {
-            inform(QStringLiteral("Cannot read %1: %2").arg(compareFiles[i], error), platform::Icon::Critical);
+        if (prepared[i].readError.isEmpty() && prepared[i].writeError.isEmpty())
+            rememberTempFile(copies[i]); // written, so the exit's clean-up deletes it even when the run ends here
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (!prepared[i].readError.isEmpty()) {
+            inform(QStringLiteral("Cannot read %1: %2").arg(compareFiles[i], prepared[i].readError),
+                   platform::Icon::Critical);
             return Step::Abort;
         }
-        TrimmedCopy copy = trimSequenceNumbers(originals_[i], options, &lineStarts_[i]);
-        firstLines_[i] = std::move(copy.firstLine);
-        lastLines_[i] = std::move(copy.lastLine);
-        copies_[i] = std::move(copy.text);
-        copies[i] = workFile(QStringLiteral("temp%1.tmp").arg(i + 1));
-        if (!writeWorkFile(copies[i], copies_[i]))
+        if (!prepared[i].writeError.isEmpty()) {
+            inform(QStringLiteral("Cannot write %1: %2").arg(copies[i], prepared[i].writeError),
+                   platform::Icon::Critical);
             return Step::Abort;
+        }
+        originals_[i] = std::move(prepared[i].original);
+        lineStarts_[i] = std::move(prepared[i].lineStarts);
+        firstLines_[i] = std::move(prepared[i].copy.firstLine);
+        lastLines_[i] = std::move(prepared[i].copy.lastLine);
+        copies_[i] = std::move(prepared[i].copy.text);
         compareFilePaths[i] = compareFiles[i];
     }
     compareFiles = copies;
@@ -136,9 +188,15 @@ FileCompareEngine::Step FileCompareEngine::runComparer() {
     if (report.outcome == ComparerOutcome::Stopped || stopNow())
         return Step::Abort;
     resultFile_ = workFile(platform::programTitle() + QStringLiteral(".tmp"));
-    if (!writeWorkFile(resultFile_, report.text))
+    auto file = std::make_unique<QFile>(resultFile_);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        inform(QStringLiteral("Cannot write %1: %2").arg(resultFile_, file->errorString()), platform::Icon::Critical);
         return Step::Abort;
+    }
     report_ = std::move(report.text);
+    // The report is written while it is read back; the run completes only once it is on disk.
+    reportWrite_ =
+        std::async(std::launch::async, [file = std::move(file), bytes = report_] { return writeAll(*file, bytes); });
 
     // The verdict comes from the report as written.
     link_.setStatus(QStringLiteral("Checking If Files Are Identical..."));
@@ -191,6 +249,12 @@ FileCompareEngine::Step FileCompareEngine::readReport() {
     return outcome == ReadOutcome::Completed ? Step::Go : Step::Abort;
 }
 
+FileCompareEngine::Step FileCompareEngine::reportOnDisk() {
+    if (!reportWrite_.valid())
+        return Step::Go;
+    return reportWritten(resultFile_, reportWrite_.get()) ? Step::Go : Step::Abort;
+}
+
 void FileCompareEngine::markEdgeLines() {
     // The alignment leaves the first and last shown line of each block unchanged because the comparer shows
     // a matching line there; a block that starts at the first or ends at the last line has none.
@@ -213,6 +277,9 @@ void FileCompareEngine::abortRun() {
 }
 
 void FileCompareEngine::restore() {
+    if (reportWrite_.valid())
+        reportWrite_.wait();
+    reportWrite_ = {};
     for (int i = 0; i < 2; ++i) {
         originals_[i] = QByteArray();
         lineStarts_[i] = {};

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -43,6 +44,7 @@ private:
     Step runComparer();
     Step loadGrid(int i, qint64 maximum);
     Step readReport();
+    Step reportOnDisk();
     void markEdgeLines();
     void abortRun();
     void restore();
@@ -62,6 +64,7 @@ private:
     std::optional<QByteArray> firstLines_[2];
     std::optional<QByteArray> lastLines_[2];
     QString resultFile_;
+    std::future<QString> reportWrite_; // the report's writing: its error text, empty when written
 };
 
 } // namespace lumvo::compare

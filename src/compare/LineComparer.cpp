@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <future>
 #include <string_view>
 #include <vector>
 
@@ -249,8 +250,12 @@ ComparerReport compareCopies(const ComparerInput& input, const std::atomic<bool>
     report.text = "Comparing files " + input.firstName + " and " + input.secondName + "\r\n";
     ByteAppender out(report.text, input.first.size() / 4 + 1024);
 
+    // Large copies are split and hashed side by side.
+    std::future<CopyLines> secondLines;
+    if (input.second.size() >= (1 << 20))
+        secondLines = std::async(std::launch::async, [&input] { return CopyLines(input.second, input.ignoreSpaces); });
     const CopyLines a(input.first, input.ignoreSpaces);
-    const CopyLines b(input.second, input.ignoreSpaces);
+    const CopyLines b = secondLines.valid() ? secondLines.get() : CopyLines(input.second, input.ignoreSpaces);
     const LineMatcher match(a, b, input.ignoreSpaces);
     Resynchroniser resync(a, b, match);
     const qsizetype na = a.count();
