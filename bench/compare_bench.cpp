@@ -193,8 +193,21 @@ void Diff(benchmark::State& state) {
 
 // Ranges: the kind of pair (0: 100 scattered edits; 1: every third line rewritten), its size in MB.
 BENCHMARK(Comparer)->Args({0, 10})->Args({1, 10})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(WholeRun)->Args({0, 10})->Args({1, 10})->Args({1, 100})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Diff)->Args({0, 10})->Args({1, 10})->Args({1, 100})->Unit(benchmark::kMillisecond)->UseRealTime();
+// Five repetitions each: on a loaded machine the median of ours and of diff is what scripts/bench compares.
+BENCHMARK(WholeRun)
+    ->Args({0, 10})
+    ->Args({1, 10})
+    ->Args({1, 100})
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(Diff)
+    ->Args({0, 10})
+    ->Args({1, 10})
+    ->Args({1, 100})
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 qint64 statusKb(const char* key) {
     QFile status(QStringLiteral("/proc/self/status"));
