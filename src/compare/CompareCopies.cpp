@@ -20,21 +20,14 @@ QByteArrayView trimSpaces(QByteArrayView line) {
 
 } // namespace
 
-TrimmedCopy trimSequenceNumbers(QByteArrayView original, const TrimOptions& options,
-                                std::vector<qsizetype>* lineStarts) {
+TrimmedCopy trimSequenceNumbers(QByteArrayView original, const TrimOptions& options) {
     TrimmedCopy copy;
     ByteAppender text(copy.text, original.size() + original.size() / 16 + 16);
     // The line remembered as the first or the last: after the trimming, and after the cut unless the cut
     // leaves nothing.
     QByteArrayView remembered;
     bool any = false;
-    if (lineStarts) {
-        lineStarts->clear();
-        lineStarts->reserve(size_t(original.size() / 24 + 16));
-    }
     scanLines(original, [&](QByteArrayView line) {
-        if (lineStarts)
-            lineStarts->push_back(line.data() - original.data());
         if (options.ignoreWhite) {
             line = trimSpaces(line);
             if (line.isEmpty())
@@ -62,8 +55,6 @@ TrimmedCopy trimSequenceNumbers(QByteArrayView original, const TrimOptions& opti
     text.finish();
     if (any)
         copy.lastLine = remembered.toByteArray();
-    if (lineStarts)
-        lineStarts->push_back(original.size());
     return copy;
 }
 

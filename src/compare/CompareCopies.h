@@ -7,7 +7,6 @@
 #include <QByteArrayView>
 
 #include <optional>
-#include <vector>
 
 namespace lumvo::compare {
 
@@ -24,8 +23,6 @@ struct TrimmedCopy {
     std::optional<QByteArray> lastLine;
 };
 
-// lineStarts, when given, receives where each line of the original starts, then the original's size.
-TrimmedCopy trimSequenceNumbers(QByteArrayView original, const TrimOptions& options,
-                                std::vector<qsizetype>* lineStarts = nullptr);
+TrimmedCopy trimSequenceNumbers(QByteArrayView original, const TrimOptions& options);
 
 } // namespace lumvo::compare

@@ -18,14 +18,12 @@ void CompareGrid::clear() {
     colours_.assign(1, colourUnchanged);
 }
 
-void CompareGrid::setFile(QByteArray bytes, std::vector<qsizetype> lineStarts) {
+void CompareGrid::setFile(QByteArray bytes) {
     bytes_ = std::move(bytes);
-    lineStarts_ = std::move(lineStarts);
-    if (lineStarts_.empty()) {
-        lineStarts_.reserve(size_t(bytes_.size() / 24 + 16));
-        scanLines(bytes_, [&](QByteArrayView line) { lineStarts_.push_back(line.data() - bytes_.constData()); });
-        lineStarts_.push_back(bytes_.size());
-    }
+    lineStarts_.clear();
+    lineStarts_.reserve(size_t(bytes_.size() / 24 + 16));
+    scanLines(bytes_, [&](QByteArrayView line) { lineStarts_.push_back(line.data() - bytes_.constData()); });
+    lineStarts_.push_back(bytes_.size());
 }
 
 void CompareGrid::appendLine(qsizetype lineIndex, std::uint8_t colour) {

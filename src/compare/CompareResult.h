@@ -25,9 +25,8 @@ public:
 
     // Only the fixed header row stays; the file is forgotten.
     void clear();
-    // The file whose lines the rows show; rows are added with appendLine. lineStarts, when the caller has
-    // split the file already: where each line starts, then the file's size.
-    void setFile(QByteArray bytes, std::vector<qsizetype> lineStarts = {});
+    // The file whose lines the rows show; rows are added with appendLine.
+    void setFile(QByteArray bytes);
     qsizetype fileLineCount() const { return lineStarts_.empty() ? 0 : qsizetype(lineStarts_.size()) - 1; }
     void appendLine(qsizetype lineIndex, std::uint8_t colour = colourUnchanged);
     void reserveRows(qsizetype rows);

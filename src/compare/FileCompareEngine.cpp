@@ -59,7 +59,6 @@ bool reportWritten(const QString& path, const QString& error) {
 struct PreparedCopy {
     QString readError; // empty when read
     QByteArray original;
-    std::vector<qsizetype> lineStarts;
     TrimmedCopy copy;
     QString writeError;
 };
@@ -71,7 +70,7 @@ PreparedCopy prepareCopy(const QString& file, const QString& copyPath, const Tri
             prepared.readError = QStringLiteral("read failed");
         return prepared;
     }
-    prepared.copy = trimSequenceNumbers(prepared.original, options, &prepared.lineStarts);
+    prepared.copy = trimSequenceNumbers(prepared.original, options);
     prepared.writeError = writeBytes(copyPath, prepared.copy.text);
     return prepared;
 }
@@ -163,7 +162,6 @@ FileCompareEngine::Step FileCompareEngine::trimCopies() {
             return Step::Abort;
         }
         originals_[i] = std::move(prepared[i].original);
-        lineStarts_[i] = std::move(prepared[i].lineStarts);
         firstLines_[i] = std::move(prepared[i].copy.firstLine);
         lastLines_[i] = std::move(prepared[i].copy.lastLine);
         copies_[i] = std::move(prepared[i].copy.text);
@@ -214,9 +212,8 @@ FileCompareEngine::Step FileCompareEngine::loadGrid(int i, qint64 maximum) {
     link_.setStatus(QStringLiteral("Loading File ") + compareFilePaths[i] + QStringLiteral("..."));
     platform::yieldEvents();
     const qint64 length = originals_[i].size();
-    grid.setFile(std::move(originals_[i]), std::move(lineStarts_[i]));
+    grid.setFile(std::move(originals_[i]));
     originals_[i] = QByteArray();
-    lineStarts_[i] = {};
     const qsizetype lines = grid.fileLineCount();
     grid.reserveRows(std::min<qint64>(lines, maximum + 1));
     qint64 byteCount = 0;
@@ -282,7 +279,6 @@ void FileCompareEngine::restore() {
     reportWrite_ = {};
     for (int i = 0; i < 2; ++i) {
         originals_[i] = QByteArray();
-        lineStarts_[i] = {};
         copies_[i] = QByteArray();
     }
     report_ = QByteArray();

@@ -12,7 +12,6 @@
 #include <atomic>
 #include <future>
 #include <optional>
-#include <vector>
 
 namespace lumvo::compare {
 
@@ -58,7 +57,6 @@ private:
     // Each chosen file is read once: its trimmed copy and its grid come from the same bytes. The copies and
     // the report stay in memory from their writing to their reading.
     QByteArray originals_[2];
-    std::vector<qsizetype> lineStarts_[2]; // of the originals, found while trimming
     QByteArray copies_[2];
     QByteArray report_;
     std::optional<QByteArray> firstLines_[2];

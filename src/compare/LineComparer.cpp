@@ -78,29 +78,44 @@ bool equalCollapsed(QByteArrayView a, QByteArrayView b) {
     return i == a.size() && j == b.size();
 }
 
-// The lines of one copy, split as everywhere else (CR LF, a lone CR and a lone LF each end a line), with the
-// hash of each line's compared form. Sixteen bytes per line.
+// The lines of one copy, split as everywhere else (CR LF, a lone CR and a lone LF each end a line), with a
+// 32-bit hash of each line's compared form: eight bytes per line for copies under 4 GB.
 class CopyLines {
 public:
-    CopyLines(QByteArrayView text, bool ignoreSpaces) : text_(text) {
-        starts_.reserve(size_t(text.size() / 24 + 16));
-        hashes_.reserve(starts_.capacity());
+    CopyLines(QByteArrayView text, bool ignoreSpaces) : text_(text), wide_(text.size() > qsizetype(UINT32_MAX)) {
+        const size_t expected = size_t(text.size() / 24 + 16);
+        hashes_.reserve(expected);
+        if (wide_)
+            wideStarts_.reserve(expected);
+        else
+            narrowStarts_.reserve(expected);
         scanLines(text, [&](QByteArrayView line) {
-            starts_.push_back(line.data() - text.data());
-            hashes_.push_back(ignoreSpaces ? hashCollapsed(line.data(), line.size())
-                                           : hashExact(line.data(), line.size()));
+            addStart(line.data() - text.data());
+            const quint64 h =
+                ignoreSpaces ? hashCollapsed(line.data(), line.size()) : hashExact(line.data(), line.size());
+            hashes_.push_back(quint32(h ^ (h >> 32)));
         });
-        starts_.push_back(text.size());
+        addStart(text.size());
     }
 
     qsizetype count() const { return qsizetype(hashes_.size()); }
-    quint64 hash(qsizetype i) const { return hashes_[size_t(i)]; }
-    QByteArrayView line(qsizetype i) const { return lineBetween(text_, starts_[size_t(i)], starts_[size_t(i) + 1]); }
+    quint32 hash(qsizetype i) const { return hashes_[size_t(i)]; }
+    QByteArrayView line(qsizetype i) const { return lineBetween(text_, start(i), start(i + 1)); }
 
 private:
+    void addStart(qsizetype at) {
+        if (wide_)
+            wideStarts_.push_back(at);
+        else
+            narrowStarts_.push_back(quint32(at));
+    }
+    qsizetype start(qsizetype i) const { return wide_ ? wideStarts_[size_t(i)] : qsizetype(narrowStarts_[size_t(i)]); }
+
     QByteArrayView text_;
-    std::vector<qsizetype> starts_; // count() + 1 entries: the last is the end of the text
-    std::vector<quint64> hashes_;
+    bool wide_;
+    std::vector<quint32> narrowStarts_; // count() + 1 entries: the last is the end of the text
+    std::vector<qsizetype> wideStarts_; // the same for a copy of 4 GB or more
+    std::vector<quint32> hashes_;
 };
 
 class LineMatcher {
@@ -149,7 +164,7 @@ private:
     static constexpr qsizetype nearSums = 6;
     static constexpr size_t slotCount = 512; // a power of two above twice the window
     struct Slot {
-        quint64 hash = 0;
+        quint32 hash = 0;
         int distance = 0;
         int search = -1;
     };
@@ -158,7 +173,7 @@ private:
         ++search_;
         // The nearest position of each distinct line of the second file's window.
         for (qsizetype dB = 0; dB <= limitB; ++dB) {
-            const quint64 h = b_.hash(j + dB);
+            const quint32 h = b_.hash(j + dB);
             for (size_t s = h & (slotCount - 1);; s = (s + 1) & (slotCount - 1)) {
                 Slot& slot = slots_[s];
                 if (slot.search != search_) {
@@ -173,7 +188,7 @@ private:
         for (qsizetype dA = 0; dA <= limitA; ++dA) {
             if (found && dA >= bestA + bestB)
                 break; // no later pair can have a smaller sum
-            const quint64 h = a_.hash(i + dA);
+            const quint32 h = a_.hash(i + dA);
             for (size_t s = h & (slotCount - 1); slots_[s].search == search_; s = (s + 1) & (slotCount - 1)) {
                 const Slot& slot = slots_[s];
                 if (slot.hash != h || !match_.same(i + dA, j + slot.distance))
