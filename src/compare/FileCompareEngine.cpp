@@ -12,11 +12,10 @@
 
 #include <QFile>
 
-#include <memory>
-
 #include <chrono>
 #include <cmath>
 #include <future>
+#include <memory>
 
 namespace lumvo::compare {
 
@@ -43,15 +42,6 @@ QString writeBytes(const QString& path, const QByteArray& bytes) {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return file.errorString();
     return writeAll(file, bytes);
-}
-
-bool reportWritten(const QString& path, const QString& error) {
-    if (!error.isEmpty()) {
-        inform(QStringLiteral("Cannot write %1: %2").arg(path, error), platform::Icon::Critical);
-        return false;
-    }
-    rememberTempFile(path);
-    return true;
 }
 
 // One chosen file read, trimmed and its copy written, away from the window's thread; what failed is told by
@@ -191,6 +181,7 @@ FileCompareEngine::Step FileCompareEngine::runComparer() {
         inform(QStringLiteral("Cannot write %1: %2").arg(resultFile_, file->errorString()), platform::Icon::Critical);
         return Step::Abort;
     }
+    rememberTempFile(resultFile_);
     report_ = std::move(report.text);
     // The report is written while it is read back; the run completes only once it is on disk.
     reportWrite_ =
@@ -249,7 +240,11 @@ FileCompareEngine::Step FileCompareEngine::readReport() {
 FileCompareEngine::Step FileCompareEngine::reportOnDisk() {
     if (!reportWrite_.valid())
         return Step::Go;
-    return reportWritten(resultFile_, reportWrite_.get()) ? Step::Go : Step::Abort;
+    const QString error = reportWrite_.get();
+    if (error.isEmpty())
+        return Step::Go;
+    inform(QStringLiteral("Cannot write %1: %2").arg(resultFile_, error), platform::Icon::Critical);
+    return Step::Abort;
 }
 
 void FileCompareEngine::markEdgeLines() {
