@@ -1,10 +1,8 @@
 #include "compare/CompareResult.h"
 
-#include "compare/LineScan.h"
-
-#include "platform/Prompts.h"
-
 #include "compare/LineComparer.h"
+#include "compare/LineScan.h"
+#include "platform/Prompts.h"
 
 #include <algorithm>
 #include <cstring>
