@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cmath>
 #include <future>
-#include <memory>
 
 namespace lumvo::compare {
 
@@ -29,19 +28,12 @@ QString workFile(const QString& name) {
     return AddDirSep(platform::workFolder()) + name;
 }
 
-// Writes the bytes to the open file; the file's error text when that failed, else empty.
-QString writeAll(QFile& file, const QByteArray& bytes) {
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return file.errorString().isEmpty() ? QStringLiteral("write failed") : file.errorString();
-    file.close();
-    return {};
-}
-
+// Writes the file anew with the bytes; the file's error text when that failed, else empty.
 QString writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return file.errorString();
-    return writeAll(file, bytes);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
+        return file.errorString().isEmpty() ? QStringLiteral("write failed") : file.errorString();
+    return {};
 }
 
 // One chosen file read, trimmed and its copy written, away from the window's thread; what failed is told by
@@ -176,16 +168,20 @@ FileCompareEngine::Step FileCompareEngine::runComparer() {
     if (report.outcome == ComparerOutcome::Stopped || stopNow())
         return Step::Abort;
     resultFile_ = workFile(platform::programTitle() + QStringLiteral(".tmp"));
-    auto file = std::make_unique<QFile>(resultFile_);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        inform(QStringLiteral("Cannot write %1: %2").arg(resultFile_, file->errorString()), platform::Icon::Critical);
-        return Step::Abort;
+    {
+        // Opened here, so that a report that cannot be written ends the run before anything loads.
+        QFile file(resultFile_);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            inform(QStringLiteral("Cannot write %1: %2").arg(resultFile_, file.errorString()),
+                   platform::Icon::Critical);
+            return Step::Abort;
+        }
     }
     rememberTempFile(resultFile_);
     report_ = std::move(report.text);
     // The report is written while it is read back; the run completes only once it is on disk.
     reportWrite_ =
-        std::async(std::launch::async, [file = std::move(file), bytes = report_] { return writeAll(*file, bytes); });
+        std::async(std::launch::async, [path = resultFile_, bytes = report_] { return writeBytes(path, bytes); });
 
     // The verdict comes from the report as written.
     link_.setStatus(QStringLiteral("Checking If Files Are Identical..."));
