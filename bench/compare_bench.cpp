@@ -1,29 +1,37 @@
-// The file compare on 10 MB program pairs (100 scattered edits; a heavily rewritten copy): the whole headless
-// run (the headline: what the operator waits for, from the two files to the result) and our comparer alone,
-// beside `diff temp1.tmp temp2.tmp >/dev/null` on the same trimmed copies, timed by the wall clock with its
-// process start. The comparer alone does less than diff (its copies are in memory already), so only the
-// whole run compares equal work. Goal: the whole run within 2x of diff. With --memory it instead runs one
-// million-line compare in a fresh process and prints its peak memory against the two files' size (goal
-// under 4x).
+// The file compare on program pairs of 10 MB (100 scattered edits; a heavily rewritten copy) and 100 MB (the
+// rewritten kind): the whole run through the compare window (the headline: what the operator waits for, from
+// the two files to the grids showing the first difference) and our comparer alone, beside
+// `diff temp1.tmp temp2.tmp >/dev/null` on the same trimmed copies, timed by the wall clock with its process
+// start. The comparer alone does less than diff (its copies are in memory already), so only the whole run
+// compares equal work. After the timed runs, diff's hunks on the pair are checked against the window's
+// difference lists (they coincide on these pairs: every difference is a few lines apart from the next).
+// Goals: the whole run within 2x of diff; from 10 to 100 MB it grows about tenfold. With --memory it instead
+// runs one million-line compare in a fresh process and prints its peak memory against the two files' size
+// (goal under 4x).
 #include "compare/CompareCopies.h"
 #include "compare/CompareWindowLink.h"
 #include "compare/FileCompareEngine.h"
 #include "compare/LineComparer.h"
+#include "compare/frmFileCompare.h"
+#include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <random>
 
 namespace {
 
 using namespace lumvo::compare;
+using lumvo::SaveSettingX;
 
 class SilentWindow final : public CompareWindowLink {
 public:
@@ -74,25 +82,26 @@ QByteArray edited(const QByteArray& original, int every, int count, unsigned see
 
 struct Pair {
     QTemporaryDir dir;
-    QByteArray original;
-    QByteArray modified;
     QByteArray copies[2];
     QString paths[2];
     QString copyPaths[2];
 };
 
-Pair& pair(int kind) {
-    static Pair pairs[2];
-    Pair& p = pairs[kind];
-    if (p.original.isEmpty()) {
-        p.original = program(10'000'000, 40);
-        p.modified = kind == 0 ? edited(p.original, 0, 100, 34) : edited(p.original, 3, 0, 34);
+// kind 0: 100 scattered edits; 1: every third line rewritten. The copies are those the compare writes with
+// "Ignore Block Numbers" on and "Ignore Spaces" off.
+Pair& pair(int kind, int megabytes) {
+    static std::map<std::pair<int, int>, Pair> pairs;
+    Pair& p = pairs[{kind, megabytes}];
+    if (p.paths[0].isEmpty()) {
+        QByteArray files[2];
+        files[0] = program(qint64(megabytes) * 1'000'000, 40);
+        files[1] = kind == 0 ? edited(files[0], 0, 100, 34) : edited(files[0], 3, 0, 34);
         for (int i = 0; i < 2; ++i) {
             p.paths[i] = p.dir.filePath(i == 0 ? "orig.nc" : "mod.nc");
             QFile file(p.paths[i]);
             file.open(QIODevice::WriteOnly);
-            file.write(i == 0 ? p.original : p.modified);
-            p.copies[i] = trimSequenceNumbers(i == 0 ? p.original : p.modified, {true, false}).text;
+            file.write(files[i]);
+            p.copies[i] = trimSequenceNumbers(files[i], {true, false}).text;
             p.copyPaths[i] = p.dir.filePath(QStringLiteral("temp%1.tmp").arg(i + 1));
             QFile copy(p.copyPaths[i]);
             copy.open(QIODevice::WriteOnly);
@@ -103,7 +112,7 @@ Pair& pair(int kind) {
 }
 
 void Comparer(benchmark::State& state) {
-    Pair& p = pair(int(state.range(0)));
+    Pair& p = pair(int(state.range(0)), int(state.range(1)));
     for (auto _ : state) {
         const ComparerReport report = compareCopies({p.copies[0], p.copies[1], "temp1.tmp", "temp2.tmp", false});
         benchmark::DoNotOptimize(report.text.data());
@@ -113,20 +122,64 @@ void Comparer(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * (p.copies[0].size() + p.copies[1].size()));
 }
 
+// diff's normal output as the difference lists of the compare: a hunk "L1,L2cR1,R2" (or a, d) is the block
+// from the matching line before it to the one after it, where they exist.
+std::array<QStringList, 2> diffAsLists(const QByteArray& output, qsizetype lines0, qsizetype lines1) {
+    std::array<QStringList, 2> lists;
+    for (const QByteArray& line : output.split('\n')) {
+        if (line.isEmpty() || line[0] < '0' || line[0] > '9')
+            continue;
+        qsizetype at = 0;
+        while (at < line.size() && line[at] != 'a' && line[at] != 'c' && line[at] != 'd')
+            ++at;
+        const char kind = line[at];
+        const QByteArrayList sides[2] = {line.left(at).split(','), line.mid(at + 1).split(',')};
+        const qsizetype total[2] = {lines0, lines1};
+        for (int s = 0; s < 2; ++s) {
+            const qint64 from = sides[s][0].toLongLong();
+            const qint64 to = sides[s].value(1, sides[s][0]).toLongLong();
+            // Lines from..to changed or removed on this side; an insertion on the other side comes after from.
+            const bool empty = (s == 0 && kind == 'a') || (s == 1 && kind == 'd');
+            const qint64 before = empty ? from : from - 1; // the matching line before the hunk, 0 for none
+            const qint64 after = empty ? from + 1 : to + 1;
+            lists[s] << QString::number(std::max<qint64>(before, 1)) + ',' +
+                            QString::number(std::min<qint64>(after, total[s]));
+        }
+    }
+    return lists;
+}
+
 void WholeRun(benchmark::State& state) {
-    Pair& p = pair(int(state.range(0)));
-    SilentWindow window;
-    FileCompareEngine engine(window);
+    Pair& p = pair(int(state.range(0)), int(state.range(1)));
+    SaveSettingX("Settings", "StripN", "1");
+    SaveSettingX("Settings", "StripWhite", "0");
+    SaveSettingX("Settings", "Lines", "6");
+    SaveSettingX("Settings", "FileCompare1", p.paths[0]);
+    SaveSettingX("Settings", "FileCompare2", p.paths[1]);
+    frmFileCompare window;
+    window.resize(900, 600);
+    window.show();
+    QCoreApplication::processEvents();
     for (auto _ : state) {
-        engine.compareFiles = {p.paths[0], p.paths[1]};
-        engine.runCompare();
-        if (!window.completed)
+        lumvo::programState().dialogResult = QStringLiteral("~");
+        window.comparePending();
+        QCoreApplication::processEvents(); // the grids paint the first difference
+        if (!window.cmdUpdate->isEnabled())
             state.SkipWithError("the run did not complete");
     }
+    const CompareResult& result = window.engine().result();
+    QProcess diff;
+    diff.start(QStringLiteral("diff"), {p.copyPaths[0], p.copyPaths[1]});
+    diff.waitForFinished(-1);
+    const qsizetype lines[2] = {p.copies[0].count('\n'), p.copies[1].count('\n')};
+    const std::array<QStringList, 2> expected = diffAsLists(diff.readAllStandardOutput(), lines[0], lines[1]);
+    if (expected[0] != result.differences[0] || expected[1] != result.differences[1])
+        state.SkipWithError("the difference lists are not diff's hunks");
+    state.counters["blocks"] = double(result.differences[0].size());
 }
 
 void Diff(benchmark::State& state) {
-    Pair& p = pair(int(state.range(0)));
+    Pair& p = pair(int(state.range(0)), int(state.range(1)));
     for (auto _ : state) {
         QProcess diff;
         diff.setStandardOutputFile(QProcess::nullDevice());
@@ -138,10 +191,23 @@ void Diff(benchmark::State& state) {
     }
 }
 
-// Range 0: 100 scattered edits; 1: every third line rewritten.
-BENCHMARK(Comparer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(WholeRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Diff)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Ranges: the kind of pair (0: 100 scattered edits; 1: every third line rewritten), its size in MB.
+BENCHMARK(Comparer)->Args({0, 10})->Args({1, 10})->Unit(benchmark::kMillisecond)->UseRealTime();
+// Five repetitions each: on a loaded machine the median of ours and of diff is what scripts/bench compares.
+BENCHMARK(WholeRun)
+    ->Args({0, 10})
+    ->Args({1, 10})
+    ->Args({1, 100})
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(Diff)
+    ->Args({0, 10})
+    ->Args({1, 10})
+    ->Args({1, 100})
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 qint64 statusKb(const char* key) {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -194,7 +260,9 @@ int memory(const char* self) {
 int main(int argc, char** argv) {
     QTemporaryDir home;
     qputenv("LUMVO_HOME", home.path().toLocal8Bit());
-    QCoreApplication app(argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], "--memory-run") == 0)
         return memoryRun(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     if (argc == 2 && std::strcmp(argv[1], "--memory") == 0)

@@ -1,6 +1,8 @@
 #include "compare/CompareCopies.h"
 
-#include "foundation/FileLines.h"
+#include "compare/ByteAppender.h"
+
+#include "compare/LineScan.h"
 
 namespace lumvo::compare {
 
@@ -20,40 +22,39 @@ QByteArrayView trimSpaces(QByteArrayView line) {
 
 TrimmedCopy trimSequenceNumbers(QByteArrayView original, const TrimOptions& options) {
     TrimmedCopy copy;
-    copy.text.reserve(original.size() + original.size() / 16 + 16);
-    const LineIndex lines(original);
-    const qsizetype count = lines.count();
-    for (qsizetype i = 0; i < count; ++i) {
-        QByteArrayView line = lines.line(original, i);
+    ByteAppender text(copy.text, original.size() + original.size() / 16 + 16);
+    // The line remembered as the first or the last: after the trimming, and after the cut unless the cut
+    // leaves nothing.
+    QByteArrayView remembered;
+    bool any = false;
+    scanLines(original, [&](QByteArrayView line) {
         if (options.ignoreWhite) {
             line = trimSpaces(line);
             if (line.isEmpty())
                 line = "?";
         }
-        const bool first = i == 0;
-        const bool last = i == count - 1;
-        if (first)
-            copy.firstLine = line.toByteArray();
-        if (last)
-            copy.lastLine = line.toByteArray();
+        remembered = line;
         if (options.stripN && line.startsWith('N')) {
             qsizetype rest = 1;
             while (rest < line.size() && line[rest] >= '0' && line[rest] <= '9')
                 ++rest;
             if (rest < line.size()) {
                 line = line.sliced(rest);
-                if (first)
-                    copy.firstLine = line.toByteArray();
-                if (last)
-                    copy.lastLine = line.toByteArray();
+                remembered = line;
             } else {
                 // A block number alone keeps its line, so both copies keep their originals' line counts.
                 line = "?";
             }
         }
-        copy.text.append(line);
-        copy.text.append("\r\n");
-    }
+        if (!any)
+            copy.firstLine = remembered.toByteArray();
+        any = true;
+        text.append(line);
+        text.append("\r\n", 2);
+    });
+    text.finish();
+    if (any)
+        copy.lastLine = remembered.toByteArray();
     return copy;
 }
 

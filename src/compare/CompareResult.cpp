@@ -1,26 +1,37 @@
 #include "compare/CompareResult.h"
 
+#include "compare/LineComparer.h"
+#include "compare/LineScan.h"
 #include "platform/Prompts.h"
 
-#include "compare/LineComparer.h"
+#include <algorithm>
+#include <cstring>
 
 namespace lumvo::compare {
 
 void CompareGrid::clear() {
     bytes_.clear();
-    lines_ = LineIndex();
+    lineStarts_.clear();
     rows_.assign(1, headerRow);
     colours_.assign(1, colourUnchanged);
 }
 
 void CompareGrid::setFile(QByteArray bytes) {
     bytes_ = std::move(bytes);
-    lines_ = LineIndex(bytes_);
+    lineStarts_.clear();
+    lineStarts_.reserve(size_t(bytes_.size() / 24 + 16));
+    scanLines(bytes_, [&](QByteArrayView line) { lineStarts_.push_back(line.data() - bytes_.constData()); });
+    lineStarts_.push_back(bytes_.size());
 }
 
 void CompareGrid::appendLine(qsizetype lineIndex, std::uint8_t colour) {
     rows_.push_back(std::int32_t(lineIndex));
     colours_.push_back(colour);
+}
+
+void CompareGrid::reserveRows(qsizetype rows) {
+    rows_.reserve(size_t(rows) + 1);
+    colours_.reserve(size_t(rows) + 1);
 }
 
 QByteArrayView CompareGrid::text(qsizetype row) const {
@@ -29,7 +40,7 @@ QByteArrayView CompareGrid::text(qsizetype row) const {
         return placeholder_;
     if (line == headerRow)
         return {};
-    return lines_.line(bytes_, line);
+    return lineBetween(bytes_, lineStarts_[size_t(line)], lineStarts_[size_t(line) + 1]);
 }
 
 bool CompareGrid::setColour(qsizetype row, std::uint8_t colour) {
@@ -41,15 +52,22 @@ bool CompareGrid::setColour(qsizetype row, std::uint8_t colour) {
 
 namespace {
 
+int codeAt(QByteArrayView text, qsizetype i) {
+    return quint8(text[i]);
+}
+int codeAt(QStringView text, qsizetype i) {
+    return text[i].unicode();
+}
+
 // The leading decimal number of a text after its leading spaces; 0 when it has none.
-qint64 numericValue(QByteArrayView text) {
+template <typename Text> qint64 numericValue(Text text) {
     qsizetype i = 0;
-    while (i < text.size() && text[i] == ' ')
+    while (i < text.size() && codeAt(text, i) == ' ')
         ++i;
     qint64 value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    for (; i < text.size() && codeAt(text, i) >= '0' && codeAt(text, i) <= '9'; ++i) {
         if (value < (qint64(1) << 50))
-            value = value * 10 + (text[i] - '0');
+            value = value * 10 + (codeAt(text, i) - '0');
     }
     return value;
 }
@@ -60,11 +78,32 @@ qint64 numberBeforeColon(QByteArrayView cell, bool& found) {
     return found ? numericValue(cell.first(colon)) : 0;
 }
 
+// "first,last" as a difference list entry; last is left out when negative.
+QString entryText(qint64 first, qint64 last) {
+    char text[48];
+    int size = 0;
+    const auto put = [&](qint64 value) {
+        char digits[24];
+        int at = int(sizeof digits);
+        do {
+            digits[--at] = char('0' + value % 10);
+            value /= 10;
+        } while (value > 0);
+        while (at < int(sizeof digits))
+            text[size++] = digits[at++];
+    };
+    put(first);
+    text[size++] = ',';
+    if (last >= 0)
+        put(last);
+    return QString::fromLatin1(text, size);
+}
+
 // One block of the report into the lists and colours; false when a shown row lies outside its grid.
-bool processBlock(const QByteArray (&cells)[2][4], CompareResult& result) {
+bool processBlock(const QByteArrayView (&cells)[2][4], CompareResult& result) {
     for (int s = 0; s < 2; ++s) {
         CompareGrid& grid = result.grids[s];
-        const QByteArray* cell = cells[s];
+        const QByteArrayView* cell = cells[s];
         if (cell[1] == "..." || cell[2] == "..." || cell[3] == "...") {
             bool firstFound = false;
             bool lastFound = false;
@@ -72,7 +111,7 @@ bool processBlock(const QByteArray (&cells)[2][4], CompareResult& result) {
             const qint64 last = numberBeforeColon(cell[3], lastFound);
             if (!firstFound || !lastFound)
                 continue;
-            result.differences[s].append(QString::number(first) + ',' + QString::number(last));
+            result.differences[s].append(entryText(first, last));
             if (last > first) {
                 for (qint64 row = first; row <= last; ++row) {
                     if (!grid.setColour(row, colourDifferent))
@@ -85,17 +124,17 @@ bool processBlock(const QByteArray (&cells)[2][4], CompareResult& result) {
         for (int j = 1; j <= 3; ++j)
             m += cell[j].isEmpty() ? 0 : 1;
         QString entry;
+        qint64 firstNumber = -1;
         for (int j = 1; j <= m; ++j) {
             bool found = false;
             const qint64 num = numberBeforeColon(cell[j], found);
             if (!found)
                 continue;
             if (j == 1) {
-                entry = QString::number(num) + ',';
-                if (m == 1)
-                    entry += QString::number(num);
+                firstNumber = num;
+                entry = entryText(num, m == 1 ? num : -1);
             } else if (j == m) {
-                entry += QString::number(num);
+                entry = firstNumber >= 0 ? entryText(firstNumber, num) : entry + QString::number(num);
             }
             if (!grid.setColour(num, colourDifferent))
                 return false;
@@ -105,6 +144,63 @@ bool processBlock(const QByteArray (&cells)[2][4], CompareResult& result) {
     return true;
 }
 
+// Latin-1 letters fold to small letters, as Qt's case-insensitive byte compare folds them.
+quint8 folded(char c) {
+    const quint8 u = quint8(c);
+    return (u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7) ? quint8(u + 0x20) : u;
+}
+
+bool sameIgnoringCase(QByteArrayView a, QByteArrayView b) {
+    if (a.size() != b.size())
+        return false;
+    qsizetype k = 0;
+    // Eight equal bytes at a time; only where they differ are the letters folded.
+    for (; k + 8 <= a.size(); k += 8) {
+        quint64 x;
+        quint64 y;
+        std::memcpy(&x, a.data() + k, 8);
+        std::memcpy(&y, b.data() + k, 8);
+        if (x == y)
+            continue;
+        for (qsizetype m = k; m < k + 8; ++m) {
+            if (folded(a[m]) != folded(b[m]))
+                return false;
+        }
+    }
+    for (; k < a.size(); ++k) {
+        if (a[k] != b[k] && folded(a[k]) != folded(b[k]))
+            return false;
+    }
+    return true;
+}
+
+// The stars of the report, found sixteen bytes at a time across line ends: most lines hold none.
+class StarRuns {
+public:
+    explicit StarRuns(QByteArrayView report)
+        : end_(report.data() + report.size()), next_(findEither(report.data(), end_, '*', '*')) {}
+
+    // The longest run of stars in the line; the lines are asked in order.
+    qsizetype longestIn(QByteArrayView line) {
+        const char* const lineEnd = line.data() + line.size();
+        if (next_ && next_ < line.data())
+            next_ = findEither(line.data(), end_, '*', '*');
+        qsizetype longest = 0;
+        while (next_ && next_ < lineEnd) {
+            const char* run = next_;
+            while (run < lineEnd && *run == '*')
+                ++run;
+            longest = std::max(longest, qsizetype(run - next_));
+            next_ = findEither(run, end_, '*', '*');
+        }
+        return longest;
+    }
+
+private:
+    const char* end_;
+    const char* next_;
+};
+
 } // namespace
 
 ReadOutcome readCompareReport(QByteArrayView report, const std::array<QByteArray, 2>& names, CompareResult& result,
@@ -113,19 +209,22 @@ ReadOutcome readCompareReport(QByteArrayView report, const std::array<QByteArray
     QByteArray marker;
     int side = 0;
     int n = 0;
-    QByteArray cells[2][4];
+    QByteArrayView cells[2][4]; // views into the report, which outlives the reading
+    StarRuns starRuns(report);
     QByteArray headers[2] = {names[0], names[1]}; // marker + name, rebuilt when the marker changes
     bool aborted = false;
-    forEachLine(report, [&](QByteArrayView line) {
+    scanLines(report, [&](QByteArrayView line) {
         if (aborted)
             return;
-        if (letEventsRun)
+        // Events run once every few lines; the stop request can only come from them (or from the report's
+        // own "Resync Failed" line), so it is still tested at the line after each chance.
+        if (letEventsRun && lineCounter % 64 == 0)
             letEventsRun();
         ++lineCounter;
-        if (line.contains("*****")) {
-            const QByteArray now = line.contains("******") ? "****** " : "***** ";
+        if (const qsizetype stars = starRuns.longestIn(line); stars >= 5) {
+            const QByteArrayView now = stars >= 6 ? "****** " : "***** ";
             if (now != marker) {
-                marker = now;
+                marker = now.toByteArray();
                 headers[0] = marker + names[0];
                 headers[1] = marker + names[1];
             }
@@ -136,10 +235,16 @@ ReadOutcome readCompareReport(QByteArrayView report, const std::array<QByteArray
         }
         if (lineCounter == 1)
             return;
-        if (line.compare(headers[0], Qt::CaseInsensitive) == 0) {
+        // Shown lines start with blanks or digits, headers with a star: most lines fail at the first byte.
+        // Most lines differ from a header in their length or their first byte.
+        const auto isHeader = [&](const QByteArray& header) {
+            return line.size() == header.size() && (header.isEmpty() || header[0] != '*' || line[0] == '*') &&
+                   sameIgnoringCase(line, header);
+        };
+        if (isHeader(headers[0])) {
             side = 0;
             n = 0;
-        } else if (line.compare(headers[1], Qt::CaseInsensitive) == 0) {
+        } else if (isHeader(headers[1])) {
             side = 1;
             n = 0;
         } else if (line == resyncFailedVerdict) {
@@ -149,7 +254,7 @@ ReadOutcome readCompareReport(QByteArrayView report, const std::array<QByteArray
         } else if (line.isEmpty()) {
             for (auto& sideCells : cells)
                 for (auto& c : sideCells)
-                    c.clear();
+                    c = {};
         } else if (!marker.isEmpty() && line == QByteArrayView(marker).chopped(1)) {
             if (!processBlock(cells, result))
                 aborted = true;
@@ -160,7 +265,7 @@ ReadOutcome readCompareReport(QByteArrayView report, const std::array<QByteArray
                 aborted = true;
                 return;
             }
-            cells[side][n] = line.toByteArray();
+            cells[side][n] = line;
         }
     });
     return aborted ? ReadOutcome::Aborted : ReadOutcome::Completed;
@@ -176,8 +281,8 @@ void secondPass(const QStringList (&differences)[2], AlignmentGrids& grids) {
             const qsizetype comma = entry.indexOf(',');
             if (comma < 0)
                 continue; // this side keeps the previous block's numbers
-            first[s] = numericValue(entry.left(comma).toLatin1());
-            last[s] = numericValue(entry.mid(comma + 1).toLatin1());
+            first[s] = numericValue(QStringView(entry).first(comma));
+            last[s] = numericValue(QStringView(entry).sliced(comma + 1));
         }
         for (int s = 0; s < 2; ++s) {
             first[s] += shift[s];

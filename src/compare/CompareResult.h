@@ -4,8 +4,6 @@
 // keeps its file's bytes once with the line offsets, one colour byte per row (an index into the three
 // compare colours) and marks for the placeholder rows; a row's text is looked up when it is shown.
 
-#include "foundation/FileLines.h"
-
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -29,8 +27,9 @@ public:
     void clear();
     // The file whose lines the rows show; rows are added with appendLine.
     void setFile(QByteArray bytes);
-    qsizetype fileLineCount() const { return lines_.count(); }
+    qsizetype fileLineCount() const { return lineStarts_.empty() ? 0 : qsizetype(lineStarts_.size()) - 1; }
     void appendLine(qsizetype lineIndex, std::uint8_t colour = colourUnchanged);
+    void reserveRows(qsizetype rows);
 
     qsizetype rowCount() const { return qsizetype(rows_.size()); } // the header row included
     // The row's text: the file line, the placeholder ("<<" or ">>"), or empty for the header row.
@@ -47,7 +46,7 @@ public:
 private:
     QByteArray placeholder_;
     QByteArray bytes_;
-    LineIndex lines_;
+    std::vector<qsizetype> lineStarts_;
     std::vector<std::int32_t> rows_;    // per row: line index, placeholderRow or headerRow
     std::vector<std::uint8_t> colours_; // per row
 };

@@ -28,14 +28,33 @@ QString workFile(const QString& name) {
     return AddDirSep(platform::workFolder()) + name;
 }
 
-bool writeWorkFile(const QString& path, const QByteArray& bytes) {
+// Writes the file anew with the bytes; the file's error text when that failed, else empty.
+QString writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
-        inform(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()), platform::Icon::Critical);
-        return false;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
+        return file.errorString().isEmpty() ? QStringLiteral("write failed") : file.errorString();
+    return {};
+}
+
+// One chosen file read, trimmed and its copy written, away from the window's thread; what failed is told by
+// the window's thread, file by file in order.
+struct PreparedCopy {
+    QString readError; // empty when read
+    QByteArray original;
+    TrimmedCopy copy;
+    QString writeError;
+};
+
+PreparedCopy prepareCopy(const QString& file, const QString& copyPath, const TrimOptions& options) {
+    PreparedCopy prepared;
+    if (!readFileBytes(file, prepared.original, &prepared.readError)) {
+        if (prepared.readError.isEmpty())
+            prepared.readError = QStringLiteral("read failed");
+        return prepared;
     }
-    rememberTempFile(path);
-    return true;
+    prepared.copy = trimSequenceNumbers(prepared.original, options);
+    prepared.writeError = writeBytes(copyPath, prepared.copy.text);
+    return prepared;
 }
 
 } // namespace
@@ -82,7 +101,7 @@ void FileCompareEngine::runCompare() {
         if (loadGrid(i, maximum) == Step::Abort)
             return abortRun();
     }
-    if (readReport() == Step::Abort)
+    if (readReport() == Step::Abort || reportOnDisk() == Step::Abort)
         return abortRun();
     secondPass(result_);
     result_.currentDifference = 0;
@@ -101,20 +120,33 @@ FileCompareEngine::Step FileCompareEngine::trimCopies() {
     link_.setStatus(QStringLiteral("Trimming Sequence Numbers"));
     const TrimOptions options{link_.stripBlockNumbers(), link_.ignoreSpaces()};
     ignoreSpaces_ = options.ignoreWhite;
-    std::array<QString, 2> copies;
+    const std::array<QString, 2> copies = {workFile(QStringLiteral("temp1.tmp")),
+                                           workFile(QStringLiteral("temp2.tmp"))};
+    // The two files are prepared side by side.
+    std::future<PreparedCopy> second =
+        std::async(std::launch::async, [&] { return prepareCopy(compareFiles[1], copies[1], options); });
+    PreparedCopy prepared[2];
+    prepared[0] = prepareCopy(compareFiles[0], copies[0], options);
+    prepared[1] = second.get();
     for (int i = 0; i < 2; ++i) {
-        QByteArray original;
-        QString error;
-        if (!readFileBytes(compareFiles[i], original, &error)) {
-            inform(QStringLiteral("Cannot read %1: %2").arg(compareFiles[i], error), platform::Icon::Critical);
+        if (prepared[i].readError.isEmpty() && prepared[i].writeError.isEmpty())
+            rememberTempFile(copies[i]); // written, so the exit's clean-up deletes it even when the run ends here
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (!prepared[i].readError.isEmpty()) {
+            inform(QStringLiteral("Cannot read %1: %2").arg(compareFiles[i], prepared[i].readError),
+                   platform::Icon::Critical);
             return Step::Abort;
         }
-        TrimmedCopy copy = trimSequenceNumbers(original, options);
-        firstLines_[i] = std::move(copy.firstLine);
-        lastLines_[i] = std::move(copy.lastLine);
-        copies[i] = workFile(QStringLiteral("temp%1.tmp").arg(i + 1));
-        if (!writeWorkFile(copies[i], copy.text))
+        if (!prepared[i].writeError.isEmpty()) {
+            inform(QStringLiteral("Cannot write %1: %2").arg(copies[i], prepared[i].writeError),
+                   platform::Icon::Critical);
             return Step::Abort;
+        }
+        originals_[i] = std::move(prepared[i].original);
+        firstLines_[i] = std::move(prepared[i].copy.firstLine);
+        lastLines_[i] = std::move(prepared[i].copy.lastLine);
+        copies_[i] = std::move(prepared[i].copy.text);
         compareFilePaths[i] = compareFiles[i];
     }
     compareFiles = copies;
@@ -123,37 +155,38 @@ FileCompareEngine::Step FileCompareEngine::trimCopies() {
 
 FileCompareEngine::Step FileCompareEngine::runComparer() {
     link_.setStatus(QStringLiteral("Comparing Files..."));
-    QByteArray copies[2];
-    for (int i = 0; i < 2; ++i) {
-        QString error;
-        if (!readFileBytes(compareFiles[i], copies[i], &error)) {
-            inform(QStringLiteral("Cannot read %1: %2").arg(compareFiles[i], error), platform::Icon::Critical);
-            return Step::Abort;
-        }
-    }
-    const ComparerInput input{copies[0], copies[1], compareFiles[0].toLocal8Bit(), compareFiles[1].toLocal8Bit(),
+    const ComparerInput input{copies_[0], copies_[1], compareFiles[0].toLocal8Bit(), compareFiles[1].toLocal8Bit(),
                               ignoreSpaces_};
     // The comparer works off the window's thread; the window stays alive and its Stop ends the compare.
     std::future<ComparerReport> work =
         std::async(std::launch::async, [&input, this] { return compareCopies(input, &stopRequested_); });
     while (work.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
         platform::yieldEvents();
-    const ComparerReport report = work.get();
+    ComparerReport report = work.get();
+    copies_[0].clear();
+    copies_[1].clear();
     if (report.outcome == ComparerOutcome::Stopped || stopNow())
         return Step::Abort;
     resultFile_ = workFile(platform::programTitle() + QStringLiteral(".tmp"));
-    if (!writeWorkFile(resultFile_, report.text))
-        return Step::Abort;
-
-    link_.setStatus(QStringLiteral("Checking If Files Are Identical..."));
-    QByteArray written;
-    QString error;
-    if (!readFileBytes(resultFile_, written, &error)) {
-        inform(QStringLiteral("Cannot read %1: %2").arg(resultFile_, error), platform::Icon::Critical);
-        return Step::Abort;
+    {
+        // Opened here, so that a report that cannot be written ends the run before anything loads.
+        QFile file(resultFile_);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            inform(QStringLiteral("Cannot write %1: %2").arg(resultFile_, file.errorString()),
+                   platform::Icon::Critical);
+            return Step::Abort;
+        }
     }
+    rememberTempFile(resultFile_);
+    report_ = std::move(report.text);
+    // The report is written while it is read back; the run completes only once it is on disk.
+    reportWrite_ =
+        std::async(std::launch::async, [path = resultFile_, bytes = report_] { return writeBytes(path, bytes); });
+
+    // The verdict comes from the report as written.
+    link_.setStatus(QStringLiteral("Checking If Files Are Identical..."));
     for (const char* verdict : {"Resync Failed.  Files are too different", noDifferencesVerdict}) {
-        if (written.contains(verdict)) {
+        if (report_.contains(verdict)) {
             inform(QString::fromLatin1(verdict));
             return Step::Abort;
         }
@@ -165,18 +198,16 @@ FileCompareEngine::Step FileCompareEngine::loadGrid(int i, qint64 maximum) {
     CompareGrid& grid = result_.grids[i];
     link_.setStatus(QStringLiteral("Loading File ") + compareFilePaths[i] + QStringLiteral("..."));
     platform::yieldEvents();
-    QByteArray bytes;
-    QString error;
-    if (!readFileBytes(compareFilePaths[i], bytes, &error)) {
-        inform(QStringLiteral("Cannot read %1: %2").arg(compareFilePaths[i], error), platform::Icon::Critical);
-        return Step::Abort;
-    }
-    const qint64 length = bytes.size();
-    grid.setFile(std::move(bytes));
+    const qint64 length = originals_[i].size();
+    grid.setFile(std::move(originals_[i]));
+    originals_[i] = QByteArray();
     const qsizetype lines = grid.fileLineCount();
+    grid.reserveRows(std::min<qint64>(lines, maximum + 1));
     qint64 byteCount = 0;
     for (qsizetype line = 0; line < lines; ++line) {
-        platform::yieldEvents();
+        // The stop request comes from the events let through here, so it is tested at the line after them.
+        if (line % 256 == 0)
+            platform::yieldEvents();
         grid.appendLine(line);
         byteCount += grid.text(line + 1).size() + 2;
         if (stopNow())
@@ -192,18 +223,24 @@ FileCompareEngine::Step FileCompareEngine::loadGrid(int i, qint64 maximum) {
 }
 
 FileCompareEngine::Step FileCompareEngine::readReport() {
-    QByteArray report;
-    QString error;
-    if (!readFileBytes(resultFile_, report, &error)) {
-        inform(QStringLiteral("Cannot read %1: %2").arg(resultFile_, error), platform::Icon::Critical);
-        return Step::Abort;
-    }
+    const QByteArray report = std::move(report_);
+    report_ = QByteArray();
     bool stop = stopNow();
     const ReadOutcome outcome = readCompareReport(
         report, {compareFiles[0].toLocal8Bit(), compareFiles[1].toLocal8Bit()}, result_, stop, &platform::yieldEvents);
     if (stop)
         stopRequested_ = true;
     return outcome == ReadOutcome::Completed ? Step::Go : Step::Abort;
+}
+
+FileCompareEngine::Step FileCompareEngine::reportOnDisk() {
+    if (!reportWrite_.valid())
+        return Step::Go;
+    const QString error = reportWrite_.get();
+    if (error.isEmpty())
+        return Step::Go;
+    inform(QStringLiteral("Cannot write %1: %2").arg(resultFile_, error), platform::Icon::Critical);
+    return Step::Abort;
 }
 
 void FileCompareEngine::markEdgeLines() {
@@ -228,6 +265,14 @@ void FileCompareEngine::abortRun() {
 }
 
 void FileCompareEngine::restore() {
+    if (reportWrite_.valid())
+        reportWrite_.wait();
+    reportWrite_ = {};
+    for (int i = 0; i < 2; ++i) {
+        originals_[i] = QByteArray();
+        copies_[i] = QByteArray();
+    }
+    report_ = QByteArray();
     link_.showProgress(false);
     link_.setStatus(QStringLiteral("Ready..."));
     link_.setRunning(false);

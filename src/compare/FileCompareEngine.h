@@ -10,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <future>
 #include <optional>
 
 namespace lumvo::compare {
@@ -42,6 +43,7 @@ private:
     Step runComparer();
     Step loadGrid(int i, qint64 maximum);
     Step readReport();
+    Step reportOnDisk();
     void markEdgeLines();
     void abortRun();
     void restore();
@@ -52,9 +54,15 @@ private:
     std::atomic<bool> stopRequested_ = false;
     bool running_ = false;
     bool ignoreSpaces_ = false;
+    // Each chosen file is read once: its trimmed copy and its grid come from the same bytes. The copies and
+    // the report stay in memory from their writing to their reading.
+    QByteArray originals_[2];
+    QByteArray copies_[2];
+    QByteArray report_;
     std::optional<QByteArray> firstLines_[2];
     std::optional<QByteArray> lastLines_[2];
     QString resultFile_;
+    std::future<QString> reportWrite_; // the report's writing: its error text, empty when written
 };
 
 } // namespace lumvo::compare

@@ -6,6 +6,7 @@
 #include "support/TempProgramFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -181,6 +182,19 @@ TEST_F(FileCompareEngineTest, AReportThatCannotBeWrittenAbortsWithAMessage) {
     ASSERT_EQ(prompts.texts().size(), 1);
     EXPECT_TRUE(prompts.texts()[0].startsWith("Cannot write " + folder.file("temp/Lumvo.tmp")));
     EXPECT_EQ(engine.result().grids[0].rowCount(), 1);
+}
+
+// The report is written while the grids load; a write that fails there still ends the run with its message.
+TEST_F(FileCompareEngineTest, AReportThatFailsWhileWrittenAbortsWithAMessage) {
+    if (!QFile::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    ASSERT_TRUE(QDir().mkpath(folder.file("temp")));
+    ASSERT_TRUE(QFile::link("/dev/full", folder.file("temp/Lumvo.tmp")));
+    run("A\nB\n", "A\nC\n");
+    expectEnded(false);
+    ASSERT_EQ(prompts.texts().size(), 1);
+    EXPECT_TRUE(prompts.texts()[0].startsWith("Cannot write " + folder.file("temp/Lumvo.tmp")))
+        << prompts.texts()[0].toStdString();
 }
 
 TEST_F(FileCompareEngineTest, MissingFileOrCancelledPickerRunsNothing) {
