@@ -26,14 +26,8 @@ namespace {
 
 constexpr int maxSends = 4; // a frame goes out once and again after each of up to three NAKs
 
-bool stopped() {
-    return programState().stopRequested;
-}
-
-void statusLine(const QString& text) {
-    if (auto* link = mainWindowLink())
-        link->statusbar(text);
-}
+using sending::statusLine;
+using sending::stopped;
 
 } // namespace
 

@@ -18,14 +18,8 @@ namespace lumvo {
 
 namespace {
 
-bool stopped() {
-    return programState().stopRequested;
-}
-
-void statusLine(const QString& text) {
-    if (auto* link = mainWindowLink())
-        link->statusbar(text);
-}
+using sending::statusLine;
+using sending::stopped;
 
 } // namespace
 
