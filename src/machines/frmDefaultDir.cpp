@@ -1,6 +1,7 @@
 #include "machines/frmDefaultDir.h"
 
 #include "foundation/DialogKeys.h"
+#include "foundation/FolderFileLists.h"
 #include "foundation/ProgramState.h"
 #include "machines/CaptionEditing.h"
 #include "machines/DialogButtons.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStorageInfo>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -25,21 +25,6 @@
 namespace lumvo {
 
 namespace {
-
-bool openableFolder(const QString& folder) {
-    const QFileInfo info(folder);
-    return !folder.isEmpty() && info.isDir() && info.isReadable() && info.isExecutable();
-}
-
-QStringList startingPoints() {
-    QStringList points{QStringLiteral("/"), QDir::homePath()};
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        const QString root = volume.rootPath();
-        if (volume.isValid() && volume.isReady() && !points.contains(root))
-            points << root;
-    }
-    return points;
-}
 
 bool isInside(const QString& folder, const QString& root) {
     return root == QLatin1String("/") || folder == root || folder.startsWith(root + QLatin1Char('/'));
@@ -125,11 +110,10 @@ frmDefaultDir::frmDefaultDir(QWidget* parent) : QDialog(parent) {
 }
 
 void frmDefaultDir::selectStartingPointOf(const QString& folder) {
-    int best = 0;
+    QStringList points;
     for (int i = 0; i < Drive1->count(); ++i)
-        if (isInside(folder, Drive1->itemText(i)) && Drive1->itemText(i).size() > Drive1->itemText(best).size())
-            best = i;
-    Drive1->setCurrentIndex(best);
+        points << Drive1->itemText(i);
+    Drive1->setCurrentIndex(startingPointOf(points, folder));
 }
 
 bool frmDefaultDir::showFolder(const QString& folder) {
