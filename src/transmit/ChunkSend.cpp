@@ -103,14 +103,7 @@ void SendEngine::sendBinary(QString sendFilename, int dripSize, bool isExecutive
                     failOutput(QStringLiteral("The Working Copy Could Not Be Read"));
                 } else {
                     sent += chunk.size();
-                    const int percent = std::min(100, int(double(sent) / double(length) * 100.0 + 0.5));
-                    if (percent > frame.lastPercent) {
-                        if (status_)
-                            status_->updateProgress(percent);
-                        statusLine(QStringLiteral("Sending File ") + QString::number(percent) +
-                                   QStringLiteral("% [Esc=Cancel]"));
-                        frame.lastPercent = percent;
-                    }
+                    showProgress(frame, sent, length);
                     for (const char byte : chunk) {
                         if (byte == '\r' || (byte == '\n' && !afterCr))
                             ++blocksSent;

@@ -200,7 +200,8 @@ private:
     bool showDue(Frame& frame, bool last); // while lines are queued, the current block is shown 25 times a second
     QByteArray lineBytes(const QByteArray& line, const Frame& frame); // end-of-block and EIA; empty: nothing goes
     bool waitWithStop(qint64 milliseconds);
-    void showProgress(Frame& frame, int blockCount, int total);
+    // The percentage of done in total, rounded: the status window's bar and the status line move only forward.
+    void showProgress(Frame& frame, qint64 done, qint64 total);
     void failOutput(const QString& why);
     void confirmLineStillThere();
     void indicator(bool ok, const QString& text);
