@@ -1,8 +1,7 @@
 #pragma once
 // The state of one send inside the send frame, shared by the text send and the send from disk.
 
-#include "foundation/MainWindowLink.h"
-#include "foundation/ProgramState.h"
+#include "transmit/SendCommon.h"
 #include "transmit/SendEngine.h"
 #include "transmit/TextLineRules.h"
 
@@ -65,20 +64,5 @@ struct SendEngine::Frame {
     qint64 handedTotal = 0; // bytes handed to the port
     std::optional<QByteArray> lastLineOut;
 };
-
-namespace sending {
-
-// Whether the operator or the program asked the running send to stop.
-inline bool stopped() {
-    return programState().stopRequested;
-}
-
-// The main window's status line, when there is a main window.
-inline void statusLine(const QString& text) {
-    if (auto* link = mainWindowLink())
-        link->statusbar(text);
-}
-
-} // namespace sending
 
 } // namespace lumvo
