@@ -25,28 +25,18 @@ namespace lumvo {
 
 namespace {
 
-constexpr platform::Clock::Ms cancelLimit{15'000};
 constexpr int shownNameLength = 30;
 
 } // namespace
 
 XmodemReceiveWindow::XmodemReceiveWindow(frmTerminal& terminal, platform::SerialPort& port, PortLayer& layer,
                                          Reception& reception)
-    : QObject(&terminal), terminal_(terminal), SaxComm1(port), layer_(layer), reception_(reception) {
-    panel_ = terminal.findChild<QWidget*>(QStringLiteral("picXmodemReceiveContainer"));
-    cancel_ = panel_->findChild<QPushButton*>(QStringLiteral("cmdXModemReceiveCancel"));
-    timer_ = panel_->findChild<QTimer*>(QStringLiteral("timXModem2"));
+    : XmodemPanel(terminal, port, layer, QStringLiteral("picXmodemReceiveContainer"),
+                  QStringLiteral("cmdXModemReceiveCancel"), QStringLiteral("timXModem2"),
+                  &platform::startXmodemReceive),
+      reception_(reception) {
     connect(timer_, &QTimer::timeout, this, &XmodemReceiveWindow::timXModem2_Timer);
-    startTransfer_ = &platform::startXmodemReceive;
     connect(cancel_, &QPushButton::clicked, this, &XmodemReceiveWindow::cmdXModemReceiveCancel_Click);
-}
-
-QLabel* XmodemReceiveWindow::msg(int index) const {
-    return panel_->findChild<QLabel*>(QStringLiteral("lblXmodemSendMSG(%1)").arg(index));
-}
-
-void XmodemReceiveWindow::message(const QString& text, int icon) {
-    platform::prompts().message(text, platform::Buttons::Ok, platform::Icon(icon), platform::programTitle());
 }
 
 void XmodemReceiveWindow::startXModemReceive(const QString& targetFile) {
@@ -109,7 +99,7 @@ void XmodemReceiveWindow::timXModem2_Timer() {
     if (xmodemTickCount_ > 4)
         msg(8)->setText(QString::number(status.done));
     if (xmodemTimingStarted_)
-        msg(6)->setText(elapsedTimeText(transferStartTime_, platform::clock().wallNow()));
+        msg(6)->setText(elapsedText());
 
     struct Outcome {
         const char* text;
@@ -139,10 +129,7 @@ void XmodemReceiveWindow::timXModem2_Timer() {
             msg(9)->setText(cancel_->isEnabled() ? QStringLiteral("Initialized, Waiting For CNC Response...")
                                                  : QStringLiteral("Cancelling Send..."));
         } else {
-            if (!xmodemTimingStarted_) {
-                transferStartTime_ = platform::clock().wallNow();
-                xmodemTimingStarted_ = true;
-            }
+            startTiming();
             if (cancel_->isEnabled())
                 msg(9)->setText(QStringLiteral("File Being Received..."));
         }
@@ -199,16 +186,6 @@ void XmodemReceiveWindow::endTransfer(const QString& text, int icon) {
     xmodemEnabledStatusBackOn();
 }
 
-bool XmodemReceiveWindow::waitWhileBusy(bool limited) {
-    const platform::Deadline deadline(cancelLimit);
-    while (SaxComm1.transferStatus().state > 0) {
-        if (limited && deadline.expired())
-            return false;
-        platform::waitForEvents(std::chrono::milliseconds(100));
-    }
-    return true;
-}
-
 void XmodemReceiveWindow::cmdXModemReceiveCancel_Click() {
     if (ended_ || !SaxComm1.isOpen())
         return;
@@ -238,16 +215,6 @@ void XmodemReceiveWindow::cmdXModemReceiveCancel_Click() {
     message(msg(9)->text(), int(platform::Icon::Information));
     xmodemEnabledStatusBackOn();
     reception_.xmodemReceptionEnded(ReceptionOutcome::Kind::stoppedNotSaved);
-}
-
-void XmodemReceiveWindow::xmodemEnabledStatusBackOn() {
-    layer_.closeComPort();
-    xmodemTimingStarted_ = false;
-    programState().transferMode = -1;
-    terminal_.lockForSend(false);
-    if (platform::EditControl* editor = terminal_.txtTerm(terminal_.currentWindow()))
-        editor->SetHighlight(true);
-    platform::yieldEventsNow();
 }
 
 } // namespace lumvo

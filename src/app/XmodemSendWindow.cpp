@@ -30,7 +30,6 @@ namespace lumvo {
 
 namespace {
 
-constexpr platform::Clock::Ms cancelLimit{15'000};
 // The protocol gives up by itself within its time-outs (a minute for the first invitation, ten tries of ten
 // seconds for a block or the EOT). A transfer that shows no change for longer has stopped answering: the send
 // ends as failed rather than wait for it for ever.
@@ -46,23 +45,13 @@ QString machineKey(const QString& key, const QString& fallback = {}) {
 
 XmodemSendWindow::XmodemSendWindow(frmTerminal& terminal, platform::SerialPort& port, PortLayer& layer,
                                    SendEngine& engine)
-    : QObject(&terminal), terminal_(terminal), SaxComm1(port), layer_(layer), engine_(engine) {
-    panel_ = terminal.findChild<QWidget*>(QStringLiteral("picXmodemSendContainer"));
+    : XmodemPanel(terminal, port, layer, QStringLiteral("picXmodemSendContainer"),
+                  QStringLiteral("cmdXModemSendCancel"), QStringLiteral("timXModem1"), &platform::startXmodemSend),
+      engine_(engine) {
     header_ = panel_->findChild<QWidget*>(QStringLiteral("lblXmodemHeader"));
     bar_ = panel_->findChild<ProgressBox*>(QStringLiteral("picXmodemSend"));
-    cancel_ = panel_->findChild<QPushButton*>(QStringLiteral("cmdXModemSendCancel"));
-    timer_ = panel_->findChild<QTimer*>(QStringLiteral("timXModem1"));
     connect(timer_, &QTimer::timeout, this, &XmodemSendWindow::timXModem1_Timer);
-    startTransfer_ = &platform::startXmodemSend;
     connect(cancel_, &QPushButton::clicked, this, &XmodemSendWindow::cmdXModemSendCancel_Click);
-}
-
-QLabel* XmodemSendWindow::msg(int index) const {
-    return panel_->findChild<QLabel*>(QStringLiteral("lblXmodemSendMSG(%1)").arg(index));
-}
-
-void XmodemSendWindow::message(const QString& text, int icon) {
-    platform::prompts().message(text, platform::Buttons::Ok, platform::Icon(icon), platform::programTitle());
 }
 
 bool XmodemSendWindow::running() const {
@@ -237,7 +226,7 @@ void XmodemSendWindow::timXModem1_Timer() {
     }
     msg(1)->setText(QString::number(status.done));
     if (xmodemTimingStarted_)
-        msg(3)->setText(elapsedTimeText(transferStartTime_, platform::clock().wallNow()));
+        msg(3)->setText(elapsedText());
     if (status.size > 0)
         xmodemPercent_ = std::min(100.0, double(status.done) / double(status.size) * 100.0);
     if (xmodemPercent_ > xmodemLastPercent_)
@@ -279,10 +268,7 @@ void XmodemSendWindow::timXModem1_Timer() {
         if (msg(1)->text() == QLatin1String("0")) {
             msg(0)->setText(QStringLiteral("Initialized, Waiting For CNC Response..."));
         } else {
-            if (!xmodemTimingStarted_) {
-                transferStartTime_ = platform::clock().wallNow();
-                xmodemTimingStarted_ = true;
-            }
+            startTiming();
             msg(0)->setText(QStringLiteral("File Being Sent..."));
         }
         break;
@@ -303,15 +289,10 @@ void XmodemSendWindow::timXModem1_Timer() {
 }
 
 bool XmodemSendWindow::waitForCancel() {
-    const platform::Deadline deadline(cancelLimit);
-    while (SaxComm1.transferStatus().state > 0) {
-        if (deadline.expired()) {
-            message(QStringLiteral("Unable To Cancel Transfer"), int(platform::Icon::Exclamation));
-            return false;
-        }
-        platform::waitForEvents(std::chrono::milliseconds(100));
-    }
-    return true;
+    if (waitWhileBusy(true))
+        return true;
+    message(QStringLiteral("Unable To Cancel Transfer"), int(platform::Icon::Exclamation));
+    return false;
 }
 
 void XmodemSendWindow::endTransfer(bool fromStopRequest) {
@@ -357,17 +338,6 @@ void XmodemSendWindow::cmdXModemSendCancel_Click() {
     endTransfer(false);
     message(msg(0)->text(), int(platform::Icon::Information));
     xmodemEnabledStatusBackOn();
-}
-
-void XmodemSendWindow::xmodemEnabledStatusBackOn() {
-    layer_.closeComPort();
-    xmodemTimingStarted_ = false;
-    engine_.sendInProgress = false;
-    programState().transferMode = -1;
-    terminal_.lockForSend(false);
-    if (platform::EditControl* editor = terminal_.txtTerm(terminal_.currentWindow()))
-        editor->SetHighlight(true);
-    platform::yieldEventsNow();
 }
 
 } // namespace lumvo

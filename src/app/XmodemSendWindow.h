@@ -4,32 +4,23 @@
 // ends, is cancelled with the panel's button or is stopped from elsewhere. sendXmodem returns as soon as the
 // transfer has started or been refused.
 
+#include "app/XmodemPanel.h"
 #include "platform/Clock.h"
 
-#include <QDateTime>
-#include <QObject>
 #include <QString>
 
-#include <functional>
-
-class QLabel;
-class QPushButton;
-class QTimer;
 class QWidget;
 
 namespace lumvo::platform {
-class SerialPort;
 class ProgramText;
 } // namespace lumvo::platform
 
 namespace lumvo {
 
-class frmTerminal;
-class PortLayer;
 class ProgressBox;
 class SendEngine;
 
-class XmodemSendWindow : public QObject {
+class XmodemSendWindow : public XmodemPanel {
     Q_OBJECT
 public:
     XmodemSendWindow(frmTerminal& terminal, platform::SerialPort& port, PortLayer& layer, SendEngine& engine);
@@ -42,11 +33,6 @@ public:
     QString sentFile() const { return sentFile_; }
     bool running() const;
 
-    // How the file is handed to the port: the port's own XMODEM, unless a test puts a scripted transfer in its
-    // place.
-    using TransferStarter = std::function<bool(platform::SerialPort& port, const QString& path, QString* error)>;
-    void setTransferStarter(TransferStarter starter) { startTransfer_ = std::move(starter); }
-
     void timXModem1_Timer();
     void cmdXModemSendCancel_Click();
 
@@ -55,26 +41,14 @@ private:
     void startXmodemSend(QString fileName, const platform::ProgramText* source);
     bool prepareFile(QString& fileName, const platform::ProgramText* source, QString* error);
     void endTransfer(bool fromStopRequest);
-    void xmodemEnabledStatusBackOn();
     // Waits up to 15 s for the port to leave the transfer; false (and the box) when it did not.
     bool waitForCancel();
-    QLabel* msg(int index) const;
-    void message(const QString& text, int icon);
 
-    frmTerminal& terminal_;
-    platform::SerialPort& SaxComm1;
-    PortLayer& layer_;
     SendEngine& engine_;
-    QWidget* panel_ = nullptr;
     QWidget* header_ = nullptr;
     ProgressBox* bar_ = nullptr;
-    QPushButton* cancel_ = nullptr;
-    QTimer* timer_ = nullptr;
-    TransferStarter startTransfer_;
     QString sentFile_;
     QString loggedFile_; // the file of the send's log line: its end line follows
-    QDateTime transferStartTime_;
-    bool xmodemTimingStarted_ = false;
     double xmodemPercent_ = 0;
     double xmodemLastPercent_ = 0;
     qint64 xmodemFileSize_ = 0;

@@ -19,6 +19,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -239,6 +240,10 @@ private:
 
     QLabel* label7(int index, const QString& caption);
     QLabel* caption(int index, const QString& text);
+    // The send (0) or receive (1) side's header or trailer codes with their "..." button, and its end of block
+    // with the button for a custom one: rows both sides build alike.
+    void addCodesRow(QGridLayout* grid, QWidget* frame, int side, bool trailer, int captionIndex, const QString& text);
+    void addEobRow(QGridLayout* grid, QWidget* frame, int side, int captionIndex);
 
     void cmbEOB_Click(int index);
     void refreshEobToolTip(int index);

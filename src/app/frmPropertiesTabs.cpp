@@ -35,6 +35,24 @@ QLabel* frmProperties::caption(int index, const QString& text) {
     return lblCaption[index];
 }
 
+void frmProperties::addCodesRow(QGridLayout* grid, QWidget* frame, int side, bool trailer, int captionIndex,
+                                const QString& text) {
+    QLineEdit*& box = trailer ? txtTrailer[side] : txtHeader[side];
+    box = lineEdit(
+        QStringLiteral("%1(%2)").arg(trailer ? QStringLiteral("txtTrailer") : QStringLiteral("txtHeader")).arg(side),
+        frame);
+    const int dots = side * 2 + (trailer ? 1 : 0);
+    cmdAltChars[dots] = dotsButton(QStringLiteral("cmdAltChars(%1)").arg(dots), frame);
+    addRow(grid, caption(captionIndex, text), box, cmdAltChars[dots]);
+}
+
+void frmProperties::addEobRow(QGridLayout* grid, QWidget* frame, int side, int captionIndex) {
+    cmbEOB[side] = dropDown(QStringLiteral("cmbEOB(%1)").arg(side), frame);
+    cmdCustomEOB[side] = dotsButton(QStringLiteral("cmdCustomEOB(%1)").arg(side), frame,
+                                    QStringLiteral("Click To Set or View Current Custom EOB"));
+    addRow(grid, caption(captionIndex, QStringLiteral("End of Block :")), cmbEOB[side], cmdCustomEOB[side]);
+}
+
 void frmProperties::buildControls() {
     auto* outer = new QVBoxLayout(this);
 
@@ -148,16 +166,9 @@ QWidget* frmProperties::buildSendTab() {
     // Configs
     Frame2 = frame(QStringLiteral("Frame2"), QStringLiteral("Data Format"), nullptr);
     auto* g = grid(Frame2);
-    txtHeader[0] = lineEdit(QStringLiteral("txtHeader(0)"), Frame2);
-    cmdAltChars[0] = dotsButton(QStringLiteral("cmdAltChars(0)"), Frame2);
-    addRow(g, caption(0, QStringLiteral("Send Before File :")), txtHeader[0], cmdAltChars[0]);
-    txtTrailer[0] = lineEdit(QStringLiteral("txtTrailer(0)"), Frame2);
-    cmdAltChars[1] = dotsButton(QStringLiteral("cmdAltChars(1)"), Frame2);
-    addRow(g, caption(1, QStringLiteral("Send After File :")), txtTrailer[0], cmdAltChars[1]);
-    cmbEOB[0] = dropDown(QStringLiteral("cmbEOB(0)"), Frame2);
-    cmdCustomEOB[0] = dotsButton(QStringLiteral("cmdCustomEOB(0)"), Frame2,
-                                 QStringLiteral("Click To Set or View Current Custom EOB"));
-    addRow(g, caption(4, QStringLiteral("End of Block :")), cmbEOB[0], cmdCustomEOB[0]);
+    addCodesRow(g, Frame2, 0, false, 0, QStringLiteral("Send Before File :"));
+    addCodesRow(g, Frame2, 0, true, 1, QStringLiteral("Send After File :"));
+    addEobRow(g, Frame2, 0, 4);
     cmbDripfeedPacket = dropDown(QStringLiteral("cmbDripfeedPacket"), Frame2);
     addRow(g, caption(8, QStringLiteral("Data Transfer Mode :")), cmbDripfeedPacket);
 
@@ -278,16 +289,9 @@ QWidget* frmProperties::buildReceiveTab() {
     }
     cmbDiscardType = dropDown(QStringLiteral("cmbDiscardType"), Frame3);
     addRow(g, caption(5, QStringLiteral("Discard Characters :")), cmbDiscardType);
-    cmbEOB[1] = dropDown(QStringLiteral("cmbEOB(1)"), Frame3);
-    cmdCustomEOB[1] = dotsButton(QStringLiteral("cmdCustomEOB(1)"), Frame3,
-                                 QStringLiteral("Click To Set or View Current Custom EOB"));
-    addRow(g, caption(16, QStringLiteral("End of Block :")), cmbEOB[1], cmdCustomEOB[1]);
-    txtHeader[1] = lineEdit(QStringLiteral("txtHeader(1)"), Frame3);
-    cmdAltChars[2] = dotsButton(QStringLiteral("cmdAltChars(2)"), Frame3);
-    addRow(g, caption(12, QStringLiteral("Send Before Receiving :")), txtHeader[1], cmdAltChars[2]);
-    txtTrailer[1] = lineEdit(QStringLiteral("txtTrailer(1)"), Frame3);
-    cmdAltChars[3] = dotsButton(QStringLiteral("cmdAltChars(3)"), Frame3);
-    addRow(g, caption(7, QStringLiteral("Send After Receiving :")), txtTrailer[1], cmdAltChars[3]);
+    addEobRow(g, Frame3, 1, 16);
+    addCodesRow(g, Frame3, 1, false, 12, QStringLiteral("Send Before Receiving :"));
+    addCodesRow(g, Frame3, 1, true, 7, QStringLiteral("Send After Receiving :"));
     Frame19 = frame(QStringLiteral("Frame19"), QStringLiteral("Buffer Size In Bytes"), nullptr);
     auto* g2 = grid(Frame19);
     cmbBufferSize[0] = dropDown(QStringLiteral("cmbBufferSize(0)"), Frame19);

@@ -1,5 +1,8 @@
 #include "machines/DialogButtons.h"
 
+#include "platform/Prompts.h"
+
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -24,6 +27,23 @@ QHBoxLayout* bottomButtonRow(QPushButton* languageButton, std::initializer_list<
     for (QPushButton* button : buttons)
         row->addWidget(button);
     return row;
+}
+
+bool runStoreCancel(QDialog& dialog, int index, bool changed, const std::function<void()>& store) {
+    if (index == 1) {
+        store();
+        return false;
+    }
+    if (index == 2) {
+        dialog.reject();
+        return false;
+    }
+    if (changed &&
+        platform::prompts().message(QStringLiteral("Save Changes To Settings?"), platform::Buttons::YesNo,
+                                    platform::Icon::Question, platform::programTitle()) == platform::Answer::Yes)
+        store();
+    dialog.hide();
+    return true;
 }
 
 } // namespace lumvo

@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 
+class QDialog;
 class QHBoxLayout;
 class QPushButton;
 class QWidget;
@@ -20,5 +21,10 @@ void makeCommand1(QWidget* window, QPushButton* (&Command1)[2], const QString& f
 
 // The caption button (may be null) at the left, the buttons at the right.
 QHBoxLayout* bottomButtonRow(QPushButton* languageButton, std::initializer_list<QPushButton*> buttons);
+
+// The Run (0), Store (1) and Cancel (2) buttons of a dialog that keeps its choices in the machine's section:
+// Store stores them and stays, Cancel rejects; Run offers to store unsaved changes, then hides the dialog and
+// returns true, the dialog's work to do.
+bool runStoreCancel(QDialog& dialog, int index, bool changed, const std::function<void()>& store);
 
 } // namespace lumvo

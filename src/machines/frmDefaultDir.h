@@ -5,14 +5,12 @@
 // There are no drives here: the starting-point list `Drive1` offers the root folder, the home folder and
 // every mounted volume, and the folder tree `Dir1` shows the folders below the chosen starting point.
 
+#include "foundation/FolderFileWidgets.h"
+
 #include <QDialog>
 
-class QComboBox;
-class QFileSystemModel;
 class QLabel;
 class QPushButton;
-class QTimer;
-class QTreeView;
 
 namespace lumvo {
 
@@ -22,9 +20,9 @@ public:
     explicit frmDefaultDir(QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;
-    QTreeView* Dir1 = nullptr;
+    FolderTree* Dir1 = nullptr;
     QLabel* Label2 = nullptr;
-    QComboBox* Drive1 = nullptr;
+    StartingPointList* Drive1 = nullptr;
     QPushButton* Command1[2] = {};
     QPushButton* cmdLanguageSelect = nullptr;
 
@@ -37,15 +35,6 @@ public:
     void Command1_Click(int index);
 
     void reject() override; // Esc quits
-
-private:
-    void selectStartingPointOf(const QString& folder);
-    void revealPending();
-    QFileSystemModel* model_ = nullptr;
-    QTimer* revealTimer_ = nullptr;
-    bool revealing_ = false; // the tree moves on our own call, not the operator's
-    // The folder to highlight again as the model reads the folders on its way; empty once the operator moves.
-    QString pending_;
 };
 
 } // namespace lumvo

@@ -7,7 +7,6 @@
 #include "machines/MachineProfile.h"
 #include "nctools/LineTools.h"
 #include "platform/EventYield.h"
-#include "platform/Prompts.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -86,19 +85,8 @@ void frmReformat::store() {
 }
 
 void frmReformat::Command1_Click(int index) {
-    if (index == 1) {
-        store();
+    if (!runStoreCancel(*this, index, changed_, [this] { store(); }))
         return;
-    }
-    if (index == 2) {
-        reject();
-        return;
-    }
-    if (changed_ &&
-        platform::prompts().message(QStringLiteral("Save Changes To Settings?"), platform::Buttons::YesNo,
-                                    platform::Icon::Question, platform::programTitle()) == platform::Answer::Yes)
-        store();
-    hide();
     formatAxisWords(host_);
     platform::yieldEventsNow();
     accept();

@@ -11,7 +11,6 @@
 #include "nctools/LineTools.h"
 #include "platform/EditControl.h"
 #include "platform/EventYield.h"
-#include "platform/Prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -127,19 +126,8 @@ void frmSequence::store() {
 }
 
 void frmSequence::Command1_Click(int index) {
-    if (index == 1) {
-        store();
+    if (!runStoreCancel(*this, index, changed_, [this] { store(); }))
         return;
-    }
-    if (index == 2) {
-        reject();
-        return;
-    }
-    if (changed_ &&
-        platform::prompts().message(QStringLiteral("Save Changes To Settings?"), platform::Buttons::YesNo,
-                                    platform::Icon::Question, platform::programTitle()) == platform::Answer::Yes)
-        store();
-    hide();
     platform::yieldEventsNow();
     platform::EditControl* editor = host_.currentEditor();
     if (editor && editor->TextLength() > 0) {

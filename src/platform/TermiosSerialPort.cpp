@@ -1,13 +1,14 @@
 #include "platform/TermiosSerialPort.h"
 
 #include "platform/Clock.h"
+#include "platform/TermiosLine.h"
+#include "platform/UucpLock.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
 #include <asm/termbits.h>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/serial.h>
@@ -16,8 +17,6 @@
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -35,14 +34,6 @@ constexpr int readChunk = 65536;
 
 QString errnoText(int code) {
     return QString::fromLocal8Bit(std::strerror(code));
-}
-
-QString lockFolder() {
-    for (const char* folder : {"/run/lock", "/var/lock"}) {
-        if (::access(folder, W_OK) == 0)
-            return QString::fromLatin1(folder);
-    }
-    return {};
 }
 
 // A descriptor, closed when its owner lets go of it.
@@ -72,173 +63,11 @@ private:
     int fd_ = -1;
 };
 
-// Holds the UUCP lock file of one device for as long as it lives.
-class UucpLock {
-public:
-    UucpLock() = default;
-    UucpLock(UucpLock&& other) noexcept
-        : path_(std::exchange(other.path_, {})), held_(std::exchange(other.held_, false)) {}
-    UucpLock& operator=(UucpLock&& other) noexcept {
-        if (this != &other) {
-            release();
-            path_ = std::exchange(other.path_, {});
-            held_ = std::exchange(other.held_, false);
-        }
-        return *this;
-    }
-
-    // Empty error and held() false: no lock folder we may write; the other locks still guard the device.
-    bool acquire(const QString& device, QString* error) {
-        path_ = lockFilePath(device);
-        if (path_.isEmpty())
-            return true;
-        const QByteArray file = path_.toLocal8Bit();
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-            if (fd >= 0) {
-                char text[16];
-                const int n = std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(::getpid()));
-                const bool written = ::write(fd, text, n) == n;
-                ::close(fd);
-                if (!written) {
-                    ::unlink(file.constData());
-                    break;
-                }
-                held_ = true;
-                return true;
-            }
-            if (errno != EEXIST)
-                break;
-            const pid_t owner = ownerOf(file);
-            if (owner > 0 && (::kill(owner, 0) == 0 || errno == EPERM)) {
-                *error = QStringLiteral("%1 is in use by another program (process %2)").arg(device).arg(owner);
-                return false;
-            }
-            ::unlink(file.constData()); // stale: its owner is gone
-        }
-        path_.clear(); // a lock folder we cannot use: rely on the device locks
-        return true;
-    }
-
-    void release() {
-        if (held_)
-            ::unlink(path_.toLocal8Bit().constData());
-        held_ = false;
-        path_.clear();
-    }
-
-    ~UucpLock() { release(); }
-
-private:
-    static pid_t ownerOf(const QByteArray& file) {
-        const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return -1;
-        char text[64] = {};
-        const ssize_t n = ::read(fd, text, sizeof text - 1);
-        ::close(fd);
-        if (n <= 0)
-            return -1;
-        int pid = 0;
-        if (n == 4 && std::memchr(text, '\n', 4) == nullptr)
-            std::memcpy(&pid, text, 4); // the old binary form
-        else
-            pid = std::atoi(text);
-        return pid;
-    }
-
-    QString path_;
-    bool held_ = false;
-};
-
-speed_t standardSpeed(int baud) {
-    switch (baud) {
-    case 50:
-        return B50;
-    case 75:
-        return B75;
-    case 110:
-        return B110;
-    case 134:
-        return B134;
-    case 150:
-        return B150;
-    case 200:
-        return B200;
-    case 300:
-        return B300;
-    case 600:
-        return B600;
-    case 1200:
-        return B1200;
-    case 1800:
-        return B1800;
-    case 2400:
-        return B2400;
-    case 4800:
-        return B4800;
-    case 9600:
-        return B9600;
-    case 19200:
-        return B19200;
-    case 38400:
-        return B38400;
-    case 57600:
-        return B57600;
-    case 115200:
-        return B115200;
-    case 230400:
-        return B230400;
-    case 460800:
-        return B460800;
-    default:
-        return 0;
-    }
-}
-
 struct Counters {
     int brk = 0, frame = 0, parity = 0, overrun = 0, bufOverrun = 0;
 };
 
-// A pseudo-terminal slave (a virtual serial bridge): it has no wire, and keeps 8 data bits without parity
-// whatever it is told.
-bool isPseudoTerminal(int fd) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))
-        return false;
-    const unsigned int kind = major(st.st_rdev);
-    return (kind >= 136 && kind <= 143) || kind == 3; // Unix 98 slaves, old BSD-style slaves
-}
-
-// Why the driver's termios differ from the ones asked for, or empty when it took them. A UART runs with a rate
-// a few per cent off, so a rate the driver rounds is taken; a rate further off, a framing or a flow control
-// it dropped are refused.
-QString refusal(const termios2& asked, const termios2& got, bool pseudoTerminal) {
-    const double rate = asked.c_ospeed;
-    if (got.c_ospeed == 0 || std::abs(double(got.c_ospeed) - rate) > rate * 0.02)
-        return QStringLiteral("the driver cannot run %1 baud (it set %2)").arg(asked.c_ospeed).arg(got.c_ospeed);
-    const tcflag_t framing = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB;
-    if (!pseudoTerminal && (asked.c_cflag & framing) != (got.c_cflag & framing))
-        return QStringLiteral("the driver cannot use that framing");
-    if ((asked.c_cflag & CRTSCTS) != (got.c_cflag & CRTSCTS))
-        return QStringLiteral("the driver cannot do RTS/CTS handshaking");
-    if ((asked.c_iflag & (IXON | IXOFF)) != (got.c_iflag & (IXON | IXOFF)))
-        return QStringLiteral("the driver cannot do XON/XOFF handshaking");
-    return {};
-}
-
 } // namespace
-
-QString lockFilePath(const QString& devicePath) {
-    const QString folder = lockFolder();
-    if (folder.isEmpty())
-        return {};
-    QString name = devicePath;
-    if (name.startsWith(QLatin1String("/dev/")))
-        name = name.mid(5);
-    name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    return folder + QStringLiteral("/LCK..") + name;
-}
 
 struct TermiosSerialPort::Io : LineAccess {
     TermiosSerialPort* port = nullptr;
@@ -753,51 +582,7 @@ bool TermiosSerialPort::applyLine(QString* error) {
             *error = QStringLiteral("cannot read the settings of %1: %2").arg(io_->device, errnoText(errno));
         return false;
     }
-    // Raw: every byte in and out as it is, no translation, no echo, no signals.
-    t.c_iflag &=
-        ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY | INPCK | IUCLC | IMAXBEL);
-    t.c_iflag |= IGNBRK; // a break is a line event, not a NUL in the data
-    t.c_oflag &= ~OPOST;
-    t.c_lflag &= ~(ECHO | ECHONL | ECHOE | ECHOK | ICANON | ISIG | IEXTEN);
-    t.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS | CBAUD | (CBAUD << IBSHIFT));
-    t.c_cflag |= CREAD | CLOCAL;
-    static constexpr tcflag_t sizes[] = {CS5, CS6, CS7, CS8};
-    t.c_cflag |= sizes[line.dataBits - 5];
-    switch (line.parity) {
-    case 'E':
-        t.c_cflag |= PARENB;
-        break;
-    case 'O':
-        t.c_cflag |= PARENB | PARODD;
-        break;
-    case 'M':
-        t.c_cflag |= PARENB | CMSPAR | PARODD;
-        break;
-    case 'S':
-        t.c_cflag |= PARENB | CMSPAR;
-        break;
-    default:
-        break;
-    }
-    if (line.stopBits == 2)
-        t.c_cflag |= CSTOPB;
-    // Only XON resumes output held by XOFF (IXANY off): a stray byte from the machine must not restart it.
-    if (hand == handshakeXonXoff || hand == handshakeBoth) {
-        t.c_iflag |= IXON | IXOFF;
-        t.c_cc[VSTART] = xonByte;
-        t.c_cc[VSTOP] = xoffByte;
-    }
-    if (hand == handshakeRtsCts || hand == handshakeBoth)
-        t.c_cflag |= CRTSCTS;
-    const speed_t standard = standardSpeed(line.baud);
-    if (standard) {
-        t.c_cflag |= standard | (standard << IBSHIFT);
-    } else {
-        t.c_cflag |= BOTHER | (BOTHER << IBSHIFT);
-    }
-    t.c_ispeed = t.c_ospeed = static_cast<speed_t>(line.baud);
-    t.c_cc[VMIN] = 1;
-    t.c_cc[VTIME] = 0;
+    t = rawLineTermios(t, line, hand);
     const bool applied = io_->apply(t, error);
     if (io_->modemLines) {
         int dtrBit = TIOCM_DTR, rtsBit = TIOCM_RTS;
@@ -827,7 +612,7 @@ bool TermiosSerialPort::Io::apply(const termios2& asked, QString* error) {
             *error = QStringLiteral("%1: cannot read its settings back: %2").arg(where, errnoText(errno));
         return false;
     }
-    const QString why = refusal(asked, got, pseudoTerminal);
+    const QString why = lineRefusal(asked, got, pseudoTerminal);
     if (!why.isEmpty() && error)
         *error = QStringLiteral("%1: %2").arg(where, why);
     return why.isEmpty();

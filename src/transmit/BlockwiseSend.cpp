@@ -26,14 +26,8 @@ namespace {
 
 constexpr int maxSends = 4; // a frame goes out once and again after each of up to three NAKs
 
-bool stopped() {
-    return programState().stopRequested;
-}
-
-void statusLine(const QString& text) {
-    if (auto* link = mainWindowLink())
-        link->statusbar(text);
-}
+using sending::statusLine;
+using sending::stopped;
 
 } // namespace
 
@@ -104,14 +98,7 @@ void SendEngine::sendBlockwise(QString sendFilename, bool fromWindow, platform::
                 if (status_)
                     status_->showBlock(blockNumber, line);
                 charsSoFar += line.size() + 2;
-                const int percent = std::min(100, int(double(charsSoFar) / double(data.size()) * 100.0 + 0.5));
-                if (percent > frame.lastPercent) {
-                    if (status_)
-                        status_->updateProgress(percent);
-                    statusLine(QStringLiteral("Sending File ") + QString::number(percent) +
-                               QStringLiteral("% [Esc=Cancel]"));
-                    frame.lastPercent = percent;
-                }
+                showProgress(frame, charsSoFar, data.size());
                 if (window_)
                     window_->showSentData(line + "\r\n");
                 if (line.isEmpty())

@@ -24,14 +24,8 @@ namespace lumvo {
 
 namespace {
 
-bool stopped() {
-    return programState().stopRequested;
-}
-
-void statusLine(const QString& text) {
-    if (auto* link = mainWindowLink())
-        link->statusbar(text);
-}
+using sending::statusLine;
+using sending::stopped;
 
 void refuse(const QString& text) {
     platform::prompts().message(text, platform::Buttons::Ok, platform::Icon::Critical, platform::programTitle());
@@ -68,36 +62,13 @@ void SendEngine::sendBinary(QString sendFilename, int dripSize, bool isExecutive
                                                              QStringLiteral("\nSave Changes Before Sending ?"));
         copy.emplace(sendFilename);
         logStart(frame, sendFilename);
-        bool ready = copy->ok();
-        if (!ready) {
-            frame.refusal = QStringLiteral("Cannot Create/Copy Temporary File");
-            if (status_)
-                status_->setCaption(QStringLiteral("There Has Been An Error - Cannot Create/Copy Temporary File"));
-            waitWithStop(2000);
-        }
+        bool ready = workingCopyMade(frame, *copy, QStringLiteral("Cannot Create/Copy Temporary File"));
         const PreprocessRules rules = PreprocessRules::current();
         if (ready && !isExecutive && rules.needed()) {
-            const QString caption =
-                QStringLiteral("Pre-Processing File ") + (window_ ? window_->machineName() : QString());
-            if (status_) {
-                status_->setCaption(caption);
-                status_->setFrameCaption(caption);
-            }
-            platform::yieldEventsNow();
-            QString error;
-            if (!preprocessWorkingCopy(copy->path(), rules, status_, &error)) {
-                platform::prompts().message(error, platform::Buttons::Ok, platform::Icon::None,
-                                            platform::programTitle());
-                frame.refusal = error;
-                ready = false;
-            }
+            showPreprocessing();
+            ready = preprocessCopy(frame, *copy, rules);
         }
-        if (ready && !file.open(copy->path(), programState().lockFiles != 0)) {
-            frame.refusal = QStringLiteral("The Working Copy Could Not Be Read");
-            platform::prompts().message(frame.refusal, platform::Buttons::Ok, platform::Icon::None,
-                                        platform::programTitle());
-            ready = false;
-        }
+        ready = ready && openCopy(frame, *copy, file, programState().lockFiles != 0);
         if (ready) {
             // From here on the outcome is told as a send: sent, stopped or failed.
             frame.dataStarted = true;
@@ -132,14 +103,7 @@ void SendEngine::sendBinary(QString sendFilename, int dripSize, bool isExecutive
                     failOutput(QStringLiteral("The Working Copy Could Not Be Read"));
                 } else {
                     sent += chunk.size();
-                    const int percent = std::min(100, int(double(sent) / double(length) * 100.0 + 0.5));
-                    if (percent > frame.lastPercent) {
-                        if (status_)
-                            status_->updateProgress(percent);
-                        statusLine(QStringLiteral("Sending File ") + QString::number(percent) +
-                                   QStringLiteral("% [Esc=Cancel]"));
-                        frame.lastPercent = percent;
-                    }
+                    showProgress(frame, sent, length);
                     for (const char byte : chunk) {
                         if (byte == '\r' || (byte == '\n' && !afterCr))
                             ++blocksSent;
@@ -172,6 +136,46 @@ void SendEngine::sendBinary(QString sendFilename, int dripSize, bool isExecutive
         if (ready)
             finishData(frame);
     }
+    endChunkFrame(frame, copy, file);
+}
+
+bool SendEngine::workingCopyMade(Frame& frame, const WorkingCopy& copy, const QString& why) {
+    if (copy.ok())
+        return true;
+    frame.refusal = why;
+    if (status_)
+        status_->setCaption(QStringLiteral("There Has Been An Error - ") + why);
+    waitWithStop(2000);
+    return false;
+}
+
+void SendEngine::showPreprocessing() {
+    const QString caption = QStringLiteral("Pre-Processing File ") + (window_ ? window_->machineName() : QString());
+    if (status_) {
+        status_->setCaption(caption);
+        status_->setFrameCaption(caption);
+    }
+    platform::yieldEventsNow();
+}
+
+bool SendEngine::preprocessCopy(Frame& frame, const WorkingCopy& copy, const PreprocessRules& rules) {
+    QString error;
+    if (preprocessWorkingCopy(copy.path(), rules, status_, &error))
+        return true;
+    platform::prompts().message(error, platform::Buttons::Ok, platform::Icon::None, platform::programTitle());
+    frame.refusal = error;
+    return false;
+}
+
+bool SendEngine::openCopy(Frame& frame, const WorkingCopy& copy, ProgramFileReader& file, bool lock) {
+    if (file.open(copy.path(), lock))
+        return true;
+    frame.refusal = QStringLiteral("The Working Copy Could Not Be Read");
+    platform::prompts().message(frame.refusal, platform::Buttons::Ok, platform::Icon::None, platform::programTitle());
+    return false;
+}
+
+void SendEngine::endChunkFrame(Frame& frame, std::optional<WorkingCopy>& copy, ProgramFileReader& file) {
     file.close();
     endFrame(frame);
     copy.reset();

@@ -7,6 +7,7 @@
 #include "platform/EventYield.h"
 #include "platform/Prompts.h"
 #include "platform/SerialPort.h"
+#include "transmit/SendCommon.h"
 
 #include <algorithm>
 
@@ -14,18 +15,13 @@ namespace lumvo {
 
 namespace {
 
-void statusLine(const QString& text) {
-    if (auto* link = mainWindowLink())
-        link->statusbar(text);
-}
+using sending::statusLine;
 
 void tell(const QString& text) {
     platform::prompts().message(text, platform::Buttons::Ok, platform::Icon::Exclamation, platform::programTitle());
 }
 
-bool stopped() {
-    return programState().stopRequested;
-}
+using sending::stopped;
 
 // The delay that means "one character at a time without sleeping".
 constexpr int characterByCharacter = 999;

@@ -18,14 +18,8 @@ namespace lumvo {
 
 namespace {
 
-bool stopped() {
-    return programState().stopRequested;
-}
-
-void statusLine(const QString& text) {
-    if (auto* link = mainWindowLink())
-        link->statusbar(text);
-}
+using sending::statusLine;
+using sending::stopped;
 
 } // namespace
 
@@ -108,14 +102,7 @@ SendOutcome SendEngine::sendFileNoWindow(QString& sendFilename) {
             frame.lastLine = file.readLine();
             const qint64 bytesRead = file.consumed();
             const QByteArray line = prepareLine(frame.lastLine, rules);
-            const int percent = std::min(100, int(double(bytesRead) / double(file.size()) * 100.0 + 0.5));
-            if (percent > frame.lastPercent) {
-                if (status_)
-                    status_->updateProgress(percent);
-                statusLine(QStringLiteral("Sending File ") + QString::number(percent) +
-                           QStringLiteral("% [Esc=Cancel]"));
-                frame.lastPercent = percent;
-            }
+            showProgress(frame, bytesRead, file.size());
             shownLine = line;
             shownBytes = bytesRead;
             if (!frame.queueLines || showDue(frame, file.atEnd()))

@@ -10,15 +10,14 @@
 #include "platform/EventYield.h"
 #include "platform/Prompts.h"
 #include "platform/SerialPort.h"
+#include "transmit/SendCommon.h"
 #include "transmit/SendLinks.h"
 
 namespace lumvo {
 
 namespace {
 
-bool stopped() {
-    return programState().stopRequested;
-}
+using sending::stopped;
 
 // One pass of a wait without a time-out: blocks until the port's line, a button or a key has news.
 void pass() {

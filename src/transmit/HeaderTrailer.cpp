@@ -13,6 +13,7 @@
 #include "platform/ProgramText.h"
 #include "platform/SerialPort.h"
 #include "transmit/CustomerOutput.h"
+#include "transmit/SendCommon.h"
 
 #include <QFile>
 #include <cmath>
@@ -23,10 +24,7 @@ namespace {
 
 constexpr qsizetype percentSampleLimit = 512;
 
-void statusLine(const QString& text) {
-    if (auto* link = mainWindowLink())
-        link->statusbar(text);
-}
+using sending::statusLine;
 
 // Half the program, rounded half to even, at most 512 characters, from its start (header) or end (trailer).
 QByteArray percentSample(bool header, const QString& sendFilename, const platform::ProgramText* source) {

@@ -32,6 +32,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace lumvo::platform {
 class ProgramText;
 class SerialPort;
@@ -40,9 +42,12 @@ class SerialPort;
 namespace lumvo {
 
 class PortLayer;
+class ProgramFileReader;
 class SendDispatchLink;
 class SendStatusLink;
 class SendWindowLink;
+class WorkingCopy;
+struct PreprocessRules;
 
 class SendEngine {
 public:
@@ -163,6 +168,16 @@ private:
     bool outputPaced(const QByteArray& bytes);
     void punchBytes(const QByteArray& bytes); // one write per byte
     bool refuseChunks(int dripSize);
+    // The chunk senders' working copy of the file: when it could not be made, the status window says so for
+    // two seconds and the send is refused with `why`.
+    bool workingCopyMade(Frame& frame, const WorkingCopy& copy, const QString& why);
+    void showPreprocessing(); // "Pre-Processing File <machine>" on the status window
+    // The machine's pre-processing of the working copy; false (the operator told, the send refused) on failure.
+    bool preprocessCopy(Frame& frame, const WorkingCopy& copy, const PreprocessRules& rules);
+    // Opens the (pre-processed) working copy for reading; false (the operator told, the send refused) on failure.
+    bool openCopy(Frame& frame, const WorkingCopy& copy, ProgramFileReader& file, bool lock);
+    // Closes the copy and the frame, and puts back the status window's layout a send from disk moved.
+    void endChunkFrame(Frame& frame, std::optional<WorkingCopy>& copy, ProgramFileReader& file);
     // The chunk senders' waits after their header: for XON (or any character) and for CTS.
     void waitsBeforeChunks();
     // Under polled flow the port does not hold the line itself: the machine's XOFF or CTS is looked at before
@@ -185,7 +200,8 @@ private:
     bool showDue(Frame& frame, bool last); // while lines are queued, the current block is shown 25 times a second
     QByteArray lineBytes(const QByteArray& line, const Frame& frame); // end-of-block and EIA; empty: nothing goes
     bool waitWithStop(qint64 milliseconds);
-    void showProgress(Frame& frame, int blockCount, int total);
+    // The percentage of done in total, rounded: the status window's bar and the status line move only forward.
+    void showProgress(Frame& frame, qint64 done, qint64 total);
     void failOutput(const QString& why);
     void confirmLineStillThere();
     void indicator(bool ok, const QString& text);

@@ -1,6 +1,7 @@
 #pragma once
 // The state of one send inside the send frame, shared by the text send and the send from disk.
 
+#include "transmit/SendCommon.h"
 #include "transmit/SendEngine.h"
 #include "transmit/TextLineRules.h"
 

@@ -485,8 +485,8 @@ void SendEngine::endFrame(Frame& frame) {
     notifyAfterSend();
 }
 
-void SendEngine::showProgress(Frame& frame, int blockCount, int total) {
-    const int percent = std::min(100, int(double(blockCount) / double(total) * 100.0 + 0.5));
+void SendEngine::showProgress(Frame& frame, qint64 done, qint64 total) {
+    const int percent = std::min(100, int(double(done) / double(total) * 100.0 + 0.5));
     if (percent <= frame.lastPercent)
         return;
     if (status_)

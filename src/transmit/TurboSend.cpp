@@ -23,14 +23,8 @@ namespace lumvo {
 
 namespace {
 
-bool stopped() {
-    return programState().stopRequested;
-}
-
-void statusLine(const QString& text) {
-    if (auto* link = mainWindowLink())
-        link->statusbar(text);
-}
+using sending::statusLine;
+using sending::stopped;
 
 } // namespace
 
@@ -60,37 +54,14 @@ void SendEngine::sendBinaryTurbo(QString sendFilename, int dripSize) {
             status_->setContinueCaption(QStringLiteral(">> Continue"));
         }
         copy.emplace(sendFilename);
-        bool ready = copy->ok();
-        if (!ready) {
-            frame.refusal = QStringLiteral("Cannot Create Temporary File");
-            if (status_)
-                status_->setCaption(QStringLiteral("There Has Been An Error - Cannot Create Temporary File"));
-            waitWithStop(2000);
-        }
+        bool ready = workingCopyMade(frame, *copy, QStringLiteral("Cannot Create Temporary File"));
         if (ready) {
-            const QString caption =
-                QStringLiteral("Pre-Processing File ") + (window_ ? window_->machineName() : QString());
-            if (status_) {
-                status_->setCaption(caption);
-                status_->setFrameCaption(caption);
-            }
-            platform::yieldEventsNow();
+            showPreprocessing();
             logStart(frame, sendFilename);
             const PreprocessRules rules = PreprocessRules::current();
-            QString error;
-            if (rules.needed() && !preprocessWorkingCopy(copy->path(), rules, status_, &error)) {
-                platform::prompts().message(error, platform::Buttons::Ok, platform::Icon::None,
-                                            platform::programTitle());
-                frame.refusal = error;
-                ready = false;
-            }
+            ready = !rules.needed() || preprocessCopy(frame, *copy, rules);
         }
-        if (ready && !file.open(copy->path(), false)) {
-            frame.refusal = QStringLiteral("The Working Copy Could Not Be Read");
-            platform::prompts().message(frame.refusal, platform::Buttons::Ok, platform::Icon::None,
-                                        platform::programTitle());
-            ready = false;
-        }
+        ready = ready && openCopy(frame, *copy, file, false);
         if (ready) {
             frame.dataStarted = true;
             const qint64 length = file.size();
@@ -146,12 +117,8 @@ void SendEngine::sendBinaryTurbo(QString sendFilename, int dripSize) {
             finishData(frame);
         }
     }
-    file.close();
-    endFrame(frame);
+    endChunkFrame(frame, copy, file);
     turboRunning = false;
-    copy.reset();
-    if (frame.layoutShifted)
-        dncStatusStyle = frame.layoutChosen;
 }
 
 } // namespace lumvo

@@ -10,6 +10,7 @@
 #include "platform/EventYield.h"
 #include "platform/Prompts.h"
 #include "platform/SerialPort.h"
+#include "transmit/SendCommon.h"
 #include "transmit/frmPaceData.h"
 
 #include <QApplication>
@@ -31,10 +32,7 @@ namespace lumvo {
 
 namespace {
 
-void statusLine(const QString& text) {
-    if (auto* link = mainWindowLink())
-        link->statusbar(text);
-}
+using sending::statusLine;
 
 void invalidString() {
     platform::prompts().message(QStringLiteral("Invalid String"), platform::Buttons::Ok, platform::Icon::Exclamation,

@@ -146,6 +146,18 @@ TEST_F(ChunkSendTest, RefusesBeforeAnythingHappens) {
     EXPECT_EQ(send("G1\n", port.outBufferSize() - 10, false), QByteArray("G1\n"));
 }
 
+TEST_F(ChunkSendTest, AProgramThatCannotBeCopiedIsRefusedAndNothingReachesTheMachine) {
+    for (const bool executive : {false, true}) {
+        SCOPED_TRACE(executive);
+        test::storeMachineKeys({{"HeaderSend", "65"}, {"TrailerSend", "90"}});
+        const qsizetype before = port.wire().size();
+        engine.sendBinary(folder.file("gone.nc"), 64, executive);
+        EXPECT_EQ(port.wire().mid(before), QByteArray());
+        EXPECT_EQ(engine.lastOutcome, SendOutcome::refused);
+        EXPECT_EQ(engine.lastOutcome.reason, QStringLiteral("Cannot Create/Copy Temporary File"));
+    }
+}
+
 TEST_F(ChunkSendTest, StopEndsTheSendAfterTheCurrentChunkWithoutTrailer) {
     ActingStatus acting;
     engine.setStatusLink(&acting);

@@ -108,6 +108,15 @@ TEST_F(TurboSendTest, TheWorkingCopyIsRewrittenOnlyWhenTheRulesAskAndIsLoggedBef
     }
 }
 
+TEST_F(TurboSendTest, AProgramThatCannotBeCopiedIsRefusedUnloggedAndNothingReachesTheMachine) {
+    test::storeMachineKeys({{"HeaderSend", "65"}, {"TrailerSend", "90"}});
+    engine.sendBinaryTurbo(folder.file("gone.nc"), 64);
+    EXPECT_EQ(port.wire(), QByteArray());
+    EXPECT_EQ(engine.lastOutcome, SendOutcome::refused);
+    EXPECT_EQ(engine.lastOutcome.reason, QStringLiteral("Cannot Create Temporary File"));
+    EXPECT_FALSE(steps.contains("log")) << steps.join('|').toStdString();
+}
+
 TEST_F(TurboSendTest, TheLargePercentLayoutShowsTheNoticeInPlaceOfTheData) {
     SaveSettingX(QStringLiteral("Settings"), QStringLiteral("DNCStatus"), QStringLiteral("2"));
     engine.dncStatusStyle = 2;
