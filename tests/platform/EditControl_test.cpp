@@ -210,23 +210,34 @@ TEST(EditControlText, ToolReplaceIsOneUndoStepAndLeavesTheClipboard) {
     EXPECT_TRUE(edit.CanUndo()); // the edit made before the tool is still there
 }
 
-// A tool's result comes back from its file: every byte of it, an empty file as an empty text, one undo step;
-// a file that cannot be opened leaves the text and says why.
+// A tool's result comes back from its file: every byte of it, an empty file as an empty text, one undo step
+// that redo brings back whole; a result of several megabytes (read in pieces) over a text of several megabytes
+// likewise; a file that cannot be opened leaves the text and says why.
 TEST(EditControlText, ToolReplaceFromFile) {
     lumvo::test::TempProgramFolder folder;
-    const QByteArray before = "N10 G00\nN20 G01\n";
-    for (const QByteArray& result : {allBytesProgram(), QByteArray()}) {
-        folder.write(QStringLiteral("result.tmp"), result);
+    const QByteArray small = "N10 G00\nN20 G01\n";
+    const QByteArray large = allBytesProgram().repeated(int(3 * 1024 * 1024 / allBytesProgram().size()) + 7);
+    const QByteArray largeBefore = QByteArray("N10 G01 X1.5\r\n").repeated(250000);
+    const struct {
+        QByteArray before;
+        QByteArray result;
+    } cases[] = {
+        {small, allBytesProgram()}, {small, QByteArray()}, {small, large}, {largeBefore, large}, {largeBefore, small}};
+    for (const auto& c : cases) {
+        folder.write(QStringLiteral("result.tmp"), c.result);
         EditControl edit;
-        edit.SetText(before);
+        edit.SetText(c.before);
         QString error;
         EXPECT_TRUE(edit.ReplaceWholeTextFromFile(folder.file(QStringLiteral("result.tmp")), &error));
-        EXPECT_EQ(edit.Text(), result);
+        EXPECT_TRUE(edit.Text() == c.result) << c.before.size() << " -> " << c.result.size();
         EXPECT_TRUE(error.isEmpty());
         edit.Undo();
-        EXPECT_EQ(edit.Text(), before);
+        EXPECT_TRUE(edit.Text() == c.before) << c.before.size() << " -> " << c.result.size();
         EXPECT_FALSE(edit.CanUndo());
+        edit.Redo();
+        EXPECT_TRUE(edit.Text() == c.result) << c.before.size() << " -> " << c.result.size();
     }
+    const QByteArray before = small;
     EditControl edit;
     edit.SetText(before);
     QString error;
