@@ -281,6 +281,8 @@ bool EditControl::ReplaceWholeTextFromFile(const QString& path, QString* error) 
     // Room for the new text before the old one goes: growing the buffer later would copy it while the undo
     // step holds both texts.
     send(Sci::SCI_ALLOCATE, static_cast<unsigned long>(std::max<qint64>(size, TextLength()) + 1));
+    if (!letWindowBreathe())
+        return false;
     replaceRange(0, TextLength(), QByteArray()); // in one piece: the engine drops a whole text's lines at once
     if (!letWindowBreathe())
         return false;

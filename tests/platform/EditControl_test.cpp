@@ -247,6 +247,23 @@ TEST(EditControlText, ToolReplaceFromFile) {
     EXPECT_FALSE(edit.CanUndo());
 }
 
+// A large result goes in by pieces of a megabyte: a CR LF whose CR ends one piece and whose LF begins the next
+// is still one line end.
+TEST(EditControlText, ToolReplaceFromFileKeepsACrLfAcrossPiecesOneLineEnd) {
+    lumvo::test::TempProgramFolder folder;
+    // "%" then 16-byte lines: the CR of line 65536 is the last byte of the first megabyte.
+    const QByteArray result = "%" + QByteArray("N0001 G01 X1.5\r\n").repeated(70000);
+    ASSERT_EQ(result.at((1 << 20) - 1), '\r');
+    folder.write(QStringLiteral("result.tmp"), result);
+    EditControl edit;
+    edit.SetText("N10 G00\n");
+    ASSERT_TRUE(edit.ReplaceWholeTextFromFile(folder.file(QStringLiteral("result.tmp"))));
+    EXPECT_EQ(edit.LineCount(), 70001);
+    EXPECT_EQ(edit.GetLine(65536), "N0001 G01 X1.5");
+    EXPECT_EQ(edit.GetLine(65537), "N0001 G01 X1.5");
+    EXPECT_TRUE(edit.Text() == result);
+}
+
 TEST(EditControlText, ClipboardCommandsCarryHighBytes) {
     EditControl edit;
     edit.SetText("N10 G01 X\xb5\n");
