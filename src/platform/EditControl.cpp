@@ -270,11 +270,13 @@ bool EditControl::ReplaceWholeTextFromFile(const QString& path, QString* error) 
     const QPointer<EditControl> alive(this);
     QElapsedTimer sinceYield;
     sinceYield.start();
-    const auto letWindowBreathe = [&sinceYield, &alive] {
+    const auto letWindowBreathe = [&sinceYield, &alive, error] {
         if (sinceYield.elapsed() >= 10) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
             sinceYield.restart();
         }
+        if (alive.isNull() && error)
+            *error = QStringLiteral("The window was closed.");
         return !alive.isNull();
     };
     send(Sci::SCI_BEGINUNDOACTION);
