@@ -139,7 +139,8 @@ std::optional<QByteArray> AxisTransformer::calculate(const char* number, qsizety
         return std::nullopt;
     if (settings_.integerOutput)
         return wholeNumber(roundUp(v, 0));
-    QByteArray out = pattern_.isEmpty() ? plainNumber(v).toLatin1() : formatNumber(v, pattern_).toLatin1();
+    QByteArray out =
+        pattern_.isEmpty() ? plainNumber(v).toLatin1() : formatFixed(v, settings_.leading, settings_.trailing);
     if (settings_.trim)
         trimZeros(out);
     return out;
@@ -195,21 +196,15 @@ std::optional<QByteArray> AxisTransformer::words(const QByteArray& text) const {
                 const std::optional<QByteArray> next = calculate(t.constData() + start, end - start);
                 if (!next)
                     return std::nullopt;
-                qsizetype replaced = end - start;
-                bool spaceAfter = false;
-                if (next->size() > replaced && hasSpace) {
-                    // Keeps a longer number apart from the next word.
-                    if (end == t.size()) {
-                        spaceAfter = true;
-                    } else if (t[end] == ' ') {
-                        spaceAfter = true;
-                        replaced += 1;
-                    }
-                }
-                t.replace(start, replaced, *next);
+                // A longer number is kept apart from the next word by one space: the space already after it,
+                // or one added where it ends the text.
+                const bool spaceAtEnd = next->size() > end - start && hasSpace && end == t.size();
+                t.replace(start, end - start, *next);
                 after = start + next->size();
-                if (spaceAfter)
-                    t.insert(after++, ' ');
+                if (spaceAtEnd) {
+                    t.append(' ');
+                    ++after;
+                }
                 if (hasComma)
                     t.replace('.', ',');
             }

@@ -254,9 +254,9 @@ void EditControl::ReplaceWholeText(const QByteArray& text) {
 }
 
 // The old text goes and the file's text comes in pieces of at most 1 MB, all in one undo action: the file is
-// never held whole in memory, and a large text never holds up the window. Between pieces the window paints and
-// timers run (a transfer goes on), while keys and clicks wait until the whole text is in, so nothing can change
-// or close the control in the middle. A file that fails part way gives the old text back.
+// never held whole in memory, and a large text never holds up the window. Between pieces other windows paint
+// and timers run (a transfer goes on), while keys and clicks wait until the whole text is in, so nothing can
+// change or close the control in the middle. A file that fails part way gives the old text back.
 bool EditControl::ReplaceWholeTextFromFile(const QString& path, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -268,6 +268,16 @@ bool EditControl::ReplaceWholeTextFromFile(const QString& path, QString* error) 
     const qint64 size = file.size();
     // A control deleted meanwhile (the program ending) is left alone.
     const QPointer<EditControl> alive(this);
+    // The half-replaced text is never painted; the control paints once when the whole text is in.
+    struct PaintHeld {
+        QPointer<QWidget> view;
+        bool wasEnabled;
+        ~PaintHeld() {
+            if (view)
+                view->setUpdatesEnabled(wasEnabled);
+        }
+    } held{view_, view_->updatesEnabled()};
+    view_->setUpdatesEnabled(false);
     QElapsedTimer sinceYield;
     sinceYield.start();
     const auto letWindowBreathe = [&sinceYield, &alive, error] {
