@@ -289,6 +289,14 @@ bool EditControl::ReplaceWholeTextFromFile(const QString& path, QString* error) 
             *error = QStringLiteral("The window was closed.");
         return !alive.isNull();
     };
+    // The first piece is read before the text is touched: a file that cannot be read at all changes nothing.
+    QByteArray chunk(int(std::clamp<qint64>(size + 1, 4096, piece)), Qt::Uninitialized);
+    qint64 got = file.read(chunk.data(), chunk.size());
+    if (got < 0) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
     send(Sci::SCI_BEGINUNDOACTION);
     // Room for the new text before the old one goes: growing the buffer later would copy it while the undo
     // step holds both texts.
@@ -298,11 +306,9 @@ bool EditControl::ReplaceWholeTextFromFile(const QString& path, QString* error) 
     replaceRange(0, TextLength(), QByteArray()); // in one piece: the engine drops a whole text's lines at once
     if (!letWindowBreathe())
         return false;
-    QByteArray chunk(int(std::clamp<qint64>(size + 1, 1, piece)), Qt::Uninitialized);
     bool ok = send(Sci::SCI_GETSTATUS) == Sci::SC_STATUS_OK;
     bool outOfMemory = !ok;
-    while (ok) {
-        const qint64 got = file.read(chunk.data(), chunk.size());
+    for (; ok; got = file.read(chunk.data(), chunk.size())) {
         if (got <= 0) {
             ok = got == 0;
             break;

@@ -247,6 +247,22 @@ TEST(EditControlText, ToolReplaceFromFile) {
     EXPECT_FALSE(edit.CanUndo());
 }
 
+// A result file that opens but cannot be read (the process's own memory file fails at address 0) is an error:
+// the text, its undo step and its redo stay as they were.
+TEST(EditControlText, ToolReplaceFromAnUnreadableFileChangesNothing) {
+    EditControl edit;
+    edit.SetText("N10 G00\nN20 G01\n");
+    edit.ReplaceLine(1, "N10 G00 X0");
+    const QByteArray text = edit.Text();
+    QString error;
+    EXPECT_FALSE(edit.ReplaceWholeTextFromFile(QStringLiteral("/proc/self/mem"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(edit.Text() == text);
+    EXPECT_FALSE(edit.CanRedo());
+    edit.Undo();
+    EXPECT_EQ(edit.Text(), "N10 G00\nN20 G01\n");
+}
+
 // A large result goes in by pieces of a megabyte: a CR LF whose CR ends one piece and whose LF begins the next
 // is still one line end.
 TEST(EditControlText, ToolReplaceFromFileKeepsACrLfAcrossPiecesOneLineEnd) {
