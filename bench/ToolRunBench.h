@@ -86,7 +86,8 @@ inline bool resetPeakMemory() {
 // Memory of one run at size: the program loaded from its file into the control (no other copy of it held),
 // then run once. bytes_per_byte is the peak resident memory over the program's size counted from before the
 // load (the text in the control included), run_bytes_per_byte what the run added to what the loaded text
-// took. The run returns false when it did not do its work.
+// took; stall_ms the longest time the event loop waited at that size. The run returns false when it did not do
+// its work.
 inline void measureRunMemory(benchmark::State& state, const QString& path, const std::function<bool(BenchHost&)>& run) {
     BenchHost host;
     host.editor.widget()->resize(800, 600);
@@ -106,8 +107,11 @@ inline void measureRunMemory(benchmark::State& state, const QString& path, const
             state.SkipWithError("the peak memory cannot be reset here");
             return;
         }
+        StallWatch stall;
         if (!run(host))
             state.SkipWithError("the run did not replace the text");
+        lumvo::platform::yieldEventsNow();
+        state.counters["stall_ms"] = double(stall.longestMs());
         const double peak = statusMegabytes("VmHWM:");
         state.counters["peak_MB"] = peak;
         state.counters["bytes_per_byte"] = (peak - before) / size;
