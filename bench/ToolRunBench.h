@@ -1,6 +1,7 @@
 #pragma once
 // What the benchmarks of the NC program tools share: a scratch program folder, a tool-run host around one
-// editing control (no window around it), and a main that runs offscreen with its settings in the scratch folder.
+// editing control (no window around it), a watch on the event loop's longest stall, the process's resident
+// memory, and a main that runs offscreen with its settings in the scratch folder.
 
 #include "foundation/ProgramState.h"
 #include "nctools/ToolRun.h"
@@ -9,8 +10,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
 
 namespace lumvo::bench {
 
@@ -35,6 +43,82 @@ public:
     }
     void markModified() override {}
 };
+
+// The longest time the event loop went without handling a timer while the watch was on. A 5 ms timer: the
+// longest gap between its shots is the longest stall (a 0 ms timer would keep every time-sliced yield busy for
+// its whole slice).
+class StallWatch {
+public:
+    StallWatch() {
+        tick_.setTimerType(Qt::PreciseTimer);
+        tick_.setInterval(5);
+        QObject::connect(&tick_, &QTimer::timeout, [this] { longest_ = std::max(longest_, sinceLast_.restart()); });
+        tick_.start();
+        sinceLast_.start();
+    }
+    // The longest stall so far, the time since the last shot included.
+    qint64 longestMs() const { return std::max(longest_, sinceLast_.elapsed()); }
+
+private:
+    QTimer tick_;
+    QElapsedTimer sinceLast_;
+    qint64 longest_ = 0;
+};
+
+// A field of /proc/self/status in megabytes ("VmRSS:" resident now, "VmHWM:" the peak).
+inline double statusMegabytes(const char* field) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(std::strlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// Starts the peak ("VmHWM:") again from what is resident now; false where the kernel does not allow it.
+inline bool resetPeakMemory() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
+// Memory of one run at size: the program loaded from its file into the control (no other copy of it held),
+// then run once. bytes_per_byte is the peak resident memory over the program's size counted from before the
+// load (the text in the control included), run_bytes_per_byte what the run added to what the loaded text
+// took; stall_ms the longest time the event loop waited at that size. The run returns false when it did not do
+// its work.
+inline void measureRunMemory(benchmark::State& state, const QString& path, const std::function<bool(BenchHost&)>& run) {
+    BenchHost host;
+    host.editor.widget()->resize(800, 600);
+    host.editor.widget()->show();
+    lumvo::platform::yieldEventsNow();
+    const double size = double(QFile(path).size()) / (1024.0 * 1024.0);
+    const double before = statusMegabytes("VmRSS:");
+    for (auto _ : state) {
+        QString error;
+        if (!host.editor.LoadFromFile(path, &error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        lumvo::platform::yieldEventsNow();
+        const double loaded = statusMegabytes("VmRSS:");
+        if (!resetPeakMemory()) {
+            state.SkipWithError("the peak memory cannot be reset here");
+            return;
+        }
+        StallWatch stall;
+        if (!run(host))
+            state.SkipWithError("the run did not replace the text");
+        lumvo::platform::yieldEventsNow();
+        state.counters["stall_ms"] = double(stall.longestMs());
+        const double peak = statusMegabytes("VmHWM:");
+        state.counters["peak_MB"] = peak;
+        state.counters["bytes_per_byte"] = (peak - before) / size;
+        state.counters["run_bytes_per_byte"] = (peak - loaded) / size;
+    }
+    state.SetBytesProcessed(state.iterations() * QFile(path).size());
+}
 
 // Runs the benchmarks given on the command line with the program folder in the scratch folder.
 inline int runToolBenchmarks(int argc, char** argv) {

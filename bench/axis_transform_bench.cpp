@@ -5,6 +5,9 @@
 //   RLENGTH-1)*1.1+0.5) substr($0, RSTART+RLENGTH); print}'
 //   The run's result is checked line for line against awk's: they differ only in the CR LF line ends and in the
 //   space a longer number at the end of a line gains, so both are taken off before comparing.
+//   The counter stall_ms is the longest time the event loop waited during the run.
+// - The same on a 100 MB program, once: the memory the run takes (bytes_per_byte and run_bytes_per_byte, see
+//   measureRunMemory).
 // - All-Axes: X, Y and Z "Inch>MM" with decimal output (2 leading, 3 trailing digits) on the same program.
 // Run e.g. build/bin/axis_transform_bench --benchmark_filter=Feeds
 #include "ToolRunBench.h"
@@ -30,31 +33,39 @@ using lumvo::bench::scratch;
 
 namespace {
 
-// About 10 MB of a milling program ending in LF: moves with X, Y and Z, a feed on most of them, now and then a
-// tool change with a comment, a spindle speed and rapid moves without a feed.
-const QString& programFile() {
-    static const QString path = [] {
-        const QString p = scratch().filePath(QStringLiteral("big.nc"));
-        QFile f(p);
-        f.open(QIODevice::WriteOnly);
-        QByteArray bytes;
-        char line[96];
-        for (int n = 1; bytes.size() < 10 * 1024 * 1024; ++n) {
-            int len = 0;
-            if (n % 500 == 1)
-                len = std::snprintf(line, sizeof line, "N%d T%d M06 (TOOL %d DIA %d.5)\nN%d S%d M03\n", n, n % 20,
-                                    n % 20, n % 12, n, 800 + n % 4000);
-            else if (n % 7 == 0)
-                len = std::snprintf(line, sizeof line, "N%d G00 X%d.%d Y-%d.%02d Z5.\n", n, n % 997, n % 10, n % 463,
-                                    n % 100);
-            else
-                len = std::snprintf(line, sizeof line, "N%d G01 X%d.%03d Y-%d.%02d Z-%d.%d F%d%s\n", n, n % 997,
-                                    n % 1000, n % 463, n % 100, n % 9, n % 10, 40 + n % 2500, n % 3 == 0 ? ".5" : "");
-            bytes.append(line, len);
+// A milling program of about the given size ending in LF: moves with X, Y and Z, a feed on most of them, now
+// and then a tool change with a comment, a spindle speed and rapid moves without a feed.
+QString writeProgram(const QString& name, qsizetype megabytes) {
+    const QString p = scratch().filePath(name);
+    QFile f(p);
+    f.open(QIODevice::WriteOnly);
+    QByteArray bytes;
+    qsizetype written = 0;
+    char line[96];
+    for (int n = 1; written + bytes.size() < megabytes * 1024 * 1024; ++n) {
+        int len = 0;
+        if (n % 500 == 1)
+            len = std::snprintf(line, sizeof line, "N%d T%d M06 (TOOL %d DIA %d.5)\nN%d S%d M03\n", n, n % 20, n % 20,
+                                n % 12, n, 800 + n % 4000);
+        else if (n % 7 == 0)
+            len = std::snprintf(line, sizeof line, "N%d G00 X%d.%d Y-%d.%02d Z5.\n", n, n % 997, n % 10, n % 463,
+                                n % 100);
+        else
+            len = std::snprintf(line, sizeof line, "N%d G01 X%d.%03d Y-%d.%02d Z-%d.%d F%d%s\n", n, n % 997, n % 1000,
+                                n % 463, n % 100, n % 9, n % 10, 40 + n % 2500, n % 3 == 0 ? ".5" : "");
+        bytes.append(line, len);
+        if (bytes.size() >= 1024 * 1024) {
+            written += f.write(bytes);
+            bytes.resize(0);
         }
-        f.write(bytes);
-        return p;
-    }();
+    }
+    f.write(bytes);
+    return p;
+}
+
+// About 10 MB.
+const QString& programFile() {
+    static const QString path = writeProgram(QStringLiteral("big.nc"), 10);
     return path;
 }
 
@@ -89,6 +100,15 @@ QByteArray asAwkPrints(const QByteArray& text) {
     return out;
 }
 
+lumvo::nctools::AxisSettings feedsTimes1_1() {
+    lumvo::nctools::AxisSettings feeds;
+    feeds.letters = "F";
+    feeds.op = lumvo::nctools::AxisOperator::Multiply;
+    feeds.amount = QStringLiteral("1.1");
+    feeds.integerOutput = true;
+    return feeds;
+}
+
 // Runs the transformation state.iterations() times on a fresh copy of the program; the last result is kept.
 void runOnControl(benchmark::State& state, const lumvo::nctools::AxisSettings& settings, QByteArray* result) {
     BenchHost host;
@@ -96,27 +116,29 @@ void runOnControl(benchmark::State& state, const lumvo::nctools::AxisSettings& s
     host.editor.widget()->show();
     QuietWindow window;
     const QByteArray program = programBytes();
+    qint64 longestStall = 0;
     for (auto _ : state) {
         state.PauseTiming();
         host.editor.SetText(program);
         lumvo::platform::yieldEventsNow();
+        lumvo::bench::StallWatch stall;
         state.ResumeTiming();
         if (lumvo::nctools::runAxisTransform(host, window, settings) != lumvo::nctools::AxisRunEnd::Replaced)
             state.SkipWithError("the run did not replace the text");
+        lumvo::platform::yieldEventsNow();
+        state.PauseTiming();
+        longestStall = std::max(longestStall, stall.longestMs());
+        state.ResumeTiming();
     }
     *result = host.editor.Text();
+    state.counters["stall_ms"] = double(longestStall);
     state.counters["lines"] = host.editor.LineCount() - 1;
     state.SetBytesProcessed(state.iterations() * program.size());
 }
 
 void Feeds_Times_1_1_Integer_EditControl(benchmark::State& state) {
-    lumvo::nctools::AxisSettings feeds;
-    feeds.letters = "F";
-    feeds.op = lumvo::nctools::AxisOperator::Multiply;
-    feeds.amount = QStringLiteral("1.1");
-    feeds.integerOutput = true;
     QByteArray result;
-    runOnControl(state, feeds, &result);
+    runOnControl(state, feedsTimes1_1(), &result);
 
     const QString awkOut = scratch().filePath(QStringLiteral("awk-check.out"));
     QProcess awk;
@@ -150,6 +172,16 @@ void Feeds_Times_1_1_Integer_Awk(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * QFileInfo(programFile()).size());
 }
 BENCHMARK(Feeds_Times_1_1_Integer_Awk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void Feeds_Times_1_1_Integer_100MB_Memory(benchmark::State& state) {
+    const QString path = writeProgram(QStringLiteral("big100.nc"), 100);
+    QuietWindow window;
+    lumvo::bench::measureRunMemory(state, path, [&window](BenchHost& host) {
+        return lumvo::nctools::runAxisTransform(host, window, feedsTimes1_1()) == lumvo::nctools::AxisRunEnd::Replaced;
+    });
+    QFile::remove(path);
+}
+BENCHMARK(Feeds_Times_1_1_Integer_100MB_Memory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void AllAxes_XYZ_InchToMm_Decimal_EditControl(benchmark::State& state) {
     lumvo::nctools::AxisSettings axes;

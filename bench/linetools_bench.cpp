@@ -2,6 +2,8 @@
 // - Resequence of a 10 MB program through the real editing control (read line by line, the rule, the result
 //   back as one paste) against awk '{sub(/^N[0-9. ]*/,""); printf "N%d %s\r\n", NR*10, $0}'. The counter
 //   stall_ms is the longest time the event loop waited during the run.
+// - The same on a 100 MB program, once: the memory the run takes (bytes_per_byte and run_bytes_per_byte, see
+//   measureRunMemory).
 // - EIA-to-ASCII conversion of 100 MB against tr with the same mapping (every byte to itself less its eighth
 //   bit); peak_MB after a 10 MB and a 100 MB file shows the memory staying flat.
 // Run e.g. build/bin/linetools_bench --benchmark_filter=Eia
@@ -32,33 +34,30 @@ using lumvo::bench::scratch;
 
 namespace {
 
-double statusMegabytes(const char* field) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(std::strlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+// Numbered blocks of about the given size ending in LF, as a program from a Linux machine would.
+QString writeProgram(const QString& name, qsizetype megabytes) {
+    const QString p = scratch().filePath(name);
+    QFile f(p);
+    f.open(QIODevice::WriteOnly);
+    QByteArray bytes;
+    qsizetype written = 0;
+    char line[64];
+    for (int n = 1; written + bytes.size() < megabytes * 1024 * 1024; ++n) {
+        const int len =
+            std::snprintf(line, sizeof line, "N%d G01 X%d.%d Y%d. F%d\n", n, n % 997, n % 10, n % 463, 100 + n % 50);
+        bytes.append(line, len);
+        if (bytes.size() >= 1024 * 1024) {
+            written += f.write(bytes);
+            bytes.resize(0);
+        }
     }
-    return 0;
+    f.write(bytes);
+    return p;
 }
 
-// About 10 MB of numbered blocks ending in LF, as a program from a Linux machine would.
+// About 10 MB.
 const QString& programFile() {
-    static const QString path = [] {
-        const QString p = scratch().filePath(QStringLiteral("big.nc"));
-        QFile f(p);
-        f.open(QIODevice::WriteOnly);
-        QByteArray bytes;
-        char line[64];
-        for (int n = 1; bytes.size() < 10 * 1024 * 1024; ++n) {
-            const int len = std::snprintf(line, sizeof line, "N%d G01 X%d.%d Y%d. F%d\n", n, n % 997, n % 10, n % 463,
-                                          100 + n % 50);
-            bytes.append(line, len);
-        }
-        f.write(bytes);
-        return p;
-    }();
+    static const QString path = writeProgram(QStringLiteral("big.nc"), 10);
     return path;
 }
 
@@ -80,22 +79,13 @@ void Resequence_10MB_EditControl(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         host.editor.SetText(program);
-        // A 5 ms timer: the longest gap between its shots is the longest stall (a 0 ms timer would keep every
-        // time-sliced yield busy for its whole slice).
-        QElapsedTimer sinceLast;
-        qint64 stall = 0;
-        QTimer tick;
-        tick.setTimerType(Qt::PreciseTimer);
-        tick.setInterval(5);
-        QObject::connect(&tick, &QTimer::timeout, [&] { stall = std::max(stall, sinceLast.restart()); });
-        tick.start();
-        sinceLast.start();
+        lumvo::platform::yieldEventsNow();
+        lumvo::bench::StallWatch stall;
         state.ResumeTiming();
         lumvo::nctools::transformLines(host, lumvo::nctools::LineMode::Resequence, 10, 10, true);
         lumvo::platform::yieldEventsNow();
         state.PauseTiming();
-        stall = std::max(stall, sinceLast.elapsed());
-        longestStall = std::max(longestStall, stall);
+        longestStall = std::max(longestStall, stall.longestMs());
         if (host.editor.GetLine(2) != "N20 G01 X2.2 Y2. F102")
             state.SkipWithError("wrong result");
         state.ResumeTiming();
@@ -106,6 +96,15 @@ void Resequence_10MB_EditControl(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * QFileInfo(programFile()).size());
 }
 BENCHMARK(Resequence_10MB_EditControl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void Resequence_100MB_Memory(benchmark::State& state) {
+    const QString path = writeProgram(QStringLiteral("big100.nc"), 100);
+    lumvo::bench::measureRunMemory(state, path, [](BenchHost& host) {
+        return lumvo::nctools::transformLines(host, lumvo::nctools::LineMode::Resequence, 10, 10, true).replaced;
+    });
+    QFile::remove(path);
+}
+BENCHMARK(Resequence_100MB_Memory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void Resequence_10MB_Awk(benchmark::State& state) {
     const QString out = scratch().filePath(QStringLiteral("awk.out"));
@@ -165,7 +164,7 @@ void EiaConversion_EiaToAscii(benchmark::State& state) {
         if (!lumvo::nctools::convertEiaFile(table, source, &error))
             state.SkipWithError(qPrintable(error));
     }
-    state.counters["peak_MB"] = statusMegabytes("VmHWM:");
+    state.counters["peak_MB"] = lumvo::bench::statusMegabytes("VmHWM:");
     state.SetBytesProcessed(state.iterations() * qint64(megabytes) * 1024 * 1024);
 }
 BENCHMARK(EiaConversion_EiaToAscii)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

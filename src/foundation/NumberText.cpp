@@ -1,6 +1,7 @@
 #include "foundation/NumberText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,33 +13,39 @@ namespace {
 // The digits of |value| rounded, halves away from zero, to `decimals` places of its 15-significant-digit
 // decimal form: the whole part (without leading zeros, "" for 0) and exactly `decimals` fraction digits.
 struct RoundedDigits {
-    QString whole;
-    QString fraction;
+    QByteArray whole;
+    QByteArray fraction;
 };
 
 RoundedDigits roundDecimal(double value, int decimals) {
     RoundedDigits out;
     if (!std::isfinite(value) || value == 0) {
-        out.fraction = QString(decimals, QLatin1Char('0'));
+        out.fraction = QByteArray(decimals, '0');
         return out;
     }
+    // What printf's "%.14e" writes (to_chars gives the same digits, much faster): "d.dddddddddddddde+XX",
+    // 15 digits, the first one before the point.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
-    // "d.dddddddddddddde+XX": 15 digits, the first one before the point.
-    QByteArray digits;
+    const std::to_chars_result written =
+        std::to_chars(buffer, buffer + sizeof buffer - 1, std::fabs(value), std::chars_format::scientific, 14);
+    *written.ptr = '\0';
+    // One more place in front for a carry out of the first digit.
+    char digitRoom[20];
+    char* digits = digitRoom + 1;
+    int count = 0;
     const char* p = buffer;
     for (; *p && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9')
-            digits += *p;
+            digits[count++] = *p;
     const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
     // value = 0.digits * 10^(exponent + 1); the digits to keep reach `decimals` places after the point.
     int pointAt = exponent + 1; // digits before the decimal point
     const int keep = pointAt + decimals;
     if (keep < 0) {
-        digits.clear();
-    } else if (keep < digits.size()) {
+        count = 0;
+    } else if (keep < count) {
         const bool up = digits[keep] >= '5';
-        digits.truncate(keep);
+        count = keep;
         if (up) {
             int i = keep - 1;
             for (; i >= 0 && digits[i] == '9'; --i)
@@ -46,7 +53,8 @@ RoundedDigits roundDecimal(double value, int decimals) {
             if (i >= 0) {
                 digits[i] = char(digits[i] + 1);
             } else {
-                digits.prepend('1');
+                *--digits = '1';
+                ++count;
                 ++pointAt;
             }
         }
@@ -55,19 +63,27 @@ RoundedDigits roundDecimal(double value, int decimals) {
     QByteArray whole;
     QByteArray fraction;
     if (pointAt <= 0) {
-        fraction = QByteArray(-pointAt, '0') + digits;
-    } else if (pointAt >= digits.size()) {
-        whole = digits + QByteArray(pointAt - digits.size(), '0');
+        fraction.reserve(std::max(decimals, -pointAt + count));
+        fraction.append(-pointAt, '0');
+        fraction.append(digits, count);
+    } else if (pointAt >= count) {
+        whole.reserve(pointAt);
+        whole.append(digits, count);
+        whole.append(pointAt - count, '0');
     } else {
-        whole = digits.left(pointAt);
-        fraction = digits.mid(pointAt);
+        whole = QByteArray(digits, pointAt);
+        fraction.reserve(std::max(decimals, count - pointAt));
+        fraction.append(digits + pointAt, count - pointAt);
     }
-    fraction = fraction.leftJustified(decimals, '0', true);
+    if (fraction.size() > decimals)
+        fraction.truncate(decimals);
+    else if (fraction.size() < decimals)
+        fraction.append(decimals - fraction.size(), '0');
     int lead = 0;
     while (lead < whole.size() && whole[lead] == '0')
         ++lead;
-    out.whole = QString::fromLatin1(whole.mid(lead));
-    out.fraction = QString::fromLatin1(fraction);
+    out.whole = lead > 0 ? whole.mid(lead) : whole;
+    out.fraction = fraction;
     return out;
 }
 
@@ -83,20 +99,37 @@ QString formatNumber(double value, const QString& pattern) {
     const int minFraction = int(fractionPattern.lastIndexOf(QLatin1Char('0')) + 1);
 
     const RoundedDigits digits = roundDecimal(value, maxFraction);
-    QString fraction = digits.fraction;
-    while (fraction.size() > minFraction && fraction.endsWith(QLatin1Char('0')))
+    QByteArray fraction = digits.fraction;
+    while (fraction.size() > minFraction && fraction.endsWith('0'))
         fraction.chop(1);
-    QString whole = digits.whole;
+    QByteArray whole = digits.whole;
     if (whole.size() < minWhole)
-        whole = QString(minWhole - whole.size(), QLatin1Char('0')) + whole;
+        whole.prepend(QByteArray(minWhole - whole.size(), '0'));
 
     bool zero = digits.whole.isEmpty();
-    for (const QChar c : digits.fraction)
-        zero = zero && c == QLatin1Char('0');
-    QString text = (value < 0 && !zero) ? QStringLiteral("-") : QString();
+    for (const char c : digits.fraction)
+        zero = zero && c == '0';
+    QByteArray text = (value < 0 && !zero) ? QByteArrayLiteral("-") : QByteArray();
     text += whole;
     if (point >= 0)
-        text += QLatin1Char('.') + fraction;
+        text += '.' + fraction;
+    return QString::fromLatin1(text);
+}
+
+QByteArray formatFixed(double value, int leading, int trailing) {
+    const RoundedDigits digits = roundDecimal(value, trailing);
+    bool zero = digits.whole.isEmpty();
+    for (const char c : digits.fraction)
+        zero = zero && c == '0';
+    QByteArray text;
+    text.reserve(1 + std::max<qsizetype>(leading, digits.whole.size()) + 1 + trailing);
+    if (value < 0 && !zero)
+        text += '-';
+    if (digits.whole.size() < leading)
+        text.append(leading - digits.whole.size(), '0');
+    text += digits.whole;
+    text += '.';
+    text += digits.fraction;
     return text;
 }
 

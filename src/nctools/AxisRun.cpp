@@ -89,6 +89,18 @@ AxisRunEnd runAxisTransform(ToolRunHost& mainWindow, AxisRunWindow& window, cons
     const auto started = platform::clock().monotonic();
     ToolRun run(host, *editor, style);
 
+    // The lines are gathered into pieces of about this size and written a piece at a time.
+    constexpr qsizetype pieceSize = 256 * 1024;
+    QByteArray piece;
+    piece.reserve(pieceSize + 1024);
+    const auto writePiece = [&] {
+        if (written && !piece.isEmpty() && out.write(piece) != piece.size()) {
+            written = false;
+            why = out.errorString();
+        }
+        piece.resize(0); // keeps the room for the next piece
+    };
+
     const AxisTransformer transformer(settings);
     const int lines = run.lineCount();
     for (int i = 1; i <= lines; ++i) {
@@ -104,15 +116,18 @@ AxisRunEnd runAxisTransform(ToolRunHost& mainWindow, AxisRunWindow& window, cons
                                         platform::Icon::Critical);
             return AxisRunEnd::Failed;
         }
-        if (written && (out.write(*next) != next->size() || out.write("\r\n", 2) != 2)) {
-            written = false;
-            why = out.errorString();
+        if (written) {
+            piece.append(*next);
+            piece.append("\r\n", 2);
+            if (piece.size() >= pieceSize)
+                writePiece();
         }
         if (i % style.progressLines == 0)
             editor->SetFirstVisibleLine(i);
         if (!run.atLine(i))
             break;
     }
+    writePiece();
     if (out.isOpen()) {
         if (written && !out.flush()) {
             written = false;

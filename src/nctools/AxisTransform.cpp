@@ -139,7 +139,8 @@ std::optional<QByteArray> AxisTransformer::calculate(const char* number, qsizety
         return std::nullopt;
     if (settings_.integerOutput)
         return wholeNumber(roundUp(v, 0));
-    QByteArray out = pattern_.isEmpty() ? plainNumber(v).toLatin1() : formatNumber(v, pattern_).toLatin1();
+    QByteArray out =
+        pattern_.isEmpty() ? plainNumber(v).toLatin1() : formatFixed(v, settings_.leading, settings_.trailing);
     if (settings_.trim)
         trimZeros(out);
     return out;
@@ -176,42 +177,40 @@ int axisProgressInterval(int lineCount) {
 
 std::optional<QByteArray> AxisTransformer::words(const QByteArray& text) const {
     QByteArray t = text;
-    QList<int> positions;
     for (const char letter : settings_.letters) {
         if (t.isEmpty())
             break;
         const bool hasSpace = t.contains(' ');
-        if (getXPos(t, letter, positions) == 0)
-            continue;
-        if (!settings_.multipleWords)
-            positions.resize(1);
-        qsizetype shift = 0; // how far earlier replacements moved the later words
-        for (const int position : positions) {
-            const qsizetype start = position + shift; // 0-based index of the number
+        // The letter's occurrences from left to right, as getXPos lists them, each in the text as the earlier
+        // replacements left it: a number holds no letter, so the next occurrence is the first one after the
+        // number just written.
+        qsizetype at = t.indexOf(letter);
+        while (at >= 0) {
+            const qsizetype start = at + 1; // 0-based index of the number
             qsizetype end = start;
             while (end < t.size() && isValueChar(t[end]))
                 ++end;
-            if (end == start)
-                continue;
-            const bool hasComma = std::find(t.cbegin() + start, t.cbegin() + end, ',') != t.cbegin() + end;
-            const std::optional<QByteArray> next = calculate(t.constData() + start, end - start);
-            if (!next)
-                return std::nullopt;
-            QByteArray replacement = *next;
-            qsizetype replaced = end - start;
-            if (next->size() > replaced && hasSpace) {
-                // Keeps a longer number apart from the next word.
-                if (end == t.size()) {
-                    replacement.append(' ');
-                } else if (t[end] == ' ') {
-                    replacement.append(' ');
-                    replaced += 1;
+            qsizetype after = start;
+            if (end > start) {
+                const bool hasComma = std::find(t.cbegin() + start, t.cbegin() + end, ',') != t.cbegin() + end;
+                const std::optional<QByteArray> next = calculate(t.constData() + start, end - start);
+                if (!next)
+                    return std::nullopt;
+                // A longer number is kept apart from the next word by one space: the space already after it,
+                // or one added where it ends the text.
+                const bool spaceAtEnd = next->size() > end - start && hasSpace && end == t.size();
+                t.replace(start, end - start, *next);
+                after = start + next->size();
+                if (spaceAtEnd) {
+                    t.append(' ');
+                    ++after;
                 }
+                if (hasComma)
+                    t.replace('.', ',');
             }
-            t.replace(start, replaced, replacement);
-            shift += replacement.size() - replaced;
-            if (hasComma)
-                t.replace('.', ',');
+            if (!settings_.multipleWords)
+                break;
+            at = t.indexOf(letter, after);
         }
     }
     return t;

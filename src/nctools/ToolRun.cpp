@@ -106,7 +106,8 @@ bool ToolRun::atLine(int i) {
             host_.statusbar(QStringLiteral("Line %1 of %2").arg(i).arg(lineCount_));
             editor_->SetFirstVisibleLine(i);
         } else {
-            platform::yieldEvents();
+            // The view follows the run: painting it 25 times a second is enough and leaves the time to the run.
+            platform::yieldEventsEvery(std::chrono::milliseconds(40));
         }
     }
     return !cancelled();

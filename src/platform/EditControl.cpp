@@ -9,10 +9,13 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -266,6 +269,10 @@ void EditControl::ReplaceWholeText(const QByteArray& text) {
     search_.reset();
 }
 
+// The old text goes and the file's text comes in pieces of at most 1 MB, all in one undo action: the file is
+// never held whole in memory, and a large text never holds up the window. Between pieces other windows paint
+// and timers run (a transfer goes on), while keys and clicks wait until the whole text is in, so nothing can
+// change or close the control in the middle. A file that fails part way gives the old text back.
 bool EditControl::ReplaceWholeTextFromFile(const QString& path, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -273,11 +280,74 @@ bool EditControl::ReplaceWholeTextFromFile(const QString& path, QString* error) 
             *error = file.errorString();
         return false;
     }
-    // The file mapped saves a copy of a large text in fresh memory; a file that cannot be mapped is read.
+    constexpr long piece = 1 << 20;
     const qint64 size = file.size();
-    const uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
-    ReplaceWholeText(mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size) : file.readAll());
-    return true;
+    // A control deleted meanwhile (the program ending) is left alone.
+    const QPointer<EditControl> alive(this);
+    // The half-replaced text is never painted; the control paints once when the whole text is in.
+    struct PaintHeld {
+        QPointer<QWidget> view;
+        bool wasEnabled;
+        ~PaintHeld() {
+            if (view)
+                view->setUpdatesEnabled(wasEnabled);
+        }
+    } held{view_, view_->updatesEnabled()};
+    view_->setUpdatesEnabled(false);
+    QElapsedTimer sinceYield;
+    sinceYield.start();
+    const auto letWindowBreathe = [&sinceYield, &alive, error] {
+        if (sinceYield.elapsed() >= 10) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+            sinceYield.restart();
+        }
+        if (alive.isNull() && error)
+            *error = QStringLiteral("The window was closed.");
+        return !alive.isNull();
+    };
+    // The first piece is read before the text is touched: a file that cannot be read at all changes nothing.
+    QByteArray chunk(int(std::clamp<qint64>(size + 1, 4096, piece)), Qt::Uninitialized);
+    qint64 got = file.read(chunk.data(), chunk.size());
+    if (got < 0) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    send(Sci::SCI_BEGINUNDOACTION);
+    // Room for the new text before the old one goes: growing the buffer later would copy it while the undo
+    // step holds both texts.
+    send(Sci::SCI_ALLOCATE, static_cast<unsigned long>(std::max<qint64>(size, TextLength()) + 1));
+    if (!letWindowBreathe())
+        return false;
+    replaceRange(0, TextLength(), QByteArray()); // in one piece: the engine drops a whole text's lines at once
+    if (!letWindowBreathe())
+        return false;
+    bool ok = send(Sci::SCI_GETSTATUS) == Sci::SC_STATUS_OK;
+    bool outOfMemory = !ok;
+    for (; ok; got = file.read(chunk.data(), chunk.size())) {
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        view_->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(got), chunk.constData());
+        if (send(Sci::SCI_GETSTATUS) != Sci::SC_STATUS_OK) {
+            ok = false;
+            outOfMemory = true;
+            break;
+        }
+        if (!letWindowBreathe())
+            return false;
+    }
+    send(Sci::SCI_ENDUNDOACTION);
+    if (!ok) {
+        send(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
+        send(Sci::SCI_UNDO);
+        if (error)
+            *error = outOfMemory ? QStringLiteral("Not enough memory for the text.") : file.errorString();
+    }
+    send(Sci::SCI_GOTOPOS, 0);
+    search_.reset();
+    return ok;
 }
 
 // ---- lines ----

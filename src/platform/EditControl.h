@@ -51,7 +51,9 @@ public:
     int TextLength() const override;
     // Replaces the whole text as one undoable step, leaving the clipboard alone (tools that rewrite text).
     void ReplaceWholeText(const QByteArray& text);
-    // The same with the text of a file; false, with the reason in error, when the file cannot be opened.
+    // The same with the text of a file; false, with the reason in error and the text as it was, when the file
+    // cannot be read. A large file goes in by pieces: the window paints and timers run between them, keys and
+    // clicks wait until the text is in.
     bool ReplaceWholeTextFromFile(const QString& path, QString* error = nullptr);
 
     // Lines. An empty last line after a final line end counts.

@@ -35,6 +35,11 @@ void yieldEvents() {
         yieldEventsNow();
 }
 
+void yieldEventsEvery(Clock::Ms every) {
+    if (clock().monotonic() - lastYield >= every)
+        yieldEventsNow();
+}
+
 void waitForEvents(Clock::Ms limit) {
     limit = std::max(limit, Clock::Ms(0));
     if (clock().movesOnlyBySleeping() || !onWindowThread()) {

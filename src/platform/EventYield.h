@@ -14,6 +14,9 @@ namespace lumvo::platform {
 void yieldEvents();    // processes events when the time slice has run out
 void yieldEventsNow(); // processes pending events at once
 bool yieldDue();       // whether yieldEvents() would process events now
+// yieldEvents() with a longer slice, for a loop whose every yield repaints a large view (a tool scrolling the
+// editor along its run): the window still handles events at least that often.
+void yieldEventsEvery(Clock::Ms slice);
 
 // Sleeps for ms milliseconds on the program's clock while keeping the window alive (events are processed as
 // they come). On the virtual clock it returns at once with the time advanced.

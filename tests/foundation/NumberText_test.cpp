@@ -54,6 +54,31 @@ TEST(NumberText, FormatNumberByPattern) {
             << c.value << " " << c.pattern;
 }
 
+// The axis transformation's fixed form writes what formatNumber writes for L zeros "." T zeros: the examples of
+// the transformation, then every digit count on values where rounding, carries, tiny and huge values, halves
+// and the sign of a zero show.
+TEST(NumberText, FormatFixedIsFormatNumberWithZeroPattern) {
+    EXPECT_EQ(formatFixed(1.5, 2, 2), "01.50");
+    EXPECT_EQ(formatFixed(150, 2, 2), "150.00");
+    EXPECT_EQ(formatFixed(-1.5, 2, 2), "-01.50");
+    EXPECT_EQ(formatFixed(0.5, 0, 3), ".500");
+    EXPECT_EQ(formatFixed(2.5, 1, 0), "3.");
+    EXPECT_EQ(formatFixed(-0.0004, 1, 3), "0.000");
+    const double values[] = {0,         -0.0,      0.5,        -0.5,        2.5,   -2.5,   9.9995, -9.9995,
+                             99.99951,  0.00049,   0.0005,     -0.0005,     1e-7,  -1e-7,  1.005,  2.675,
+                             101.702,   -102.616,  123456.789, 1e15,        -1e15, 1.5e20, 1e-300, 12345678901234.5,
+                             0.1 + 0.2, 1.0 / 3.0, -2.0 / 3.0, 25.4 * 4.004};
+    for (const double value : values) {
+        for (int leading = 0; leading <= 5; ++leading) {
+            for (int trailing = 0; trailing <= 5; ++trailing) {
+                const QString pattern = QString(leading, u'0') + u'.' + QString(trailing, u'0');
+                EXPECT_EQ(QString::fromLatin1(formatFixed(value, leading, trailing)), formatNumber(value, pattern))
+                    << value << " " << pattern.toStdString();
+            }
+        }
+    }
+}
+
 TEST(NumberText, ValNumberReadsTheLeadingNumber) {
     struct Case {
         const char* text;

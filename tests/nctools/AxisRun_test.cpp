@@ -98,6 +98,22 @@ TEST_F(AxisRunTest, ZeroAmountIsAskedAboutWithTheToolWindowHidden) {
     }
 }
 
+// A program of several megabytes: the result, put back a piece at a time, is exact, one undo step and one redo.
+TEST_F(AxisRunTest, ALargeProgramComesBackWholeAsOneUndoStep) {
+    const QByteArray program = QByteArray("G01 X1 F100\n").repeated(300000);
+    setText(program);
+    EXPECT_EQ(runAxisTransform(host, window, feedTimes("1.1")), AxisRunEnd::Replaced);
+    const QByteArray expected = QByteArray("G01 X1 F110\r\n").repeated(300000);
+    EXPECT_TRUE(editor().Text() == expected);
+    EXPECT_EQ(editor().LineCount(), 300001);
+    EXPECT_TRUE(editors.isModified(0));
+    editor().Undo();
+    EXPECT_TRUE(editor().Text() == program);
+    EXPECT_FALSE(editor().CanUndo());
+    editor().Redo();
+    EXPECT_TRUE(editor().Text() == expected);
+}
+
 TEST_F(AxisRunTest, CancelInTheMiddleKeepsTheTextAndReportsTheTime) {
     const QByteArray text = numberedLines(300) + "F100\n";
     setText(text);

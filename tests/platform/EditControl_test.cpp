@@ -210,23 +210,34 @@ TEST(EditControlText, ToolReplaceIsOneUndoStepAndLeavesTheClipboard) {
     EXPECT_TRUE(edit.CanUndo()); // the edit made before the tool is still there
 }
 
-// A tool's result comes back from its file: every byte of it, an empty file as an empty text, one undo step;
-// a file that cannot be opened leaves the text and says why.
+// A tool's result comes back from its file: every byte of it, an empty file as an empty text, one undo step
+// that redo brings back whole; a result of several megabytes (read in pieces) over a text of several megabytes
+// likewise; a file that cannot be opened leaves the text and says why.
 TEST(EditControlText, ToolReplaceFromFile) {
     lumvo::test::TempProgramFolder folder;
-    const QByteArray before = "N10 G00\nN20 G01\n";
-    for (const QByteArray& result : {allBytesProgram(), QByteArray()}) {
-        folder.write(QStringLiteral("result.tmp"), result);
+    const QByteArray small = "N10 G00\nN20 G01\n";
+    const QByteArray large = allBytesProgram().repeated(int(3 * 1024 * 1024 / allBytesProgram().size()) + 7);
+    const QByteArray largeBefore = QByteArray("N10 G01 X1.5\r\n").repeated(250000);
+    const struct {
+        QByteArray before;
+        QByteArray result;
+    } cases[] = {
+        {small, allBytesProgram()}, {small, QByteArray()}, {small, large}, {largeBefore, large}, {largeBefore, small}};
+    for (const auto& c : cases) {
+        folder.write(QStringLiteral("result.tmp"), c.result);
         EditControl edit;
-        edit.SetText(before);
+        edit.SetText(c.before);
         QString error;
         EXPECT_TRUE(edit.ReplaceWholeTextFromFile(folder.file(QStringLiteral("result.tmp")), &error));
-        EXPECT_EQ(edit.Text(), result);
+        EXPECT_TRUE(edit.Text() == c.result) << c.before.size() << " -> " << c.result.size();
         EXPECT_TRUE(error.isEmpty());
         edit.Undo();
-        EXPECT_EQ(edit.Text(), before);
+        EXPECT_TRUE(edit.Text() == c.before) << c.before.size() << " -> " << c.result.size();
         EXPECT_FALSE(edit.CanUndo());
+        edit.Redo();
+        EXPECT_TRUE(edit.Text() == c.result) << c.before.size() << " -> " << c.result.size();
     }
+    const QByteArray before = small;
     EditControl edit;
     edit.SetText(before);
     QString error;
@@ -234,6 +245,39 @@ TEST(EditControlText, ToolReplaceFromFile) {
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(edit.Text(), before);
     EXPECT_FALSE(edit.CanUndo());
+}
+
+// A result file that opens but cannot be read (the process's own memory file fails at address 0) is an error:
+// the text, its undo step and its redo stay as they were.
+TEST(EditControlText, ToolReplaceFromAnUnreadableFileChangesNothing) {
+    EditControl edit;
+    edit.SetText("N10 G00\nN20 G01\n");
+    edit.ReplaceLine(1, "N10 G00 X0");
+    const QByteArray text = edit.Text();
+    QString error;
+    EXPECT_FALSE(edit.ReplaceWholeTextFromFile(QStringLiteral("/proc/self/mem"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(edit.Text() == text);
+    EXPECT_FALSE(edit.CanRedo());
+    edit.Undo();
+    EXPECT_EQ(edit.Text(), "N10 G00\nN20 G01\n");
+}
+
+// A large result goes in by pieces of a megabyte: a CR LF whose CR ends one piece and whose LF begins the next
+// is still one line end.
+TEST(EditControlText, ToolReplaceFromFileKeepsACrLfAcrossPiecesOneLineEnd) {
+    lumvo::test::TempProgramFolder folder;
+    // "%" then 16-byte lines: the CR of line 65536 is the last byte of the first megabyte.
+    const QByteArray result = "%" + QByteArray("N0001 G01 X1.5\r\n").repeated(70000);
+    ASSERT_EQ(result.at((1 << 20) - 1), '\r');
+    folder.write(QStringLiteral("result.tmp"), result);
+    EditControl edit;
+    edit.SetText("N10 G00\n");
+    ASSERT_TRUE(edit.ReplaceWholeTextFromFile(folder.file(QStringLiteral("result.tmp"))));
+    EXPECT_EQ(edit.LineCount(), 70001);
+    EXPECT_EQ(edit.GetLine(65536), "N0001 G01 X1.5");
+    EXPECT_EQ(edit.GetLine(65537), "N0001 G01 X1.5");
+    EXPECT_TRUE(edit.Text() == result);
 }
 
 TEST(EditControlText, ClipboardCommandsCarryHighBytes) {

@@ -64,3 +64,26 @@ TEST(WaitForEvents, OnTheVirtualClockStepsTimeAMillisecondAtMost) {
     sleepWithEvents(250);
     EXPECT_EQ(clock.monotonic() - start, 251ms);
 }
+
+// A loop that yields with a longer slice lets queued events through once that slice has passed since the last
+// yield, not before.
+TEST(YieldEvents, ALongerSliceWaitsForItsWholeSlice) {
+    lumvo::test::VirtualClock clock;
+    yieldEventsNow();
+    int handled = 0;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&handled] { ++handled; }, Qt::QueuedConnection);
+    clock.advance(39ms);
+    yieldEventsEvery(40ms);
+    EXPECT_EQ(handled, 0);
+    yieldEvents(); // the usual 10 ms slice has passed
+    EXPECT_EQ(handled, 1);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&handled] { ++handled; }, Qt::QueuedConnection);
+    clock.advance(39ms);
+    yieldEventsEvery(40ms);
+    EXPECT_EQ(handled, 1);
+    clock.advance(1ms);
+    yieldEventsEvery(40ms);
+    EXPECT_EQ(handled, 2);
+}
