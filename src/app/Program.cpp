@@ -13,7 +13,13 @@
 #include "app/SendDispatch.h"
 #include "app/SettingsCommands.h"
 #include "app/SplitMergeCommands.h"
+#include "app/TerminalLauncherCommands.h"
+#include "app/TerminalQueueCommands.h"
+#include "app/TerminalReceiveCommands.h"
 #include "app/TerminalReception.h"
+#include "app/TerminalRepeatCommands.h"
+#include "app/TerminalSendCommands.h"
+#include "app/TerminalToolCommands.h"
 #include "app/XmodemReceiveWindow.h"
 #include "app/XmodemSendWindow.h"
 #include "app/frmCancelSend.h"
@@ -131,7 +137,7 @@ Program::Program(Options options)
     terminal_->setCloseEditors([this] { return editorWindows_->closeAllWindows(); });
     wireEditorCommands(*terminal_, *editorWindows_);
     wireRecentMenus(*terminal_, *editorWindows_);
-    terminal_->wireToolCommands();
+    wireToolCommands();
     targets_.fileAlreadyOpen = [this](const QString& file) { editorWindows_->fileAlreadyOpen(file); };
     targets_.openFileInNewWindow = [this](const QString& file) { editorWindows_->openFileInNewWindow(file); };
 
@@ -153,11 +159,8 @@ Program::Program(Options options)
     sendEngine_->setDispatchLink(sendDispatch_.get());
     sendStatus_->setPortIsUsb([this] { return portIsUsb(*port_); });
     sendStatus_->followMainWindow(terminal_.get());
-    terminal_->setSendLinks(sendEngine_.get(), editorWindows_.get());
-    sendRun_ = std::make_unique<EngineSendRun>(*sendEngine_, *portLayer_);
-    terminal_->setSendRun(sendRun_.get());
-    queueSend_ = std::make_unique<EngineQueueSend>(*sendEngine_, *portLayer_);
-    terminal_->setQueueSender(queueSend_.get());
+    wireSendCommands();
+    wireQueueCommands();
     terminal_->setSaxComm1(port_.get());
     terminal_->setWindowCloser(&windowCloser_);
     if (!options_.outsideWindows)
@@ -176,14 +179,7 @@ Program::Program(Options options)
     reception_->setEditors(editorWindows_.get());
     xmodemReceive_ = new XmodemReceiveWindow(*terminal_, *port_, *portLayer_, *reception_);
     reception_->setXmodemReceiver([this](const QString& target) { xmodemReceive_->startXModemReceive(target); });
-    terminal_->setReception(reception_.get());
-    terminal_->wireCommand(QStringLiteral("mnuReceive1"), [this] { terminal_->receiveFileToDisk(false); });
-    terminal_->wireCommand(QStringLiteral("mnuReceiveAll"), [this] { terminal_->receiveFileToDisk(true); });
-    terminal_->wireCommand(QStringLiteral("mnuReceiveBinary"),
-                           [this] { reception_->receiveFileToDisk(false, {}, true); });
-    targets_.receiveFileToDisk = [this](bool receiveAll, const QString& file) {
-        terminal_->receiveFileToDisk(receiveAll, file);
-    };
+    wireReceiveCommands();
 
     // What the toolbars, the drop on Send and the launchers hand over; finding and printing in the editor
     // come with their own windows.
@@ -195,6 +191,7 @@ Program::Program(Options options)
     routes.windowClosed = [this](int window) { return editorWindows_->editorSlots().value(window).closed; };
     routes.sendFileNoWindow = [this](const QString& file) { sendDispatch_->sendFileNoWindow(file); };
     terminal_->setRoutes(std::move(routes));
+    wireLauncherCommands();
 
     // The compare window, opened idle from the File menu.
     terminal_->wireCommand(QStringLiteral("mnuFC"), [this] {
@@ -222,18 +219,18 @@ Program::Program(Options options)
 
     // The debug terminal on the main window's port; FLY opens its on-the-fly settings window.
     debugTerminal_ = new DebugTerminal(*terminal_, *port_, *portLayer_);
-    terminal_->setDebugTerminal(debugTerminal_);
     connect(flowButtons_, &FlowButtons::onTheFlySettingsRequested, debugTerminal_,
             &DebugTerminal::showOnTheFlySettings);
     menus_ = new frmMenus(*terminal_, *port_, terminal_.get());
     menus_->setAction(QStringLiteral("mnuClearTerminal"), [this] { debugTerminal_->clearText(); });
     menus_->setAction(QStringLiteral("mnuGetEOB"), [this] { debugTerminal_->getEndOfBlock(); });
-    menus_->setAction(QStringLiteral("mnSendCustome"), [this] { terminal_->showSendCustom(); });
+    menus_->setAction(QStringLiteral("mnuHere"), [this] { receiveCommands_->receiveFileToDisk(false); });
+    menus_->setAction(QStringLiteral("mnSendCustome"), [this] { repeatCommands_->showSendCustom(); });
     debugTerminal_->setPopupMenu([this](bool receiving, const QPoint& at) {
         menus_->prepareTerminalMenu(programState().debugDisplayMode);
         menus_->showPopup(receiving ? 2 : 1, at);
     });
-    wirePopupMenus(*menus_, *terminal_, *editorWindows_);
+    wirePopupMenus(*menus_, *terminal_, *editorWindows_, *toolCommands_, *sendCommands_);
     // Find and replace, pattern replace, IntelliCode and printing in the editor windows.
     editorTools_ = std::make_unique<EditorTools>(*terminal_, *editorWindows_);
     editorTools_->wire(*menus_);
@@ -241,7 +238,7 @@ Program::Program(Options options)
     // The tool-break restart dialog, for the restart send to ask.
     restart_ = new frmRestart(
         *terminal_->txtSendWindow(), [this] { return terminal_->machineName(); }, terminal_.get());
-    terminal_->setRestartChooser(restart_);
+    wireRepeatCommands();
     terminal_->wireCommand(QStringLiteral("mnuLoopBack"), [this] {
         frmLoopBack test(*port_, *portLayer_, makeSerialPort(), terminal_.get());
         test.exec();
@@ -265,6 +262,8 @@ Program::Program(Options options)
         terminal_->disableMenus(false);
         return outcome;
     };
+    remoteTarget_->sendFromWindow = [this] { return sendCommands_->sendFromWindow(); };
+    remoteTarget_->receiveFile = [this](const QString& file) { receiveCommands_->receiveFileToDisk(false, file); };
     remote_ = std::make_unique<frmInvisible>(*remoteTarget_);
     connect(reception_.get(), &Reception::finished, remote_.get(), &frmInvisible::receptionEnded);
 
@@ -288,6 +287,10 @@ Program::Program(Options options)
         programState().transferMode = -1;
         terminal_->disableMenus(false);
     };
+    logReplay_->ftpLaunch = [this](const QString& direction, const QString& file) {
+        launcherCommands_->ftpLaunch(direction, file);
+    };
+    logReplay_->receiveFile = [this](const QString& file) { receiveCommands_->receiveFileToDisk(false, file); };
     for (const char* item : {"mnuLog1", "mnuLog2"})
         terminal_->wireCommand(QString::fromLatin1(item), [this] { viewLog(*terminal_, *logReplay_); });
     // The Settings menu and the help; a settings restore ends the program at once.
@@ -307,16 +310,20 @@ RestartChooserLink* Program::restartChooser() {
 Program::~Program() {
     platform::prompts().setOwner(nullptr);
     remote_.reset();
+    receiveCommands_.reset();
     delete flowButtons_;
     receptionWindow_.reset();
     reception_.reset();
     sendStatus_.reset();
     sendDispatch_.reset();
+    repeatCommands_.reset();
+    sendCommands_.reset();
     sendRun_.reset();
-    terminal_->setQueueSender(nullptr);
+    queueCommands_.reset();
     queueSend_.reset();
     sendEngine_.reset();
     editorTools_.reset();
+    toolCommands_.reset();
     // The table goes before the window whose tabs and controls it works on.
     terminal_->setEditorWindows(nullptr);
     editorWindows_.reset();

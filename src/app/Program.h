@@ -47,6 +47,12 @@ class MachineDialogCompanions;
 class frmTerminal;
 class TerminalLogReplay;
 class TerminalRemoteTarget;
+class TerminalToolCommands;
+class TerminalQueueCommands;
+class TerminalReceiveCommands;
+class TerminalLauncherCommands;
+class TerminalSendCommands;
+class TerminalRepeatCommands;
 
 // What the command line hands to parts of the program that plug in later: the editor windows and the
 // reception. One left unset is reported to the operator as not available; nothing pretends to run.
@@ -115,6 +121,10 @@ public:
     EditorTools& editorTools() { return *editorTools_; }
     // The tool-break restart dialog, for the restart send.
     RestartChooserLink* restartChooser();
+    // The main window's command groups.
+    TerminalToolCommands& toolCommands() { return *toolCommands_; }
+    TerminalReceiveCommands& receiveCommands() { return *receiveCommands_; }
+    TerminalSendCommands& sendCommands() { return *sendCommands_; }
 
 signals:
     // The main window's shutdown ran to its end.
@@ -129,6 +139,13 @@ private:
     void notAvailable(const QString& what);
     void closeWhenNoDialog();
     platform::Prompts* choosePrompts();
+    // The main window's command groups, each made and attached to its menu items and buttons.
+    void wireToolCommands();
+    void wireQueueCommands();
+    void wireReceiveCommands();
+    void wireLauncherCommands();
+    void wireSendCommands();
+    void wireRepeatCommands();
 
     Options options_;
     platform::HeadlessPrompts headlessPrompts_;
@@ -149,6 +166,12 @@ private:
     std::unique_ptr<EditorHostLink> editorHost_;
     std::unique_ptr<EditorWindows> editorWindows_;
     std::unique_ptr<EditorTools> editorTools_;
+    std::unique_ptr<TerminalToolCommands> toolCommands_;
+    std::unique_ptr<TerminalQueueCommands> queueCommands_;
+    std::unique_ptr<TerminalReceiveCommands> receiveCommands_;
+    std::unique_ptr<TerminalLauncherCommands> launcherCommands_;
+    std::unique_ptr<TerminalSendCommands> sendCommands_;
+    std::unique_ptr<TerminalRepeatCommands> repeatCommands_;
     FlowButtons* flowButtons_ = nullptr;
     DebugTerminal* debugTerminal_ = nullptr;       // owned by the main window
     frmMenus* menus_ = nullptr;                    // owned by the main window

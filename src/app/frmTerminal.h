@@ -9,7 +9,6 @@
 #include "app/TerminalRoutes.h"
 #include "foundation/MainWindowCaptions.h"
 #include "foundation/MainWindowLink.h"
-#include "nctools/ToolRun.h"
 #include "platform/EditControl.h"
 #include "transmit/SendLinks.h"
 #include "transmit/SendOutcome.h"
@@ -208,54 +207,7 @@ public:
     void offerToSaveBeforeSend(const QString& file, const QString& question) override;
     void showSentData(const QByteArray& data) override;
 
-    // The transfer commands that the toolbars, the menus, the keys and the command line start. Each lives in
-    // its own file: frmTerminalSendFrom.cpp, frmTerminalReceive.cpp, frmTerminalDebug.cpp.
-    void sendFromDisk(int largeFile);
-    void sendBinaryInChunks(int index); // the Send Binary menu: 32 << index bytes a chunk
-    SendOutcome sendFromWindow();       // how the send ended
-    // What the send commands work with (frmTerminalSendFrom.cpp): the send engine, and the editor windows
-    // (unset: the permanent window txtTerm(0) is the current one). Wires the send menu items.
-    void setSendLinks(SendEngine* engine, EditorWindowsLink* editors);
-    void receiveFileToDisk(bool receiveAll, const QString& targetFile = {});
-    void openTerminalWindow();
-    // The reception that receiveFileToDisk starts and stops, given by the composition root.
-    void setReception(Reception* reception) { reception_ = reception; }
-    // The debug terminal that openTerminalWindow toggles, given by the composition root.
-    void setDebugTerminal(DebugTerminal* debugTerminal) { debugTerminal_ = debugTerminal; }
-    // Repeat sends, the recent resend, the restart after a tool break, the custom string and the scanner
-    // (frmTerminalRepeat.cpp). The sends go through run (given once, it wires the menu items); the restart
-    // dialog is handed in by the composition root (null: the restart does nothing).
-    void setSendRun(SendRunLink* run);
-    void setRestartChooser(RestartChooserLink* chooser) { restartChooser_ = chooser; }
-    void sendRepeat(int NumberCount, const QString& theFile);
-    void safeRestart();
-    void mnuRecentSentFile_Click(int index);
-    void showSendCustom();
-
-    // Starts the FTP program on the current machine for "U" or "D" and a file or "!" (frmTerminalLaunchers.cpp).
-    void ftpLaunch(const QString& direction, const QString& file);
-
-    // The NC program tools of the Tools menu and the editor's pop-up (frmTerminalTools.cpp); wireToolCommands
-    // attaches them to their menu items.
-    void wireToolCommands();
-    void clickToolsMenu(int toolIndex);
-    void formatAxisWords();
-    void mnuReverse_text();
-    QByteArray ReverseCaps(const QByteArray& text) const;
-    void scanCodes();
-    QByteArray stripControlCodes(const QByteArray& a, QString& retControlCodes) const;
-    void convertEIAtoASCII(const QString& transferWhichWay);
-    void capitalizeText(); // Capitalize
-    // The floating axis transformation window, shown (or brought back) unless the editors are locked or the
-    // current window holds no text.
-    void showAxisTransformation();
-    nctools::ToolRunHost& toolHost();
     QLabel* lblToolsRunning() const { return lblToolsRunning_; }
-    // The send queue (frmTerminalQueue.cpp): the sender its run drives, given by the composition root, which
-    // wires "&Queue Files"; the queue window, modal; the run of the current machine's queue.
-    void setQueueSender(QueueSendLink* sender);
-    void showQueue();
-    void sendQueue();
 
     // The toolbars and the menu bar in control order, for the caption dialogs.
     QList<QAbstractButton*> toolBarButtons(int bar) const override;
@@ -288,7 +240,6 @@ private:
     void clickToolBar(int index);
     // Toolbars, drop, hot keys and launchers (frmTerminalCommands.cpp, frmTerminalLaunchers.cpp).
     void wireCommands();
-    void receiveCommand();
     void clickToolBar2(int index);
     void editorCommand(bool available, const std::function<void()>& run); // run when its route is set
     void showFind(int mode);
@@ -299,8 +250,6 @@ private:
     void nextEditorTab();
     int firstVisibleTab() const;
     QString selectedText() const;
-    void sendUsingFtpWindow();
-    void startDatabase();
     void clickToolsCancel();
     void lblStatDblClick(int index);
 
@@ -335,7 +284,6 @@ private:
     PropertiesPort* propertiesPort_ = nullptr;
     PropertiesCompanions* propertiesCompanions_ = nullptr;
 
-    QPointer<QWidget> axisWindow_; // the floating axis transformation window while it is loaded
     QHash<QObject*, std::function<void()>> buttonCommands_;
     QHash<QString, QAction*> menuItems_;
     QString logFailureShown_;      // why the transfer log last failed, once told to the operator
@@ -358,15 +306,7 @@ private:
     bool loaded_ = false;
     int firstVisibleBeforeSend_ = 0;
     ProgramFileDialog fileDialog_; // one dialog: its last name and folder stay from one use to the next
-    Reception* reception_ = nullptr;
-    SendEngine* sendEngine_ = nullptr;
-    EditorWindowsLink* editors_ = nullptr;
     EditorWindows* editorWindows_ = nullptr;
-    DebugTerminal* debugTerminal_ = nullptr;
-    SendRunLink* sendRun_ = nullptr;
-    RestartChooserLink* restartChooser_ = nullptr;
-    std::unique_ptr<nctools::ToolRunHost> toolHost_;
-    QueueSendLink* queueSender_ = nullptr;
 };
 
 } // namespace lumvo

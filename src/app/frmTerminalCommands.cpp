@@ -22,38 +22,11 @@
 namespace lumvo {
 
 void frmTerminal::wireCommands() {
-    wireCommand(QStringLiteral("btnToolBar(0)"), [this] {
-        programState().binaryTransfer = false;
-        sendFromDisk(1);
-    });
-    wireCommand(QStringLiteral("btnToolBar(1)"), [this] {
-        programState().sendFromInsertionPoint = false;
-        programState().binaryTransfer = false;
-        sendFromWindow();
-    });
-    wireCommand(QStringLiteral("btnToolBar(2)"), [this] { receiveCommand(); });
-    wireCommand(QStringLiteral("btnToolBar(5)"), [this] { openTerminalWindow(); });
     for (int i = 0; i <= 5; ++i)
         wireCommand(QStringLiteral("btnToolBar2(%1)").arg(i), [this, i] { clickToolBar2(i); });
 
-    wireCommand(QStringLiteral("mnuFTPReceive"), [this] { ftpLaunch(QStringLiteral("D"), QStringLiteral("!")); });
-    wireCommand(QStringLiteral("mnuFTPSub(0)"), [this] { sendUsingFtpWindow(); });
-    wireCommand(QStringLiteral("mnuFTPSub(1)"), [this] { ftpLaunch(QStringLiteral("U"), QStringLiteral("!")); });
-    wireCommand(QStringLiteral("mnuDatabse"), [this] { startDatabase(); });
-
     // The window sees every key before the control that has the focus.
     qApp->installEventFilter(this);
-}
-
-void frmTerminal::receiveCommand() {
-    ProgramState& st = programState();
-    // While a reception runs the button shows the stop caption: pressing it stops, and the flag stays.
-    if (btnToolBar_[2]->text() == st.receiveButtonCaption)
-        st.binaryTransfer = false;
-    // Only the stored 1 means receive all; anything else (a text that is no number too) is one file.
-    const bool receiveAll =
-        leadingInteger(GetSettingX(st.machineSection, QStringLiteral("FanucSaveAll"), QStringLiteral("0"))) == 1;
-    receiveFileToDisk(receiveAll);
 }
 
 void frmTerminal::editorCommand(bool available, const std::function<void()>& run) {

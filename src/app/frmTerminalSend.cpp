@@ -1,6 +1,7 @@
 // The main window as a send sees it: locked against other commands while the send runs, its caption and
 // machine name.
 #include "app/frmTerminal.h"
+#include "platform/Prompts.h"
 #include "seriallink/TransferDisplay.h"
 
 #include <QComboBox>
@@ -51,6 +52,20 @@ void frmTerminal::setMinimized(bool minimized) {
         showMinimized();
     else
         showNormal();
+}
+
+void frmTerminal::offerToSaveBeforeSend(const QString& file, const QString& question) {
+    platform::EditControl* editor = txtTerm_.value(currentWindow());
+    if (!editor || editor->Tag().toUpper() != file.toUpper() || !editor->Modified())
+        return;
+    if (platform::prompts().message(question, platform::Buttons::YesNo, platform::Icon::Question,
+                                    platform::programTitle()) != platform::Answer::Yes)
+        return;
+    if (!routes_.saveWindowToFile)
+        return;
+    routes_.saveWindowToFile();
+    if (!editor->Modified())
+        editor->EmptyUndoBuffer();
 }
 
 } // namespace lumvo

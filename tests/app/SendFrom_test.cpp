@@ -1,4 +1,5 @@
 // The Send and Window commands of the main window: what is chosen and how it goes out.
+#include "app/TerminalSendCommands.h"
 #include "app/frmTerminal.h"
 #include "foundation/EditorWindowsLink.h"
 #include "foundation/ProgramState.h"
@@ -18,6 +19,8 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace lumvo;
 
@@ -43,7 +46,7 @@ public:
         programState().settingsFile = TheIni();
         engine.setWindowLink(&window);
         engine.setStatusLink(&status);
-        window.setSendLinks(&engine, &editors);
+        commands.emplace(window, engine, &editors);
     }
     QString chooseSeveral(const QStringList& names) { return (QStringList{folder.home()} + names).join(QChar(0)); }
 
@@ -58,6 +61,7 @@ public:
     PortLayer layer{port};
     SendEngine engine{port, layer, *window.txtSendWindow()};
     OneEditor editors;
+    std::optional<TerminalSendCommands> commands;
 };
 
 } // namespace
@@ -94,7 +98,7 @@ TEST_F(SendFromTest, CancelEndsARunOfSeveralFilesAndEscOnlyTheFileBeingSent) {
                 c.stop(*this);
             }
         });
-        window.sendFromDisk(1);
+        commands->sendFromDisk(1);
         clock.onAdvance({});
         EXPECT_EQ(port.wire().mid(before), c.wire);
         ASSERT_EQ(mainWindow.fileDialogs.size(), 1);
@@ -124,7 +128,7 @@ TEST_F(SendFromTest, TheCurrentWindowsFileGoesOutAsTheWindowShowsIt) {
         SCOPED_TRACE(c.chosen.toStdString());
         const qsizetype before = port.wire().size();
         mainWindow.fileDialogAnswers = {c.chosen};
-        window.sendFromDisk(1);
+        commands->sendFromDisk(1);
         EXPECT_EQ(port.wire().mid(before), c.wire);
     }
 }
@@ -135,11 +139,11 @@ TEST_F(SendFromTest, TheWindowCommandsSendTheWholeWindowOrFromTheCaret) {
     editors.editor.SetSelection(2, 0, 2, 0);
     qsizetype before = port.wire().size();
     programState().sendFromInsertionPoint = true;
-    window.sendFromWindow();
+    commands->sendFromWindow();
     EXPECT_EQ(port.wire().mid(before), QByteArray("G2\r\nG3\r\n"));
     // The flag was used up: the toolbar's Window button sends everything.
     before = port.wire().size();
-    window.sendFromWindow();
+    commands->sendFromWindow();
     EXPECT_EQ(port.wire().mid(before), QByteArray("G1\r\nG2\r\nG3\r\n"));
 }
 

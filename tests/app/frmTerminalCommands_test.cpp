@@ -1,5 +1,6 @@
 #include "TerminalServices.h"
 #include "app/CompanionPrograms.h"
+#include "app/TerminalLauncherCommands.h"
 #include "app/frmLogFile.h"
 #include "app/frmProperties.h"
 #include "app/frmTerminal.h"
@@ -296,6 +297,7 @@ TEST_F(CommandsTest, DropOnSendButtonSendsOneExistingFile) {
     TerminalRoutes routes;
     routes.sendFileNoWindow = [&sent](const QString& f) { sent << f; };
     window->setRoutes(routes);
+    window->wireCommand("btnToolBar(0)", [] {}); // a disabled button takes no drop
     const char* const invalid = "Don't Think This Is A Valid Filetype Bud !";
     struct Case {
         QList<QUrl> urls;
@@ -451,6 +453,7 @@ protected:
             return startSucceeds;
         };
         window->setRoutes(routes);
+        launchers.emplace(*window);
         // Machine 2 hidden: the second shown machine is machine 3.
         QVector<QPair<QString, int>> list;
         for (int n = 1; n <= 64; ++n)
@@ -463,6 +466,7 @@ protected:
     QString ftp(const QString& argument) const { return folder.file("bin/lumvo-ftp") + " " + argument; }
 
     TerminalRoutes routes;
+    std::optional<TerminalLauncherCommands> launchers;
     QStringList started;
     bool startSucceeds = true;
 };
@@ -490,6 +494,7 @@ TEST_F(LauncherTest, TheLogRepeatStartsTheFtpProgramForTheLoggedFileOnTheCurrent
     const QString settings = programState().settingsFile;
     const QString logged = file("nc/O7 B.NC");
     TerminalLogReplay replay(*window);
+    replay.ftpLaunch = [this](const QString& direction, const QString& file) { launchers->ftpLaunch(direction, file); };
     replay.startFtp("U", logged);
     replay.startFtp("D", logged);
     EXPECT_EQ(started, (QStringList{ftp("?" + logged + "?3?U?" + settings), ftp("?" + logged + "?3?D?" + settings)}));

@@ -1,4 +1,5 @@
 // The main window's repeat send and recent resend items, through the real engine on the fake port.
+#include "app/TerminalRepeatCommands.h"
 #include "app/frmTerminal.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
@@ -29,7 +30,6 @@ public:
         programState().settingsFile = TheIni();
         engine.setWindowLink(&window);
         engine.setStatusLink(&status);
-        window.setSendRun(&run);
         folder.write("part.nc", "N1\nN2\n");
     }
 
@@ -44,6 +44,7 @@ public:
     PortLayer layer{port};
     SendEngine engine{port, layer, *window.txtSendWindow()};
     EngineSendRun run{engine, layer};
+    TerminalRepeatCommands commands{window, run, nullptr, nullptr, nullptr};
 };
 
 } // namespace
@@ -79,7 +80,6 @@ TEST_F(TerminalRepeatTest, ARecentSentItemSendsItsFileAgainAndAnEmptyOneIsOff) {
 
 TEST_F(TerminalRepeatTest, RestartAfterToolbreakDoesNothingWithoutItsDialog) {
     programState().binaryTransfer = true;
-    window.setRestartChooser(nullptr);
     window.menuItem("mnuRestart")->trigger();
     EXPECT_FALSE(programState().binaryTransfer);
     EXPECT_TRUE(mainWindow.fileDialogs.isEmpty());

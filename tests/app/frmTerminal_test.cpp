@@ -221,6 +221,7 @@ TEST_F(MainWindowTest, MenuBarHasEveryMenuInOrder) {
 
 TEST_F(MainWindowTest, CommandsNotBuiltYetAreDisabledAndStayDisabled) {
     EXPECT_FALSE(item("mnuOpen")->isEnabled());
+    EXPECT_FALSE(window->toolButton(0)->isEnabled());
     EXPECT_TRUE(item("mnuSwapCNC1")->isEnabled());
     EXPECT_TRUE(window->toolButton(3)->isEnabled());
     window->disableMenus(false);
@@ -229,6 +230,7 @@ TEST_F(MainWindowTest, CommandsNotBuiltYetAreDisabledAndStayDisabled) {
     EXPECT_FALSE(item("mnuOpen")->isEnabled());
     // Once its owner wires it, the switches drive it.
     window->wireCommand("mnuOpen", [] {});
+    window->wireCommand("btnToolBar(0)", [] {});
     window->disableMenus(true);
     EXPECT_FALSE(item("mnuFileHeader")->isEnabled());
     window->disableMenus(false);

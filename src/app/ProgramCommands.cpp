@@ -1,0 +1,48 @@
+// The main window's command groups, each made and attached to the window's menu items and buttons here.
+#include "app/Program.h"
+
+#include "app/TerminalLauncherCommands.h"
+#include "app/TerminalQueueCommands.h"
+#include "app/TerminalReceiveCommands.h"
+#include "app/TerminalRepeatCommands.h"
+#include "app/TerminalSendCommands.h"
+#include "app/TerminalToolCommands.h"
+#include "app/frmTerminal.h"
+#include "editor/EditorWindows.h"
+#include "nctools/frmRestart.h"
+#include "transmit/QueueRun.h"
+#include "transmit/SendRuns.h"
+
+namespace lumvo {
+
+void Program::wireToolCommands() {
+    toolCommands_ = std::make_unique<TerminalToolCommands>(*terminal_, editorWindows_.get());
+}
+
+void Program::wireQueueCommands() {
+    queueSend_ = std::make_unique<EngineQueueSend>(*sendEngine_, *portLayer_);
+    queueCommands_ = std::make_unique<TerminalQueueCommands>(*terminal_, *queueSend_);
+}
+
+void Program::wireReceiveCommands() {
+    receiveCommands_ = std::make_unique<TerminalReceiveCommands>(*terminal_, *reception_);
+    targets_.receiveFileToDisk = [this](bool receiveAll, const QString& file) {
+        receiveCommands_->receiveFileToDisk(receiveAll, file);
+    };
+}
+
+void Program::wireLauncherCommands() {
+    launcherCommands_ = std::make_unique<TerminalLauncherCommands>(*terminal_);
+}
+
+void Program::wireSendCommands() {
+    sendCommands_ = std::make_unique<TerminalSendCommands>(*terminal_, *sendEngine_, editorWindows_.get());
+}
+
+void Program::wireRepeatCommands() {
+    sendRun_ = std::make_unique<EngineSendRun>(*sendEngine_, *portLayer_);
+    repeatCommands_ =
+        std::make_unique<TerminalRepeatCommands>(*terminal_, *sendRun_, editorWindows_.get(), restart_, port_.get());
+}
+
+} // namespace lumvo
