@@ -97,7 +97,7 @@ void wirePopupMenus(frmMenus& menus, frmTerminal& window, EditorWindows& editors
     menus.setAction(QStringLiteral("mnuClose"), [e, w] {
         e->closeMyFile();
         if (e->editorSlots().value(e->currentWindow()).closed)
-            w->setCaption(platform::programTitle());
+            w->setWindowTitle(platform::programTitle());
     });
     // The window's own file again from disk, its changes dropped, shown from its first line.
     menus.setAction(QStringLiteral("mnuReload"), [e] {

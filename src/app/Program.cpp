@@ -19,6 +19,8 @@
 #include "app/TerminalReception.h"
 #include "app/TerminalRepeatCommands.h"
 #include "app/TerminalSendCommands.h"
+#include "app/TerminalSendWindow.h"
+#include "app/TerminalStartup.h"
 #include "app/TerminalToolCommands.h"
 #include "app/XmodemReceiveWindow.h"
 #include "app/XmodemSendWindow.h"
@@ -134,7 +136,6 @@ Program::Program(Options options)
     editorHost_ = std::make_unique<EditorHostLink>(*terminal_);
     editorWindows_ = std::make_unique<EditorWindows>(*editorHost_);
     terminal_->setEditorWindows(editorWindows_.get());
-    terminal_->setCloseEditors([this] { return editorWindows_->closeAllWindows(); });
     wireEditorCommands(*terminal_, *editorWindows_);
     wireRecentMenus(*terminal_, *editorWindows_);
     wireToolCommands();
@@ -154,24 +155,20 @@ Program::Program(Options options)
     companions_->setPortDetection(portLink_.get(),
                                   [] { return std::unique_ptr<platform::SerialPort>(makeSerialPort()); });
     terminal_->setPortLinks(portLink_.get(), portLink_.get(), companions_.get());
-    sendEngine_->setWindowLink(terminal_.get());
+    sendWindow_ = std::make_unique<TerminalSendWindow>(*terminal_);
+    sendEngine_->setWindowLink(sendWindow_.get());
     sendEngine_->setStatusLink(sendStatus_.get());
     sendEngine_->setDispatchLink(sendDispatch_.get());
     sendStatus_->setPortIsUsb([this] { return portIsUsb(*port_); });
     sendStatus_->followMainWindow(terminal_.get());
     wireSendCommands();
     wireQueueCommands();
-    terminal_->setSaxComm1(port_.get());
-    terminal_->setWindowCloser(&windowCloser_);
-    if (!options_.outsideWindows)
-        options_.outsideWindows = platform::makeX11TitledWindows();
-    terminal_->setOutsideWindows(options_.outsideWindows.get());
-    terminal_->setUnattended(options_.unattended);
+    wireStartup();
     platform::prompts().setOwner(terminal_.get());
 
     // The reception, its window and the tools it hands received programs to.
     reception_ = std::make_unique<Reception>(*port_, *portLayer_);
-    receptionWindow_ = std::make_unique<TerminalReception>(*terminal_, *reception_);
+    receptionWindow_ = std::make_unique<TerminalReception>(*terminal_, *reception_, options_.unattended);
     receptionTools_ = std::make_unique<ReceivedProgramSplit>(terminal_.get(), editorWindows_.get());
     reception_->setWindow(receptionWindow_.get());
     reception_->setTools(receptionTools_.get());
@@ -296,6 +293,7 @@ Program::Program(Options options)
     // The Settings menu and the help; a settings restore ends the program at once.
     SettingsCommandLinks settings;
     settings.editors = editorWindows_.get();
+    settings.port = port_.get();
     settings.showHelp = [](const QString& windowType, const QString& topic) { showHelp(windowType, topic); };
     settings.endProgram = [this] { endAtOnce(); };
     wireSettingsCommands(*terminal_, std::move(settings));
@@ -322,6 +320,7 @@ Program::~Program() {
     queueCommands_.reset();
     queueSend_.reset();
     sendEngine_.reset();
+    sendWindow_.reset();
     editorTools_.reset();
     toolCommands_.reset();
     // The table goes before the window whose tabs and controls it works on.
@@ -351,7 +350,7 @@ std::optional<int> Program::start(const QString& commandLine) {
     checkServicePack(terminal_.get(), options_.unattended,
                      options_.findProgram ? options_.findProgram : ProgramFinder(programOnPath));
     const CommandLine line = parseCommandLine(commandLine);
-    terminal_->Form_Load();
+    startup_->Form_Load();
     editorWindows_->Form_Load();
     // The database program's commands are taken only when it is installed; a second main program leaves the
     // first one's socket alone.
@@ -504,7 +503,7 @@ int Program::sendFromCommandLine(const CommandLine& line) {
         portLayer_->openPortSilent();
     else
         portLayer_->closeComPort();
-    terminal_->setCaption(platform::programTitle() + line.machineField);
+    terminal_->setWindowTitle(platform::programTitle() + line.machineField);
 
     // The file is read from disk as it goes out, in the machine's transfer mode.
     CommandLineSendStatus status(*sendEngine_, closeRequested_);

@@ -53,6 +53,8 @@ class TerminalReceiveCommands;
 class TerminalLauncherCommands;
 class TerminalSendCommands;
 class TerminalRepeatCommands;
+class TerminalStartup;
+class TerminalSendWindow;
 
 // What the command line hands to parts of the program that plug in later: the editor windows and the
 // reception. One left unset is reported to the operator as not available; nothing pretends to run.
@@ -125,6 +127,8 @@ public:
     TerminalToolCommands& toolCommands() { return *toolCommands_; }
     TerminalReceiveCommands& receiveCommands() { return *receiveCommands_; }
     TerminalSendCommands& sendCommands() { return *sendCommands_; }
+    // The main window's load and shutdown.
+    TerminalStartup& startup() { return *startup_; }
 
 signals:
     // The main window's shutdown ran to its end.
@@ -146,6 +150,7 @@ private:
     void wireLauncherCommands();
     void wireSendCommands();
     void wireRepeatCommands();
+    void wireStartup();
 
     Options options_;
     platform::HeadlessPrompts headlessPrompts_;
@@ -156,6 +161,7 @@ private:
     std::unique_ptr<PortLayer> portLayer_;
     std::unique_ptr<PortLayerLink> portLink_;
     std::unique_ptr<SendEngine> sendEngine_;
+    std::unique_ptr<TerminalSendWindow> sendWindow_;
     std::unique_ptr<EngineSendRun> sendRun_;
     std::unique_ptr<Reception> reception_;
     std::unique_ptr<TerminalReception> receptionWindow_;
@@ -172,6 +178,7 @@ private:
     std::unique_ptr<TerminalLauncherCommands> launcherCommands_;
     std::unique_ptr<TerminalSendCommands> sendCommands_;
     std::unique_ptr<TerminalRepeatCommands> repeatCommands_;
+    std::unique_ptr<TerminalStartup> startup_;
     FlowButtons* flowButtons_ = nullptr;
     DebugTerminal* debugTerminal_ = nullptr;       // owned by the main window
     frmMenus* menus_ = nullptr;                    // owned by the main window

@@ -1,11 +1,13 @@
 // The main window's command groups, each made and attached to the window's menu items and buttons here.
 #include "app/Program.h"
 
+#include "app/MachineDialogCompanions.h"
 #include "app/TerminalLauncherCommands.h"
 #include "app/TerminalQueueCommands.h"
 #include "app/TerminalReceiveCommands.h"
 #include "app/TerminalRepeatCommands.h"
 #include "app/TerminalSendCommands.h"
+#include "app/TerminalStartup.h"
 #include "app/TerminalToolCommands.h"
 #include "app/frmTerminal.h"
 #include "editor/EditorWindows.h"
@@ -43,6 +45,20 @@ void Program::wireRepeatCommands() {
     sendRun_ = std::make_unique<EngineSendRun>(*sendEngine_, *portLayer_);
     repeatCommands_ =
         std::make_unique<TerminalRepeatCommands>(*terminal_, *sendRun_, editorWindows_.get(), restart_, port_.get());
+}
+
+void Program::wireStartup() {
+    StartupLinks links;
+    links.port = port_.get();
+    links.windowCloser = &windowCloser_;
+    if (!options_.outsideWindows)
+        options_.outsideWindows = platform::makeX11TitledWindows();
+    links.outsideWindows = options_.outsideWindows.get();
+    links.unattended = options_.unattended;
+    links.closeEditors = [this] { return editorWindows_->closeAllWindows(); };
+    links.properties.port = portLink_.get();
+    links.properties.companions = companions_.get();
+    startup_ = std::make_unique<TerminalStartup>(*terminal_, std::move(links));
 }
 
 } // namespace lumvo

@@ -2,6 +2,7 @@
 
 #include "app/LineLamps.h"
 #include "app/MachinePortLink.h"
+#include "app/TwipsPlacement.h"
 #include "app/frmProperties.h"
 #include "app/frmSelectCNC.h"
 #include "app/frmVisibleCNC.h"
@@ -41,6 +42,10 @@
 #include <algorithm>
 
 namespace lumvo {
+
+using layout::placeOf;
+using layout::setTwips;
+using layout::setTwipsRect;
 
 namespace {
 
@@ -151,36 +156,6 @@ QList<MenuBarItem> frmTerminal::menuBarItems() const {
 
 void frmTerminal::closeProgram() {
     close();
-}
-
-void frmTerminal::setTwips(QWidget* widget, int left, int top, int width, int height) {
-    widget->setProperty("twipsRect", QRect(left, top, width, height));
-    widget->setGeometry(layout::toPixels(left), layout::toPixels(top), layout::toPixels(width),
-                        layout::toPixels(height));
-}
-
-void frmTerminal::setTwipsRect(QWidget* widget, const layout::Rect& r) {
-    // A window smaller than the margins gives no room: that move is skipped.
-    if (r.width < 0 || r.height < 0)
-        return;
-    setTwips(widget, r.left, r.top, r.width, r.height);
-}
-
-layout::Rect frmTerminal::placeOf(QWidget* widget) const {
-    const QVariant stored = widget->property("twipsRect");
-    if (stored.isValid()) {
-        const QRect r = stored.toRect();
-        return {r.x(), r.y(), r.width(), r.height()};
-    }
-    const QRect g = widget->geometry();
-    return {layout::toTwips(g.x()), layout::toTwips(g.y()), layout::toTwips(g.width()), layout::toTwips(g.height())};
-}
-
-int frmTerminal::twipsWidth(QWidget* w) const {
-    return placeOf(w).width;
-}
-int frmTerminal::twipsHeight(QWidget* w) const {
-    return placeOf(w).height;
 }
 
 void frmTerminal::buildControls() {
@@ -852,12 +827,12 @@ void frmTerminal::closeEvent(QCloseEvent* event) {
         return;
     }
     // A window that was never loaded has nothing to save or put away.
-    if (loaded_ && (!Form_QueryUnload() || !Form_Unload())) {
+    if (closeSteps_ && !closeSteps_()) {
         event->ignore();
         return;
     }
     event->accept();
-    if (loaded_)
+    if (closeSteps_)
         emit programEnded();
 }
 

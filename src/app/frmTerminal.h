@@ -7,11 +7,10 @@
 #include "app/ProgramFileDialog.h"
 #include "app/TerminalLayout.h"
 #include "app/TerminalRoutes.h"
+#include "app/TwipsPlacement.h"
 #include "foundation/MainWindowCaptions.h"
 #include "foundation/MainWindowLink.h"
 #include "platform/EditControl.h"
-#include "transmit/SendLinks.h"
-#include "transmit/SendOutcome.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -54,7 +53,7 @@ class RestartChooserLink;
 class SendRunLink;
 class WindowCloser;
 
-class frmTerminal : public QMainWindow, public MainWindowLink, public MainWindowCaptions, public SendWindowLink {
+class frmTerminal : public QMainWindow, public MainWindowLink, public MainWindowCaptions {
     Q_OBJECT
 public:
     explicit frmTerminal(QWidget* parent = nullptr);
@@ -150,37 +149,17 @@ public:
     int currentWindow() const;
 
     // Places of the regions, in twips of the client area, as last laid out.
-    layout::Rect placeOf(QWidget* widget) const;
+    layout::Rect placeOf(QWidget* widget) const { return layout::placeOf(widget); }
 
     // A transfer or a tool runs inside a handler that still uses these widgets: the window stays open.
     bool closeRefused() const;
 
-    // Start-up and shutdown (frmTerminalLoad.cpp). The load initialises the program once, before anything
-    // else uses the window; the close asks QueryUnload, then runs Unload, then emits programEnded.
-    void Form_Load();
-    void migrateTransferModes();
-    void loadMachineList();
-    void firstTimeSetup();
-    bool loaded() const { return loaded_; }
-    // False refuses the close: a transfer runs, or the operator cancelled a save prompt of an editor window.
-    bool Form_QueryUnload();
-    // False when the operator chose Abort while the port would not close: the program goes on.
-    bool Form_Unload();
-    // Asks the program whose main window has this title to close; true when one was found and asked.
-    bool EndTask(const QString& title);
-
-    // What the load and the shutdown work on, given by the program's composition root.
-    void setSaxComm1(platform::SerialPort* port) { SaxComm1_ = port; }
-    platform::SerialPort* SaxComm1() const { return SaxComm1_; }
-    void setWindowCloser(WindowCloser* closer) { windowCloser_ = closer; }
-    // The windows of outside programs; the shutdown reports the machines whose wireless DNC window is open.
-    void setOutsideWindows(platform::TitledWindows* windows) { outsideWindows_ = windows; }
-    // No operator is there to answer (no display): the first run takes the shown machines as they stand.
-    void setUnattended(bool unattended) { unattended_ = unattended; }
-    bool unattended() const { return unattended_; }
-    // The editor windows' close with their save prompts, all of them; false when the operator cancelled.
-    // Until the editor windows plug in, the permanent window txtTerm(0) is asked about here.
-    void setCloseEditors(std::function<bool()> closeAll) { closeEditors_ = std::move(closeAll); }
+    // What the window's close runs once the program has loaded (the shutdown); false refuses the close.
+    // Unset, the window closes without it, and the program's end is not announced.
+    void setCloseSteps(std::function<bool()> steps) { closeSteps_ = std::move(steps); }
+    // Switch menu items and buttons that have their commands; the others stay disabled.
+    void setItemEnabled(QAction* item, bool enabled);
+    void setButtonEnabled(QToolButton* button, bool enabled);
     // Data dropped on a toolbar button: a single existing file dropped on Send is sent from disk.
     void btnToolBarDrop(int index, const QMimeData* data);
 
@@ -190,22 +169,17 @@ public:
     platform::EditControl* txtSendWindow() const { return txtSendWindow_; }
     QPlainTextEdit* textboxTerm() const { return textboxTerm_; }
 
-    // The main window during a send (frmTerminalSend.cpp).
-    void lockForSend(bool locked) override;
-    QString machineName() const override;
-    QString caption() const override;
-    void setCaption(const QString& text) override;
-    bool isMinimized() const override { return QMainWindow::isMinimized(); }
-    void setMinimized(bool minimized) override;
+    // Locks (true) or unlocks the window against other commands while a send or an XMODEM transfer runs.
+    void lockForSend(bool locked);
+    QString machineName() const; // the text of the machine list
     void writeLogFile(const QString& file) override;
     void writeStoppedReceptionLog(const QString& file) override;
-    void writeLogFileEnd(const QString& file, const QString& action) override;
     QString OpenCNCFile(const QString& purpose, const QString& title,
                         FileDialogUse use = FileDialogUse::Plain) override;
     void presetFanucName(const QString& path) override { fileDialog_.presetFanucName(path); }
-    void refreshRecentMenu(const QString& which) override;
-    void offerToSaveBeforeSend(const QString& file, const QString& question) override;
-    void showSentData(const QByteArray& data) override;
+    // The recently sent, received or opened files' items ("send", "receive", "open") as the machine's lists
+    // stand.
+    void refreshRecentMenu(const QString& which);
 
     QLabel* lblToolsRunning() const { return lblToolsRunning_; }
 
@@ -228,15 +202,9 @@ protected:
 private:
     void buildControls();
     void buildMenus();
-    void setTwips(QWidget* widget, int left, int top, int width, int height);
-    void setTwipsRect(QWidget* widget, const layout::Rect& r);
     void fitStatusLine();
     layout::WindowSizes currentSizes() const;
-    int twipsWidth(QWidget* w) const;
-    int twipsHeight(QWidget* w) const;
-    void setItemEnabled(QAction* item, bool enabled);
     bool reachable(QAction* item) const;
-    void setButtonEnabled(QToolButton* button, bool enabled);
     void clickToolBar(int index);
     // Toolbars, drop, hot keys and launchers (frmTerminalCommands.cpp, frmTerminalLaunchers.cpp).
     void wireCommands();
@@ -294,16 +262,8 @@ private:
     bool toolLock_ = false;
     bool centredOnce_ = false;
 
-    // Start-up and shutdown
-    bool closeEditorsForShutdown();
-    bool closePortForShutdown();
-    platform::SerialPort* SaxComm1_ = nullptr;
-    WindowCloser* windowCloser_ = nullptr;
-    platform::TitledWindows* outsideWindows_ = nullptr;
-    std::function<bool()> closeEditors_;
+    std::function<bool()> closeSteps_;
     TerminalRoutes routes_;
-    bool unattended_ = false;
-    bool loaded_ = false;
     int firstVisibleBeforeSend_ = 0;
     ProgramFileDialog fileDialog_; // one dialog: its last name and folder stay from one use to the next
     EditorWindows* editorWindows_ = nullptr;

@@ -1,8 +1,5 @@
-// The main window as a send sees it: locked against other commands while the send runs, its caption and
-// machine name.
+// The main window locked against other commands while a send or an XMODEM transfer runs.
 #include "app/frmTerminal.h"
-#include "platform/Prompts.h"
-#include "seriallink/TransferDisplay.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -30,42 +27,6 @@ void frmTerminal::lockForSend(bool locked) {
 
 QString frmTerminal::machineName() const {
     return cmbCNC_->currentText();
-}
-
-QString frmTerminal::caption() const {
-    return windowTitle();
-}
-
-void frmTerminal::setCaption(const QString& text) {
-    setWindowTitle(text);
-}
-
-void frmTerminal::showSentData(const QByteArray& data) {
-    formatDebugText(*textboxTerm_, data, false);
-}
-
-void frmTerminal::setMinimized(bool minimized) {
-    // A window kept hidden (a send from the command line) stays hidden.
-    if (!isVisible() && !QMainWindow::isMinimized())
-        return;
-    if (minimized)
-        showMinimized();
-    else
-        showNormal();
-}
-
-void frmTerminal::offerToSaveBeforeSend(const QString& file, const QString& question) {
-    platform::EditControl* editor = txtTerm_.value(currentWindow());
-    if (!editor || editor->Tag().toUpper() != file.toUpper() || !editor->Modified())
-        return;
-    if (platform::prompts().message(question, platform::Buttons::YesNo, platform::Icon::Question,
-                                    platform::programTitle()) != platform::Answer::Yes)
-        return;
-    if (!routes_.saveWindowToFile)
-        return;
-    routes_.saveWindowToFile();
-    if (!editor->Modified())
-        editor->EmptyUndoBuffer();
 }
 
 } // namespace lumvo

@@ -1,6 +1,7 @@
 // The program put together: first start on a fresh program folder, the second start, the migration of the
 // transfer modes, the command line carried out, and the shutdown.
 #include "app/Program.h"
+#include "app/TerminalStartup.h"
 #include "app/TerminationSignal.h"
 #include "app/WindowCloser.h"
 #include "app/frmTerminal.h"
@@ -264,14 +265,15 @@ TEST_F(ProgramTest, TransferModesAreConvertedOnceAndAnEmptyModeStaysEmpty) {
                                        "[Machine4]\nAlias=Lathe\n"
                                        "[Machine5]\nDripFeedPacketSize=1\n");
     frmTerminal window;
-    window.migrateTransferModes();
+    TerminalStartup startup(window, {});
+    startup.migrateTransferModes();
     const QString after[] = {"0", "", "8", missing, "4"};
     for (int n = 1; n <= 5; ++n)
         EXPECT_EQ(machineKey(n, "DripFeedPacketSize"), after[n - 1]) << n;
     EXPECT_NE(GetSettingX("Settings", "UpdateDataSendMode", missing), missing);
 
     const QByteArray once = folder.read("lumvo-settings.ini");
-    window.migrateTransferModes();
+    startup.migrateTransferModes();
     EXPECT_EQ(folder.read("lumvo-settings.ini"), once);
 }
 
@@ -281,7 +283,8 @@ TEST_F(ProgramTest, MachineListNamesUnnamedMachinesAndShowsOnlyVisibleMinusOne) 
                                        "[Machine4]\nVisible=yes\n"
                                        "[Machine12]\nAlias=\nVisible=0\n");
     frmTerminal window;
-    window.loadMachineList();
+    TerminalStartup startup(window, {});
+    startup.loadMachineList();
     QComboBox* list = window.cmbCNC();
     ASSERT_EQ(list->count(), 64);
     EXPECT_EQ(list->itemText(1), "Lathe");
@@ -637,7 +640,7 @@ TEST_F(ProgramTest, ShutdownAsksTheNodeMonitorOfItsOwnSessionToCloseThroughItsLo
         Qt::BlockingQueuedConnection);
     monitorThread.quit();
     monitorThread.wait();
-    EXPECT_FALSE(program->terminal().EndTask(platform::nodeMonitorPresence()));
+    EXPECT_FALSE(program->startup().EndTask(platform::nodeMonitorPresence()));
 }
 
 TEST_F(ProgramTest, ShutdownReportsEveryMachineWhoseWirelessDncWindowIsOpen) {

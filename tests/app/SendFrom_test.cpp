@@ -1,5 +1,6 @@
 // The Send and Window commands of the main window: what is chosen and how it goes out.
 #include "app/TerminalSendCommands.h"
+#include "app/TerminalSendWindow.h"
 #include "app/frmTerminal.h"
 #include "foundation/EditorWindowsLink.h"
 #include "foundation/ProgramState.h"
@@ -44,7 +45,7 @@ class SendFromTest : public ::testing::Test {
 public:
     SendFromTest() {
         programState().settingsFile = TheIni();
-        engine.setWindowLink(&window);
+        engine.setWindowLink(&sendWindow);
         engine.setStatusLink(&status);
         commands.emplace(window, engine, &editors);
     }
@@ -54,6 +55,7 @@ public:
     test::VirtualClock clock;
     test::ScriptedPrompts prompts;
     frmTerminal window;
+    TerminalSendWindow sendWindow{window};
     test::RecordingMainWindow mainWindow; // the program file dialog
     QStringList steps;
     test::RecordingSendStatus status{steps};

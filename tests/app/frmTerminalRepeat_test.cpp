@@ -1,5 +1,6 @@
 // The main window's repeat send and recent resend items, through the real engine on the fake port.
 #include "app/TerminalRepeatCommands.h"
+#include "app/TerminalSendWindow.h"
 #include "app/frmTerminal.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
@@ -28,7 +29,7 @@ class TerminalRepeatTest : public ::testing::Test {
 public:
     TerminalRepeatTest() {
         programState().settingsFile = TheIni();
-        engine.setWindowLink(&window);
+        engine.setWindowLink(&sendWindow);
         engine.setStatusLink(&status);
         folder.write("part.nc", "N1\nN2\n");
     }
@@ -37,6 +38,7 @@ public:
     test::VirtualClock clock;
     test::ScriptedPrompts prompts;
     frmTerminal window;
+    TerminalSendWindow sendWindow{window};
     test::RecordingMainWindow mainWindow; // the program file dialog
     QStringList steps;
     test::RecordingSendStatus status{steps};
