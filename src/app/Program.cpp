@@ -13,7 +13,10 @@
 #include "app/SendDispatch.h"
 #include "app/SettingsCommands.h"
 #include "app/SplitMergeCommands.h"
+#include "app/TerminalEditorCommands.h"
+#include "app/TerminalHotKeys.h"
 #include "app/TerminalLauncherCommands.h"
+#include "app/TerminalMachineCommands.h"
 #include "app/TerminalQueueCommands.h"
 #include "app/TerminalReceiveCommands.h"
 #include "app/TerminalReception.h"
@@ -135,7 +138,6 @@ Program::Program(Options options)
     // The editor windows: their table, the menu commands, the shutdown's save prompts and the command line.
     editorHost_ = std::make_unique<EditorHostLink>(*terminal_);
     editorWindows_ = std::make_unique<EditorWindows>(*editorHost_);
-    terminal_->setEditorWindows(editorWindows_.get());
     wireEditorCommands(*terminal_, *editorWindows_);
     wireRecentMenus(*terminal_, *editorWindows_);
     wireToolCommands();
@@ -154,7 +156,8 @@ Program::Program(Options options)
     });
     companions_->setPortDetection(portLink_.get(),
                                   [] { return std::unique_ptr<platform::SerialPort>(makeSerialPort()); });
-    terminal_->setPortLinks(portLink_.get(), portLink_.get(), companions_.get());
+    terminal_->setMachinePort(portLink_.get());
+    wireMachineCommands();
     sendWindow_ = std::make_unique<TerminalSendWindow>(*terminal_);
     sendEngine_->setWindowLink(sendWindow_.get());
     sendEngine_->setStatusLink(sendStatus_.get());
@@ -189,6 +192,7 @@ Program::Program(Options options)
     routes.sendFileNoWindow = [this](const QString& file) { sendDispatch_->sendFileNoWindow(file); };
     terminal_->setRoutes(std::move(routes));
     wireLauncherCommands();
+    wireEditorKeys();
 
     // The compare window, opened idle from the File menu.
     terminal_->wireCommand(QStringLiteral("mnuFC"), [this] {
@@ -284,6 +288,7 @@ Program::Program(Options options)
         programState().transferMode = -1;
         terminal_->disableMenus(false);
     };
+    logReplay_->chooseMachineWindow = [this] { machineCommands_->showSelectCNC(); };
     logReplay_->ftpLaunch = [this](const QString& direction, const QString& file) {
         launcherCommands_->ftpLaunch(direction, file);
     };
@@ -307,6 +312,7 @@ RestartChooserLink* Program::restartChooser() {
 
 Program::~Program() {
     platform::prompts().setOwner(nullptr);
+    hotKeys_.reset();
     remote_.reset();
     receiveCommands_.reset();
     delete flowButtons_;
@@ -324,7 +330,6 @@ Program::~Program() {
     editorTools_.reset();
     toolCommands_.reset();
     // The table goes before the window whose tabs and controls it works on.
-    terminal_->setEditorWindows(nullptr);
     editorWindows_.reset();
     mainWindowSlot_.reset();
     captionsSlot_.reset();

@@ -55,6 +55,9 @@ class TerminalSendCommands;
 class TerminalRepeatCommands;
 class TerminalStartup;
 class TerminalSendWindow;
+class TerminalEditorCommands;
+class TerminalHotKeys;
+class TerminalMachineCommands;
 
 // What the command line hands to parts of the program that plug in later: the editor windows and the
 // reception. One left unset is reported to the operator as not available; nothing pretends to run.
@@ -129,6 +132,7 @@ public:
     TerminalSendCommands& sendCommands() { return *sendCommands_; }
     // The main window's load and shutdown.
     TerminalStartup& startup() { return *startup_; }
+    TerminalMachineCommands& machineCommands() { return *machineCommands_; }
 
 signals:
     // The main window's shutdown ran to its end.
@@ -151,6 +155,8 @@ private:
     void wireSendCommands();
     void wireRepeatCommands();
     void wireStartup();
+    void wireEditorKeys();
+    void wireMachineCommands();
 
     Options options_;
     platform::HeadlessPrompts headlessPrompts_;
@@ -179,6 +185,9 @@ private:
     std::unique_ptr<TerminalSendCommands> sendCommands_;
     std::unique_ptr<TerminalRepeatCommands> repeatCommands_;
     std::unique_ptr<TerminalStartup> startup_;
+    std::unique_ptr<TerminalEditorCommands> editorCommands_;
+    std::unique_ptr<TerminalHotKeys> hotKeys_;
+    std::unique_ptr<TerminalMachineCommands> machineCommands_;
     FlowButtons* flowButtons_ = nullptr;
     DebugTerminal* debugTerminal_ = nullptr;       // owned by the main window
     frmMenus* menus_ = nullptr;                    // owned by the main window

@@ -2,7 +2,10 @@
 #include "app/Program.h"
 
 #include "app/MachineDialogCompanions.h"
+#include "app/TerminalEditorCommands.h"
+#include "app/TerminalHotKeys.h"
 #include "app/TerminalLauncherCommands.h"
+#include "app/TerminalMachineCommands.h"
 #include "app/TerminalQueueCommands.h"
 #include "app/TerminalReceiveCommands.h"
 #include "app/TerminalRepeatCommands.h"
@@ -59,6 +62,18 @@ void Program::wireStartup() {
     links.properties.port = portLink_.get();
     links.properties.companions = companions_.get();
     startup_ = std::make_unique<TerminalStartup>(*terminal_, std::move(links));
+}
+
+void Program::wireEditorKeys() {
+    editorCommands_ = std::make_unique<TerminalEditorCommands>(*terminal_);
+    hotKeys_ = std::make_unique<TerminalHotKeys>(*terminal_, *editorCommands_, portLink_.get());
+}
+
+void Program::wireMachineCommands() {
+    PropertiesLinks links;
+    links.port = portLink_.get();
+    links.companions = companions_.get();
+    machineCommands_ = std::make_unique<TerminalMachineCommands>(*terminal_, std::move(links));
 }
 
 } // namespace lumvo

@@ -16,7 +16,7 @@
 namespace lumvo {
 
 TerminalToolCommands::TerminalToolCommands(frmTerminal& window, EditorWindows* editors)
-    : window_(window), editors_(editors), toolHost_(std::make_unique<TerminalToolHost>(window)) {
+    : window_(window), editors_(editors), toolHost_(std::make_unique<TerminalToolHost>(window, editors)) {
     wire();
 }
 

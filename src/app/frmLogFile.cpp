@@ -261,7 +261,8 @@ void TerminalLogReplay::selectVisibleMachine(int place) {
 }
 
 void TerminalLogReplay::chooseMachine() {
-    terminal_.showSelectCNC();
+    if (chooseMachineWindow)
+        chooseMachineWindow();
 }
 
 QString TerminalLogReplay::currentWindowFile() const {

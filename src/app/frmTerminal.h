@@ -2,7 +2,9 @@
 // The main window: the toolbars on the left, the editor tabs in the middle, the status strip at the bottom
 // and the panels that float over the middle while a transfer or a tool runs. It lays itself out in twips as
 // the program always did, keeps the current machine, and switches its menus and buttons around transfers
-// and tools. Lower layers reach it through MainWindowLink.
+// and tools. Lower layers reach it through MainWindowLink. Its commands live in the command groups the
+// program's composition root makes (TerminalSendCommands, TerminalReceiveCommands, ...): each attaches its
+// commands to the window's menu items and buttons with wireCommand.
 
 #include "app/ProgramFileDialog.h"
 #include "app/TerminalLayout.h"
@@ -13,12 +15,10 @@
 #include "platform/EditControl.h"
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QSet>
 #include <QVector>
 #include <array>
 #include <functional>
-#include <memory>
 
 class QAction;
 class QComboBox;
@@ -31,27 +31,11 @@ class QTabWidget;
 class QToolButton;
 class QWidget;
 
-namespace lumvo::platform {
-class SerialPort;
-class TitledWindows;
-} // namespace lumvo::platform
-
 namespace lumvo {
 
-class EditorWindowsLink;
-class EditorWindows;
-class DebugTerminal;
 class LineLamps;
-class SendEngine;
 class MachinePortLink;
 class ProgressBox;
-class PropertiesCompanions;
-class PropertiesPort;
-class QueueSendLink;
-class Reception;
-class RestartChooserLink;
-class SendRunLink;
-class WindowCloser;
 
 class frmTerminal : public QMainWindow, public MainWindowLink, public MainWindowCaptions {
     Q_OBJECT
@@ -59,15 +43,9 @@ public:
     explicit frmTerminal(QWidget* parent = nullptr);
     ~frmTerminal() override;
 
-    // The serial port as the machine change and the machine settings dialog reach it (one PortLayerLink from the
-    // composition root serves both; tests hand fakes), and the other windows that dialog opens. Unset, the
-    // port steps are skipped and those windows' buttons do nothing.
-    void setPortLinks(MachinePortLink* machineChange, PropertiesPort* settingsDialog,
-                      PropertiesCompanions* settingsCompanions = nullptr) {
-        machinePort_ = machineChange;
-        propertiesPort_ = settingsDialog;
-        propertiesCompanions_ = settingsCompanions;
-    }
+    // The serial port as a change of the current machine reaches it (the composition root's PortLayerLink;
+    // tests hand fakes). Unset, the port steps are skipped.
+    void setMachinePort(MachinePortLink* port) { machinePort_ = port; }
 
     // The screen width in pixels that setIconLocation sizes the buttons for (the primary screen unless set).
     void setScreenWidthSource(std::function<int()> source) { screenWidth_ = std::move(source); }
@@ -112,10 +90,6 @@ public:
     void seedVisibleCNC();
     // Fills the full list: one (alias, item data) pair per machine in machine order.
     void setMachineList(const QVector<QPair<QString, int>>& machines);
-    void showSelectCNC();  // the chooser, modal
-    void showVisibleCNC(); // the visibility dialog behind the password gate, modal
-    bool showProperties(); // the machine settings dialog behind the password gate, modal; false when refused
-    void showCopyDNC();    // copying a machine's settings, behind the password gate, modal
 
     // Attaches the command of a menu item or toolbar button ("mnuOpen", "btnToolBar(0)", "btnToolBar2(1)")
     // built elsewhere; until then the item stays disabled.
@@ -138,9 +112,6 @@ public:
     void removeEditorControl(int index);
     // Takes the window's menu shortcuts and hot keys from an editing control's own key bindings.
     void releaseProgramKeys(platform::EditControl* editor) const;
-    // The editor window table, given by the composition root; null until then.
-    void setEditorWindows(EditorWindows* windows) { editorWindows_ = windows; }
-    EditorWindows* editorWindows() const { return editorWindows_; }
     QWidget* xPercent() const { return xPercent_; }
     ProgressBox* picture1() const { return picture1_; }
     QLabel* lblStat(int index) const;
@@ -206,18 +177,7 @@ private:
     layout::WindowSizes currentSizes() const;
     bool reachable(QAction* item) const;
     void clickToolBar(int index);
-    // Toolbars, drop, hot keys and launchers (frmTerminalCommands.cpp, frmTerminalLaunchers.cpp).
-    void wireCommands();
-    void clickToolBar2(int index);
-    void editorCommand(bool available, const std::function<void()>& run); // run when its route is set
-    void showFind(int mode);
-    bool sendButtonDrop(QEvent* event);
-    bool hotKey(QObject* watched, QKeyEvent* event);
-    bool stopsReception(const QKeyEvent* event) const; // F4 while a reception runs
-    void escapeKey();
-    void nextEditorTab();
-    int firstVisibleTab() const;
-    QString selectedText() const;
+    bool sendButtonDrop(QEvent* event); // frmTerminalCommands.cpp
     void clickToolsCancel();
     void lblStatDblClick(int index);
 
@@ -249,8 +209,6 @@ private:
     QWidget* frmHiddenControls_ = nullptr;
     QComboBox* cmbCNC_ = nullptr;
     MachinePortLink* machinePort_ = nullptr;
-    PropertiesPort* propertiesPort_ = nullptr;
-    PropertiesCompanions* propertiesCompanions_ = nullptr;
 
     QHash<QObject*, std::function<void()>> buttonCommands_;
     QHash<QString, QAction*> menuItems_;
@@ -266,7 +224,6 @@ private:
     TerminalRoutes routes_;
     int firstVisibleBeforeSend_ = 0;
     ProgramFileDialog fileDialog_; // one dialog: its last name and folder stay from one use to the next
-    EditorWindows* editorWindows_ = nullptr;
 };
 
 } // namespace lumvo

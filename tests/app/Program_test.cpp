@@ -555,7 +555,7 @@ TEST_F(ProgramTest, AnOutsideRequestToEndCancelsAnOpenDialogThenClosesTheNormalW
     program->start(QString());
     test::ModalDriver driver;
     driver.then([&](QWidget*) { program->requestClose(); }); // SIGTERM while the chooser is open
-    program->terminal().showSelectCNC();
+    program->terminal().menuItem("mnuSwapCNC1")->trigger();
     QDeadlineTimer deadline(10000);
     while (ended == 0 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -1,4 +1,6 @@
 // The Send and Window commands of the main window: what is chosen and how it goes out.
+#include "app/TerminalEditorCommands.h"
+#include "app/TerminalHotKeys.h"
 #include "app/TerminalSendCommands.h"
 #include "app/TerminalSendWindow.h"
 #include "app/frmTerminal.h"
@@ -56,7 +58,9 @@ public:
     test::ScriptedPrompts prompts;
     frmTerminal window;
     TerminalSendWindow sendWindow{window};
-    test::RecordingMainWindow mainWindow; // the program file dialog
+    TerminalEditorCommands editorCommands{window};
+    TerminalHotKeys hotKeys{window, editorCommands, nullptr}; // Esc
+    test::RecordingMainWindow mainWindow;                     // the program file dialog
     QStringList steps;
     test::RecordingSendStatus status{steps};
     platform::FakeSerialPort port;

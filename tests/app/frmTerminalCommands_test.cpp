@@ -1,5 +1,7 @@
 #include "TerminalServices.h"
 #include "app/CompanionPrograms.h"
+#include "app/TerminalEditorCommands.h"
+#include "app/TerminalHotKeys.h"
 #include "app/TerminalLauncherCommands.h"
 #include "app/frmLogFile.h"
 #include "app/frmProperties.h"
@@ -54,7 +56,8 @@ protected:
         platform::setProgramTitle(QStringLiteral("Lumvo"));
         window = std::make_unique<frmTerminal>();
         services.emplace(window.get());
-        window->setPortLinks(nullptr, &port);
+        editorCommands.emplace(*window);
+        hotKeys.emplace(*window, *editorCommands, &port);
         clock.setWall(QDateTime(QDate(2024, 12, 15), QTime(13, 5, 9)));
     }
     void TearDown() override { services.reset(); }
@@ -76,6 +79,8 @@ protected:
     test::ScriptedPrompts prompts;
     SettingsPort port;
     std::unique_ptr<frmTerminal> window;
+    std::optional<TerminalEditorCommands> editorCommands;
+    std::optional<TerminalHotKeys> hotKeys;
     std::optional<test::TerminalServices> services;
 };
 

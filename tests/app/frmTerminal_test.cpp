@@ -2,6 +2,7 @@
 #include "app/LineLamps.h"
 #include "app/MachinePortLink.h"
 #include "app/PortLayerLink.h"
+#include "app/TerminalMachineCommands.h"
 #include "app/frmPercent.h"
 #include "app/frmProperties.h"
 #include "app/frmSelectCNC.h"
@@ -65,7 +66,8 @@ protected:
         programState().settingsFile = TheIni();
         window = std::make_unique<frmTerminal>();
         services.emplace(window.get());
-        window->setPortLinks(&port, nullptr);
+        window->setMachinePort(&port);
+        machineCommands.emplace(*window, PropertiesLinks{});
     }
     void TearDown() override { services.reset(); }
 
@@ -90,6 +92,7 @@ protected:
     test::ScriptedPrompts prompts;
     FakePort port;
     std::unique_ptr<frmTerminal> window;
+    std::optional<TerminalMachineCommands> machineCommands;
     std::optional<test::TerminalServices> services;
 };
 
@@ -875,7 +878,7 @@ TEST(MachineChangeOnThePort, KeptAliveMachineOpensTheRealPortLayerAndOthersClose
     PortLayer layer(port);
     QObject::connect(&layer, &PortLayer::lineStateChanged, [&] { window.lamps()->setBreakOutBoxLights(port); });
     PortLayerLink link(layer, port);
-    window.setPortLinks(&link, &link);
+    window.setMachinePort(&link);
     QVector<QPair<QString, int>> list;
     for (int n = 1; n <= 64; ++n)
         list.append({QStringLiteral("Machine%1").arg(n), -1});
