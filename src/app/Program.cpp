@@ -14,6 +14,7 @@
 #include "app/SettingsCommands.h"
 #include "app/SplitMergeCommands.h"
 #include "app/TerminalEditorCommands.h"
+#include "app/TerminalFileDrop.h"
 #include "app/TerminalHotKeys.h"
 #include "app/TerminalLauncherCommands.h"
 #include "app/TerminalMachineCommands.h"
@@ -313,6 +314,7 @@ RestartChooserLink* Program::restartChooser() {
 Program::~Program() {
     platform::prompts().setOwner(nullptr);
     hotKeys_.reset();
+    fileDrop_.reset();
     remote_.reset();
     receiveCommands_.reset();
     delete flowButtons_;

@@ -57,6 +57,7 @@ class TerminalStartup;
 class TerminalSendWindow;
 class TerminalEditorCommands;
 class TerminalHotKeys;
+class TerminalFileDrop;
 class TerminalMachineCommands;
 
 // What the command line hands to parts of the program that plug in later: the editor windows and the
@@ -183,6 +184,7 @@ private:
     std::unique_ptr<TerminalReceiveCommands> receiveCommands_;
     std::unique_ptr<TerminalLauncherCommands> launcherCommands_;
     std::unique_ptr<TerminalSendCommands> sendCommands_;
+    std::unique_ptr<TerminalFileDrop> fileDrop_;
     std::unique_ptr<TerminalRepeatCommands> repeatCommands_;
     std::unique_ptr<TerminalStartup> startup_;
     std::unique_ptr<TerminalEditorCommands> editorCommands_;

@@ -3,6 +3,7 @@
 
 #include "app/MachineDialogCompanions.h"
 #include "app/TerminalEditorCommands.h"
+#include "app/TerminalFileDrop.h"
 #include "app/TerminalHotKeys.h"
 #include "app/TerminalLauncherCommands.h"
 #include "app/TerminalMachineCommands.h"
@@ -42,6 +43,7 @@ void Program::wireLauncherCommands() {
 
 void Program::wireSendCommands() {
     sendCommands_ = std::make_unique<TerminalSendCommands>(*terminal_, *sendEngine_, editorWindows_.get());
+    fileDrop_ = std::make_unique<TerminalFileDrop>(*terminal_);
 }
 
 void Program::wireRepeatCommands() {

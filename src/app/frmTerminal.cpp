@@ -305,12 +305,6 @@ void frmTerminal::hideFindWindow() {
         hideFindWindow_();
 }
 
-void frmTerminal::lblStatDblClick(int index) {
-    if (!btnToolBar_[4]->isEnabled())
-        return;
-    clickToolBar(index == 0 ? 3 : 4);
-}
-
 // ---- menu and button states ----
 
 void frmTerminal::setItemEnabled(QAction* item, bool enabled) {
@@ -400,11 +394,6 @@ void frmTerminal::clickToolBar(int index) {
         editor->widget()->setFocus();
 }
 
-void frmTerminal::clickToolsCancel() {
-    programState().toolCancelled = true;
-    platform::yieldEventsNow();
-}
-
 void frmTerminal::keyPressEvent(QKeyEvent* event) {
     // The tools panel's Cancel is the window's cancel button while the panel is shown.
     if (event->key() == Qt::Key_Escape && xPercent_->isVisible() && Command1_->isEnabled()) {
@@ -415,9 +404,6 @@ void frmTerminal::keyPressEvent(QKeyEvent* event) {
 }
 
 bool frmTerminal::eventFilter(QObject* watched, QEvent* event) {
-    if (!btnToolBar_.isEmpty() && watched == btnToolBar_[0] &&
-        (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop))
-        return sendButtonDrop(event);
     if (watched == client_ && event->type() == QEvent::MouseMove) {
         // A window dragged far above the screen comes back when the mouse passes over its background.
         const int top = layout::toTwips(frameGeometry().top());
@@ -428,7 +414,10 @@ bool frmTerminal::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick) {
         const int index = lblStat_.indexOf(static_cast<QLabel*>(watched));
         if (index >= 0) {
-            lblStatDblClick(index);
+            // The status line opens the machine chooser, the machine's name its settings, while they are open
+            // to the operator.
+            if (btnToolBar_[4]->isEnabled())
+                clickToolBar(index == 0 ? 3 : 4);
             return true;
         }
     }

@@ -131,8 +131,6 @@ public:
     // Switch menu items and buttons that have their commands; the others stay disabled.
     void setItemEnabled(QAction* item, bool enabled);
     void setButtonEnabled(QToolButton* button, bool enabled);
-    // Data dropped on a toolbar button: a single existing file dropped on Send is sent from disk.
-    void btnToolBarDrop(int index, const QMimeData* data);
 
     // Where the toolbars, keys, drop and launchers route their commands (TerminalRoutes.h).
     void setRoutes(TerminalRoutes routes) { routes_ = std::move(routes); }
@@ -177,9 +175,6 @@ private:
     layout::WindowSizes currentSizes() const;
     bool reachable(QAction* item) const;
     void clickToolBar(int index);
-    bool sendButtonDrop(QEvent* event); // frmTerminalCommands.cpp
-    void clickToolsCancel();
-    void lblStatDblClick(int index);
 
     std::function<int()> screenWidth_;
     std::function<void(const QString&, const QString&)> showHelp_;

@@ -168,8 +168,6 @@ void frmTerminal::buildControls() {
         connect(button, &QToolButton::clicked, this, [this, i] { clickToolBar(i); });
         btnToolBar_ << button;
     }
-    btnToolBar_[0]->setAcceptDrops(true);
-    btnToolBar_[0]->installEventFilter(this);
     for (int i = 0; i < 7; ++i) {
         auto* button = toolButton(pages[1], QStringLiteral("btnToolBar2(%1)").arg(i), tool2Captions[i], tool2Tips[i],
                                   tool2Icons[i], toolTops[i]);
@@ -285,7 +283,11 @@ void frmTerminal::buildControls() {
     Command1_->setObjectName(QStringLiteral("Command1"));
     setColours(Command1_, Qt::white, storedColour(255));
     setTwips(Command1_, 1440, 885, 1215, 375);
-    connect(Command1_, &QPushButton::clicked, this, [this] { clickToolsCancel(); });
+    // Cancel asks the running tool to stop at its next step.
+    connect(Command1_, &QPushButton::clicked, this, [] {
+        programState().toolCancelled = true;
+        platform::yieldEventsNow();
+    });
     xPercent_->hide();
 
     // XMODEM send and receive panels.

@@ -4,6 +4,7 @@
 #include "app/TerminalStartup.h"
 #include "app/TerminationSignal.h"
 #include "app/WindowCloser.h"
+#include "app/frmLogFile.h"
 #include "app/frmTerminal.h"
 #include "app/frmVisibleCNC.h"
 #include "editor/EditorWindows.h"
@@ -15,6 +16,7 @@
 #include "platform/IniFile.h"
 #include "platform/Presence.h"
 #include "platform/TitledWindows.h"
+#include "seriallink/Reception.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
@@ -23,16 +25,21 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -699,3 +706,41 @@ TEST_F(ProgramTest, LanguageSetupFollowsLanguageSupportAndTheNewMenuItemsOpenThe
 }
 
 } // namespace
+
+TEST_F(ProgramTest, AFileDroppedOnSendGoesOutFromDisk) {
+    setUpBefore();
+    folder.write("part.nc", "G1 X1\n");
+    auto program = makeProgram();
+    program->start(QString());
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(folder.file("part.nc"))});
+    QToolButton* send = program->terminal().toolButton(0);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(send, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(send, &drop);
+    fakePort->settle();
+    EXPECT_EQ(fakePort->wire(), "G1 X1\r\n");
+}
+
+TEST_F(ProgramTest, TheTransferLogRepeatsALoggedReceptionIntoItsFile) {
+    setUpBefore();
+    folder.write(
+        "lumvo.log",
+        ("Machine1 - File Received From CNC - " + folder.file("in.nc") + " - 2026-12-01 08:15:00\r\n").toUtf8());
+    auto program = makeProgram();
+    program->start(QString());
+    test::ModalDriver driver;
+    driver.then([](QWidget* dialog) {
+        auto* viewer = qobject_cast<frmLogFile*>(dialog);
+        ASSERT_NE(viewer, nullptr);
+        viewer->lvDragDrop->setCurrentItem(viewer->lvDragDrop->topLevelItem(0));
+        viewer->Command1_Click(1);
+        viewer->close();
+    });
+    program->terminal().menuItem("mnuLog1")->trigger();
+    EXPECT_TRUE(driver.allStepsDone());
+    EXPECT_TRUE(program->reception().receiving());
+    program->reception().endOnRequest();
+}

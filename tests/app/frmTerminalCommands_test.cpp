@@ -1,6 +1,7 @@
 #include "TerminalServices.h"
 #include "app/CompanionPrograms.h"
 #include "app/TerminalEditorCommands.h"
+#include "app/TerminalFileDrop.h"
 #include "app/TerminalHotKeys.h"
 #include "app/TerminalLauncherCommands.h"
 #include "app/frmLogFile.h"
@@ -303,6 +304,7 @@ TEST_F(CommandsTest, DropOnSendButtonSendsOneExistingFile) {
     routes.sendFileNoWindow = [&sent](const QString& f) { sent << f; };
     window->setRoutes(routes);
     window->wireCommand("btnToolBar(0)", [] {}); // a disabled button takes no drop
+    TerminalFileDrop sendDrop(*window);
     const char* const invalid = "Don't Think This Is A Valid Filetype Bud !";
     struct Case {
         QList<QUrl> urls;
@@ -339,7 +341,7 @@ TEST_F(CommandsTest, DropOnSendButtonSendsOneExistingFile) {
             data.setData("image/png", "x");
         if (c.message)
             prompts.answer(Answer::Ok);
-        window->btnToolBarDrop(0, &data);
+        sendDrop.btnToolBarDrop(0, &data);
         EXPECT_EQ(prompts.texts(), c.message ? QStringList{c.message} : QStringList{}) << c.sent.toStdString();
         EXPECT_EQ(sent, c.sent.isEmpty() ? QStringList{} : QStringList{c.sent});
         EXPECT_EQ(programState().binaryTransfer, c.sent.isEmpty());
@@ -357,7 +359,7 @@ TEST_F(CommandsTest, DropOnSendButtonSendsOneExistingFile) {
     EXPECT_EQ(sent, QStringList{a});
     // No other button takes drops.
     sent.clear();
-    window->btnToolBarDrop(1, &one);
+    sendDrop.btnToolBarDrop(1, &one);
     EXPECT_TRUE(sent.isEmpty());
     EXPECT_TRUE(window->toolButton(0)->acceptDrops());
     EXPECT_FALSE(window->toolButton(1)->acceptDrops());

@@ -1,4 +1,5 @@
-// The file drop on the main window's Send button: one existing file is sent from disk.
+#include "app/TerminalFileDrop.h"
+
 #include "app/frmTerminal.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ValueReaders.h"
@@ -19,7 +20,16 @@
 
 namespace lumvo {
 
-bool frmTerminal::sendButtonDrop(QEvent* event) {
+TerminalFileDrop::TerminalFileDrop(frmTerminal& window) : window_(window) {
+    QToolButton* send = window_.toolButton(0);
+    send->setAcceptDrops(true);
+    send->installEventFilter(this);
+}
+
+bool TerminalFileDrop::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != window_.toolButton(0) ||
+        (event->type() != QEvent::DragEnter && event->type() != QEvent::DragMove && event->type() != QEvent::Drop))
+        return false;
     auto* drop = static_cast<QDropEvent*>(event);
     // Anything may be dragged onto the button: what it is is only judged when it is dropped.
     drop->acceptProposedAction();
@@ -28,7 +38,7 @@ bool frmTerminal::sendButtonDrop(QEvent* event) {
     return true;
 }
 
-void frmTerminal::btnToolBarDrop(int index, const QMimeData* data) {
+void TerminalFileDrop::btnToolBarDrop(int index, const QMimeData* data) {
     ProgramState& st = programState();
     // Only Send takes drops; a running transfer or the open debug terminal ignores them without a word.
     if (index != 0 || st.transferMode != -1)
@@ -51,8 +61,9 @@ void frmTerminal::btnToolBarDrop(int index, const QMimeData* data) {
     if (!FileExists(path))
         return; // deleted in the meantime
     st.binaryTransfer = false;
-    if (routes_.sendFileNoWindow)
-        routes_.sendFileNoWindow(path);
+    const TerminalRoutes& routes = window_.routes();
+    if (routes.sendFileNoWindow)
+        routes.sendFileNoWindow(path);
 }
 
 } // namespace lumvo
