@@ -127,13 +127,10 @@ public:
     EditorTools& editorTools() { return *editorTools_; }
     // The tool-break restart dialog, for the restart send.
     RestartChooserLink* restartChooser();
-    // The main window's command groups.
-    TerminalToolCommands& toolCommands() { return *toolCommands_; }
+    // The receptions the main window starts.
     TerminalReceiveCommands& receiveCommands() { return *receiveCommands_; }
-    TerminalSendCommands& sendCommands() { return *sendCommands_; }
     // The main window's load and shutdown.
     TerminalStartup& startup() { return *startup_; }
-    TerminalMachineCommands& machineCommands() { return *machineCommands_; }
 
 signals:
     // The main window's shutdown ran to its end.
