@@ -52,7 +52,8 @@ DebugTerminal::DebugTerminal(frmTerminal& terminal, platform::SerialPort& port, 
     terminal.textboxTerm()->installEventFilter(this);
     terminal.textboxTerm()->viewport()->installEventFilter(this);
     terminal.textboxTerm()->setContextMenuPolicy(Qt::PreventContextMenu);
-    terminal.wireCommand(QStringLiteral("mnuOpenDebug"), [this] { terminal_.openTerminalWindow(); });
+    terminal.wireCommand(QStringLiteral("mnuOpenDebug"), [this] { openTerminalWindow(); });
+    terminal.wireCommand(QStringLiteral("btnToolBar(5)"), [this] { openTerminalWindow(); });
     terminal.wireCommand(QStringLiteral("mnuClearTerminal"), [this] { clearDebug(); });
     for (int i = 0; i <= 4; ++i)
         terminal.wireCommand(QStringLiteral("mnuDebug(%1)").arg(i), [this, i] { mnuDebug_Click(i); });

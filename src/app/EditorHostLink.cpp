@@ -41,7 +41,7 @@ void EditorHostLink::setCaption(int index) {
 }
 
 void EditorHostLink::showNoFileCaption() {
-    window_.setCaption(platform::programTitle());
+    window_.setWindowTitle(platform::programTitle());
     window_.toolButton(1)->setEnabled(false);
     for (const char* name : {"mnuSendWindow1", "mnuSendWindow2"}) {
         if (QAction* item = window_.menuItem(QString::fromLatin1(name)))
@@ -78,7 +78,7 @@ void wireEditorCommands(frmTerminal& window, EditorWindows& editors) {
     window.wireCommand(QStringLiteral("mnuClose"), [e, w] {
         e->closeMyFile();
         if (e->editorSlots().value(e->currentWindow()).closed)
-            w->setCaption(platform::programTitle());
+            w->setWindowTitle(platform::programTitle());
     });
     window.wireCommand(QStringLiteral("mnuCut"), [e] { e->mnuCutProc(); });
     window.wireCommand(QStringLiteral("mnuCopy"), [e] { e->mnuCopyProc(); });

@@ -1,6 +1,8 @@
 #include "app/PopupMenuActions.h"
 
 #include "app/SplitMergeCommands.h"
+#include "app/TerminalSendCommands.h"
+#include "app/TerminalToolCommands.h"
 #include "app/frmMenus.h"
 #include "app/frmTerminal.h"
 #include "compare/frmFileCompare.h"
@@ -75,7 +77,10 @@ void saveTerminalWindow(frmTerminal& window, EditorWindows& editors) {
 
 } // namespace
 
-void wirePopupMenus(frmMenus& menus, frmTerminal& window, EditorWindows& editors) {
+void wirePopupMenus(frmMenus& menus, frmTerminal& window, EditorWindows& editors, TerminalToolCommands& tools,
+                    TerminalSendCommands& sends) {
+    TerminalSendCommands* s = &sends;
+    TerminalToolCommands* t = &tools;
     EditorWindows* e = &editors;
     frmTerminal* w = &window;
     menus.setAction(QStringLiteral("mnuCut"), [e] { e->mnuCutProc(); });
@@ -92,7 +97,7 @@ void wirePopupMenus(frmMenus& menus, frmTerminal& window, EditorWindows& editors
     menus.setAction(QStringLiteral("mnuClose"), [e, w] {
         e->closeMyFile();
         if (e->editorSlots().value(e->currentWindow()).closed)
-            w->setCaption(platform::programTitle());
+            w->setWindowTitle(platform::programTitle());
     });
     // The window's own file again from disk, its changes dropped, shown from its first line.
     menus.setAction(QStringLiteral("mnuReload"), [e] {
@@ -104,28 +109,28 @@ void wirePopupMenus(frmMenus& menus, frmTerminal& window, EditorWindows& editors
             editor->SetFirstVisibleLine(1);
     });
     menus.setAction(QStringLiteral("mnuCompare"), [e, w] { compareCurrentFile(*w, *e); });
-    menus.setAction(QStringLiteral("mnuSendToCNC"), [w] {
+    menus.setAction(QStringLiteral("mnuSendToCNC"), [s] {
         programState().sendFromInsertionPoint = false;
-        w->sendFromWindow();
+        s->sendFromWindow();
     });
     menus.setAction(QStringLiteral("mnuSaveWindow"), [e, w] { saveTerminalWindow(*w, *e); });
     menus.setAction(QStringLiteral("mnuSplit"), [e, w] { splitEditorText(*w, *e); });
 
     // The Tools submenu: items 1 to 5 and 7 are the line transforms, 6 the word reformat.
     for (int item = 1; item <= 7; ++item) {
-        menus.setAction(QStringLiteral("mnuSubTools(%1)").arg(item), [w, item] {
+        menus.setAction(QStringLiteral("mnuSubTools(%1)").arg(item), [t, item] {
             if (item == 6)
-                w->formatAxisWords();
+                t->formatAxisWords();
             else
-                w->clickToolsMenu(item == 7 ? 5 : item - 1);
+                t->clickToolsMenu(item == 7 ? 5 : item - 1);
         });
     }
     // Capitalize keeps to the editor lock here as on the main menu.
-    menus.setAction(QStringLiteral("mnuCapitalize"), [w] { w->capitalizeText(); });
-    menus.setAction(QStringLiteral("mnuReverse"), [w] { w->mnuReverse_text(); });
-    menus.setAction(QStringLiteral("mnuScan"), [w] { w->scanCodes(); });
-    menus.setAction(QStringLiteral("mnuTransform"), [w] { w->showAxisTransformation(); });
-    menus.setAction(QStringLiteral("mnuConvEIAtoASCII"), [w] { w->convertEIAtoASCII(QStringLiteral("Eia2Ascii")); });
+    menus.setAction(QStringLiteral("mnuCapitalize"), [t] { t->capitalizeText(); });
+    menus.setAction(QStringLiteral("mnuReverse"), [t] { t->mnuReverse_text(); });
+    menus.setAction(QStringLiteral("mnuScan"), [t] { t->scanCodes(); });
+    menus.setAction(QStringLiteral("mnuTransform"), [t] { t->showAxisTransformation(); });
+    menus.setAction(QStringLiteral("mnuConvEIAtoASCII"), [t] { t->convertEIAtoASCII(QStringLiteral("Eia2Ascii")); });
 
     frmMenus* m = &menus;
     e->setPopupMenu([e, w, m](const QPoint& at) {

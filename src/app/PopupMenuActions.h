@@ -7,7 +7,10 @@ namespace lumvo {
 class EditorWindows;
 class frmMenus;
 class frmTerminal;
+class TerminalSendCommands;
+class TerminalToolCommands;
 
-void wirePopupMenus(frmMenus& menus, frmTerminal& window, EditorWindows& editors);
+void wirePopupMenus(frmMenus& menus, frmTerminal& window, EditorWindows& editors, TerminalToolCommands& tools,
+                    TerminalSendCommands& sends);
 
 } // namespace lumvo

@@ -13,7 +13,19 @@
 #include "app/SendDispatch.h"
 #include "app/SettingsCommands.h"
 #include "app/SplitMergeCommands.h"
+#include "app/TerminalEditorCommands.h"
+#include "app/TerminalFileDrop.h"
+#include "app/TerminalHotKeys.h"
+#include "app/TerminalLauncherCommands.h"
+#include "app/TerminalMachineCommands.h"
+#include "app/TerminalQueueCommands.h"
+#include "app/TerminalReceiveCommands.h"
 #include "app/TerminalReception.h"
+#include "app/TerminalRepeatCommands.h"
+#include "app/TerminalSendCommands.h"
+#include "app/TerminalSendWindow.h"
+#include "app/TerminalStartup.h"
+#include "app/TerminalToolCommands.h"
 #include "app/XmodemReceiveWindow.h"
 #include "app/XmodemSendWindow.h"
 #include "app/frmCancelSend.h"
@@ -127,11 +139,9 @@ Program::Program(Options options)
     // The editor windows: their table, the menu commands, the shutdown's save prompts and the command line.
     editorHost_ = std::make_unique<EditorHostLink>(*terminal_);
     editorWindows_ = std::make_unique<EditorWindows>(*editorHost_);
-    terminal_->setEditorWindows(editorWindows_.get());
-    terminal_->setCloseEditors([this] { return editorWindows_->closeAllWindows(); });
     wireEditorCommands(*terminal_, *editorWindows_);
     wireRecentMenus(*terminal_, *editorWindows_);
-    terminal_->wireToolCommands();
+    wireToolCommands();
     targets_.fileAlreadyOpen = [this](const QString& file) { editorWindows_->fileAlreadyOpen(file); };
     targets_.openFileInNewWindow = [this](const QString& file) { editorWindows_->openFileInNewWindow(file); };
 
@@ -147,28 +157,22 @@ Program::Program(Options options)
     });
     companions_->setPortDetection(portLink_.get(),
                                   [] { return std::unique_ptr<platform::SerialPort>(makeSerialPort()); });
-    terminal_->setPortLinks(portLink_.get(), portLink_.get(), companions_.get());
-    sendEngine_->setWindowLink(terminal_.get());
+    terminal_->setMachinePort(portLink_.get());
+    wireMachineCommands();
+    sendWindow_ = std::make_unique<TerminalSendWindow>(*terminal_);
+    sendEngine_->setWindowLink(sendWindow_.get());
     sendEngine_->setStatusLink(sendStatus_.get());
     sendEngine_->setDispatchLink(sendDispatch_.get());
     sendStatus_->setPortIsUsb([this] { return portIsUsb(*port_); });
     sendStatus_->followMainWindow(terminal_.get());
-    terminal_->setSendLinks(sendEngine_.get(), editorWindows_.get());
-    sendRun_ = std::make_unique<EngineSendRun>(*sendEngine_, *portLayer_);
-    terminal_->setSendRun(sendRun_.get());
-    queueSend_ = std::make_unique<EngineQueueSend>(*sendEngine_, *portLayer_);
-    terminal_->setQueueSender(queueSend_.get());
-    terminal_->setSaxComm1(port_.get());
-    terminal_->setWindowCloser(&windowCloser_);
-    if (!options_.outsideWindows)
-        options_.outsideWindows = platform::makeX11TitledWindows();
-    terminal_->setOutsideWindows(options_.outsideWindows.get());
-    terminal_->setUnattended(options_.unattended);
+    wireSendCommands();
+    wireQueueCommands();
+    wireStartup();
     platform::prompts().setOwner(terminal_.get());
 
     // The reception, its window and the tools it hands received programs to.
     reception_ = std::make_unique<Reception>(*port_, *portLayer_);
-    receptionWindow_ = std::make_unique<TerminalReception>(*terminal_, *reception_);
+    receptionWindow_ = std::make_unique<TerminalReception>(*terminal_, *reception_, options_.unattended);
     receptionTools_ = std::make_unique<ReceivedProgramSplit>(terminal_.get(), editorWindows_.get());
     reception_->setWindow(receptionWindow_.get());
     reception_->setTools(receptionTools_.get());
@@ -176,14 +180,7 @@ Program::Program(Options options)
     reception_->setEditors(editorWindows_.get());
     xmodemReceive_ = new XmodemReceiveWindow(*terminal_, *port_, *portLayer_, *reception_);
     reception_->setXmodemReceiver([this](const QString& target) { xmodemReceive_->startXModemReceive(target); });
-    terminal_->setReception(reception_.get());
-    terminal_->wireCommand(QStringLiteral("mnuReceive1"), [this] { terminal_->receiveFileToDisk(false); });
-    terminal_->wireCommand(QStringLiteral("mnuReceiveAll"), [this] { terminal_->receiveFileToDisk(true); });
-    terminal_->wireCommand(QStringLiteral("mnuReceiveBinary"),
-                           [this] { reception_->receiveFileToDisk(false, {}, true); });
-    targets_.receiveFileToDisk = [this](bool receiveAll, const QString& file) {
-        terminal_->receiveFileToDisk(receiveAll, file);
-    };
+    wireReceiveCommands();
 
     // What the toolbars, the drop on Send and the launchers hand over; finding and printing in the editor
     // come with their own windows.
@@ -195,6 +192,8 @@ Program::Program(Options options)
     routes.windowClosed = [this](int window) { return editorWindows_->editorSlots().value(window).closed; };
     routes.sendFileNoWindow = [this](const QString& file) { sendDispatch_->sendFileNoWindow(file); };
     terminal_->setRoutes(std::move(routes));
+    wireLauncherCommands();
+    wireEditorKeys();
 
     // The compare window, opened idle from the File menu.
     terminal_->wireCommand(QStringLiteral("mnuFC"), [this] {
@@ -222,18 +221,18 @@ Program::Program(Options options)
 
     // The debug terminal on the main window's port; FLY opens its on-the-fly settings window.
     debugTerminal_ = new DebugTerminal(*terminal_, *port_, *portLayer_);
-    terminal_->setDebugTerminal(debugTerminal_);
     connect(flowButtons_, &FlowButtons::onTheFlySettingsRequested, debugTerminal_,
             &DebugTerminal::showOnTheFlySettings);
     menus_ = new frmMenus(*terminal_, *port_, terminal_.get());
     menus_->setAction(QStringLiteral("mnuClearTerminal"), [this] { debugTerminal_->clearText(); });
     menus_->setAction(QStringLiteral("mnuGetEOB"), [this] { debugTerminal_->getEndOfBlock(); });
-    menus_->setAction(QStringLiteral("mnSendCustome"), [this] { terminal_->showSendCustom(); });
+    menus_->setAction(QStringLiteral("mnuHere"), [this] { receiveCommands_->receiveFileToDisk(false); });
+    menus_->setAction(QStringLiteral("mnSendCustome"), [this] { repeatCommands_->showSendCustom(); });
     debugTerminal_->setPopupMenu([this](bool receiving, const QPoint& at) {
         menus_->prepareTerminalMenu(programState().debugDisplayMode);
         menus_->showPopup(receiving ? 2 : 1, at);
     });
-    wirePopupMenus(*menus_, *terminal_, *editorWindows_);
+    wirePopupMenus(*menus_, *terminal_, *editorWindows_, *toolCommands_, *sendCommands_);
     // Find and replace, pattern replace, IntelliCode and printing in the editor windows.
     editorTools_ = std::make_unique<EditorTools>(*terminal_, *editorWindows_);
     editorTools_->wire(*menus_);
@@ -241,7 +240,7 @@ Program::Program(Options options)
     // The tool-break restart dialog, for the restart send to ask.
     restart_ = new frmRestart(
         *terminal_->txtSendWindow(), [this] { return terminal_->machineName(); }, terminal_.get());
-    terminal_->setRestartChooser(restart_);
+    wireRepeatCommands();
     terminal_->wireCommand(QStringLiteral("mnuLoopBack"), [this] {
         frmLoopBack test(*port_, *portLayer_, makeSerialPort(), terminal_.get());
         test.exec();
@@ -265,6 +264,8 @@ Program::Program(Options options)
         terminal_->disableMenus(false);
         return outcome;
     };
+    remoteTarget_->sendFromWindow = [this] { return sendCommands_->sendFromWindow(); };
+    remoteTarget_->receiveFile = [this](const QString& file) { receiveCommands_->receiveFileToDisk(false, file); };
     remote_ = std::make_unique<frmInvisible>(*remoteTarget_);
     connect(reception_.get(), &Reception::finished, remote_.get(), &frmInvisible::receptionEnded);
 
@@ -288,11 +289,17 @@ Program::Program(Options options)
         programState().transferMode = -1;
         terminal_->disableMenus(false);
     };
+    logReplay_->chooseMachineWindow = [this] { machineCommands_->showSelectCNC(); };
+    logReplay_->ftpLaunch = [this](const QString& direction, const QString& file) {
+        launcherCommands_->ftpLaunch(direction, file);
+    };
+    logReplay_->receiveFile = [this](const QString& file) { receiveCommands_->receiveFileToDisk(false, file); };
     for (const char* item : {"mnuLog1", "mnuLog2"})
         terminal_->wireCommand(QString::fromLatin1(item), [this] { viewLog(*terminal_, *logReplay_); });
     // The Settings menu and the help; a settings restore ends the program at once.
     SettingsCommandLinks settings;
     settings.editors = editorWindows_.get();
+    settings.port = port_.get();
     settings.showHelp = [](const QString& windowType, const QString& topic) { showHelp(windowType, topic); };
     settings.endProgram = [this] { endAtOnce(); };
     wireSettingsCommands(*terminal_, std::move(settings));
@@ -306,19 +313,25 @@ RestartChooserLink* Program::restartChooser() {
 
 Program::~Program() {
     platform::prompts().setOwner(nullptr);
+    hotKeys_.reset();
+    fileDrop_.reset();
     remote_.reset();
+    receiveCommands_.reset();
     delete flowButtons_;
     receptionWindow_.reset();
     reception_.reset();
     sendStatus_.reset();
     sendDispatch_.reset();
+    repeatCommands_.reset();
+    sendCommands_.reset();
     sendRun_.reset();
-    terminal_->setQueueSender(nullptr);
+    queueCommands_.reset();
     queueSend_.reset();
     sendEngine_.reset();
+    sendWindow_.reset();
     editorTools_.reset();
+    toolCommands_.reset();
     // The table goes before the window whose tabs and controls it works on.
-    terminal_->setEditorWindows(nullptr);
     editorWindows_.reset();
     mainWindowSlot_.reset();
     captionsSlot_.reset();
@@ -344,7 +357,7 @@ std::optional<int> Program::start(const QString& commandLine) {
     checkServicePack(terminal_.get(), options_.unattended,
                      options_.findProgram ? options_.findProgram : ProgramFinder(programOnPath));
     const CommandLine line = parseCommandLine(commandLine);
-    terminal_->Form_Load();
+    startup_->Form_Load();
     editorWindows_->Form_Load();
     // The database program's commands are taken only when it is installed; a second main program leaves the
     // first one's socket alone.
@@ -497,7 +510,7 @@ int Program::sendFromCommandLine(const CommandLine& line) {
         portLayer_->openPortSilent();
     else
         portLayer_->closeComPort();
-    terminal_->setCaption(platform::programTitle() + line.machineField);
+    terminal_->setWindowTitle(platform::programTitle() + line.machineField);
 
     // The file is read from disk as it goes out, in the machine's transfer mode.
     CommandLineSendStatus status(*sendEngine_, closeRequested_);

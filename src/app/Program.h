@@ -47,6 +47,18 @@ class MachineDialogCompanions;
 class frmTerminal;
 class TerminalLogReplay;
 class TerminalRemoteTarget;
+class TerminalToolCommands;
+class TerminalQueueCommands;
+class TerminalReceiveCommands;
+class TerminalLauncherCommands;
+class TerminalSendCommands;
+class TerminalRepeatCommands;
+class TerminalStartup;
+class TerminalSendWindow;
+class TerminalEditorCommands;
+class TerminalHotKeys;
+class TerminalFileDrop;
+class TerminalMachineCommands;
 
 // What the command line hands to parts of the program that plug in later: the editor windows and the
 // reception. One left unset is reported to the operator as not available; nothing pretends to run.
@@ -115,6 +127,10 @@ public:
     EditorTools& editorTools() { return *editorTools_; }
     // The tool-break restart dialog, for the restart send.
     RestartChooserLink* restartChooser();
+    // The receptions the main window starts.
+    TerminalReceiveCommands& receiveCommands() { return *receiveCommands_; }
+    // The main window's load and shutdown.
+    TerminalStartup& startup() { return *startup_; }
 
 signals:
     // The main window's shutdown ran to its end.
@@ -129,6 +145,16 @@ private:
     void notAvailable(const QString& what);
     void closeWhenNoDialog();
     platform::Prompts* choosePrompts();
+    // The main window's command groups, each made and attached to its menu items and buttons.
+    void wireToolCommands();
+    void wireQueueCommands();
+    void wireReceiveCommands();
+    void wireLauncherCommands();
+    void wireSendCommands();
+    void wireRepeatCommands();
+    void wireStartup();
+    void wireEditorKeys();
+    void wireMachineCommands();
 
     Options options_;
     platform::HeadlessPrompts headlessPrompts_;
@@ -139,6 +165,7 @@ private:
     std::unique_ptr<PortLayer> portLayer_;
     std::unique_ptr<PortLayerLink> portLink_;
     std::unique_ptr<SendEngine> sendEngine_;
+    std::unique_ptr<TerminalSendWindow> sendWindow_;
     std::unique_ptr<EngineSendRun> sendRun_;
     std::unique_ptr<Reception> reception_;
     std::unique_ptr<TerminalReception> receptionWindow_;
@@ -149,6 +176,17 @@ private:
     std::unique_ptr<EditorHostLink> editorHost_;
     std::unique_ptr<EditorWindows> editorWindows_;
     std::unique_ptr<EditorTools> editorTools_;
+    std::unique_ptr<TerminalToolCommands> toolCommands_;
+    std::unique_ptr<TerminalQueueCommands> queueCommands_;
+    std::unique_ptr<TerminalReceiveCommands> receiveCommands_;
+    std::unique_ptr<TerminalLauncherCommands> launcherCommands_;
+    std::unique_ptr<TerminalSendCommands> sendCommands_;
+    std::unique_ptr<TerminalFileDrop> fileDrop_;
+    std::unique_ptr<TerminalRepeatCommands> repeatCommands_;
+    std::unique_ptr<TerminalStartup> startup_;
+    std::unique_ptr<TerminalEditorCommands> editorCommands_;
+    std::unique_ptr<TerminalHotKeys> hotKeys_;
+    std::unique_ptr<TerminalMachineCommands> machineCommands_;
     FlowButtons* flowButtons_ = nullptr;
     DebugTerminal* debugTerminal_ = nullptr;       // owned by the main window
     frmMenus* menus_ = nullptr;                    // owned by the main window

@@ -47,12 +47,6 @@ void wireRecentMenus(frmTerminal& terminal, EditorWindowsLink& editors) {
             editors.fileAlreadyOpen(file);
             terminal.refreshRecentMenu(QStringLiteral("open"));
         });
-        const QString received = QStringLiteral("mnuRecentReceiveFile(%1)").arg(n);
-        terminal.wireCommand(received, [&terminal, received] {
-            const QString file = fileOf(terminal, received);
-            if (!file.isEmpty())
-                terminal.receiveFileToDisk(false, file);
-        });
     }
     terminal.wireCommand(QStringLiteral("mnuClear"), [&terminal] { mnuClear_Click(terminal); });
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The main window's menus of recently opened and received files, and the Clear command of the opened ones.
-// (The recently sent files belong with the resend commands.)
+// The main window's menu of recently opened files and its Clear command. (The recently sent files belong
+// with the resend commands, the received ones with the receive commands.)
 
 namespace lumvo {
 

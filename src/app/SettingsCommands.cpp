@@ -25,9 +25,9 @@ void wireSettingsCommands(frmTerminal& window, SettingsCommandLinks links) {
         if (links.showHelp)
             links.showHelp(QStringLiteral("o"), QStringLiteral("frmTerminal.htm"));
     });
-    window.wireCommand(QStringLiteral("mnuSysInfo"), [&window] {
-        if (platform::SerialPort* port = window.SaxComm1())
-            port->startTrace();
+    window.wireCommand(QStringLiteral("mnuSysInfo"), [links] {
+        if (links.port)
+            links.port->startTrace();
     });
     window.wireCommand(QStringLiteral("mnuSelectall"), [&window, links] {
         const int current = links.editors ? links.editors->currentWindow() : 0;

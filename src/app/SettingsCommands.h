@@ -5,6 +5,10 @@
 
 #include <functional>
 
+namespace lumvo::platform {
+class SerialPort;
+}
+
 namespace lumvo {
 
 class EditorWindows;
@@ -12,6 +16,8 @@ class frmTerminal;
 
 struct SettingsCommandLinks {
     EditorWindows* editors = nullptr;
+    // The port whose traffic Comm Logging records.
+    platform::SerialPort* port = nullptr;
     // Opens the help (showHelp unless a test records it).
     std::function<void(const QString& windowType, const QString& topic)> showHelp;
     // Ends the program at once, without the main window's closing steps (after a settings restore).

@@ -26,15 +26,16 @@
 
 namespace lumvo {
 
-TerminalReception::TerminalReception(frmTerminal& terminal, Reception& reception)
-    : terminal_(terminal), timReceiveFile_(terminal.findChild<QTimer*>(QStringLiteral("timReceiveFile"))),
+TerminalReception::TerminalReception(frmTerminal& terminal, Reception& reception, bool unattended)
+    : terminal_(terminal), unattended_(unattended),
+      timReceiveFile_(terminal.findChild<QTimer*>(QStringLiteral("timReceiveFile"))),
       Timer1_(terminal.findChild<QTimer*>(QStringLiteral("Timer1"))) {
     connect(timReceiveFile_, &QTimer::timeout, &reception, &Reception::timReceiveFile_Timer);
     connect(Timer1_, &QTimer::timeout, &reception, &Reception::Timer1_Timer);
 }
 
 bool TerminalReception::chkCanWIni() {
-    return lumvo::chkCanWIni(terminal_.unattended());
+    return lumvo::chkCanWIni(unattended_);
 }
 
 void TerminalReception::setReceiveButton(const QString& caption, const QString& toolTip) {

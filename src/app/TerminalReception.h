@@ -18,7 +18,8 @@ class TerminalReception final : public QObject, public ReceptionWindow {
     Q_OBJECT
 public:
     // Connects the window's timers to the reception's ticks.
-    TerminalReception(frmTerminal& terminal, Reception& reception);
+    // unattended: no operator is there to answer (no display).
+    TerminalReception(frmTerminal& terminal, Reception& reception, bool unattended);
 
     bool chkCanWIni() override;
     void setReceiveButton(const QString& caption, const QString& toolTip) override;
@@ -30,6 +31,7 @@ public:
 
 private:
     frmTerminal& terminal_;
+    bool unattended_;
     QTimer* timReceiveFile_ = nullptr;
     QTimer* Timer1_ = nullptr;
     bool debugButtonWasEnabled_ = false;

@@ -9,7 +9,7 @@
 namespace lumvo {
 
 platform::EditControl* TerminalToolHost::currentEditor() {
-    if (EditorWindows* editors = window_.editorWindows())
+    if (EditorWindows* editors = editors_)
         return editors->currentControl();
     return window_.txtTerm(window_.currentWindow());
 }
@@ -40,14 +40,14 @@ void TerminalToolHost::statusbar(const QString& text) {
 }
 
 void TerminalToolHost::setToolRunning(bool running) {
-    if (EditorWindows* editors = window_.editorWindows())
+    if (EditorWindows* editors = editors_)
         editors->setToolRunning(running);
     else if (platform::EditControl* editor = currentEditor())
         editor->SetToolRunning(running);
 }
 
 bool TerminalToolHost::loadWindowFromFile(bool cancelled, const QString& path, QString* error) {
-    if (EditorWindows* editors = window_.editorWindows())
+    if (EditorWindows* editors = editors_)
         return editors->loadWindowFromFile(cancelled, path, error);
     if (error)
         *error = QStringLiteral("no editor window");
@@ -55,12 +55,12 @@ bool TerminalToolHost::loadWindowFromFile(bool cancelled, const QString& path, Q
 }
 
 void TerminalToolHost::markModified() {
-    if (EditorWindows* editors = window_.editorWindows())
+    if (EditorWindows* editors = editors_)
         editors->markModified();
 }
 
 void TerminalToolHost::markModifiedOf(platform::EditControl& editor) {
-    EditorWindows* editors = window_.editorWindows();
+    EditorWindows* editors = editors_;
     if (!editors)
         return;
     for (int i = 0; i < editors->editorSlots().size(); ++i) {

@@ -6,11 +6,13 @@
 
 namespace lumvo {
 
+class EditorWindows;
 class frmTerminal;
 
 class TerminalToolHost final : public nctools::ToolRunHost {
 public:
-    explicit TerminalToolHost(frmTerminal& window) : window_(window) {}
+    // editors: the editor window table (null: the permanent window txtTerm(0) is the current one).
+    TerminalToolHost(frmTerminal& window, EditorWindows* editors) : window_(window), editors_(editors) {}
 
     platform::EditControl* currentEditor() override;
     bool editorLocked() const override;
@@ -26,6 +28,7 @@ public:
 
 private:
     frmTerminal& window_;
+    EditorWindows* editors_;
 };
 
 } // namespace lumvo

@@ -215,7 +215,9 @@ QVector<EditorSlot> TerminalRemoteTarget::editorSlots() const {
 SendOutcome TerminalRemoteTarget::sendWindow(int slot) {
     terminal_.SSTab1()->setCurrentIndex(slot);
     programState().sendFromInsertionPoint = false;
-    return terminal_.sendFromWindow();
+    if (!sendFromWindow)
+        return SendOutcome(SendOutcome::refused, QStringLiteral("sending a window is not available"));
+    return sendFromWindow();
 }
 
 SendOutcome TerminalRemoteTarget::sendFileNoWindow(const QString& file) {
@@ -227,7 +229,8 @@ SendOutcome TerminalRemoteTarget::sendFileNoWindow(const QString& file) {
 }
 
 void TerminalRemoteTarget::receiveFileToDisk(const QString& file) {
-    terminal_.receiveFileToDisk(false, file);
+    if (receiveFile)
+        receiveFile(file);
 }
 
 void TerminalRemoteTarget::fileAlreadyOpen(const QString& file) {

@@ -97,6 +97,10 @@ public:
 
     // The send from disk, as the composition root routes it.
     std::function<SendOutcome(const QString& file)> sendFromDisk;
+    // The send of the current window and the reception into a named file, as the composition root routes
+    // them.
+    std::function<SendOutcome()> sendFromWindow;
+    std::function<void(const QString& file)> receiveFile;
 
 private:
     frmTerminal& terminal_;

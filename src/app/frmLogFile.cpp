@@ -261,7 +261,8 @@ void TerminalLogReplay::selectVisibleMachine(int place) {
 }
 
 void TerminalLogReplay::chooseMachine() {
-    terminal_.showSelectCNC();
+    if (chooseMachineWindow)
+        chooseMachineWindow();
 }
 
 QString TerminalLogReplay::currentWindowFile() const {
@@ -279,11 +280,13 @@ void TerminalLogReplay::sendFileNoWindow(const QString& file) {
 }
 
 void TerminalLogReplay::receiveFileToDisk(const QString& file) {
-    terminal_.receiveFileToDisk(false, file);
+    if (receiveFile)
+        receiveFile(file);
 }
 
 void TerminalLogReplay::startFtp(const QString& direction, const QString& file) {
-    terminal_.ftpLaunch(direction, file);
+    if (ftpLaunch)
+        ftpLaunch(direction, file);
 }
 
 } // namespace lumvo

@@ -87,6 +87,10 @@ public:
     std::function<QString()> currentFilePath;
     std::function<void(const QString& file)> sendWindow;
     std::function<void(const QString& file)> sendFromDisk;
+    // The machine chooser, the reception into a logged file and the FTP program's start for one.
+    std::function<void()> chooseMachineWindow;
+    std::function<void(const QString& file)> receiveFile;
+    std::function<void(const QString& direction, const QString& file)> ftpLaunch;
 
 private:
     frmTerminal& terminal_;

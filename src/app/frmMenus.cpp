@@ -137,7 +137,6 @@ frmMenus::frmMenus(frmTerminal& mainWindow, platform::SerialPort& port, QWidget*
 
     QMenu* receiving = addMenu(2, "mnuDummy", "dummy");
     addItem(receiving, QStringLiteral("mnuHere"), QStringLiteral("Cancel Receiving"));
-    setAction(QStringLiteral("mnuHere"), [this] { mainWindow_.receiveFileToDisk(false); });
 }
 
 QAction* frmMenus::addItem(QMenu* menu, const QString& name, const QString& caption) {

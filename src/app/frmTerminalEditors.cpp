@@ -1,5 +1,6 @@
 // The main window's side of the editor windows: the controls from txtTerm(1) up, made and removed as the
 // window table opens and closes windows.
+#include "app/TwipsPlacement.h"
 #include "app/frmTerminal.h"
 
 #include <QAction>
@@ -17,7 +18,7 @@ platform::EditControl* frmTerminal::addEditorControl(int index) {
         return txtTerm_[index];
     auto* editor = new platform::EditControl(client_);
     editor->widget()->setObjectName(QStringLiteral("txtTerm(%1)").arg(index));
-    setTwipsRect(editor->widget(), placeOf(txtTerm_[0]->widget()));
+    layout::setTwipsRect(editor->widget(), placeOf(txtTerm_[0]->widget()));
     editor->widget()->hide();
     releaseProgramKeys(editor);
     txtTerm_[index] = editor;

@@ -54,14 +54,6 @@ void frmTerminal::writeLogFile(const QString& file) {
     }
 }
 
-void frmTerminal::writeLogFileEnd(const QString& file, const QString& action) {
-    if (isTemporaryName(file))
-        return;
-    const ProgramState& st = programState();
-    const QString alias = GetSettingX(st.machineSection, QStringLiteral("Alias"), st.machineSection);
-    appendTransferLogLine(transferLogPath(), transferLogLine(alias, action, file, platform::clock().wallNow()));
-}
-
 void frmTerminal::refreshRecentMenu(const QString& which) {
     QString menu;
     if (which == QLatin1String("send"))

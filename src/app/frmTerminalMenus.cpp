@@ -225,20 +225,12 @@ void frmTerminal::buildMenus() {
                 command();
         });
     };
-    wire("mnuSwapCNC1", [this] { showSelectCNC(); });
-    wire("mnuSwapCNC2", [this] { showSelectCNC(); });
-    wire("mnuCNCProperties1", [this] { showProperties(); });
-    wire("mnuCNCProperties2", [this] { showProperties(); });
-    wire("mnuCopyDNC", [this] { showCopyDNC(); });
-    wire("mnuCopyDNC2", [this] { showCopyDNC(); });
     wire("mnuChangePassword", [this] {
         // The dialog asks for the old password itself: no gate here.
         hideFindWindow();
         frmChangePassword dialog(this);
         dialog.exec();
     });
-    wire("mnuHide1", [this] { showVisibleCNC(); });
-    wire("mnuHide2", [this] { showVisibleCNC(); });
     wire("mnuQuitProgram", [this] { close(); });
     wire("mnuLanguage", [this] {
         if (!checkPassword())

@@ -1,7 +1,5 @@
-// The main window as a send sees it: locked against other commands while the send runs, its caption and
-// machine name.
+// The main window locked against other commands while a send or an XMODEM transfer runs.
 #include "app/frmTerminal.h"
-#include "seriallink/TransferDisplay.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -29,28 +27,6 @@ void frmTerminal::lockForSend(bool locked) {
 
 QString frmTerminal::machineName() const {
     return cmbCNC_->currentText();
-}
-
-QString frmTerminal::caption() const {
-    return windowTitle();
-}
-
-void frmTerminal::setCaption(const QString& text) {
-    setWindowTitle(text);
-}
-
-void frmTerminal::showSentData(const QByteArray& data) {
-    formatDebugText(*textboxTerm_, data, false);
-}
-
-void frmTerminal::setMinimized(bool minimized) {
-    // A window kept hidden (a send from the command line) stays hidden.
-    if (!isVisible() && !QMainWindow::isMinimized())
-        return;
-    if (minimized)
-        showMinimized();
-    else
-        showNormal();
 }
 
 } // namespace lumvo

@@ -1,6 +1,7 @@
 // The blockwise send with the main window and the send status window around it (fake port, virtual clock): the
 // question for a changed editor window, the lines kept in the hidden debug terminal, and Cancel on a USB
 // adapter, which shows the cancel wait before the send ends with ETX.
+#include "app/TerminalSendWindow.h"
 #include "app/frmCancelSend.h"
 #include "app/frmTerminal.h"
 #include "foundation/ProgramState.h"
@@ -37,7 +38,7 @@ public:
     MainWindowBlockwiseSend() {
         test::storeMachineKeys({{"Handshaking", "5"}});
         prompts.setDefaultAnswer(Answer::Ok);
-        engine.setWindowLink(&window);
+        engine.setWindowLink(&sendWindow);
         engine.setStatusLink(&status);
         programState().stopRequested = false;
     }
@@ -70,6 +71,7 @@ public:
     test::VirtualClock clock;
     test::ScriptedPrompts prompts;
     frmTerminal window;
+    TerminalSendWindow sendWindow{window};
     test::RecordingMainWindow mainWindow;
     platform::FakeSerialPort port;
     PortLayer layer{port};

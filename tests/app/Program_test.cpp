@@ -1,8 +1,10 @@
 // The program put together: first start on a fresh program folder, the second start, the migration of the
 // transfer modes, the command line carried out, and the shutdown.
 #include "app/Program.h"
+#include "app/TerminalStartup.h"
 #include "app/TerminationSignal.h"
 #include "app/WindowCloser.h"
+#include "app/frmLogFile.h"
 #include "app/frmTerminal.h"
 #include "app/frmVisibleCNC.h"
 #include "editor/EditorWindows.h"
@@ -14,6 +16,7 @@
 #include "platform/IniFile.h"
 #include "platform/Presence.h"
 #include "platform/TitledWindows.h"
+#include "seriallink/Reception.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
@@ -22,16 +25,21 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -264,14 +272,15 @@ TEST_F(ProgramTest, TransferModesAreConvertedOnceAndAnEmptyModeStaysEmpty) {
                                        "[Machine4]\nAlias=Lathe\n"
                                        "[Machine5]\nDripFeedPacketSize=1\n");
     frmTerminal window;
-    window.migrateTransferModes();
+    TerminalStartup startup(window, {});
+    startup.migrateTransferModes();
     const QString after[] = {"0", "", "8", missing, "4"};
     for (int n = 1; n <= 5; ++n)
         EXPECT_EQ(machineKey(n, "DripFeedPacketSize"), after[n - 1]) << n;
     EXPECT_NE(GetSettingX("Settings", "UpdateDataSendMode", missing), missing);
 
     const QByteArray once = folder.read("lumvo-settings.ini");
-    window.migrateTransferModes();
+    startup.migrateTransferModes();
     EXPECT_EQ(folder.read("lumvo-settings.ini"), once);
 }
 
@@ -281,7 +290,8 @@ TEST_F(ProgramTest, MachineListNamesUnnamedMachinesAndShowsOnlyVisibleMinusOne) 
                                        "[Machine4]\nVisible=yes\n"
                                        "[Machine12]\nAlias=\nVisible=0\n");
     frmTerminal window;
-    window.loadMachineList();
+    TerminalStartup startup(window, {});
+    startup.loadMachineList();
     QComboBox* list = window.cmbCNC();
     ASSERT_EQ(list->count(), 64);
     EXPECT_EQ(list->itemText(1), "Lathe");
@@ -552,7 +562,7 @@ TEST_F(ProgramTest, AnOutsideRequestToEndCancelsAnOpenDialogThenClosesTheNormalW
     program->start(QString());
     test::ModalDriver driver;
     driver.then([&](QWidget*) { program->requestClose(); }); // SIGTERM while the chooser is open
-    program->terminal().showSelectCNC();
+    program->terminal().menuItem("mnuSwapCNC1")->trigger();
     QDeadlineTimer deadline(10000);
     while (ended == 0 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -637,7 +647,7 @@ TEST_F(ProgramTest, ShutdownAsksTheNodeMonitorOfItsOwnSessionToCloseThroughItsLo
         Qt::BlockingQueuedConnection);
     monitorThread.quit();
     monitorThread.wait();
-    EXPECT_FALSE(program->terminal().EndTask(platform::nodeMonitorPresence()));
+    EXPECT_FALSE(program->startup().EndTask(platform::nodeMonitorPresence()));
 }
 
 TEST_F(ProgramTest, ShutdownReportsEveryMachineWhoseWirelessDncWindowIsOpen) {
@@ -696,3 +706,41 @@ TEST_F(ProgramTest, LanguageSetupFollowsLanguageSupportAndTheNewMenuItemsOpenThe
 }
 
 } // namespace
+
+TEST_F(ProgramTest, AFileDroppedOnSendGoesOutFromDisk) {
+    setUpBefore();
+    folder.write("part.nc", "G1 X1\n");
+    auto program = makeProgram();
+    program->start(QString());
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(folder.file("part.nc"))});
+    QToolButton* send = program->terminal().toolButton(0);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(send, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(send, &drop);
+    fakePort->settle();
+    EXPECT_EQ(fakePort->wire(), "G1 X1\r\n");
+}
+
+TEST_F(ProgramTest, TheTransferLogRepeatsALoggedReceptionIntoItsFile) {
+    setUpBefore();
+    folder.write(
+        "lumvo.log",
+        ("Machine1 - File Received From CNC - " + folder.file("in.nc") + " - 2026-12-01 08:15:00\r\n").toUtf8());
+    auto program = makeProgram();
+    program->start(QString());
+    test::ModalDriver driver;
+    driver.then([](QWidget* dialog) {
+        auto* viewer = qobject_cast<frmLogFile*>(dialog);
+        ASSERT_NE(viewer, nullptr);
+        viewer->lvDragDrop->setCurrentItem(viewer->lvDragDrop->topLevelItem(0));
+        viewer->Command1_Click(1);
+        viewer->close();
+    });
+    program->terminal().menuItem("mnuLog1")->trigger();
+    EXPECT_TRUE(driver.allStepsDone());
+    EXPECT_TRUE(program->reception().receiving());
+    program->reception().endOnRequest();
+}

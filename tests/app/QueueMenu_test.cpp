@@ -1,5 +1,6 @@
 // "&Queue Files" of the main window: the queue window over the find window, and its DNC running the queue
 // through the main window's run.
+#include "app/TerminalQueueCommands.h"
 #include "app/frmTerminal.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
@@ -46,7 +47,7 @@ TEST(QueueMenu, QueueFilesHidesTheFindWindowAndItsDncRunsTheQueue) {
 
     frmTerminal window;
     RecordingQueueSend sender;
-    window.setQueueSender(&sender);
+    TerminalQueueCommands commands(window, sender);
     QStringList order;
     window.setFindWindowHider([&order] { order << "find window hidden"; });
     QAction* item = window.menuItem("mnuScheduler");

@@ -42,6 +42,9 @@ protected:
         window = std::make_unique<frmTerminal>();
         services.emplace(window.get());
         wireRecentMenus(*window, editors);
+        // The received files' items belong to the receive commands; here they only need to be wired.
+        for (int n = 1; n <= 4; ++n)
+            window->wireCommand(QStringLiteral("mnuRecentReceiveFile(%1)").arg(n), [] {});
     }
     void TearDown() override { services.reset(); }
 

@@ -1,4 +1,8 @@
 // The Send and Window commands of the main window: what is chosen and how it goes out.
+#include "app/TerminalEditorCommands.h"
+#include "app/TerminalHotKeys.h"
+#include "app/TerminalSendCommands.h"
+#include "app/TerminalSendWindow.h"
 #include "app/frmTerminal.h"
 #include "foundation/EditorWindowsLink.h"
 #include "foundation/ProgramState.h"
@@ -18,6 +22,8 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace lumvo;
 
@@ -41,9 +47,9 @@ class SendFromTest : public ::testing::Test {
 public:
     SendFromTest() {
         programState().settingsFile = TheIni();
-        engine.setWindowLink(&window);
+        engine.setWindowLink(&sendWindow);
         engine.setStatusLink(&status);
-        window.setSendLinks(&engine, &editors);
+        commands.emplace(window, engine, &editors);
     }
     QString chooseSeveral(const QStringList& names) { return (QStringList{folder.home()} + names).join(QChar(0)); }
 
@@ -51,13 +57,17 @@ public:
     test::VirtualClock clock;
     test::ScriptedPrompts prompts;
     frmTerminal window;
-    test::RecordingMainWindow mainWindow; // the program file dialog
+    TerminalSendWindow sendWindow{window};
+    TerminalEditorCommands editorCommands{window};
+    TerminalHotKeys hotKeys{window, editorCommands, nullptr}; // Esc
+    test::RecordingMainWindow mainWindow;                     // the program file dialog
     QStringList steps;
     test::RecordingSendStatus status{steps};
     platform::FakeSerialPort port;
     PortLayer layer{port};
     SendEngine engine{port, layer, *window.txtSendWindow()};
     OneEditor editors;
+    std::optional<TerminalSendCommands> commands;
 };
 
 } // namespace
@@ -94,7 +104,7 @@ TEST_F(SendFromTest, CancelEndsARunOfSeveralFilesAndEscOnlyTheFileBeingSent) {
                 c.stop(*this);
             }
         });
-        window.sendFromDisk(1);
+        commands->sendFromDisk(1);
         clock.onAdvance({});
         EXPECT_EQ(port.wire().mid(before), c.wire);
         ASSERT_EQ(mainWindow.fileDialogs.size(), 1);
@@ -124,7 +134,7 @@ TEST_F(SendFromTest, TheCurrentWindowsFileGoesOutAsTheWindowShowsIt) {
         SCOPED_TRACE(c.chosen.toStdString());
         const qsizetype before = port.wire().size();
         mainWindow.fileDialogAnswers = {c.chosen};
-        window.sendFromDisk(1);
+        commands->sendFromDisk(1);
         EXPECT_EQ(port.wire().mid(before), c.wire);
     }
 }
@@ -135,11 +145,11 @@ TEST_F(SendFromTest, TheWindowCommandsSendTheWholeWindowOrFromTheCaret) {
     editors.editor.SetSelection(2, 0, 2, 0);
     qsizetype before = port.wire().size();
     programState().sendFromInsertionPoint = true;
-    window.sendFromWindow();
+    commands->sendFromWindow();
     EXPECT_EQ(port.wire().mid(before), QByteArray("G2\r\nG3\r\n"));
     // The flag was used up: the toolbar's Window button sends everything.
     before = port.wire().size();
-    window.sendFromWindow();
+    commands->sendFromWindow();
     EXPECT_EQ(port.wire().mid(before), QByteArray("G1\r\nG2\r\nG3\r\n"));
 }
 

@@ -2,6 +2,7 @@
 // layout with its data pane, which shows the program block by block although the chunks cut blocks anywhere
 // while Blocks Sent counts the blocks gone out; and the hidden debug window, which keeps what a send from disk
 // put out.
+#include "app/TerminalSendWindow.h"
 #include "app/frmCancelSend.h"
 #include "app/frmTerminal.h"
 #include "foundation/ProgramState.h"
@@ -29,7 +30,7 @@ protected:
         SaveSettingX("Settings", "DNCStatus", "2"); // "Large %": the layout with the data pane while chunks go out
         prompts.setDefaultAnswer(platform::Answer::Ok);
         engine.setStatusLink(&status);
-        engine.setWindowLink(&window);
+        engine.setWindowLink(&sendWindow);
         programState().stopRequested = false;
     }
 
@@ -37,6 +38,7 @@ protected:
     test::VirtualClock clock;
     test::ScriptedPrompts prompts;
     frmTerminal window;
+    TerminalSendWindow sendWindow{window};
     test::RecordingMainWindow mainWindow;
     platform::FakeSerialPort port;
     PortLayer layer{port};

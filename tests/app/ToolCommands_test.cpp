@@ -155,7 +155,7 @@ TEST_F(ToolCommandsTest, EscOnTheMainWindowCancelsARunningTool) {
         QApplication::sendEvent(&window(), &esc);
     });
     presser.start();
-    window().clickToolsMenu(0);
+    window().menuItem(QStringLiteral("mnuTools(0)"))->trigger();
     EXPECT_TRUE(pressed);
     EXPECT_TRUE(programState().toolCancelled);
     EXPECT_EQ(editor().Text(), text);

@@ -1,7 +1,13 @@
 // The remote commands of the shop database program, headless against a recording main window.
+#include "app/Program.h"
 #include "app/frmInvisible.h"
 #include "foundation/ProgramState.h"
+#include "foundation/modIniStorage.h"
+#include "platform/FakeSerialPort.h"
+#include "seriallink/Reception.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
+#include "support/VirtualClock.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -163,4 +169,31 @@ TEST(RemoteCommands, AReceptionThatDoesNotStartIsReported) {
     } target;
     frmInvisible remote(target);
     EXPECT_TRUE(remote.txtReceive_Change(("2|0|" + folder.file("a.nc")).toUtf8()).startsWith("ERR "));
+}
+
+// The database program's commands in the program put together: a send of a window that shows the file and a
+// reception reach the main window's send and receive commands.
+TEST(RemoteCommandsInTheProgram, SendOfAnOpenWindowAndReceptionReachTheirCommands) {
+    test::TempProgramFolder folder;
+    test::VirtualClock clock;
+    test::ScriptedPrompts prompts;
+    prompts.setDefaultAnswer(platform::Answer::Ok);
+    SaveSettingX("Settings", "RunBefore", "Yes");
+    folder.write("part.nc", "G1 X1\n");
+    Program::Options options;
+    options.port = std::make_unique<platform::FakeSerialPort>();
+    options.findProgram = [](const QString&) { return true; };
+    Program program(std::move(options));
+    program.start(QString());
+    auto& port = static_cast<platform::FakeSerialPort&>(program.port());
+    frmInvisible& remote = program.remoteCommands();
+
+    ASSERT_EQ(remote.txtReceive_Change("3|0|" + folder.file("part.nc").toUtf8()), "OK");
+    EXPECT_EQ(remote.txtReceive_Change("1|0|" + folder.file("part.nc").toUtf8()), "OK");
+    port.settle();
+    EXPECT_EQ(port.wire(), "G1 X1\r\n");
+
+    EXPECT_EQ(remote.txtReceive_Change("2|0|" + folder.file("in.nc").toUtf8()), "");
+    EXPECT_TRUE(program.reception().underWay());
+    program.reception().endOnRequest();
 }

@@ -2,11 +2,13 @@
 // menu on the main window's port.
 #include "app/DebugTerminal.h"
 #include "app/Program.h"
+#include "app/TerminalReceiveCommands.h"
 #include "app/frmMenus.h"
 #include "app/frmTerminal.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
 #include "platform/FakeSerialPort.h"
+#include "seriallink/Reception.h"
 #include "support/MachineKeys.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
@@ -138,4 +140,16 @@ TEST(frmMenus, TransmitHighlightedTextSendsWhatFitsTheFreeRoomOfTheOutputBuffer)
         EXPECT_EQ(p.port->wire(), QByteArray(10, 'w') + c.sent) << c.selected;
         EXPECT_EQ(prompts.texts(), c.messages);
     }
+}
+
+TEST(frmMenus, CancelReceivingOnTheReceptionsMenuEndsTheReception) {
+    test::TempProgramFolder folder;
+    test::VirtualClock clock;
+    test::ScriptedPrompts prompts;
+    prompts.setDefaultAnswer(platform::Answer::Ok);
+    MenuProgram p;
+    p.program->receiveCommands().receiveFileToDisk(false, folder.file("in.nc"));
+    ASSERT_TRUE(p.program->reception().receiving());
+    p.item("mnuHere").trigger();
+    EXPECT_FALSE(p.program->reception().receiving());
 }

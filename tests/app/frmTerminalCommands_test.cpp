@@ -1,5 +1,9 @@
 #include "TerminalServices.h"
 #include "app/CompanionPrograms.h"
+#include "app/TerminalEditorCommands.h"
+#include "app/TerminalFileDrop.h"
+#include "app/TerminalHotKeys.h"
+#include "app/TerminalLauncherCommands.h"
 #include "app/frmLogFile.h"
 #include "app/frmProperties.h"
 #include "app/frmTerminal.h"
@@ -53,7 +57,8 @@ protected:
         platform::setProgramTitle(QStringLiteral("Lumvo"));
         window = std::make_unique<frmTerminal>();
         services.emplace(window.get());
-        window->setPortLinks(nullptr, &port);
+        editorCommands.emplace(*window);
+        hotKeys.emplace(*window, *editorCommands, &port);
         clock.setWall(QDateTime(QDate(2024, 12, 15), QTime(13, 5, 9)));
     }
     void TearDown() override { services.reset(); }
@@ -75,6 +80,8 @@ protected:
     test::ScriptedPrompts prompts;
     SettingsPort port;
     std::unique_ptr<frmTerminal> window;
+    std::optional<TerminalEditorCommands> editorCommands;
+    std::optional<TerminalHotKeys> hotKeys;
     std::optional<test::TerminalServices> services;
 };
 
@@ -296,6 +303,8 @@ TEST_F(CommandsTest, DropOnSendButtonSendsOneExistingFile) {
     TerminalRoutes routes;
     routes.sendFileNoWindow = [&sent](const QString& f) { sent << f; };
     window->setRoutes(routes);
+    window->wireCommand("btnToolBar(0)", [] {}); // a disabled button takes no drop
+    TerminalFileDrop sendDrop(*window);
     const char* const invalid = "Don't Think This Is A Valid Filetype Bud !";
     struct Case {
         QList<QUrl> urls;
@@ -332,7 +341,7 @@ TEST_F(CommandsTest, DropOnSendButtonSendsOneExistingFile) {
             data.setData("image/png", "x");
         if (c.message)
             prompts.answer(Answer::Ok);
-        window->btnToolBarDrop(0, &data);
+        sendDrop.btnToolBarDrop(0, &data);
         EXPECT_EQ(prompts.texts(), c.message ? QStringList{c.message} : QStringList{}) << c.sent.toStdString();
         EXPECT_EQ(sent, c.sent.isEmpty() ? QStringList{} : QStringList{c.sent});
         EXPECT_EQ(programState().binaryTransfer, c.sent.isEmpty());
@@ -350,7 +359,7 @@ TEST_F(CommandsTest, DropOnSendButtonSendsOneExistingFile) {
     EXPECT_EQ(sent, QStringList{a});
     // No other button takes drops.
     sent.clear();
-    window->btnToolBarDrop(1, &one);
+    sendDrop.btnToolBarDrop(1, &one);
     EXPECT_TRUE(sent.isEmpty());
     EXPECT_TRUE(window->toolButton(0)->acceptDrops());
     EXPECT_FALSE(window->toolButton(1)->acceptDrops());
@@ -451,6 +460,7 @@ protected:
             return startSucceeds;
         };
         window->setRoutes(routes);
+        launchers.emplace(*window);
         // Machine 2 hidden: the second shown machine is machine 3.
         QVector<QPair<QString, int>> list;
         for (int n = 1; n <= 64; ++n)
@@ -463,6 +473,7 @@ protected:
     QString ftp(const QString& argument) const { return folder.file("bin/lumvo-ftp") + " " + argument; }
 
     TerminalRoutes routes;
+    std::optional<TerminalLauncherCommands> launchers;
     QStringList started;
     bool startSucceeds = true;
 };
@@ -490,6 +501,7 @@ TEST_F(LauncherTest, TheLogRepeatStartsTheFtpProgramForTheLoggedFileOnTheCurrent
     const QString settings = programState().settingsFile;
     const QString logged = file("nc/O7 B.NC");
     TerminalLogReplay replay(*window);
+    replay.ftpLaunch = [this](const QString& direction, const QString& file) { launchers->ftpLaunch(direction, file); };
     replay.startFtp("U", logged);
     replay.startFtp("D", logged);
     EXPECT_EQ(started, (QStringList{ftp("?" + logged + "?3?U?" + settings), ftp("?" + logged + "?3?D?" + settings)}));

@@ -1,4 +1,6 @@
 // The main window's repeat send and recent resend items, through the real engine on the fake port.
+#include "app/TerminalRepeatCommands.h"
+#include "app/TerminalSendWindow.h"
 #include "app/frmTerminal.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
@@ -27,9 +29,8 @@ class TerminalRepeatTest : public ::testing::Test {
 public:
     TerminalRepeatTest() {
         programState().settingsFile = TheIni();
-        engine.setWindowLink(&window);
+        engine.setWindowLink(&sendWindow);
         engine.setStatusLink(&status);
-        window.setSendRun(&run);
         folder.write("part.nc", "N1\nN2\n");
     }
 
@@ -37,6 +38,7 @@ public:
     test::VirtualClock clock;
     test::ScriptedPrompts prompts;
     frmTerminal window;
+    TerminalSendWindow sendWindow{window};
     test::RecordingMainWindow mainWindow; // the program file dialog
     QStringList steps;
     test::RecordingSendStatus status{steps};
@@ -44,6 +46,7 @@ public:
     PortLayer layer{port};
     SendEngine engine{port, layer, *window.txtSendWindow()};
     EngineSendRun run{engine, layer};
+    TerminalRepeatCommands commands{window, run, nullptr, nullptr, nullptr};
 };
 
 } // namespace
@@ -79,7 +82,6 @@ TEST_F(TerminalRepeatTest, ARecentSentItemSendsItsFileAgainAndAnEmptyOneIsOff) {
 
 TEST_F(TerminalRepeatTest, RestartAfterToolbreakDoesNothingWithoutItsDialog) {
     programState().binaryTransfer = true;
-    window.setRestartChooser(nullptr);
     window.menuItem("mnuRestart")->trigger();
     EXPECT_FALSE(programState().binaryTransfer);
     EXPECT_TRUE(mainWindow.fileDialogs.isEmpty());

@@ -2,6 +2,7 @@
 #include "app/LineLamps.h"
 #include "app/MachinePortLink.h"
 #include "app/PortLayerLink.h"
+#include "app/TerminalMachineCommands.h"
 #include "app/frmPercent.h"
 #include "app/frmProperties.h"
 #include "app/frmSelectCNC.h"
@@ -65,7 +66,8 @@ protected:
         programState().settingsFile = TheIni();
         window = std::make_unique<frmTerminal>();
         services.emplace(window.get());
-        window->setPortLinks(&port, nullptr);
+        window->setMachinePort(&port);
+        machineCommands.emplace(*window, PropertiesLinks{});
     }
     void TearDown() override { services.reset(); }
 
@@ -90,6 +92,7 @@ protected:
     test::ScriptedPrompts prompts;
     FakePort port;
     std::unique_ptr<frmTerminal> window;
+    std::optional<TerminalMachineCommands> machineCommands;
     std::optional<test::TerminalServices> services;
 };
 
@@ -221,6 +224,7 @@ TEST_F(MainWindowTest, MenuBarHasEveryMenuInOrder) {
 
 TEST_F(MainWindowTest, CommandsNotBuiltYetAreDisabledAndStayDisabled) {
     EXPECT_FALSE(item("mnuOpen")->isEnabled());
+    EXPECT_FALSE(window->toolButton(0)->isEnabled());
     EXPECT_TRUE(item("mnuSwapCNC1")->isEnabled());
     EXPECT_TRUE(window->toolButton(3)->isEnabled());
     window->disableMenus(false);
@@ -229,6 +233,7 @@ TEST_F(MainWindowTest, CommandsNotBuiltYetAreDisabledAndStayDisabled) {
     EXPECT_FALSE(item("mnuOpen")->isEnabled());
     // Once its owner wires it, the switches drive it.
     window->wireCommand("mnuOpen", [] {});
+    window->wireCommand("btnToolBar(0)", [] {});
     window->disableMenus(true);
     EXPECT_FALSE(item("mnuFileHeader")->isEnabled());
     window->disableMenus(false);
@@ -873,7 +878,7 @@ TEST(MachineChangeOnThePort, KeptAliveMachineOpensTheRealPortLayerAndOthersClose
     PortLayer layer(port);
     QObject::connect(&layer, &PortLayer::lineStateChanged, [&] { window.lamps()->setBreakOutBoxLights(port); });
     PortLayerLink link(layer, port);
-    window.setPortLinks(&link, &link);
+    window.setMachinePort(&link);
     QVector<QPair<QString, int>> list;
     for (int n = 1; n <= 64; ++n)
         list.append({QStringLiteral("Machine%1").arg(n), -1});

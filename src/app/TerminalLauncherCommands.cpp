@@ -1,4 +1,5 @@
-// The menu items that start the FTP program and the shop database program and leave them running.
+#include "app/TerminalLauncherCommands.h"
+
 #include "app/CompanionPrograms.h"
 #include "app/frmTerminal.h"
 #include "foundation/ProgramState.h"
@@ -20,10 +21,20 @@ bool start(const TerminalRoutes& routes, const CompanionStart& what) {
 
 } // namespace
 
-void frmTerminal::ftpLaunch(const QString& direction, const QString& file) {
-    const QString folder = routes_.companionFolder.isEmpty() ? platform::executableFolder() : routes_.companionFolder;
+TerminalLauncherCommands::TerminalLauncherCommands(frmTerminal& window) : window_(window) {
+    window_.wireCommand(QStringLiteral("mnuFTPReceive"),
+                        [this] { ftpLaunch(QStringLiteral("D"), QStringLiteral("!")); });
+    window_.wireCommand(QStringLiteral("mnuFTPSub(0)"), [this] { sendUsingFtpWindow(); });
+    window_.wireCommand(QStringLiteral("mnuFTPSub(1)"),
+                        [this] { ftpLaunch(QStringLiteral("U"), QStringLiteral("!")); });
+    window_.wireCommand(QStringLiteral("mnuDatabse"), [this] { startDatabase(); });
+}
+
+void TerminalLauncherCommands::ftpLaunch(const QString& direction, const QString& file) {
+    const TerminalRoutes& routes = window_.routes();
+    const QString folder = routes.companionFolder.isEmpty() ? platform::executableFolder() : routes.companionFolder;
     // The machine's number is its place in the full list: the visible selector's item data, plus one.
-    const QVariant place = cmbCNCVisible_->currentData();
+    const QVariant place = window_.cmbCNCVisible()->currentData();
     const int machineNumber = place.isValid()
                                   ? place.toInt() + 1
                                   : programState().machineSection.mid(QStringLiteral("Machine").size()).toInt();
@@ -42,14 +53,14 @@ void frmTerminal::ftpLaunch(const QString& direction, const QString& file) {
         tell(ftp.refusal);
         return;
     case CompanionStart::Outcome::Start:
-        if (!start(routes_, ftp))
+        if (!start(routes, ftp))
             tell(QStringLiteral("Failed To Shell FTP Program"));
         return;
     }
 }
 
-void frmTerminal::sendUsingFtpWindow() {
-    platform::EditControl* editor = txtTerm_.value(currentWindow());
+void TerminalLauncherCommands::sendUsingFtpWindow() {
+    platform::EditControl* editor = window_.txtTerm(window_.currentWindow());
     if (!editor)
         return;
     if (editor->CanUndo()) {
@@ -57,9 +68,10 @@ void frmTerminal::sendUsingFtpWindow() {
                                  QStringLiteral("\nSave Changes Before Sending ?");
         if (platform::prompts().message(question, platform::Buttons::YesNo, platform::Icon::Question,
                                         platform::programTitle()) == platform::Answer::Yes) {
-            if (!routes_.saveWindowToFile)
+            const TerminalRoutes& routes = window_.routes();
+            if (!routes.saveWindowToFile)
                 return;
-            routes_.saveWindowToFile();
+            routes.saveWindowToFile();
             // Only a save that happened makes the window count as unchanged; a cancelled Save As keeps its
             // changes marked, so closing the window still asks about them.
             if (!editor->Modified())
@@ -70,10 +82,10 @@ void frmTerminal::sendUsingFtpWindow() {
     ftpLaunch(QStringLiteral("U"), editor->Tag());
 }
 
-void frmTerminal::startDatabase() {
-    const platform::EditControl* editor = txtTerm_.value(currentWindow());
+void TerminalLauncherCommands::startDatabase() {
+    const platform::EditControl* editor = window_.txtTerm(window_.currentWindow());
     // Whether it started is not looked at: the database program reports for itself.
-    start(routes_, databaseStart(editor ? editor->Tag() : QString()));
+    start(window_.routes(), databaseStart(editor ? editor->Tag() : QString()));
 }
 
 } // namespace lumvo

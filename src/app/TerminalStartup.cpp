@@ -6,6 +6,9 @@
 // - only the temporary files this run made are deleted (other instances' live files stay);
 // - Visible is written for every machine;
 // - the node monitor is asked to close through its local socket, never by finding a window by its title.
+#include "app/TerminalStartup.h"
+
+#include "app/TwipsPlacement.h"
 #include "app/frmTerminal.h"
 
 #include "app/CompanionPrograms.h"
@@ -86,32 +89,34 @@ QString fontSetting(const QString& key, const QString& defaultValue) {
 
 } // namespace
 
+TerminalStartup::TerminalStartup(frmTerminal& window, StartupLinks links) : window_(window), links_(std::move(links)) {}
+
 // ---- load ----
 
-void frmTerminal::Form_Load() {
+void TerminalStartup::Form_Load() {
     ProgramState& st = programState();
     st.passwordFile = getSystemFolder() + QStringLiteral("lumvosettings.ini");
     st.keepAlive = 1;
     st.findWindowShown = false;
     platform::setProgramTitle(QStringLiteral("Lumvo"));
 
-    setIconLocation();
+    window_.setIconLocation();
 
     // Nothing to send from the editor yet.
-    setButtonEnabled(btnToolBar_[1], false);
-    setItemEnabled(menuItems_.value(QStringLiteral("mnuSendWindow1")), btnToolBar_[1]->isEnabled());
-    setItemEnabled(menuItems_.value(QStringLiteral("mnuSendWindow2")),
-                   menuItems_.value(QStringLiteral("mnuSendWindow1"))->isEnabled());
+    window_.setButtonEnabled(window_.toolButton(1), false);
+    window_.setItemEnabled(window_.menuItem(QStringLiteral("mnuSendWindow1")), window_.toolButton(1)->isEnabled());
+    window_.setItemEnabled(window_.menuItem(QStringLiteral("mnuSendWindow2")),
+                           window_.menuItem(QStringLiteral("mnuSendWindow1"))->isEnabled());
 
     // The FTP program is found beside this one.
     const bool ftp = QFileInfo(platform::executableFolder() + QStringLiteral("/lumvo-ftp")).isFile();
-    menuItems_.value(QStringLiteral("mnuFTP"))->setEnabled(ftp);
-    setItemEnabled(menuItems_.value(QStringLiteral("mnuFTPReceive")), ftp);
+    window_.menuItem(QStringLiteral("mnuFTP"))->setEnabled(ftp);
+    window_.setItemEnabled(window_.menuItem(QStringLiteral("mnuFTPReceive")), ftp);
     // The shop database program is an outside program in the program folder.
-    setItemEnabled(menuItems_.value(QStringLiteral("mnuDatabse")), QFileInfo(databaseProgram()).isFile());
+    window_.setItemEnabled(window_.menuItem(QStringLiteral("mnuDatabse")), QFileInfo(databaseProgram()).isFile());
 
     st.transferMode = -1;
-    statusbar(QStringLiteral("Ready"));
+    window_.statusbar(QStringLiteral("Ready"));
 
     // No key of the settings file is read before its path is set.
     st.settingsFile = TheIni();
@@ -130,7 +135,7 @@ void frmTerminal::Form_Load() {
     const int fontSize = integerPart(fontSetting(QStringLiteral("FontSize"), QStringLiteral("10"))).toInt();
     const bool fontBold =
         wholeTextTruth(fontSetting(QStringLiteral("FontBold"), QStringLiteral("True"))).value_or(true);
-    platform::EditControl* editor = txtTerm_[0];
+    platform::EditControl* editor = window_.txtTerm(0);
     editor->SetFontName(fontName);
     if (fontSize > 0)
         editor->SetFontSize(fontSize);
@@ -140,19 +145,19 @@ void frmTerminal::Form_Load() {
     if (fontSize > 0)
         terminalFont.setPointSize(fontSize);
     terminalFont.setBold(fontBold);
-    textboxTerm_->setFont(terminalFont);
-    textboxTerm_->clear();
-    textboxTerm_->hide();
+    window_.textboxTerm()->setFont(terminalFont);
+    window_.textboxTerm()->clear();
+    window_.textboxTerm()->hide();
 
     st.useLanguageSupport = int(leadingInteger(setting(QStringLiteral("UseLanguageSupport"), QStringLiteral("0"))));
-    setItemEnabled(menuItems_.value(QStringLiteral("mnuLanguage")), st.useLanguageSupport > 0);
+    window_.setItemEnabled(window_.menuItem(QStringLiteral("mnuLanguage")), st.useLanguageSupport > 0);
 
     // Machine 1 is current until the visible list picks the first shown machine.
-    if (cmbCNC_->count() > 0) {
-        if (cmbCNC_->currentIndex() == 0)
-            clickCNC_COMBO();
+    if (window_.cmbCNC()->count() > 0) {
+        if (window_.cmbCNC()->currentIndex() == 0)
+            window_.clickCNC_COMBO();
         else
-            cmbCNC_->setCurrentIndex(0);
+            window_.cmbCNC()->setCurrentIndex(0);
     }
 
     // Colours.
@@ -164,12 +169,12 @@ void frmTerminal::Form_Load() {
         editor->SetBackColor(*back);
     if (const auto fore = wholeNumber(st.editorForeColor))
         editor->SetForeColor(*fore);
-    QPalette terminal = textboxTerm_->palette();
+    QPalette terminal = window_.textboxTerm()->palette();
     if (const auto back = wholeNumber(st.terminalBackColor))
         terminal.setColor(QPalette::Base, storedColour(*back));
     if (const auto fore = wholeNumber(st.terminalForeColor))
         terminal.setColor(QPalette::Text, storedColour(*fore));
-    textboxTerm_->setPalette(terminal);
+    window_.textboxTerm()->setPalette(terminal);
     st.blockColours = QVector<int>(27, 0);
     for (int i = 1; i <= 26; ++i)
         st.blockColours[i] =
@@ -177,7 +182,7 @@ void frmTerminal::Form_Load() {
     const QString colourize = setting(QStringLiteral("ColourizeBlocks"), QStringLiteral("False"));
     st.colourizeBlocks = wholeTextTruth(colourize).value_or(false);
     st.padLeftMargin = setting(QStringLiteral("PadLeftMargin"), QStringLiteral("0"));
-    menuItems_.value(QStringLiteral("mnuCapitalise2"))
+    window_.menuItem(QStringLiteral("mnuCapitalise2"))
         ->setChecked(wholeTextTruth(setting(QStringLiteral("capitalise"), QStringLiteral("0"))).value_or(false));
 
     // Window size and state: a window minimised at the last exit opens at its design size.
@@ -185,15 +190,15 @@ void frmTerminal::Form_Load() {
     QScreen* screen = QGuiApplication::primaryScreen();
     const QSize screenSize = screen ? screen->geometry().size() : QSize(1024, 768);
     if (formState == QLatin1String("-1")) {
-        resize(screenSize.width() - layout::toPixels(340), screenSize.height() - layout::toPixels(340));
+        window_.resize(screenSize.width() - layout::toPixels(340), screenSize.height() - layout::toPixels(340));
     } else if (leadingInteger(formState) == 2) {
-        setWindowState(Qt::WindowMaximized);
+        window_.setWindowState(Qt::WindowMaximized);
     } else if (leadingInteger(formState) == 1) {
-        resize(layout::toPixels(9900), layout::toPixels(7500));
+        window_.resize(layout::toPixels(9900), layout::toPixels(7500));
     } else {
         const int width = wholeNumber(setting(QStringLiteral("FormW"), QStringLiteral("9900"))).value_or(15465);
         const int height = wholeNumber(setting(QStringLiteral("FormH"), QStringLiteral("7500"))).value_or(7755);
-        resize(layout::toPixels(width), layout::toPixels(height));
+        window_.resize(layout::toPixels(width), layout::toPixels(height));
     }
 
     st.dncStatusStyle = setting(QStringLiteral("DNCStatus"), QStringLiteral("2"));
@@ -209,31 +214,32 @@ void frmTerminal::Form_Load() {
     if (screenSize.width() > 640) {
         const bool showLamps = leadingInteger(st.showBreakoutLights) > 0;
         for (int i = 0; i < 8; ++i)
-            lamps_->lamp(i)->setVisible(showLamps);
+            window_.lamps()->lamp(i)->setVisible(showLamps);
     } else {
-        for (int i = 0; i < btnToolBar_.size(); ++i) {
-            for (QToolButton* button : {btnToolBar_[i], btnToolBar2_[i]}) {
-                const layout::Rect r = placeOf(button);
-                setTwips(button, r.left, r.top, r.width - 20, r.height);
+        for (int i = 0; window_.toolButton(i); ++i) {
+            for (QToolButton* button : {window_.toolButton(i), window_.toolButton2(i)}) {
+                const layout::Rect r = layout::placeOf(button);
+                layout::setTwips(button, r.left, r.top, r.width - 20, r.height);
             }
         }
-        const layout::Rect tab = placeOf(SSTab2_);
-        setTwips(SSTab2_, tab.left, tab.top, placeOf(btnToolBar_[0]).width + 90, tab.height);
+        const layout::Rect tab = layout::placeOf(window_.SSTab2());
+        layout::setTwips(window_.SSTab2(), tab.left, tab.top, layout::placeOf(window_.toolButton(0)).width + 90,
+                         tab.height);
     }
 
     for (int i = 0; i <= 4; ++i)
-        menuItems_.value(QStringLiteral("mnuDebug(%1)").arg(i))->setChecked(i == 1);
+        window_.menuItem(QStringLiteral("mnuDebug(%1)").arg(i))->setChecked(i == 1);
     st.debugDisplayMode = 1;
     st.intelliCodeFileName = setting(QStringLiteral("intelliCodeFile"), QStringLiteral("fanuc.itc"));
 
     applyButtonLanguage();
     applyMenuLanguage();
 
-    setWindowTitle(platform::programTitle());
+    window_.setWindowTitle(platform::programTitle());
 
-    seedVisibleCNC();
-    if (cmbCNCVisible_->count() > 0)
-        cmbCNCVisible_->setCurrentIndex(0);
+    window_.seedVisibleCNC();
+    if (window_.cmbCNCVisible()->count() > 0)
+        window_.cmbCNCVisible()->setCurrentIndex(0);
 
     // Editor lock, file locking and the printed page's header and footer heights.
     editor->SetReadOnly(wholeTextTruth(setting(QStringLiteral("lockeditor"), QStringLiteral("0"))).value_or(false));
@@ -248,9 +254,11 @@ void frmTerminal::Form_Load() {
 
     settingsWrites.commit();
     loaded_ = true;
+    // From now on the window's close runs the shutdown.
+    window_.setCloseSteps([this] { return Form_QueryUnload() && Form_Unload(); });
 }
 
-void frmTerminal::migrateTransferModes() {
+void TerminalStartup::migrateTransferModes() {
     if (!setting(QStringLiteral("UpdateDataSendMode"), QString()).isEmpty())
         return;
     // The marker goes first; when it cannot be written nothing is converted, so that no later start can add
@@ -270,7 +278,7 @@ void frmTerminal::migrateTransferModes() {
     }
 }
 
-void frmTerminal::loadMachineList() {
+void TerminalStartup::loadMachineList() {
     QVector<QPair<QString, int>> machines;
     for (int n = 1; n <= machineCount; ++n) {
         const QString section = machineSectionName(n);
@@ -282,32 +290,29 @@ void frmTerminal::loadMachineList() {
         const qint64 visible = leadingInteger(GetSettingX(section, QStringLiteral("Visible"), QStringLiteral("-1")));
         machines.append({alias, int(visible)});
     }
-    setMachineList(machines);
+    window_.setMachineList(machines);
 }
 
-void frmTerminal::firstTimeSetup() {
+void TerminalStartup::firstTimeSetup() {
     saveSetting(QStringLiteral("RunBefore"), QStringLiteral("Yes"));
     const QString caption = QStringLiteral("Setting Program Up For The First Time");
     {
-        frmPercent progress(this);
+        frmPercent progress(&window_);
         progress.Command1()->setEnabled(false);
         progress.setWindowTitle(caption);
         progress.show();
         progress.repaint();
         for (int n = 1; n <= machineCount; ++n) {
-            UpdateStatus(*progress.picture1(), int(double(n) / machineCount * 100 + 0.5), true);
+            window_.UpdateStatus(*progress.picture1(), int(double(n) / machineCount * 100 + 0.5), true);
             progress.setWindowTitle(caption + QStringLiteral(" : CNC %1 of %2").arg(n).arg(machineCount));
             if (n > 8)
                 continue;
             // The machine is chosen by its place in the list, so equal names still get their own profile.
-            cmbCNC_->setCurrentIndex(n - 1);
-            if (cmbCNC_->currentIndex() == n - 1 && programState().machineSection != machineSectionName(n))
-                clickCNC_COMBO();
+            window_.cmbCNC()->setCurrentIndex(n - 1);
+            if (window_.cmbCNC()->currentIndex() == n - 1 && programState().machineSection != machineSectionName(n))
+                window_.clickCNC_COMBO();
             {
-                PropertiesLinks links;
-                links.port = propertiesPort_;
-                links.companions = propertiesCompanions_;
-                frmProperties properties(cmbCNC_, cmbCNCVisible_, this, links);
+                frmProperties properties(window_.cmbCNC(), window_.cmbCNCVisible(), &window_, links_.properties);
                 properties.click_OK();
             }
             // Text files and .nc programs (the shipped sample among them), each with the description the
@@ -323,12 +328,12 @@ void frmTerminal::firstTimeSetup() {
         progress.hide();
     }
 
-    frmVisibleCNC visible(this, nullptr);
+    frmVisibleCNC visible(&window_, nullptr);
     visible.Command2()->setEnabled(false);
     visible.setInstruction(QStringLiteral("Decide How Many CNC's To Start With - You Can Change Anytime"));
     if (visible.List1()->count() > 0)
         visible.List1()->setCurrentRow(0);
-    if (unattended_)
+    if (links_.unattended)
         visible.clickOk(); // nobody can answer: the machines shown are the ones ticked now
     else
         visible.exec();
@@ -336,19 +341,19 @@ void frmTerminal::firstTimeSetup() {
 
 // ---- shutdown ----
 
-bool frmTerminal::Form_QueryUnload() {
+bool TerminalStartup::Form_QueryUnload() {
     if (programState().transferMode != -1)
         return false;
     return closeEditorsForShutdown();
 }
 
-bool frmTerminal::closeEditorsForShutdown() {
-    if (closeEditors_)
-        return closeEditors_();
-    platform::EditControl* editor = txtTerm_[0];
+bool TerminalStartup::closeEditorsForShutdown() {
+    if (links_.closeEditors)
+        return links_.closeEditors();
+    platform::EditControl* editor = window_.txtTerm(0);
     if (editor->ReadOnly() || !editor->Modified())
         return true;
-    const QString name = editor->Tag().isEmpty() ? SSTab1_->tabText(0) : editor->Tag();
+    const QString name = editor->Tag().isEmpty() ? window_.SSTab1()->tabText(0) : editor->Tag();
     const platform::Answer answer = platform::prompts().message(
         QStringLiteral("The text in [") + name + QStringLiteral("] has changed.\nDo you want to save the changes?"),
         platform::Buttons::YesNoCancel, platform::Icon::Question, platform::programTitle());
@@ -361,7 +366,7 @@ bool frmTerminal::closeEditorsForShutdown() {
         platform::FileDialogRequest request;
         request.title = QStringLiteral("Save As");
         request.folder = platform::programFolder();
-        request.fileName = SSTab1_->tabText(0);
+        request.fileName = window_.SSTab1()->tabText(0);
         request.save = true;
         const QStringList chosen = platform::prompts().chooseFiles(request);
         if (chosen.isEmpty())
@@ -377,8 +382,8 @@ bool frmTerminal::closeEditorsForShutdown() {
     return true;
 }
 
-bool frmTerminal::closePortForShutdown() {
-    platform::SerialPort* port = SaxComm1_;
+bool TerminalStartup::closePortForShutdown() {
+    platform::SerialPort* port = links_.port;
     if (!port || !port->isOpen())
         return true;
     constexpr auto patience = std::chrono::seconds(10);
@@ -389,7 +394,7 @@ bool frmTerminal::closePortForShutdown() {
         port->clearInput();
         port->setOpen(false);
         platform::yieldEventsNow();
-        statusbar(QStringLiteral("Closing Port..."));
+        window_.statusbar(QStringLiteral("Closing Port..."));
         if (!port->isOpen())
             break;
         if (deadline.expired()) {
@@ -408,18 +413,18 @@ bool frmTerminal::closePortForShutdown() {
     return true;
 }
 
-bool frmTerminal::Form_Unload() {
+bool TerminalStartup::Form_Unload() {
     ProgramState& st = programState();
     if (!closePortForShutdown())
         return false;
 
     // Everything the shutdown stores reaches the file in one replace.
     SettingsHold settingsWrites;
-    saveSetting(QStringLiteral("LastCNC"), QString::number(cmbCNC_->currentIndex()));
+    saveSetting(QStringLiteral("LastCNC"), QString::number(window_.cmbCNC()->currentIndex()));
     // The size the next start gives back to the window, so that it does not grow by its frame each time.
-    saveSetting(QStringLiteral("FormW"), QString::number(layout::toTwips(width())));
-    saveSetting(QStringLiteral("FormH"), QString::number(layout::toTwips(height())));
-    const int state = QMainWindow::isMinimized() ? 1 : isMaximized() ? 2 : 0;
+    saveSetting(QStringLiteral("FormW"), QString::number(layout::toTwips(window_.width())));
+    saveSetting(QStringLiteral("FormH"), QString::number(layout::toTwips(window_.height())));
+    const int state = window_.isMinimized() ? 1 : window_.isMaximized() ? 2 : 0;
     saveSetting(QStringLiteral("FormState"), QString::number(state));
 
     if (!st.receiveTempFile.isEmpty() && QFileInfo::exists(st.receiveTempFile))
@@ -432,33 +437,33 @@ bool frmTerminal::Form_Unload() {
     saveSetting(QStringLiteral("mainTextForeColor"), st.editorForeColor);
     saveSetting(QStringLiteral("mainTerminalForeColor"), st.terminalForeColor);
 
-    for (int i = 0; i < cmbCNC_->count(); ++i)
+    for (int i = 0; i < window_.cmbCNC()->count(); ++i)
         SaveSettingX(machineSectionName(i + 1), QStringLiteral("Visible"),
-                     QString::number(cmbCNC_->itemData(i).toInt()));
+                     QString::number(window_.cmbCNC()->itemData(i).toInt()));
 
-    statusbar(QStringLiteral("Cleaning Up Temporary Files..."));
+    window_.statusbar(QStringLiteral("Cleaning Up Temporary Files..."));
     platform::yieldEventsNow();
     deleteTempFilesMadeThisRun();
 
-    statusbar(QStringLiteral("Closing Down..."));
+    window_.statusbar(QStringLiteral("Closing Down..."));
     platform::yieldEventsNow();
     saveSetting(QStringLiteral("intelliCodeFile"), st.intelliCodeFileName);
     settingsWrites.commit();
 
     EndTask(platform::nodeMonitorPresence());
     // A wireless DNC session runs in a program of its own, one window per machine: it is only reported.
-    for (int n = 1; outsideWindows_ && n <= 64; ++n) {
+    for (int n = 1; links_.outsideWindows && n <= 64; ++n) {
         const QString section = QStringLiteral("Machine%1").arg(n);
         const QString alias = GetSettingX(section, QStringLiteral("Alias"), section);
-        if (outsideWindows_->exists(alias + QStringLiteral("-DNC") + QString::number(n)))
+        if (links_.outsideWindows->exists(alias + QStringLiteral("-DNC") + QString::number(n)))
             platform::prompts().message(QStringLiteral("DNC Session Active To ") + alias, platform::Buttons::Ok,
                                         platform::Icon::Information, platform::programTitle());
     }
     return true;
 }
 
-bool frmTerminal::EndTask(const QString& title) {
-    return windowCloser_ && windowCloser_->closeWindow(title);
+bool TerminalStartup::EndTask(const QString& title) {
+    return links_.windowCloser && links_.windowCloser->closeWindow(title);
 }
 
 } // namespace lumvo
