@@ -1,5 +1,6 @@
 #include "foundation/ProgramState.h"
 #include "foundation/modText.h"
+#include "foundation/modTextKeys.h"
 #include "platform/KeyboardLocks.h"
 #include "platform/Services.h"
 #include "support/RecordingMainWindow.h"
