@@ -3,9 +3,9 @@
 // editing control (no window around it), and a main that runs offscreen with its settings in the scratch folder.
 
 #include "foundation/ProgramState.h"
-#include "nctools/ToolRun.h"
-#include "platform/EditControl.h"
+#include "nctools/ui/ToolRun.h"
 #include "platform/EventYield.h"
+#include "platform/ui/EditControl.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,10 +4,10 @@
 // `sed -E 's/^([^Z]*)Z[^ \r]{3}\.[^ \r]{3}( |\r?$)/\1Z1.000\2/'`. Goal for both: within 3x of sed.
 // Counters: the longest time the event loop waited during the run (a 1 ms timer's longest gap) and the
 // process's peak resident memory.
-#include "editor/EditorFindWindows.h"
 #include "editor/EditorToolHost.h"
-#include "editor/frmFind.h"
-#include "editor/frmWildcards.h"
+#include "editor/ui/EditorFindWindows.h"
+#include "editor/ui/frmFind.h"
+#include "editor/ui/frmWildcards.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

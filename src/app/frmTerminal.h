@@ -7,10 +7,10 @@
 #include "app/ProgramFileDialog.h"
 #include "app/TerminalLayout.h"
 #include "app/TerminalRoutes.h"
-#include "foundation/MainWindowCaptions.h"
 #include "foundation/MainWindowLink.h"
-#include "nctools/ToolRun.h"
-#include "platform/EditControl.h"
+#include "foundation/ui/MainWindowCaptions.h"
+#include "nctools/ui/ToolRun.h"
+#include "platform/ui/EditControl.h"
 #include "transmit/SendLinks.h"
 #include "transmit/SendOutcome.h"
 

@@ -8,9 +8,9 @@
 #include "foundation/modIniStorage.h"
 #include "platform/ProgramFolders.h"
 #include "transmit/SendRuns.h"
-#include "transmit/frmRepeatCount.h"
-#include "transmit/frmScanCode.h"
-#include "transmit/frmSendCustom.h"
+#include "transmit/ui/frmRepeatCount.h"
+#include "transmit/ui/frmScanCode.h"
+#include "transmit/ui/frmSendCustom.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // The main window as a send sees it: locked against other commands while the send runs, its caption and
 // machine name.
 #include "app/frmTerminal.h"
-#include "seriallink/TransferDisplay.h"
+#include "seriallink/ui/TransferDisplay.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
