@@ -4,9 +4,9 @@
 // memory, and a main that runs offscreen with its settings in the scratch folder.
 
 #include "foundation/ProgramState.h"
-#include "nctools/ToolRun.h"
-#include "platform/EditControl.h"
+#include "nctools/ui/ToolRun.h"
 #include "platform/EventYield.h"
+#include "platform/ui/EditControl.h"
 
 #include <QApplication>
 #include <QDir>

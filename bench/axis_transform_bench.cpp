@@ -12,10 +12,10 @@
 // Run e.g. build/bin/axis_transform_bench --benchmark_filter=Feeds
 #include "ToolRunBench.h"
 #include "foundation/ProgramState.h"
-#include "nctools/AxisRun.h"
-#include "nctools/ToolRun.h"
-#include "platform/EditControl.h"
+#include "nctools/ui/AxisRun.h"
+#include "nctools/ui/ToolRun.h"
 #include "platform/EventYield.h"
+#include "platform/ui/EditControl.h"
 
 #include <QApplication>
 #include <QDir>

@@ -12,7 +12,7 @@
 #include "compare/CompareWindowLink.h"
 #include "compare/FileCompareEngine.h"
 #include "compare/LineComparer.h"
-#include "compare/frmFileCompare.h"
+#include "compare/ui/frmFileCompare.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
 

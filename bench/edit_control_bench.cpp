@@ -4,7 +4,7 @@
 // process's peak; run one editor per process for a clean peak, e.g.
 //   build/bin/edit_control_bench --benchmark_filter=EditControl
 //   build/bin/edit_control_bench --benchmark_filter=PlainTextEdit
-#include "platform/EditControl.h"
+#include "platform/ui/EditControl.h"
 
 #include <QApplication>
 #include <QFile>

@@ -8,10 +8,10 @@
 // One open per process run gives a clean peak:
 //   build/bin/editor_open_bench
 #include "app/Program.h"
-#include "editor/EditorWindows.h"
+#include "editor/ui/EditorWindows.h"
 #include "foundation/modIniStorage.h"
-#include "platform/EditControl.h"
 #include "platform/FakeSerialPort.h"
+#include "platform/ui/EditControl.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
 

@@ -10,12 +10,12 @@
 //                     a second is stopped and reported as an error.
 //   build/bin/editor_windows_bench --benchmark_filter='Control|WindowOpen|Scroll|WindowSend/200000'
 #include "SimulatedMachineProcess.h"
-#include "editor/EditorWindowHost.h"
-#include "editor/EditorWindows.h"
+#include "editor/ui/EditorWindowHost.h"
+#include "editor/ui/EditorWindows.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
-#include "platform/EditControl.h"
 #include "platform/TermiosSerialPort.h"
+#include "platform/ui/EditControl.h"
 #include "seriallink/PortLayer.h"
 #include "support/RecordingMainWindow.h"
 #include "support/TempProgramFolder.h"

@@ -5,10 +5,10 @@
 // Counters: the longest time the event loop waited during the run (a 1 ms timer's longest gap) and the
 // process's peak resident memory. Run the 200 MB pair on its own, e.g.
 //   build/bin/find_replace_bench --benchmark_filter='ReplaceAll(Sed)?/200'
-#include "editor/EditorFindWindows.h"
 #include "editor/EditorToolHost.h"
-#include "editor/frmFind.h"
-#include "editor/frmWildcards.h"
+#include "editor/ui/EditorFindWindows.h"
+#include "editor/ui/frmFind.h"
+#include "editor/ui/frmWildcards.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -11,9 +11,9 @@
 #include "foundation/ProgramState.h"
 #include "machines/EiaCodeTable.h"
 #include "nctools/EiaConversion.h"
-#include "nctools/LineTools.h"
-#include "platform/EditControl.h"
+#include "nctools/ui/LineTools.h"
 #include "platform/EventYield.h"
+#include "platform/ui/EditControl.h"
 
 #include <QApplication>
 #include <QDir>

@@ -12,7 +12,7 @@
 #include "seriallink/PortLayer.h"
 #include "seriallink/ReceivedFileProcessing.h"
 #include "seriallink/Reception.h"
-#include "seriallink/TransferDisplay.h"
+#include "seriallink/ui/TransferDisplay.h"
 #include "support/PtyPair.h"
 #include "support/ScriptedPrompts.h"
 #include "support/SimulatedControl.h"

@@ -1,23 +1,14 @@
-# lumvo_layer(NAME DEPS ... [UI_FILES regex...] [UI_DEPS ...]): the folder's sources become the library
-# lumvo_NAME; the files whose names match a UI_FILES pattern (windows and widgets) become lumvo_NAME_ui,
-# which links lumvo_NAME and the UI_DEPS. The engine (seriallink, transmit) links the plain libraries only,
-# so that it builds and runs without a widget library.
+# lumvo_layer(NAME DEPS ... [UI_DEPS ...]): the sources of src/NAME/ become the library lumvo_NAME (the engine);
+# those of src/NAME/ui/ (windows and widgets) become lumvo_NAME_ui, which links lumvo_NAME and the UI_DEPS. The
+# engine links the plain libraries only, so that it builds and runs without a widget library; scripts/check-layers
+# keeps window and widget headers out of it.
 function(lumvo_layer name)
-    cmake_parse_arguments(ARG "" "" "DEPS;UI_FILES;UI_DEPS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-    set(ui_sources)
-    foreach(pattern IN LISTS ARG_UI_FILES)
-        foreach(file IN LISTS sources)
-            get_filename_component(base ${file} NAME)
-            if(base MATCHES "^(${pattern})")
-                list(APPEND ui_sources ${file})
-            endif()
-        endforeach()
-    endforeach()
-    if(ui_sources)
-        list(REMOVE_DUPLICATES ui_sources)
-        list(REMOVE_ITEM sources ${ui_sources})
+    cmake_parse_arguments(ARG "" "" "DEPS;UI_DEPS" ${ARGN})
+    if("UI_FILES" IN_LIST ARGN)
+        message(FATAL_ERROR "layer ${name}: UI_FILES is gone; a layer's windows live in src/${name}/ui/")
     endif()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    file(GLOB ui_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h)
     # A layer's window library exists only once it has windows; depend only on those that do.
     set(ui_deps)
     foreach(dep IN LISTS ARG_UI_DEPS)

@@ -11,7 +11,7 @@
 #include "platform/SerialPort.h"
 #include "seriallink/PortLayer.h"
 #include "seriallink/SerialSettings.h"
-#include "seriallink/TransferDisplay.h"
+#include "seriallink/ui/TransferDisplay.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,13 +1,13 @@
 #include "app/EditorHostLink.h"
 
 #include "app/frmTerminal.h"
-#include "editor/EditorWindows.h"
+#include "editor/ui/EditorWindows.h"
 #include "foundation/RecentFiles.h"
 #include "foundation/modIniStorage.h"
 #include "machines/MachineProfile.h"
-#include "platform/EditControl.h"
 #include "platform/ProgramFolders.h"
 #include "platform/Prompts.h"
+#include "platform/ui/EditControl.h"
 
 #include <QAction>
 #include <QApplication>

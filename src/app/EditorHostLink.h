@@ -2,7 +2,7 @@
 // The main window as the editor window table sees it, and the editor commands of its menus and keys. The
 // composition root makes one of each and hands the table to the main window.
 
-#include "editor/EditorWindowHost.h"
+#include "editor/ui/EditorWindowHost.h"
 
 #include <functional>
 

@@ -2,14 +2,14 @@
 
 #include "app/frmMenus.h"
 #include "app/frmTerminal.h"
-#include "editor/EditorFindWindows.h"
-#include "editor/EditorIntelliCode.h"
-#include "editor/EditorPrinting.h"
-#include "editor/EditorWindows.h"
-#include "editor/frmIntelli.h"
-#include "editor/frmWildcards.h"
+#include "editor/ui/EditorFindWindows.h"
+#include "editor/ui/EditorIntelliCode.h"
+#include "editor/ui/EditorPrinting.h"
+#include "editor/ui/EditorWindows.h"
+#include "editor/ui/frmIntelli.h"
+#include "editor/ui/frmWildcards.h"
 #include "foundation/ProgramState.h"
-#include "platform/EditControl.h"
+#include "platform/ui/EditControl.h"
 
 namespace lumvo {
 

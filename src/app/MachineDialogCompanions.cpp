@@ -3,7 +3,7 @@
 #include "app/frmGetPortTypes.h"
 #include "app/frmUSBDetected.h"
 #include "app/frmXmodemPad.h"
-#include "foundation/DialogParts.h"
+#include "foundation/ui/DialogParts.h"
 #include "platform/Desktop.h"
 #include "platform/Prompts.h"
 #include "platform/SerialPort.h"

@@ -5,16 +5,16 @@
 #include "app/TerminalToolCommands.h"
 #include "app/frmMenus.h"
 #include "app/frmTerminal.h"
-#include "compare/frmFileCompare.h"
 #include "compare/modFileCompareStuff.h"
-#include "editor/EditorWindows.h"
+#include "compare/ui/frmFileCompare.h"
+#include "editor/ui/EditorWindows.h"
 #include "foundation/MainWindowLink.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
 #include "machines/MachineProfile.h"
-#include "platform/EditControl.h"
 #include "platform/Prompts.h"
 #include "platform/Services.h"
+#include "platform/ui/EditControl.h"
 
 #include <QFileInfo>
 #include <QPlainTextEdit>

@@ -11,7 +11,7 @@
 #include "platform/SerialPort.h"
 #include "platform/Services.h"
 #include "platform/TitledWindows.h"
-#include "platform/WidgetPrompts.h"
+#include "platform/ui/WidgetPrompts.h"
 #include "seriallink/ReceptionOutcome.h"
 
 #include <QObject>

@@ -14,8 +14,8 @@
 #include "app/TerminalStartup.h"
 #include "app/TerminalToolCommands.h"
 #include "app/frmTerminal.h"
-#include "editor/EditorWindows.h"
-#include "nctools/frmRestart.h"
+#include "editor/ui/EditorWindows.h"
+#include "nctools/ui/frmRestart.h"
 #include "transmit/QueueRun.h"
 #include "transmit/SendRuns.h"
 

@@ -2,11 +2,11 @@
 
 #include "app/frmSystem.h"
 #include "app/frmTerminal.h"
-#include "editor/EditorWindows.h"
-#include "foundation/DialogParts.h"
-#include "foundation/modPassword.h"
-#include "platform/EditControl.h"
+#include "editor/ui/EditorWindows.h"
+#include "foundation/ui/DialogParts.h"
+#include "foundation/ui/modPassword.h"
 #include "platform/SerialPort.h"
+#include "platform/ui/EditControl.h"
 
 namespace lumvo {
 

@@ -1,14 +1,14 @@
 #include "app/SplitMergeCommands.h"
 
 #include "app/frmTerminal.h"
-#include "editor/EditorWindows.h"
-#include "foundation/DialogParts.h"
+#include "editor/ui/EditorWindows.h"
 #include "foundation/ProgramState.h"
+#include "foundation/ui/DialogParts.h"
 #include "nctools/ProgramNumberSwap.h"
 #include "nctools/ProgramSplit.h"
-#include "nctools/frmFanucSplitFiles.h"
-#include "nctools/frmMerge.h"
-#include "platform/EditControl.h"
+#include "nctools/ui/frmFanucSplitFiles.h"
+#include "nctools/ui/frmMerge.h"
+#include "platform/ui/EditControl.h"
 #include "transmit/SendEngine.h"
 
 namespace lumvo {

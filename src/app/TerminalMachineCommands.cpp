@@ -3,10 +3,10 @@
 #include "app/frmSelectCNC.h"
 #include "app/frmTerminal.h"
 #include "app/frmVisibleCNC.h"
-#include "foundation/modPassword.h"
-#include "machines/frmCopyDNC.h"
-#include "platform/EditControl.h"
+#include "foundation/ui/modPassword.h"
+#include "machines/ui/frmCopyDNC.h"
 #include "platform/EventYield.h"
+#include "platform/ui/EditControl.h"
 
 #include <QApplication>
 

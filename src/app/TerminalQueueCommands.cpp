@@ -2,7 +2,7 @@
 
 #include "app/frmTerminal.h"
 #include "transmit/QueueRun.h"
-#include "transmit/frmQueue.h"
+#include "transmit/ui/frmQueue.h"
 
 namespace lumvo {
 

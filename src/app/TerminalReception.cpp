@@ -6,13 +6,13 @@
 #include "foundation/ValueReaders.h"
 #include "foundation/modFileStuff.h"
 #include "foundation/modIniStorage.h"
-#include "foundation/modRegStuff.h"
+#include "foundation/ui/modRegStuff.h"
 #include "machines/MachineProfile.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolders.h"
 #include "platform/Prompts.h"
 #include "seriallink/Reception.h"
-#include "seriallink/TransferDisplay.h"
+#include "seriallink/ui/TransferDisplay.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -4,9 +4,9 @@
 #include "foundation/EditorWindowsLink.h"
 #include "foundation/ProgramState.h"
 #include "transmit/SendRuns.h"
-#include "transmit/frmRepeatCount.h"
-#include "transmit/frmScanCode.h"
-#include "transmit/frmSendCustom.h"
+#include "transmit/ui/frmRepeatCount.h"
+#include "transmit/ui/frmScanCode.h"
+#include "transmit/ui/frmSendCustom.h"
 
 #include <QAction>
 

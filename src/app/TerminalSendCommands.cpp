@@ -6,9 +6,9 @@
 #include "foundation/ProgramState.h"
 #include "foundation/modFileStuff.h"
 #include "foundation/modIniStorage.h"
-#include "platform/EditControl.h"
 #include "platform/EventYield.h"
 #include "platform/Prompts.h"
+#include "platform/ui/EditControl.h"
 #include "transmit/SendEngine.h"
 
 #include <QAction>

@@ -7,7 +7,7 @@
 #include "foundation/modIniStorage.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
-#include "seriallink/TransferDisplay.h"
+#include "seriallink/ui/TransferDisplay.h"
 
 #include <QPlainTextEdit>
 

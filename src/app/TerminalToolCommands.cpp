@@ -2,14 +2,14 @@
 
 #include "app/TerminalToolHost.h"
 #include "app/frmTerminal.h"
-#include "editor/EditorWindows.h"
+#include "editor/ui/EditorWindows.h"
 #include "foundation/ProgramState.h"
 #include "nctools/EiaConversion.h"
-#include "nctools/LineTools.h"
-#include "nctools/frmReformat.h"
-#include "nctools/frmSequence.h"
-#include "nctools/frmSpeedFeeds.h"
-#include "platform/EditControl.h"
+#include "nctools/ui/LineTools.h"
+#include "nctools/ui/frmReformat.h"
+#include "nctools/ui/frmSequence.h"
+#include "nctools/ui/frmSpeedFeeds.h"
+#include "platform/ui/EditControl.h"
 
 #include <QComboBox>
 

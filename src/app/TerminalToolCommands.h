@@ -2,7 +2,7 @@
 // The NC program tools of the main window: the Tools menu, the options windows and the editor pop-up's tool
 // items, each delegating to its engine in nctools through the one tool host.
 
-#include "nctools/ToolRun.h"
+#include "nctools/ui/ToolRun.h"
 
 #include <QByteArray>
 #include <QPointer>

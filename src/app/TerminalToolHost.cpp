@@ -1,8 +1,8 @@
 #include "app/TerminalToolHost.h"
 
 #include "app/frmTerminal.h"
-#include "editor/EditorWindows.h"
-#include "platform/EditControl.h"
+#include "editor/ui/EditorWindows.h"
+#include "platform/ui/EditControl.h"
 
 #include <QLabel>
 

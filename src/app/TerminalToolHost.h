@@ -2,7 +2,7 @@
 // The main window and its editor windows as the NC program tools see them: the current editor, the editor
 // lock, the tool progress panel, the status line and the window locks around a run.
 
-#include "nctools/ToolRun.h"
+#include "nctools/ui/ToolRun.h"
 
 namespace lumvo {
 

@@ -2,10 +2,10 @@
 
 #include "app/frmTerminal.h"
 #include "foundation/ProgramState.h"
-#include "foundation/ProgressBox.h"
 #include "foundation/modFileStuff.h"
 #include "foundation/modIniStorage.h"
 #include "foundation/modText.h"
+#include "foundation/ui/ProgressBox.h"
 #include "platform/Clock.h"
 #include "platform/EventYield.h"
 #include "platform/ProgramText.h"

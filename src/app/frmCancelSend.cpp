@@ -1,9 +1,9 @@
 #include "app/frmCancelSend.h"
 
 #include "foundation/ProgramState.h"
-#include "foundation/ProgressBox.h"
 #include "foundation/modIniStorage.h"
 #include "foundation/modText.h"
+#include "foundation/ui/ProgressBox.h"
 #include "machines/MachineProfile.h"
 #include "platform/Clock.h"
 #include "platform/EventYield.h"

@@ -1,7 +1,7 @@
 #include "app/frmInvisible.h"
 
 #include "app/frmTerminal.h"
-#include "editor/EditorWindows.h"
+#include "editor/ui/EditorWindows.h"
 #include "foundation/ProgramState.h"
 #include "platform/EventYield.h"
 #include "platform/LineSocket.h"

@@ -1,14 +1,14 @@
 #include "app/frmLogFile.h"
 
 #include "app/frmTerminal.h"
-#include "foundation/DialogKeys.h"
-#include "foundation/DialogParts.h"
 #include "foundation/FileLines.h"
 #include "foundation/TransferLog.h"
 #include "foundation/modIniStorage.h"
+#include "foundation/ui/DialogKeys.h"
+#include "foundation/ui/DialogParts.h"
 #include "platform/EventYield.h"
 #include "platform/Prompts.h"
-#include "platform/WindowPlacement.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -8,7 +8,7 @@
 #include "platform/SerialPort.h"
 #include "seriallink/PortLayer.h"
 #include "seriallink/SerialSettings.h"
-#include "seriallink/TransferDisplay.h"
+#include "seriallink/ui/TransferDisplay.h"
 
 #include <QFontDatabase>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #include "app/frmPercent.h"
 
 #include "foundation/ProgramState.h"
-#include "foundation/ProgressBox.h"
+#include "foundation/ui/ProgressBox.h"
 #include "platform/EventYield.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 // relies on that order (the remote-device box ticks DTR and RTS before their own values load).
 
 #include "app/CompanionPrograms.h"
-#include "machines/frmExampleSettings.h"
+#include "machines/ui/frmExampleSettings.h"
 
 #include <QDialog>
 #include <QString>

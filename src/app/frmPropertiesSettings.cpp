@@ -3,11 +3,11 @@
 // side effects matter are written out around it.
 #include "app/frmProperties.h"
 
-#include "foundation/DialogParts.h"
 #include "foundation/MainWindowLink.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ValueReaders.h"
 #include "foundation/modIniStorage.h"
+#include "foundation/ui/DialogParts.h"
 #include "machines/ControlCodeList.h"
 #include "machines/MachineProfile.h"
 #include "platform/EventYield.h"

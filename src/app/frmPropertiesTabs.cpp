@@ -2,11 +2,11 @@
 // handlers and the caption editing.
 #include "app/frmProperties.h"
 
-#include "foundation/DialogParts.h"
 #include "foundation/ProgramState.h"
-#include "foundation/modLanguage.h"
-#include "machines/CaptionEditing.h"
-#include "machines/DialogButtons.h"
+#include "foundation/ui/DialogParts.h"
+#include "foundation/ui/modLanguage.h"
+#include "machines/ui/CaptionEditing.h"
+#include "machines/ui/DialogButtons.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,11 +2,11 @@
 
 #include "app/frmTerminal.h"
 #include "app/frmVisibleCNC.h"
-#include "foundation/DialogKeys.h"
 #include "foundation/MainWindowLink.h"
 #include "foundation/ProgramState.h"
-#include "foundation/modPassword.h"
-#include "machines/CaptionEditing.h"
+#include "foundation/ui/DialogKeys.h"
+#include "foundation/ui/modPassword.h"
+#include "machines/ui/CaptionEditing.h"
 #include "platform/Prompts.h"
 
 #include <QApplication>

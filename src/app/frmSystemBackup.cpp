@@ -6,7 +6,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/modFileStuff.h"
 #include "foundation/modIniStorage.h"
-#include "machines/frmDefaultDir.h"
+#include "machines/ui/frmDefaultDir.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
 

@@ -1,9 +1,9 @@
 // The global settings dialog's controls, page by page in their control order.
 #include "app/frmSystem.h"
 
-#include "foundation/DialogParts.h"
-#include "machines/CaptionEditing.h"
-#include "machines/DialogButtons.h"
+#include "foundation/ui/DialogParts.h"
+#include "machines/ui/CaptionEditing.h"
+#include "machines/ui/DialogButtons.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -10,9 +10,9 @@
 #include "app/TerminalLayout.h"
 #include "app/TerminalRoutes.h"
 #include "app/TwipsPlacement.h"
-#include "foundation/MainWindowCaptions.h"
 #include "foundation/MainWindowLink.h"
-#include "platform/EditControl.h"
+#include "foundation/ui/MainWindowCaptions.h"
+#include "platform/ui/EditControl.h"
 
 #include <QMainWindow>
 #include <QSet>

@@ -9,15 +9,15 @@
 #include "app/frmSelectCNC.h"
 #include "app/frmVisibleCNC.h"
 #include "foundation/ProgramState.h"
-#include "foundation/ProgressBox.h"
-#include "foundation/modPassword.h"
+#include "foundation/ui/ProgressBox.h"
+#include "foundation/ui/modPassword.h"
 #include "machines/MachineProfile.h"
-#include "machines/frmCopyDNC.h"
+#include "machines/ui/frmCopyDNC.h"
 #include "platform/Desktop.h"
 #include "platform/EventYield.h"
 #include "platform/Prompts.h"
 #include "platform/Services.h"
-#include "platform/WindowPlacement.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>

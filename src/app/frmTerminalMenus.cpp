@@ -1,9 +1,9 @@
 // The menu bar of the main window: every menu and item in bar order, with its name, caption and shortcut.
 // Commands are wired by the code that owns them; an item without one stays disabled.
 #include "app/frmTerminal.h"
-#include "foundation/frmButtonSetup.h"
-#include "foundation/frmChangePassword.h"
-#include "foundation/modPassword.h"
+#include "foundation/ui/frmButtonSetup.h"
+#include "foundation/ui/frmChangePassword.h"
+#include "foundation/ui/modPassword.h"
 
 #include <QAction>
 #include <QKeySequence>

@@ -3,9 +3,9 @@
 #include "app/frmSelectCNC.h"
 #include "app/frmTerminal.h"
 #include "foundation/modIniStorage.h"
-#include "foundation/modPassword.h"
-#include "machines/CaptionEditing.h"
+#include "foundation/ui/modPassword.h"
 #include "machines/MachineProfile.h"
+#include "machines/ui/CaptionEditing.h"
 #include "platform/Prompts.h"
 
 #include <QComboBox>

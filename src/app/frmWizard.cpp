@@ -2,11 +2,11 @@
 
 #include "app/frmGetPortTypes.h"
 #include "app/frmProperties.h"
-#include "foundation/DialogParts.h"
 #include "foundation/MainWindowLink.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
-#include "machines/frmChangeNameCNC.h"
+#include "foundation/ui/DialogParts.h"
+#include "machines/ui/frmChangeNameCNC.h"
 #include "platform/EventYield.h"
 #include "platform/Prompts.h"
 #include "platform/SerialPort.h"

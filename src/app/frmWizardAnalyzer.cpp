@@ -5,8 +5,8 @@
 #include "app/frmWizard.h"
 
 #include "app/frmLoopBack.h"
-#include "foundation/DialogParts.h"
 #include "foundation/modIniStorage.h"
+#include "foundation/ui/DialogParts.h"
 #include "platform/EventYield.h"
 #include "platform/Prompts.h"
 #include "platform/SerialPort.h"

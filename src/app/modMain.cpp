@@ -1,7 +1,7 @@
 #include "app/modMain.h"
 
-#include "foundation/frmTip.h"
 #include "foundation/modIniStorage.h"
+#include "foundation/ui/frmTip.h"
 #include "platform/Prompts.h"
 
 #include <QCheckBox>

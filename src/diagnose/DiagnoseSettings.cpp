@@ -1,6 +1,6 @@
 #include "diagnose/DiagnoseSettings.h"
 
-#include "foundation/modRegStuff.h"
+#include "foundation/ui/modRegStuff.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolders.h"
 

@@ -1,8 +1,8 @@
 #pragma once
-// Text, number and keyboard helpers shared by every window: the readable form of a control character,
+// Text and number helpers shared by the windows and the engine: the readable form of a control character,
 // rounding, the integer part of a number text, replace-all with progress on the status line, splitting a text
-// into the shared list, elapsed transfer time, the key filters of numeric and extension boxes, and a
-// keystroke sender that leaves the lock keys as they were.
+// into the shared list, elapsed transfer time, and the key filters of numeric and extension boxes. The
+// keystroke sender and the lock keys are in modTextKeys.h (they need the widget library).
 
 #include <QByteArray>
 #include <QDateTime>
@@ -38,19 +38,5 @@ int splitIntoList(const QString& text, const QString& delimiter);
 // Days, hours, minutes and seconds between the two moments, whole 365-day years dropped: "01:02:03:04".
 // Empty when a moment is invalid.
 QString elapsedTimeText(const QDateTime& first, const QDateTime& second);
-
-// Sends keys in the keystroke notation to the widget that has the focus: "{END}", "{RIGHT}", "{HOME}",
-// "{DELETE}" and the other key names in braces, "+" holds Shift, "^" Ctrl and "%" Alt for the key that
-// follows, "~" is Enter, any other character is typed as itself. The keys are processed before it returns
-// (wait is kept for the callers' sake). Afterwards Num Lock, Caps Lock and Scroll Lock are put back to the
-// state they had before. Returns false when a key name is unknown (the keys before it were sent).
-bool sendKeysKeepLocks(const QString& keys, bool wait = false);
-
-bool isNumLockOn();
-bool isCapsLockOn();
-int getScrollLockState(); // 1 when on, 0 when off
-void toggleNumLock();
-void toggleCapsLock();
-void toggleScrollLock();
 
 } // namespace lumvo

@@ -1,14 +1,14 @@
 #include "ftp/frmmain.h"
 
 #include "foundation/FolderFileLists.h"
-#include "foundation/FolderFileWidgets.h"
 #include "foundation/modIniStorage.h"
+#include "foundation/ui/FolderFileWidgets.h"
 #include "ftp/Splitter.h"
 #include "ftp/frmSplash.h"
 #include "platform/EventYield.h"
 #include "platform/ProgramFolders.h"
 #include "platform/Prompts.h"
-#include "platform/WindowPlacement.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>

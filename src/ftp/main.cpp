@@ -3,7 +3,7 @@
 #include "ftp/FtpWindows.h"
 #include "platform/Prompts.h"
 #include "platform/Services.h"
-#include "platform/WidgetPrompts.h"
+#include "platform/ui/WidgetPrompts.h"
 
 #include <QApplication>
 

@@ -7,7 +7,7 @@
 #include "platform/Prompts.h"
 #include "platform/Services.h"
 #include "platform/TitledWindows.h"
-#include "platform/WidgetPrompts.h"
+#include "platform/ui/WidgetPrompts.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // Edit menu's item states, the command line's files and the shutdown's save prompts.
 #include "app/Program.h"
 #include "app/frmTerminal.h"
-#include "editor/EditorWindows.h"
+#include "editor/ui/EditorWindows.h"
 #include "foundation/modIniStorage.h"
 #include "platform/FakeSerialPort.h"
 #include "support/ScriptedPrompts.h"

@@ -3,11 +3,11 @@
 // the program behind the operator's back.
 #include "app/Program.h"
 #include "app/frmTerminal.h"
-#include "editor/EditorWindows.h"
+#include "editor/ui/EditorWindows.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
-#include "platform/EditControl.h"
 #include "platform/FakeSerialPort.h"
+#include "platform/ui/EditControl.h"
 #include "seriallink/Reception.h"
 #include "support/MachineKeys.h"
 #include "support/ScriptedPrompts.h"

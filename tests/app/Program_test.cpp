@@ -7,7 +7,7 @@
 #include "app/frmLogFile.h"
 #include "app/frmTerminal.h"
 #include "app/frmVisibleCNC.h"
-#include "editor/EditorWindows.h"
+#include "editor/ui/EditorWindows.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modFileStuff.h"
 #include "foundation/modIniStorage.h"

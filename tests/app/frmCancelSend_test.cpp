@@ -1,11 +1,11 @@
 // The send status window offscreen: its layouts, buttons, the USB countdown and the minimise rules.
 #include "app/frmCancelSend.h"
 #include "foundation/ProgramState.h"
-#include "foundation/ProgressBox.h"
 #include "foundation/modIniStorage.h"
-#include "platform/EditControl.h"
+#include "foundation/ui/ProgressBox.h"
 #include "platform/FakeSerialPort.h"
 #include "platform/SerialPort.h"
+#include "platform/ui/EditControl.h"
 #include "seriallink/PortLayer.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"

@@ -1,8 +1,8 @@
 // The caption dialog walks the real main window: its boxes pair with the toolbars and the menu bar.
 #include "TerminalServices.h"
 #include "app/frmTerminal.h"
-#include "foundation/frmButtonSetup.h"
 #include "foundation/modIniStorage.h"
+#include "foundation/ui/frmButtonSetup.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
 

@@ -14,7 +14,7 @@
 #include "support/VirtualClock.h"
 #include "transmit/SendEngine.h"
 #include "transmit/SendRuns.h"
-#include "transmit/frmRepeatCount.h"
+#include "transmit/ui/frmRepeatCount.h"
 
 #include <QAction>
 #include <QComboBox>

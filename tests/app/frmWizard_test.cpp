@@ -4,7 +4,7 @@
 #include "app/frmWizard.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
-#include "machines/frmChangeNameCNC.h"
+#include "machines/ui/frmChangeNameCNC.h"
 #include "platform/FakeSerialPort.h"
 #include "platform/PortMap.h"
 #include "platform/Prompts.h"

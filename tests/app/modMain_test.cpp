@@ -1,7 +1,7 @@
 // The command line as text and the start-up check.
 #include "app/modMain.h"
-#include "foundation/frmTip.h"
 #include "foundation/modIniStorage.h"
+#include "foundation/ui/frmTip.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"

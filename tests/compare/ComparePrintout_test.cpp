@@ -1,10 +1,10 @@
 #include "compare/ComparePrintout.h"
 
 #include "compare/CompareResult.h"
-#include "compare/frmFileCompare.h"
+#include "compare/ui/frmFileCompare.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
-#include "platform/EditControl.h"
+#include "platform/ui/EditControl.h"
 #include "support/RecordingMainWindow.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"

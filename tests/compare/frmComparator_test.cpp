@@ -1,10 +1,10 @@
-#include "compare/frmComparator.h"
+#include "compare/ui/frmComparator.h"
 
-#include "compare/frmFileCompare.h"
+#include "compare/ui/frmFileCompare.h"
 
-#include "foundation/FolderFileWidgets.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
+#include "foundation/ui/FolderFileWidgets.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"

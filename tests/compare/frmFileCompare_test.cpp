@@ -1,8 +1,8 @@
-#include "compare/frmFileCompare.h"
+#include "compare/ui/frmFileCompare.h"
 
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
-#include "platform/EditControl.h"
+#include "platform/ui/EditControl.h"
 #include "support/RecordingMainWindow.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"

@@ -1,4 +1,4 @@
-#include "compare/frmGetFilesToCompare.h"
+#include "compare/ui/frmGetFilesToCompare.h"
 
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"

@@ -1,4 +1,4 @@
-#include "compare/frmSeek.h"
+#include "compare/ui/frmSeek.h"
 
 #include "foundation/EditorWindowsLink.h"
 #include "foundation/ProgramState.h"

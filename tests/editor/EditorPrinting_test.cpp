@@ -1,7 +1,7 @@
 // Printing the current editor window through the hidden print control, read back from the PDF it makes: the
 // margin, the header, the colours on paper, and the window left as it was.
 #include "EditorToolHost.h"
-#include "editor/EditorPrinting.h"
+#include "editor/ui/EditorPrinting.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
 #include "platform/Services.h"

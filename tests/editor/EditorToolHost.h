@@ -1,9 +1,9 @@
 #pragma once
 // The editor windows on a plain window offscreen, for the tests of the editor's tools: a tab strip and the
 // first editing control, as the main window has them, with a fresh program folder and scripted prompts.
-#include "editor/EditorWindowHost.h"
-#include "editor/EditorWindows.h"
-#include "platform/EditControl.h"
+#include "editor/ui/EditorWindowHost.h"
+#include "editor/ui/EditorWindows.h"
+#include "platform/ui/EditControl.h"
 #include "support/RecordingMainWindow.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"

@@ -1,10 +1,10 @@
 // The editor window table on a plain window offscreen: opening, naming, switching and closing windows, the
 // save prompts and saves, the NUL question, the edit commands and the events of the editing controls.
-#include "editor/EditorWindowHost.h"
-#include "editor/EditorWindows.h"
+#include "editor/ui/EditorWindowHost.h"
+#include "editor/ui/EditorWindows.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
-#include "platform/EditControl.h"
+#include "platform/ui/EditControl.h"
 #include "support/ModalDriver.h"
 #include "support/RecordingMainWindow.h"
 #include "support/ScriptedPrompts.h"

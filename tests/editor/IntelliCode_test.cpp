@@ -1,9 +1,9 @@
 // IntelliCode: the list files, the edit a choice makes, the panel beside the caret on the real editing control
 // and the list chooser window.
 #include "EditorToolHost.h"
-#include "editor/EditorIntelliCode.h"
 #include "editor/IntelliCodeList.h"
-#include "editor/frmIntelli.h"
+#include "editor/ui/EditorIntelliCode.h"
+#include "editor/ui/frmIntelli.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
 #include "support/ScriptedPrompts.h"

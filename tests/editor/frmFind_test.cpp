@@ -2,8 +2,8 @@
 // Next and Replace, the bounded Replace All with its count, its Stop and its one Undo step, and the place kept
 // on the screen.
 #include "EditorToolHost.h"
-#include "editor/EditorFindWindows.h"
-#include "editor/frmFind.h"
+#include "editor/ui/EditorFindWindows.h"
+#include "editor/ui/frmFind.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
 

@@ -1,7 +1,7 @@
 // The pattern replace window on the real editing control offscreen: the result is one Undo step, a cancel and
 // a failed write leave the text and the changed flag alone, and the temporary file does not stay.
 #include "EditorToolHost.h"
-#include "editor/frmWildcards.h"
+#include "editor/ui/frmWildcards.h"
 #include "foundation/ProgramState.h"
 
 #include <QApplication>

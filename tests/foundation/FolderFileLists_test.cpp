@@ -1,6 +1,6 @@
 // The shared folder and file lists: pattern matching, the file listing and the starting points.
 #include "foundation/FolderFileLists.h"
-#include "foundation/FolderFileWidgets.h"
+#include "foundation/ui/FolderFileWidgets.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "foundation/ProgressBox.h"
+#include "foundation/ui/ProgressBox.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "foundation/ProgramState.h"
-#include "foundation/frmButtonSetup.h"
 #include "foundation/modIniStorage.h"
+#include "foundation/ui/frmButtonSetup.h"
 #include "platform/IniFile.h"
 #include "support/CaptionWindows.h"
 #include "support/ModalDriver.h"

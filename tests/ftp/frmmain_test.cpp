@@ -1,7 +1,7 @@
 // The browse window offscreen against a real FTP server on 127.0.0.1, with scripted prompts.
-#include "foundation/FolderFileWidgets.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
+#include "foundation/ui/FolderFileWidgets.h"
 #include "ftp/FtpMain.h"
 #include "ftp/FtpWindows.h"
 #include "ftp/Splitter.h"

@@ -1,7 +1,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
 #include "machines/ExtensionFilter.h"
-#include "machines/frmExtensions.h"
+#include "machines/ui/frmExtensions.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"

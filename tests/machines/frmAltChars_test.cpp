@@ -1,5 +1,5 @@
 #include "foundation/ProgramState.h"
-#include "machines/frmAltChars.h"
+#include "machines/ui/frmAltChars.h"
 
 #include <QApplication>
 #include <QComboBox>

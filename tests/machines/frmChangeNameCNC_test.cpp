@@ -1,5 +1,5 @@
 #include "foundation/ProgramState.h"
-#include "machines/frmChangeNameCNC.h"
+#include "machines/ui/frmChangeNameCNC.h"
 #include "support/ModalDriver.h"
 #include "support/TempProgramFolder.h"
 

@@ -1,6 +1,6 @@
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
-#include "machines/frmCopyDNC.h"
+#include "machines/ui/frmCopyDNC.h"
 #include "platform/IniFile.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"

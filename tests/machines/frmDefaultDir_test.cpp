@@ -1,5 +1,5 @@
 #include "foundation/ProgramState.h"
-#include "machines/frmDefaultDir.h"
+#include "machines/ui/frmDefaultDir.h"
 #include "platform/ProgramFolders.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"

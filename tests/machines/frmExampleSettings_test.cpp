@@ -1,7 +1,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
 #include "machines/MachineProfile.h"
-#include "machines/frmExampleSettings.h"
+#include "machines/ui/frmExampleSettings.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolders.h"
 #include "platform/Prompts.h"

@@ -1,6 +1,6 @@
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
-#include "machines/frmTempLocation.h"
+#include "machines/ui/frmTempLocation.h"
 #include "platform/ProgramFolders.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"

@@ -3,7 +3,7 @@
 // switch or a close.
 #include "ToolWindowFixture.h"
 
-#include "nctools/AxisRun.h"
+#include "nctools/ui/AxisRun.h"
 
 #include <QFile>
 

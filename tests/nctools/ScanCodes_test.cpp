@@ -2,7 +2,7 @@
 // line replaced per accepted strip.
 #include "ToolWindowFixture.h"
 
-#include "nctools/LineTools.h"
+#include "nctools/ui/LineTools.h"
 
 using namespace lumvo;
 using namespace lumvo::nctools;

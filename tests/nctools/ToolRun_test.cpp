@@ -2,7 +2,7 @@
 // clipboard, cancelling, the editor lock, line ends, a failed result file and the progress steps.
 #include "ToolWindowFixture.h"
 
-#include "nctools/LineTools.h"
+#include "nctools/ui/LineTools.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,13 +1,13 @@
 #pragma once
 // The editor windows on a plain window offscreen, and a tool host that hands the tools those real windows
 // and controls while it records what they ask of the main window.
-#include "editor/EditorWindowHost.h"
-#include "editor/EditorWindows.h"
+#include "editor/ui/EditorWindowHost.h"
+#include "editor/ui/EditorWindows.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
 #include "machines/MachineProfile.h"
-#include "nctools/ToolRun.h"
-#include "platform/EditControl.h"
+#include "nctools/ui/ToolRun.h"
+#include "platform/ui/EditControl.h"
 #include "support/RecordingMainWindow.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"

@@ -1,4 +1,4 @@
-#include "nctools/frmFanucSplitFiles.h"
+#include "nctools/ui/frmFanucSplitFiles.h"
 
 #include "foundation/EditorWindowsLink.h"
 #include "foundation/ProgramState.h"

@@ -1,9 +1,9 @@
-#include "nctools/frmMerge.h"
+#include "nctools/ui/frmMerge.h"
 
 #include "foundation/EditorWindowsLink.h"
-#include "foundation/FolderFileWidgets.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
+#include "foundation/ui/FolderFileWidgets.h"
 #include "support/MachineKeys.h"
 #include "support/ModalDriver.h"
 #include "support/RecordingMainWindow.h"

@@ -1,9 +1,9 @@
-#include "nctools/frmRestart.h"
+#include "nctools/ui/frmRestart.h"
 
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
-#include "platform/EditControl.h"
 #include "platform/FakeSerialPort.h"
+#include "platform/ui/EditControl.h"
 #include "seriallink/PortLayer.h"
 #include "support/MachineKeys.h"
 #include "support/ModalDriver.h"

@@ -2,8 +2,8 @@
 // question, the number boxes' key filter, Store and Cancel, and the labels of the reformat lists.
 #include "ToolWindowFixture.h"
 
-#include "nctools/frmReformat.h"
-#include "nctools/frmSequence.h"
+#include "nctools/ui/frmReformat.h"
+#include "nctools/ui/frmSequence.h"
 
 #include <QApplication>
 #include <QCheckBox>

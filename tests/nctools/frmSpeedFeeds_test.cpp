@@ -3,9 +3,9 @@
 // window.
 #include "ToolWindowFixture.h"
 
-#include "foundation/frmLanguage.h"
-#include "foundation/modLanguage.h"
-#include "nctools/frmSpeedFeeds.h"
+#include "foundation/ui/frmLanguage.h"
+#include "foundation/ui/modLanguage.h"
+#include "nctools/ui/frmSpeedFeeds.h"
 #include "support/CutCaptions.h"
 #include "support/ModalDriver.h"
 #include "support/RecordingCaptions.h"

@@ -1,5 +1,5 @@
 // What the control shows and prints: colouring by address letter, and printing to PDF.
-#include "platform/EditControl.h"
+#include "platform/ui/EditControl.h"
 
 #include "support/TempProgramFolder.h"
 

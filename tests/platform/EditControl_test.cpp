@@ -1,4 +1,4 @@
-#include "platform/EditControl.h"
+#include "platform/ui/EditControl.h"
 
 #include "support/TempProgramFolder.h"
 

@@ -30,10 +30,37 @@ CASES = [
     ("seriallink/Port.cpp", "#include <QString>", None),
     ("seriallink/Port.cpp", "#include <sys/stat.h>", None),
     ("seriallink/Port.cpp", '// #include "app/frmTerminal.h" once lived here', None),
+    # A layer's engine (its files outside ui/) includes no window of any layer and no widget header.
+    ("transmit/Send.cpp", "#include <QWidget>", "transmit engine includes a widget header"),
+    ("platform/Ini.cpp", "#include <QtWidgets/QDialog>", "platform engine includes a widget header"),
+    ("editor/Find.h", "#include <Qsci/qsciscintilla.h>", "editor engine includes a widget header"),
+    ("seriallink/Port.cpp", "#include <qprinter.h>", "seriallink engine includes a widget header"),
+    ("compare/Compare.cpp", "#include <QtWidgets>", "compare engine includes a widget header"),
+    ("foundation/Settings.cpp", "#include <QApplication>", "foundation engine includes a widget header"),
+    ("transmit/Send.cpp", '#include "transmit/ui/frmQueue.h"', "transmit engine includes the windows of transmit"),
+    ("transmit/Run.h", '#include "ui/frmQueue.h"', "transmit engine includes the windows of transmit"),
+    ("transmit/Send.cpp", "#include <transmit/../transmit/ui/frmQueue.h>",
+     "transmit engine includes the windows of transmit"),
+    ("nctools/Tool.cpp", '#include "platform/ui/EditControl.h"', "nctools engine includes the windows of platform"),
+    # The layer order holds inside ui/ as well.
+    ("seriallink/ui/frmShow.cpp", '#include "transmit/ui/frmQueue.h"', "seriallink includes transmit (a later layer)"),
+    ("transmit/ui/frmQueue.cpp", "#include <QWidget>", None),
+    ("transmit/ui/frmQueue.cpp", '#include "platform/ui/EditControl.h"', None),
+    ("transmit/ui/frmQueue.cpp", '#include "transmit/Send.h"', None),
+    # Qt 6 keeps these in Qt Gui, which the engine links.
+    ("transmit/Send.cpp", "#include <QAction>", None),
+    ("transmit/Send.cpp", "#include <QtGui/QKeyEvent>", None),
+    ("transmit/Send.cpp", "#include <QGuiApplication>", None),
+    # The main program's layer and the programs are windows through and through.
+    ("app/Program.cpp", "#include <QWidget>", None),
+    ("app/Program.cpp", '#include "transmit/ui/frmQueue.h"', None),
+    ("ftp/main.cpp", '#include "platform/ui/EditControl.h"', None),
+    ("ftp/main.cpp", "#include <QDialog>", None),
 ]
 
 HEADERS = ["app/frmTerminal.h", "ftp/FtpForm.h", "platform/Ini.h", "foundation/Settings.h", "seriallink/Port.h",
-           "transmit/Send.h", "editor/Editor.h", "remote/Remote.h", "newtool/Tool.h"]
+           "transmit/Send.h", "editor/Editor.h", "remote/Remote.h", "newtool/Tool.h", "transmit/ui/frmQueue.h",
+           "platform/ui/EditControl.h"]
 
 
 def run_case(checker, including, line):
@@ -43,6 +70,7 @@ def run_case(checker, including, line):
             os.makedirs(os.path.dirname(os.path.join(src, header)), exist_ok=True)
             with open(os.path.join(src, header), "w") as f:
                 f.write("#pragma once\n")
+        os.makedirs(os.path.dirname(os.path.join(src, including)), exist_ok=True)
         with open(os.path.join(src, including), "a") as f:
             f.write("#pragma once\n\n" + line + "\n")
         result = subprocess.run([checker, src], capture_output=True, text=True, timeout=60)

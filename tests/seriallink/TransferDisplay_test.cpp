@@ -1,6 +1,6 @@
 // Transfer data in the debug text box: the display modes, the best end of block and the size cap.
 #include "foundation/ProgramState.h"
-#include "seriallink/TransferDisplay.h"
+#include "seriallink/ui/TransferDisplay.h"
 
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The name check of a program split out of a Receive All reception.
 #include "foundation/ProgramState.h"
-#include "seriallink/frmRenameFanuc.h"
+#include "seriallink/ui/frmRenameFanuc.h"
 #include "support/RecordingMainWindow.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"

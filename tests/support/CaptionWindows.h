@@ -2,7 +2,7 @@
 // Windows for the caption tests: a small translated dialog, and a stand-in main window with two toolbars of
 // seven buttons and a menu bar in control order.
 
-#include "foundation/MainWindowCaptions.h"
+#include "foundation/ui/MainWindowCaptions.h"
 #include "platform/Services.h"
 
 #include <QAction>

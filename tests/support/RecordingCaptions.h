@@ -2,7 +2,7 @@
 // A caption layer for tests: installs itself and records every call as "apply <window>", "form <window>" or
 // "control <control>" (object names). mouseClick sends a real click or double-click to a widget.
 
-#include "foundation/CaptionLink.h"
+#include "foundation/ui/CaptionLink.h"
 #include "platform/Services.h"
 
 #include <QStringList>

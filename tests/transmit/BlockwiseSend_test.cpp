@@ -3,9 +3,9 @@
 // ETB (0 sent as 128); it checks every frame itself and answers each as its script says.
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
-#include "platform/EditControl.h"
 #include "platform/FakeSerialPort.h"
 #include "platform/Prompts.h"
+#include "platform/ui/EditControl.h"
 #include "seriallink/PortLayer.h"
 #include "support/MachineKeys.h"
 #include "support/RecordingMainWindow.h"

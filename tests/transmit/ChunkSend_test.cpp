@@ -1,7 +1,7 @@
 // The chunk sender, headless: fake port on the virtual clock, recording windows.
 #include "foundation/ProgramState.h"
-#include "platform/EditControl.h"
 #include "platform/FakeSerialPort.h"
+#include "platform/ui/EditControl.h"
 #include "seriallink/PortLayer.h"
 #include "support/MachineKeys.h"
 #include "support/RecordingMainWindow.h"

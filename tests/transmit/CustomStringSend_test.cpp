@@ -9,8 +9,8 @@
 #include "support/TempProgramFolder.h"
 #include "support/VirtualClock.h"
 #include "transmit/CustomStringSend.h"
-#include "transmit/frmPaceData.h"
-#include "transmit/frmSendCustom.h"
+#include "transmit/ui/frmPaceData.h"
+#include "transmit/ui/frmSendCustom.h"
 
 #include <QComboBox>
 #include <QGroupBox>

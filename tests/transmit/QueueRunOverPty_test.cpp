@@ -2,8 +2,8 @@
 // engine sending each file from disk.
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
-#include "platform/EditControl.h"
 #include "platform/TermiosSerialPort.h"
+#include "platform/ui/EditControl.h"
 #include "seriallink/PortLayer.h"
 #include "support/MachineKeys.h"
 #include "support/RecordingMainWindow.h"

@@ -1,7 +1,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
-#include "platform/EditControl.h"
 #include "platform/FakeSerialPort.h"
+#include "platform/ui/EditControl.h"
 #include "seriallink/PortLayer.h"
 #include "support/MachineKeys.h"
 #include "support/MemoryProgramText.h"

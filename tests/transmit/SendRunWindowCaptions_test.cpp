@@ -2,10 +2,10 @@
 #include "platform/FakeSerialPort.h"
 #include "support/CutCaptions.h"
 #include "support/TempProgramFolder.h"
-#include "transmit/frmPaceData.h"
-#include "transmit/frmRepeatCount.h"
-#include "transmit/frmScanCode.h"
-#include "transmit/frmSendCustom.h"
+#include "transmit/ui/frmPaceData.h"
+#include "transmit/ui/frmRepeatCount.h"
+#include "transmit/ui/frmScanCode.h"
+#include "transmit/ui/frmSendCustom.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -4,8 +4,8 @@
 #include "foundation/RestartChooserLink.h"
 #include "foundation/modFileStuff.h"
 #include "foundation/modIniStorage.h"
-#include "platform/EditControl.h"
 #include "platform/TermiosSerialPort.h"
+#include "platform/ui/EditControl.h"
 #include "seriallink/PortLayer.h"
 #include "support/RecordingMainWindow.h"
 #include "support/ScriptedPrompts.h"
@@ -14,7 +14,7 @@
 #include "transmit/CustomStringSend.h"
 #include "transmit/SendEngine.h"
 #include "transmit/SendRuns.h"
-#include "transmit/frmScanCode.h"
+#include "transmit/ui/frmScanCode.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 // Paper-tape punching in the text send, headless: the tape as it reaches the fake port.
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
-#include "platform/EditControl.h"
 #include "platform/FakeSerialPort.h"
 #include "platform/ProgramFolders.h"
+#include "platform/ui/EditControl.h"
 #include "seriallink/PortLayer.h"
 #include "support/MachineKeys.h"
 #include "support/RecordingMainWindow.h"

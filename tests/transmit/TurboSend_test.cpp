@@ -1,8 +1,8 @@
 // The turbo drip feed, headless: fake port on the virtual clock, recording windows.
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
-#include "platform/EditControl.h"
 #include "platform/FakeSerialPort.h"
+#include "platform/ui/EditControl.h"
 #include "seriallink/PortLayer.h"
 #include "support/MachineKeys.h"
 #include "support/RecordingMainWindow.h"

@@ -8,7 +8,7 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
 #include "transmit/SendQueue.h"
-#include "transmit/frmQueue.h"
+#include "transmit/ui/frmQueue.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
-#include "transmit/frmRepeatCount.h"
+#include "transmit/ui/frmRepeatCount.h"
 
 #include <QComboBox>
 #include <QLineEdit>

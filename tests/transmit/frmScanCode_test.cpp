@@ -4,7 +4,7 @@
 #include "foundation/modIniStorage.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
-#include "transmit/frmScanCode.h"
+#include "transmit/ui/frmScanCode.h"
 
 #include <QDir>
 #include <QLineEdit>
