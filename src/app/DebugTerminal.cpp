@@ -47,11 +47,11 @@ struct BusyCursor {
 DebugTerminal::DebugTerminal(frmTerminal& terminal, platform::SerialPort& port, PortLayer& portLayer)
     : QObject(&terminal), terminal_(terminal), SaxComm1(port), portLayer_(portLayer) {
     connect(pollingTimer(terminal), &QTimer::timeout, this, &DebugTerminal::timReceiveFile_Timer);
-    box_ = terminal.textboxTerm();
-    boxViewport_ = terminal.textboxTerm()->viewport();
-    terminal.textboxTerm()->installEventFilter(this);
-    terminal.textboxTerm()->viewport()->installEventFilter(this);
-    terminal.textboxTerm()->setContextMenuPolicy(Qt::PreventContextMenu);
+    box_ = terminal.controls().textboxTerm;
+    boxViewport_ = terminal.controls().textboxTerm->viewport();
+    terminal.controls().textboxTerm->installEventFilter(this);
+    terminal.controls().textboxTerm->viewport()->installEventFilter(this);
+    terminal.controls().textboxTerm->setContextMenuPolicy(Qt::PreventContextMenu);
     terminal.wireCommand(QStringLiteral("mnuOpenDebug"), [this] { openTerminalWindow(); });
     terminal.wireCommand(QStringLiteral("btnToolBar(5)"), [this] { openTerminalWindow(); });
     terminal.wireCommand(QStringLiteral("mnuClearTerminal"), [this] { clearDebug(); });
@@ -70,20 +70,20 @@ bool DebugTerminal::isOpen() const {
 void DebugTerminal::openTerminalWindow() {
     BusyCursor busy;
     ProgramState& state = programState();
-    QPlainTextEdit* box = terminal_.textboxTerm();
+    QPlainTextEdit* box = terminal_.controls().textboxTerm;
     receivedByteCount_ = 0;
     box->setReadOnly(false);
     if (state.findWindowShown)
         terminal_.hideFindWindow();
     for (int i = 0; i <= 4; ++i) {
-        const QAction* item = terminal_.menuItem(QStringLiteral("mnuDebug(%1)").arg(i));
+        const QAction* item = terminal_.controls().menuItems.value(QStringLiteral("mnuDebug(%1)").arg(i));
         if (item && item->isChecked()) {
             state.debugDisplayMode = i;
             break;
         }
     }
 
-    QToolButton* debugButton = terminal_.toolButton(5);
+    QToolButton* debugButton = terminal_.controls().btnToolBar.value(5);
     if (debugButton->text() != openCaption) {
         // The settings window asks about changed settings first; the terminal closes whatever the answer.
         if (protocols_ && protocols_->protocolsWindowOpen())
@@ -94,8 +94,8 @@ void DebugTerminal::openTerminalWindow() {
 
     debugButton->setText(closeCaption);
     debugButton->setToolTip(QStringLiteral("Close Debug Window : F7"));
-    terminal_.menuItem(QStringLiteral("mnuOpenDebug"))->setText(closeCaption);
-    terminal_.cmbCNCVisible()->setEnabled(false);
+    terminal_.controls().menuItems.value(QStringLiteral("mnuOpenDebug"))->setText(closeCaption);
+    terminal_.controls().cmbCNCVisible->setEnabled(false);
     state.transferMode = 1;
 
     state.characterSet = static_cast<short>(
@@ -105,7 +105,7 @@ void DebugTerminal::openTerminalWindow() {
         return;
     }
 
-    terminal_.SSTab1()->hide();
+    terminal_.controls().SSTab1->hide();
     terminal_.resetMainButtons(false);
     box->clear();
     recentBytes_.clear();
@@ -113,13 +113,13 @@ void DebugTerminal::openTerminalWindow() {
     box->setFocus();
     box->raise();
     receivedByteCount_ = 0;
-    terminal_.toolButton(1)->setEnabled(false);
+    terminal_.controls().btnToolBar.value(1)->setEnabled(false);
     setSendWindowState();
     terminal_.disableMenus(true);
 
     portLayer_.openPort();
     if (SaxComm1.isOpen()) {
-        for (QAbstractButton* flow : terminal_.flowButtons()) {
+        for (QAbstractButton* flow : terminal_.controls().cmdFlow) {
             flow->show();
             flow->raise();
         }
@@ -136,17 +136,17 @@ void DebugTerminal::openTerminalWindow() {
 }
 
 void DebugTerminal::closeSteps() {
-    terminal_.cmbCNCVisible()->setEnabled(true);
+    terminal_.controls().cmbCNCVisible->setEnabled(true);
     // Stopped before the port closes: nothing is shown from the timer while the port drains.
     pollingTimer(terminal_)->stop();
-    QToolButton* debugButton = terminal_.toolButton(5);
+    QToolButton* debugButton = terminal_.controls().btnToolBar.value(5);
     debugButton->setText(openCaption);
     debugButton->setToolTip(QStringLiteral("Open Debug Window : F7"));
-    terminal_.menuItem(QStringLiteral("mnuOpenDebug"))->setText(openCaption);
+    terminal_.controls().menuItems.value(QStringLiteral("mnuOpenDebug"))->setText(openCaption);
     programState().transferMode = -1;
-    terminal_.SSTab1()->show();
+    terminal_.controls().SSTab1->show();
     terminal_.resetMainButtons(true);
-    terminal_.textboxTerm()->hide();
+    terminal_.controls().textboxTerm->hide();
     platform::yieldEventsNow();
     portLayer_.closeComPort();
     platform::yieldEventsNow();
@@ -154,16 +154,16 @@ void DebugTerminal::closeSteps() {
     // The Window commands follow the current editor window's text.
     terminal_.setCaption(terminal_.currentWindow());
     terminal_.disableMenus(false);
-    for (QAbstractButton* flow : terminal_.flowButtons())
+    for (QAbstractButton* flow : terminal_.controls().cmdFlow)
         flow->hide();
     terminal_.setToolStripPageEnabled(1, true);
 }
 
 void DebugTerminal::setSendWindowState() {
-    const bool enabled = terminal_.toolButton(1)->isEnabled();
-    if (QAction* first = terminal_.menuItem(QStringLiteral("mnuSendWindow1")))
+    const bool enabled = terminal_.controls().btnToolBar.value(1)->isEnabled();
+    if (QAction* first = terminal_.controls().menuItems.value(QStringLiteral("mnuSendWindow1")))
         first->setEnabled(enabled);
-    if (QAction* second = terminal_.menuItem(QStringLiteral("mnuSendWindow2")))
+    if (QAction* second = terminal_.controls().menuItems.value(QStringLiteral("mnuSendWindow2")))
         second->setEnabled(enabled);
 }
 
@@ -187,7 +187,7 @@ void DebugTerminal::readStep() {
     recentBytes_ += data;
     if (recentBytes_.size() > debugBoxCap)
         recentBytes_.remove(0, recentBytes_.size() - debugBoxCap);
-    formatDebugText(*terminal_.textboxTerm(), data, false);
+    formatDebugText(*terminal_.controls().textboxTerm, data, false);
     // The count on the status line at most every 100 ms: a fast line brings many pieces.
     const auto now = platform::clock().monotonic();
     if (now - countShownAt_ >= statusInterval || now < countShownAt_) {
@@ -198,7 +198,7 @@ void DebugTerminal::readStep() {
 
 void DebugTerminal::mnuDebug_Click(int index) {
     for (int i = 0; i <= 4; ++i) {
-        if (QAction* item = terminal_.menuItem(QStringLiteral("mnuDebug(%1)").arg(i)))
+        if (QAction* item = terminal_.controls().menuItems.value(QStringLiteral("mnuDebug(%1)").arg(i)))
             item->setChecked(i == index);
     }
     programState().debugDisplayMode = index;
@@ -210,7 +210,7 @@ void DebugTerminal::clearDebug() {
 }
 
 void DebugTerminal::clearText() {
-    terminal_.textboxTerm()->clear();
+    terminal_.controls().textboxTerm->clear();
     recentBytes_.clear();
 }
 
@@ -220,7 +220,7 @@ void DebugTerminal::getEndOfBlock() {
         QByteArray receivedText() const override { return bytes; }
     } received;
     received.bytes = recentBytes_;
-    if (!terminal_.textboxTerm()->document()->isEmpty())
+    if (!terminal_.controls().textboxTerm->document()->isEmpty())
         analyseReceivedData(0, received);
 }
 
@@ -235,7 +235,7 @@ void DebugTerminal::showOnTheFlySettings() {
     if (protocols_ && !protocols_->isVisible())
         delete protocols_.data();
     if (!protocols_)
-        protocols_ = new frmScrollProtocols(SaxComm1, terminal_.cmbCNCVisible(), &terminal_);
+        protocols_ = new frmScrollProtocols(SaxComm1, terminal_.controls().cmbCNCVisible, &terminal_);
     protocols_->show();
     protocols_->raise();
     protocols_->activateWindow();

@@ -21,11 +21,11 @@
 namespace lumvo {
 
 QTabWidget* EditorHostLink::tabStrip() {
-    return window_.SSTab1();
+    return window_.controls().SSTab1;
 }
 
 platform::EditControl* EditorHostLink::editorControl(int index) const {
-    return window_.txtTerm(index);
+    return window_.controls().txtTerm.value(index);
 }
 
 platform::EditControl* EditorHostLink::loadEditorControl(int index) {
@@ -42,24 +42,24 @@ void EditorHostLink::setCaption(int index) {
 
 void EditorHostLink::showNoFileCaption() {
     window_.setWindowTitle(platform::programTitle());
-    window_.toolButton(1)->setEnabled(false);
+    window_.controls().btnToolBar.value(1)->setEnabled(false);
     for (const char* name : {"mnuSendWindow1", "mnuSendWindow2"}) {
-        if (QAction* item = window_.menuItem(QString::fromLatin1(name)))
+        if (QAction* item = window_.controls().menuItems.value(QString::fromLatin1(name)))
             item->setEnabled(false);
     }
 }
 
 void EditorHostLink::showEditorArea() {
-    window_.SSTab1()->show();
-    window_.textboxTerm()->hide();
+    window_.controls().SSTab1->show();
+    window_.controls().textboxTerm->hide();
 }
 
 void EditorHostLink::editorFocused() {
-    window_.xPercent()->hide();
+    window_.controls().xPercent->hide();
 }
 
 bool EditorHostLink::capitalsOn() const {
-    const QAction* item = window_.menuItem(QStringLiteral("mnuCapitalise2"));
+    const QAction* item = window_.controls().menuItems.value(QStringLiteral("mnuCapitalise2"));
     return item && item->isChecked();
 }
 
@@ -87,7 +87,7 @@ void wireEditorCommands(frmTerminal& window, EditorWindows& editors) {
     window.wireCommand(QStringLiteral("mnuRedo"), [e] { e->mnuRedoProc(); });
     // The item ticks itself when chosen; the new state is kept for the next start.
     window.wireCommand(QStringLiteral("mnuCapitalise2"), [w] {
-        const bool on = w->menuItem(QStringLiteral("mnuCapitalise2"))->isChecked();
+        const bool on = w->controls().menuItems.value(QStringLiteral("mnuCapitalise2"))->isChecked();
         SaveSettingX(QStringLiteral("Settings"), QStringLiteral("Capitalise"),
                      on ? QStringLiteral("True") : QStringLiteral("False"));
     });
@@ -95,7 +95,9 @@ void wireEditorCommands(frmTerminal& window, EditorWindows& editors) {
     // The clipboard and undo items follow the current window whenever the File or Edit menu opens.
     auto setMenus = [e, w] {
         platform::EditControl* editor = e->currentControl();
-        auto set = [w](const char* name, bool enabled) { w->menuItem(QString::fromLatin1(name))->setEnabled(enabled); };
+        auto set = [w](const char* name, bool enabled) {
+            w->controls().menuItems.value(QString::fromLatin1(name))->setEnabled(enabled);
+        };
         set("mnuUndo", editor && editor->CanUndo());
         set("mnuRedo", editor && editor->CanRedo());
         const bool selection = editor && editor->SelLength() > 0;
@@ -111,14 +113,14 @@ void wireEditorCommands(frmTerminal& window, EditorWindows& editors) {
         set("mnuPaste", data && data->hasText());
     };
     for (const char* name : {"mnuFileHeader", "mnuEditheader"}) {
-        if (QMenu* menu = window.menuItem(QString::fromLatin1(name))->menu())
+        if (QMenu* menu = window.controls().menuItems.value(QString::fromLatin1(name))->menu())
             QObject::connect(menu, &QMenu::aboutToShow, &window, setMenus);
     }
     // A menu closed again gives the keys back to every item, whatever the window holds now.
-    if (QMenu* edit = window.menuItem(QStringLiteral("mnuEditheader"))->menu()) {
+    if (QMenu* edit = window.controls().menuItems.value(QStringLiteral("mnuEditheader"))->menu()) {
         QObject::connect(edit, &QMenu::aboutToHide, &window, [w] {
             for (const char* name : {"mnuUndo", "mnuRedo", "mnuCut", "mnuCopy", "mnuPaste"})
-                w->menuItem(QString::fromLatin1(name))->setEnabled(true);
+                w->controls().menuItems.value(QString::fromLatin1(name))->setEnabled(true);
         });
     }
 }

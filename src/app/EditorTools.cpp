@@ -30,12 +30,12 @@ void EditorTools::showFindBox(int mode) {
 }
 
 void EditorTools::printWindowSafely(bool inColour) {
-    lumvo::printWindowSafely(editors_, *window_.txtSendWindow(), inColour);
+    lumvo::printWindowSafely(editors_, *window_.controls().txtSendWindow, inColour);
 }
 
 void EditorTools::printerSetup() {
     // The print control holds the printer every print uses.
-    window_.txtSendWindow()->PrinterSetup();
+    window_.controls().txtSendWindow->PrinterSetup();
 }
 
 void EditorTools::showIntelli() {

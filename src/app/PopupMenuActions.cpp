@@ -39,13 +39,13 @@ void compareCurrentFile(frmTerminal& window, EditorWindows& editors) {
         return;
     }
     programState().dialogResult = QStringLiteral("~");
-    compare::frmFileCompare::openComparing(&window, first, second, window.txtSendWindow());
+    compare::frmFileCompare::openComparing(&window, first, second, window.controls().txtSendWindow);
 }
 
 // The debug terminal's text into a file the operator names; an editor window (not the first) showing that
 // file loads it again.
 void saveTerminalWindow(frmTerminal& window, EditorWindows& editors) {
-    const QString text = window.textboxTerm()->toPlainText();
+    const QString text = window.controls().textboxTerm->toPlainText();
     if (text.isEmpty()) {
         inform(QStringLiteral("Nothing To Save"));
         return;

@@ -125,12 +125,13 @@ Program::Program(Options options)
     mainWindowSlot_.emplace(platform::services().mainWindow, terminal_.get());
     captionsSlot_.emplace(platform::services().mainWindowCaptions, terminal_.get());
     portLayer_ = std::make_unique<PortLayer>(*port_);
-    terminal_->lamps()->watch(*port_);
+    terminal_->controls().lamps->watch(*port_);
     connect(portLayer_.get(), &PortLayer::lineStateChanged, terminal_.get(),
-            [this] { terminal_->lamps()->setBreakOutBoxLights(*port_); });
-    flowButtons_ = new FlowButtons(*port_, terminal_->flowButtons(), this);
+            [this] { terminal_->controls().lamps->setBreakOutBoxLights(*port_); });
+    const QVector<QPushButton*>& flow = terminal_->controls().cmdFlow;
+    flowButtons_ = new FlowButtons(*port_, {flow.value(0), flow.value(1), flow.value(2)}, this);
     portLink_ = std::make_unique<PortLayerLink>(*portLayer_, *port_);
-    sendEngine_ = std::make_unique<SendEngine>(*port_, *portLayer_, *terminal_->txtSendWindow());
+    sendEngine_ = std::make_unique<SendEngine>(*port_, *portLayer_, *terminal_->controls().txtSendWindow);
     sendStatus_ = std::make_unique<frmCancelSend>(*sendEngine_, terminal_.get());
     sendDispatch_ = std::make_unique<SendDispatch>(*sendEngine_);
     xmodemSend_ = new XmodemSendWindow(*terminal_, *port_, *portLayer_, *sendEngine_);
@@ -152,8 +153,8 @@ Program::Program(Options options)
     wireless.programsFolder = platform::executableFolder();
     companions_ = std::make_unique<MachineDialogCompanions>(std::move(wireless), [this] {
         // The machine's number is its place in the full list: the visible selector's item data, plus one.
-        const QVariant place = terminal_->cmbCNCVisible()->currentData();
-        return place.isValid() ? place.toInt() + 1 : terminal_->cmbCNC()->currentIndex() + 1;
+        const QVariant place = terminal_->controls().cmbCNCVisible->currentData();
+        return place.isValid() ? place.toInt() + 1 : terminal_->controls().cmbCNC->currentIndex() + 1;
     });
     companions_->setPortDetection(portLink_.get(),
                                   [] { return std::unique_ptr<platform::SerialPort>(makeSerialPort()); });
@@ -198,7 +199,7 @@ Program::Program(Options options)
     // The compare window, opened idle from the File menu.
     terminal_->wireCommand(QStringLiteral("mnuFC"), [this] {
         programState().dialogResult.clear();
-        compare::frmFileCompare::open(terminal_.get(), terminal_->txtSendWindow());
+        compare::frmFileCompare::open(terminal_.get(), terminal_->controls().txtSendWindow);
     });
 
     // The file search, for editing (in the editor windows) and for sending (from disk).
@@ -239,7 +240,7 @@ Program::Program(Options options)
     wireSplitAndMerge(*terminal_, *editorWindows_, *sendEngine_);
     // The tool-break restart dialog, for the restart send to ask.
     restart_ = new frmRestart(
-        *terminal_->txtSendWindow(), [this] { return terminal_->machineName(); }, terminal_.get());
+        *terminal_->controls().txtSendWindow, [this] { return terminal_->machineName(); }, terminal_.get());
     wireRepeatCommands();
     terminal_->wireCommand(QStringLiteral("mnuLoopBack"), [this] {
         frmLoopBack test(*port_, *portLayer_, makeSerialPort(), terminal_.get());
@@ -250,7 +251,7 @@ Program::Program(Options options)
         if (!checkPassword())
             return;
         dialog::busyMousePointer(); // the wizard's load gives the normal pointer back
-        WizardLinks links{terminal_->cmbCNC(), terminal_->cmbCNCVisible(), portLink_.get()};
+        WizardLinks links{terminal_->controls().cmbCNC, terminal_->controls().cmbCNCVisible, portLink_.get()};
         frmWizard wizard(links, makeSerialPort(), terminal_.get());
         wizard.exec();
     });

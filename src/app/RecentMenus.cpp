@@ -15,7 +15,7 @@ namespace {
 
 // The file an item stands for: its entry as last refreshed (the caption doubles "&").
 QString fileOf(frmTerminal& terminal, const QString& item) {
-    QAction* action = terminal.menuItem(item);
+    QAction* action = terminal.controls().menuItems.value(item);
     return action ? action->data().toString() : QString();
 }
 
@@ -26,7 +26,7 @@ void mnuClear_Click(frmTerminal& terminal) {
     const QString stem = recentListKey(QStringLiteral("open"));
     for (int n = 1; n <= 4; ++n) {
         SaveSettingX(programState().machineSection, stem + QString::number(n), QString());
-        if (QAction* item = terminal.menuItem(QStringLiteral("mnuRecentFile(%1)").arg(n))) {
+        if (QAction* item = terminal.controls().menuItems.value(QStringLiteral("mnuRecentFile(%1)").arg(n))) {
             item->setText(QString());
             item->setData(QString());
             item->setVisible(false);

@@ -31,7 +31,7 @@ void wireSettingsCommands(frmTerminal& window, SettingsCommandLinks links) {
     });
     window.wireCommand(QStringLiteral("mnuSelectall"), [&window, links] {
         const int current = links.editors ? links.editors->currentWindow() : 0;
-        if (platform::EditControl* editor = window.txtTerm(current))
+        if (platform::EditControl* editor = window.controls().txtTerm.value(current))
             editor->SelectAll();
     });
 }

@@ -55,7 +55,7 @@ void wireSplitAndMerge(frmTerminal& window, EditorWindows& editors, SendEngine& 
         mnuMerge(e, w, [w, engine_](const QString& file) {
             QString path = file;
             int blockCount = 0;
-            engine_->sendTextBlock(path, false, *w->txtSendWindow(), blockCount);
+            engine_->sendTextBlock(path, false, *w->controls().txtSendWindow, blockCount);
             programState().transferMode = -1;
         });
     });

@@ -15,7 +15,7 @@ void runWhenSet(bool available, const std::function<void()>& run) {
 }
 
 QString selectedText(const frmTerminal& window) {
-    const platform::EditControl* editor = window.txtTerm(window.currentWindow());
+    const platform::EditControl* editor = window.controls().txtTerm.value(window.currentWindow());
     return editor ? QString::fromLatin1(editor->SelText()) : QString();
 }
 
@@ -70,7 +70,7 @@ void TerminalEditorCommands::clickToolBar2(int index) {
 }
 
 void TerminalEditorCommands::nextEditorTab() {
-    QTabWidget& tabs = *window_.SSTab1();
+    QTabWidget& tabs = *window_.controls().SSTab1;
     const int last = tabs.count() - 1;
     int next = -1;
     for (int i = window_.currentWindow() + 1; i <= last && next < 0; ++i) {

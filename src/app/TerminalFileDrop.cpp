@@ -21,13 +21,13 @@
 namespace lumvo {
 
 TerminalFileDrop::TerminalFileDrop(frmTerminal& window) : window_(window) {
-    QToolButton* send = window_.toolButton(0);
+    QToolButton* send = window_.controls().btnToolBar.value(0);
     send->setAcceptDrops(true);
     send->installEventFilter(this);
 }
 
 bool TerminalFileDrop::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != window_.toolButton(0) ||
+    if (watched != window_.controls().btnToolBar.value(0) ||
         (event->type() != QEvent::DragEnter && event->type() != QEvent::DragMove && event->type() != QEvent::Drop))
         return false;
     auto* drop = static_cast<QDropEvent*>(event);

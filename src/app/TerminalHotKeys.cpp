@@ -66,7 +66,7 @@ bool TerminalHotKeys::hotKey(QObject* watched, QKeyEvent* event) {
     case Qt::Key_F4:
         if (!stopsReception(event))
             return false;
-        window_.toolButton(2)->click();
+        window_.controls().btnToolBar.value(2)->click();
         return true;
     case Qt::Key_F1:
         window_.handleHelpKey(window_.objectName(), 112, 0, QStringLiteral("o"));
@@ -80,7 +80,8 @@ bool TerminalHotKeys::stopsReception(const QKeyEvent* event) const {
     // While a reception runs the Receive button shows its stop caption.
     return event->key() == Qt::Key_F4 &&
            !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) &&
-           window_.toolButton(2)->isEnabled() && window_.toolButton(2)->text() != programState().receiveButtonCaption;
+           window_.controls().btnToolBar.value(2)->isEnabled() &&
+           window_.controls().btnToolBar.value(2)->text() != programState().receiveButtonCaption;
 }
 
 void TerminalHotKeys::escapeKey() {

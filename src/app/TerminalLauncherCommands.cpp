@@ -34,7 +34,7 @@ void TerminalLauncherCommands::ftpLaunch(const QString& direction, const QString
     const TerminalRoutes& routes = window_.routes();
     const QString folder = routes.companionFolder.isEmpty() ? platform::executableFolder() : routes.companionFolder;
     // The machine's number is its place in the full list: the visible selector's item data, plus one.
-    const QVariant place = window_.cmbCNCVisible()->currentData();
+    const QVariant place = window_.controls().cmbCNCVisible->currentData();
     const int machineNumber = place.isValid()
                                   ? place.toInt() + 1
                                   : programState().machineSection.mid(QStringLiteral("Machine").size()).toInt();
@@ -60,7 +60,7 @@ void TerminalLauncherCommands::ftpLaunch(const QString& direction, const QString
 }
 
 void TerminalLauncherCommands::sendUsingFtpWindow() {
-    platform::EditControl* editor = window_.txtTerm(window_.currentWindow());
+    platform::EditControl* editor = window_.controls().txtTerm.value(window_.currentWindow());
     if (!editor)
         return;
     if (editor->CanUndo()) {
@@ -83,7 +83,7 @@ void TerminalLauncherCommands::sendUsingFtpWindow() {
 }
 
 void TerminalLauncherCommands::startDatabase() {
-    const platform::EditControl* editor = window_.txtTerm(window_.currentWindow());
+    const platform::EditControl* editor = window_.controls().txtTerm.value(window_.currentWindow());
     // Whether it started is not looked at: the database program reports for itself.
     start(window_.routes(), databaseStart(editor ? editor->Tag() : QString()));
 }

@@ -20,7 +20,7 @@ TerminalMachineCommands::TerminalMachineCommands(frmTerminal& window, Properties
         // A refused password leaves the focus where it was.
         if (!showProperties())
             return;
-        if (platform::EditControl* editor = window_.txtTerm(window_.currentWindow()))
+        if (platform::EditControl* editor = window_.controls().txtTerm.value(window_.currentWindow()))
             editor->widget()->setFocus();
     });
     for (const char* item : {"mnuCNCProperties1", "mnuCNCProperties2"})
@@ -49,7 +49,7 @@ bool TerminalMachineCommands::showProperties() {
     window_.hideFindWindow();
     QApplication::setOverrideCursor(Qt::WaitCursor); // the dialog gives the normal pointer back when shown
     platform::yieldEventsNow();
-    auto* dialog = new frmProperties(window_.cmbCNC(), window_.cmbCNCVisible(), &window_, links_);
+    auto* dialog = new frmProperties(window_.controls().cmbCNC, window_.controls().cmbCNCVisible, &window_, links_);
     dialog->exec();
     dialog->deleteLater();
     return true;

@@ -22,7 +22,7 @@ TerminalReceiveCommands::TerminalReceiveCommands(frmTerminal& window, Reception&
         const QString name = QStringLiteral("mnuRecentReceiveFile(%1)").arg(n);
         window_.wireCommand(name, [this, name] {
             // The file the item stands for: its entry as last refreshed (the caption doubles "&").
-            const QAction* item = window_.menuItem(name);
+            const QAction* item = window_.controls().menuItems.value(name);
             const QString file = item ? item->data().toString() : QString();
             if (!file.isEmpty())
                 receiveFileToDisk(false, file);
@@ -37,7 +37,7 @@ void TerminalReceiveCommands::receiveFileToDisk(bool receiveAll, const QString& 
 void TerminalReceiveCommands::receiveCommand() {
     ProgramState& st = programState();
     // While a reception runs the button shows the stop caption: pressing it stops, and the flag stays.
-    if (window_.toolButton(2)->text() == st.receiveButtonCaption)
+    if (window_.controls().btnToolBar.value(2)->text() == st.receiveButtonCaption)
         st.binaryTransfer = false;
     // Only the stored 1 means receive all; anything else (a text that is no number too) is one file.
     const bool receiveAll =

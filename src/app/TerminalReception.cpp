@@ -39,15 +39,15 @@ bool TerminalReception::chkCanWIni() {
 }
 
 void TerminalReception::setReceiveButton(const QString& caption, const QString& toolTip) {
-    if (QToolButton* button = terminal_.toolButton(2)) {
+    if (QToolButton* button = terminal_.controls().btnToolBar.value(2)) {
         button->setText(caption);
         button->setToolTip(toolTip);
     }
 }
 
 void TerminalReception::showReceiveLayout(bool receiving) {
-    terminal_.SSTab1()->setVisible(!receiving);
-    QPlainTextEdit* box = terminal_.textboxTerm();
+    terminal_.controls().SSTab1->setVisible(!receiving);
+    QPlainTextEdit* box = terminal_.controls().textboxTerm;
     box->clear();
     box->setReadOnly(receiving);
     box->setVisible(receiving);
@@ -55,16 +55,16 @@ void TerminalReception::showReceiveLayout(bool receiving) {
         box->raise();
         box->setFocus();
     }
-    terminal_.cmbCNCVisible()->setEnabled(!receiving);
+    terminal_.controls().cmbCNCVisible->setEnabled(!receiving);
     terminal_.setToolStripPageEnabled(1, !receiving);
 }
 
 void TerminalReception::setToolBarForReceiving(bool receiving) {
-    QToolButton* debugButton = terminal_.toolButton(5);
+    QToolButton* debugButton = terminal_.controls().btnToolBar.value(5);
     if (receiving) {
         debugButtonWasEnabled_ = debugButton && debugButton->isEnabled();
         for (int i = 0; i <= 6; ++i) {
-            if (QToolButton* button = terminal_.toolButton(i))
+            if (QToolButton* button = terminal_.controls().btnToolBar.value(i))
                 button->setEnabled(i == 2);
         }
         return;
@@ -77,11 +77,11 @@ void TerminalReception::setToolBarForReceiving(bool receiving) {
 }
 
 void TerminalReception::formatDebugText(const QByteArray& data, bool binaryTransfer) {
-    lumvo::formatDebugText(*terminal_.textboxTerm(), data, binaryTransfer);
+    lumvo::formatDebugText(*terminal_.controls().textboxTerm, data, binaryTransfer);
 }
 
 QString TerminalReception::terminalText() const {
-    return terminal_.textboxTerm()->toPlainText();
+    return terminal_.controls().textboxTerm->toPlainText();
 }
 
 void TerminalReception::setReceiveTimers(bool polling, int pollingMs, bool endTimer) {

@@ -77,17 +77,18 @@ void TerminalRepeatCommands::sendRepeat(int NumberCount, const QString& theFile)
 }
 
 void TerminalRepeatCommands::mnuRecentSentFile_Click(int index) {
-    const QAction* item = window_.menuItem(QStringLiteral("mnuRecentSentFile(%1)").arg(index));
+    const QAction* item = window_.controls().menuItems.value(QStringLiteral("mnuRecentSentFile(%1)").arg(index));
     if (!item)
         return;
     const QString path = item->data().toString();
     if (path.isEmpty())
         return;
-    resendRecentFile(path, run_, currentWindowOf(editors_, window_.txtTerm(window_.currentWindow())));
+    resendRecentFile(path, run_, currentWindowOf(editors_, window_.controls().txtTerm.value(window_.currentWindow())));
 }
 
 void TerminalRepeatCommands::safeRestart() {
-    lumvo::safeRestart(run_, chooser_, currentWindowOf(editors_, window_.txtTerm(window_.currentWindow())),
+    lumvo::safeRestart(run_, chooser_,
+                       currentWindowOf(editors_, window_.controls().txtTerm.value(window_.currentWindow())),
                        window_.machineName());
 }
 

@@ -87,7 +87,7 @@ void TerminalSendCommands::sendFromDisk(int /*largeFile*/) {
         }
     } else {
         platform::ProgramText* current =
-            editors_ ? editors_->currentEditor() : window_.txtTerm(window_.currentWindow());
+            editors_ ? editors_->currentEditor() : window_.controls().txtTerm.value(window_.currentWindow());
         const QString currentPath = editors_ ? editors_->currentFilePath() : (current ? current->Tag() : QString());
         QString path = chosenSendFile;
         if (current && sameFile(path, currentPath)) {
@@ -107,18 +107,19 @@ SendOutcome TerminalSendCommands::sendFromWindow() {
     programState().sendFromInsertionPoint = false;
     platform::yieldEventsNow();
     window_.disableMenus(true);
-    platform::ProgramText* current = editors_ ? editors_->currentEditor() : window_.txtTerm(window_.currentWindow());
+    platform::ProgramText* current =
+        editors_ ? editors_->currentEditor() : window_.controls().txtTerm.value(window_.currentWindow());
     if (!current) {
         window_.disableMenus(false);
         return SendOutcome(SendOutcome::refused, QStringLiteral("No Editor Window To Send"));
     }
     if (!editors_) {
-        if (platform::EditControl* editor = window_.txtTerm(window_.currentWindow()))
+        if (platform::EditControl* editor = window_.controls().txtTerm.value(window_.currentWindow()))
             editor->widget()->setFocus();
     }
     QString chosenSendFile = editors_ ? editors_->currentFilePath() : current->Tag();
     if (chosenSendFile.isEmpty())
-        chosenSendFile = window_.SSTab1()->tabText(window_.SSTab1()->currentIndex());
+        chosenSendFile = window_.controls().SSTab1->tabText(window_.controls().SSTab1->currentIndex());
     int blockCount = 0;
     const SendOutcome outcome =
         engine_.sendTextBlock(chosenSendFile, true, *current, blockCount,

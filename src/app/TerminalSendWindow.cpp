@@ -40,11 +40,11 @@ void TerminalSendWindow::setMinimized(bool minimized) {
 }
 
 void TerminalSendWindow::showSentData(const QByteArray& data) {
-    formatDebugText(*window_.textboxTerm(), data, false);
+    formatDebugText(*window_.controls().textboxTerm, data, false);
 }
 
 void TerminalSendWindow::offerToSaveBeforeSend(const QString& file, const QString& question) {
-    platform::EditControl* editor = window_.txtTerm(window_.currentWindow());
+    platform::EditControl* editor = window_.controls().txtTerm.value(window_.currentWindow());
     if (!editor || editor->Tag().toUpper() != file.toUpper() || !editor->Modified())
         return;
     if (platform::prompts().message(question, platform::Buttons::YesNo, platform::Icon::Question,

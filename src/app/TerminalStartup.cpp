@@ -103,17 +103,19 @@ void TerminalStartup::Form_Load() {
     window_.setIconLocation();
 
     // Nothing to send from the editor yet.
-    window_.setButtonEnabled(window_.toolButton(1), false);
-    window_.setItemEnabled(window_.menuItem(QStringLiteral("mnuSendWindow1")), window_.toolButton(1)->isEnabled());
-    window_.setItemEnabled(window_.menuItem(QStringLiteral("mnuSendWindow2")),
-                           window_.menuItem(QStringLiteral("mnuSendWindow1"))->isEnabled());
+    window_.setButtonEnabled(window_.controls().btnToolBar.value(1), false);
+    window_.setItemEnabled(window_.controls().menuItems.value(QStringLiteral("mnuSendWindow1")),
+                           window_.controls().btnToolBar.value(1)->isEnabled());
+    window_.setItemEnabled(window_.controls().menuItems.value(QStringLiteral("mnuSendWindow2")),
+                           window_.controls().menuItems.value(QStringLiteral("mnuSendWindow1"))->isEnabled());
 
     // The FTP program is found beside this one.
     const bool ftp = QFileInfo(platform::executableFolder() + QStringLiteral("/lumvo-ftp")).isFile();
-    window_.menuItem(QStringLiteral("mnuFTP"))->setEnabled(ftp);
-    window_.setItemEnabled(window_.menuItem(QStringLiteral("mnuFTPReceive")), ftp);
+    window_.controls().menuItems.value(QStringLiteral("mnuFTP"))->setEnabled(ftp);
+    window_.setItemEnabled(window_.controls().menuItems.value(QStringLiteral("mnuFTPReceive")), ftp);
     // The shop database program is an outside program in the program folder.
-    window_.setItemEnabled(window_.menuItem(QStringLiteral("mnuDatabse")), QFileInfo(databaseProgram()).isFile());
+    window_.setItemEnabled(window_.controls().menuItems.value(QStringLiteral("mnuDatabse")),
+                           QFileInfo(databaseProgram()).isFile());
 
     st.transferMode = -1;
     window_.statusbar(QStringLiteral("Ready"));
@@ -135,7 +137,7 @@ void TerminalStartup::Form_Load() {
     const int fontSize = integerPart(fontSetting(QStringLiteral("FontSize"), QStringLiteral("10"))).toInt();
     const bool fontBold =
         wholeTextTruth(fontSetting(QStringLiteral("FontBold"), QStringLiteral("True"))).value_or(true);
-    platform::EditControl* editor = window_.txtTerm(0);
+    platform::EditControl* editor = window_.controls().txtTerm.value(0);
     editor->SetFontName(fontName);
     if (fontSize > 0)
         editor->SetFontSize(fontSize);
@@ -145,19 +147,20 @@ void TerminalStartup::Form_Load() {
     if (fontSize > 0)
         terminalFont.setPointSize(fontSize);
     terminalFont.setBold(fontBold);
-    window_.textboxTerm()->setFont(terminalFont);
-    window_.textboxTerm()->clear();
-    window_.textboxTerm()->hide();
+    window_.controls().textboxTerm->setFont(terminalFont);
+    window_.controls().textboxTerm->clear();
+    window_.controls().textboxTerm->hide();
 
     st.useLanguageSupport = int(leadingInteger(setting(QStringLiteral("UseLanguageSupport"), QStringLiteral("0"))));
-    window_.setItemEnabled(window_.menuItem(QStringLiteral("mnuLanguage")), st.useLanguageSupport > 0);
+    window_.setItemEnabled(window_.controls().menuItems.value(QStringLiteral("mnuLanguage")),
+                           st.useLanguageSupport > 0);
 
     // Machine 1 is current until the visible list picks the first shown machine.
-    if (window_.cmbCNC()->count() > 0) {
-        if (window_.cmbCNC()->currentIndex() == 0)
+    if (window_.controls().cmbCNC->count() > 0) {
+        if (window_.controls().cmbCNC->currentIndex() == 0)
             window_.clickCNC_COMBO();
         else
-            window_.cmbCNC()->setCurrentIndex(0);
+            window_.controls().cmbCNC->setCurrentIndex(0);
     }
 
     // Colours.
@@ -169,12 +172,12 @@ void TerminalStartup::Form_Load() {
         editor->SetBackColor(*back);
     if (const auto fore = wholeNumber(st.editorForeColor))
         editor->SetForeColor(*fore);
-    QPalette terminal = window_.textboxTerm()->palette();
+    QPalette terminal = window_.controls().textboxTerm->palette();
     if (const auto back = wholeNumber(st.terminalBackColor))
         terminal.setColor(QPalette::Base, storedColour(*back));
     if (const auto fore = wholeNumber(st.terminalForeColor))
         terminal.setColor(QPalette::Text, storedColour(*fore));
-    window_.textboxTerm()->setPalette(terminal);
+    window_.controls().textboxTerm->setPalette(terminal);
     st.blockColours = QVector<int>(27, 0);
     for (int i = 1; i <= 26; ++i)
         st.blockColours[i] =
@@ -182,7 +185,8 @@ void TerminalStartup::Form_Load() {
     const QString colourize = setting(QStringLiteral("ColourizeBlocks"), QStringLiteral("False"));
     st.colourizeBlocks = wholeTextTruth(colourize).value_or(false);
     st.padLeftMargin = setting(QStringLiteral("PadLeftMargin"), QStringLiteral("0"));
-    window_.menuItem(QStringLiteral("mnuCapitalise2"))
+    window_.controls()
+        .menuItems.value(QStringLiteral("mnuCapitalise2"))
         ->setChecked(wholeTextTruth(setting(QStringLiteral("capitalise"), QStringLiteral("0"))).value_or(false));
 
     // Window size and state: a window minimised at the last exit opens at its design size.
@@ -214,21 +218,22 @@ void TerminalStartup::Form_Load() {
     if (screenSize.width() > 640) {
         const bool showLamps = leadingInteger(st.showBreakoutLights) > 0;
         for (int i = 0; i < 8; ++i)
-            window_.lamps()->lamp(i)->setVisible(showLamps);
+            window_.controls().lamps->lamp(i)->setVisible(showLamps);
     } else {
-        for (int i = 0; window_.toolButton(i); ++i) {
-            for (QToolButton* button : {window_.toolButton(i), window_.toolButton2(i)}) {
+        for (int i = 0; window_.controls().btnToolBar.value(i); ++i) {
+            for (QToolButton* button :
+                 {window_.controls().btnToolBar.value(i), window_.controls().btnToolBar2.value(i)}) {
                 const layout::Rect r = layout::placeOf(button);
                 layout::setTwips(button, r.left, r.top, r.width - 20, r.height);
             }
         }
-        const layout::Rect tab = layout::placeOf(window_.SSTab2());
-        layout::setTwips(window_.SSTab2(), tab.left, tab.top, layout::placeOf(window_.toolButton(0)).width + 90,
-                         tab.height);
+        const layout::Rect tab = layout::placeOf(window_.controls().SSTab2);
+        layout::setTwips(window_.controls().SSTab2, tab.left, tab.top,
+                         layout::placeOf(window_.controls().btnToolBar.value(0)).width + 90, tab.height);
     }
 
     for (int i = 0; i <= 4; ++i)
-        window_.menuItem(QStringLiteral("mnuDebug(%1)").arg(i))->setChecked(i == 1);
+        window_.controls().menuItems.value(QStringLiteral("mnuDebug(%1)").arg(i))->setChecked(i == 1);
     st.debugDisplayMode = 1;
     st.intelliCodeFileName = setting(QStringLiteral("intelliCodeFile"), QStringLiteral("fanuc.itc"));
 
@@ -238,8 +243,8 @@ void TerminalStartup::Form_Load() {
     window_.setWindowTitle(platform::programTitle());
 
     window_.seedVisibleCNC();
-    if (window_.cmbCNCVisible()->count() > 0)
-        window_.cmbCNCVisible()->setCurrentIndex(0);
+    if (window_.controls().cmbCNCVisible->count() > 0)
+        window_.controls().cmbCNCVisible->setCurrentIndex(0);
 
     // Editor lock, file locking and the printed page's header and footer heights.
     editor->SetReadOnly(wholeTextTruth(setting(QStringLiteral("lockeditor"), QStringLiteral("0"))).value_or(false));
@@ -308,11 +313,13 @@ void TerminalStartup::firstTimeSetup() {
             if (n > 8)
                 continue;
             // The machine is chosen by its place in the list, so equal names still get their own profile.
-            window_.cmbCNC()->setCurrentIndex(n - 1);
-            if (window_.cmbCNC()->currentIndex() == n - 1 && programState().machineSection != machineSectionName(n))
+            window_.controls().cmbCNC->setCurrentIndex(n - 1);
+            if (window_.controls().cmbCNC->currentIndex() == n - 1 &&
+                programState().machineSection != machineSectionName(n))
                 window_.clickCNC_COMBO();
             {
-                frmProperties properties(window_.cmbCNC(), window_.cmbCNCVisible(), &window_, links_.properties);
+                frmProperties properties(window_.controls().cmbCNC, window_.controls().cmbCNCVisible, &window_,
+                                         links_.properties);
                 properties.click_OK();
             }
             // Text files and .nc programs (the shipped sample among them), each with the description the
@@ -350,10 +357,10 @@ bool TerminalStartup::Form_QueryUnload() {
 bool TerminalStartup::closeEditorsForShutdown() {
     if (links_.closeEditors)
         return links_.closeEditors();
-    platform::EditControl* editor = window_.txtTerm(0);
+    platform::EditControl* editor = window_.controls().txtTerm.value(0);
     if (editor->ReadOnly() || !editor->Modified())
         return true;
-    const QString name = editor->Tag().isEmpty() ? window_.SSTab1()->tabText(0) : editor->Tag();
+    const QString name = editor->Tag().isEmpty() ? window_.controls().SSTab1->tabText(0) : editor->Tag();
     const platform::Answer answer = platform::prompts().message(
         QStringLiteral("The text in [") + name + QStringLiteral("] has changed.\nDo you want to save the changes?"),
         platform::Buttons::YesNoCancel, platform::Icon::Question, platform::programTitle());
@@ -366,7 +373,7 @@ bool TerminalStartup::closeEditorsForShutdown() {
         platform::FileDialogRequest request;
         request.title = QStringLiteral("Save As");
         request.folder = platform::programFolder();
-        request.fileName = window_.SSTab1()->tabText(0);
+        request.fileName = window_.controls().SSTab1->tabText(0);
         request.save = true;
         const QStringList chosen = platform::prompts().chooseFiles(request);
         if (chosen.isEmpty())
@@ -420,7 +427,7 @@ bool TerminalStartup::Form_Unload() {
 
     // Everything the shutdown stores reaches the file in one replace.
     SettingsHold settingsWrites;
-    saveSetting(QStringLiteral("LastCNC"), QString::number(window_.cmbCNC()->currentIndex()));
+    saveSetting(QStringLiteral("LastCNC"), QString::number(window_.controls().cmbCNC->currentIndex()));
     // The size the next start gives back to the window, so that it does not grow by its frame each time.
     saveSetting(QStringLiteral("FormW"), QString::number(layout::toTwips(window_.width())));
     saveSetting(QStringLiteral("FormH"), QString::number(layout::toTwips(window_.height())));
@@ -437,9 +444,9 @@ bool TerminalStartup::Form_Unload() {
     saveSetting(QStringLiteral("mainTextForeColor"), st.editorForeColor);
     saveSetting(QStringLiteral("mainTerminalForeColor"), st.terminalForeColor);
 
-    for (int i = 0; i < window_.cmbCNC()->count(); ++i)
+    for (int i = 0; i < window_.controls().cmbCNC->count(); ++i)
         SaveSettingX(machineSectionName(i + 1), QStringLiteral("Visible"),
-                     QString::number(window_.cmbCNC()->itemData(i).toInt()));
+                     QString::number(window_.controls().cmbCNC->itemData(i).toInt()));
 
     window_.statusbar(QStringLiteral("Cleaning Up Temporary Files..."));
     platform::yieldEventsNow();

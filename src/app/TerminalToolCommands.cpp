@@ -57,7 +57,7 @@ void TerminalToolCommands::convertEIAtoASCII(const QString& transferWhichWay) {
 }
 
 void TerminalToolCommands::showAxisTransformation() {
-    const platform::EditControl* first = window_.txtTerm(0);
+    const platform::EditControl* first = window_.controls().txtTerm.value(0);
     const platform::EditControl* editor = toolHost().currentEditor();
     if ((first && first->ReadOnly()) || !editor || editor->TextLength() == 0)
         return;

@@ -11,11 +11,11 @@ namespace lumvo {
 platform::EditControl* TerminalToolHost::currentEditor() {
     if (EditorWindows* editors = editors_)
         return editors->currentControl();
-    return window_.txtTerm(window_.currentWindow());
+    return window_.controls().txtTerm.value(window_.currentWindow());
 }
 
 bool TerminalToolHost::editorLocked() const {
-    const platform::EditControl* first = window_.txtTerm(0);
+    const platform::EditControl* first = window_.controls().txtTerm.value(0);
     return first && first->ReadOnly();
 }
 
@@ -28,11 +28,11 @@ void TerminalToolHost::hideFindWindow() {
 }
 
 void TerminalToolHost::setToolCaption(const QString& caption) {
-    window_.lblToolsRunning()->setText(caption);
+    window_.controls().lblToolsRunning->setText(caption);
 }
 
 void TerminalToolHost::showProgress(double percent) {
-    window_.UpdateStatus(*window_.picture1(), percent);
+    window_.UpdateStatus(*window_.controls().picture1, percent);
 }
 
 void TerminalToolHost::statusbar(const QString& text) {

@@ -63,7 +63,7 @@ void XmodemPanel::xmodemEnabledStatusBackOn() {
     xmodemTimingStarted_ = false;
     programState().transferMode = -1;
     terminal_.lockForSend(false);
-    if (platform::EditControl* editor = terminal_.txtTerm(terminal_.currentWindow()))
+    if (platform::EditControl* editor = terminal_.controls().txtTerm.value(terminal_.currentWindow()))
         editor->SetHighlight(true);
     platform::yieldEventsNow();
 }

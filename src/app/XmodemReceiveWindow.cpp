@@ -44,7 +44,7 @@ void XmodemReceiveWindow::startXModemReceive(const QString& targetFile) {
         return;
     ended_ = false;
     target_ = targetFile;
-    terminal_.SSTab1()->show();
+    terminal_.controls().SSTab1->show();
     terminal_.lockForSend(true);
     xmodemTimingStarted_ = false;
     xmodemTickCount_ = 0;

@@ -73,7 +73,7 @@ void XmodemSendWindow::sendXmodem(const QString& fileName, bool fromWindow, cons
     engine_.lastPortOpened = false;
     ended_ = false;
 
-    terminal_.SSTab1()->show();
+    terminal_.controls().SSTab1->show();
     terminal_.lockForSend(true);
 
     terminal_.UpdateStatus(*bar_, 0, true);

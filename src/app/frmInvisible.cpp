@@ -197,15 +197,15 @@ QByteArray frmInvisible::replyFor(const ReceptionOutcome& outcome) {
 }
 
 int TerminalRemoteTarget::visibleMachineCount() const {
-    return terminal_.cmbCNCVisible()->count();
+    return terminal_.controls().cmbCNCVisible->count();
 }
 
 int TerminalRemoteTarget::visibleMachine() const {
-    return terminal_.cmbCNCVisible()->currentIndex();
+    return terminal_.controls().cmbCNCVisible->currentIndex();
 }
 
 void TerminalRemoteTarget::selectVisibleMachine(int place) {
-    terminal_.cmbCNCVisible()->setCurrentIndex(place);
+    terminal_.controls().cmbCNCVisible->setCurrentIndex(place);
 }
 
 QVector<EditorSlot> TerminalRemoteTarget::editorSlots() const {
@@ -213,7 +213,7 @@ QVector<EditorSlot> TerminalRemoteTarget::editorSlots() const {
 }
 
 SendOutcome TerminalRemoteTarget::sendWindow(int slot) {
-    terminal_.SSTab1()->setCurrentIndex(slot);
+    terminal_.controls().SSTab1->setCurrentIndex(slot);
     programState().sendFromInsertionPoint = false;
     if (!sendFromWindow)
         return SendOutcome(SendOutcome::refused, QStringLiteral("sending a window is not available"));

@@ -246,18 +246,18 @@ void viewLog(frmTerminal& terminal, LogReplayLink& link) {
 
 QStringList TerminalLogReplay::visibleMachines() const {
     QStringList names;
-    const QComboBox* list = terminal_.cmbCNCVisible();
+    const QComboBox* list = terminal_.controls().cmbCNCVisible;
     for (int i = 0; i < list->count(); ++i)
         names << list->itemText(i);
     return names;
 }
 
 int TerminalLogReplay::visibleMachine() const {
-    return terminal_.cmbCNCVisible()->currentIndex();
+    return terminal_.controls().cmbCNCVisible->currentIndex();
 }
 
 void TerminalLogReplay::selectVisibleMachine(int place) {
-    terminal_.cmbCNCVisible()->setCurrentIndex(place);
+    terminal_.controls().cmbCNCVisible->setCurrentIndex(place);
 }
 
 void TerminalLogReplay::chooseMachine() {

@@ -109,7 +109,7 @@ frmMenus::frmMenus(frmTerminal& mainWindow, platform::SerialPort& port, QWidget*
     setAction(QStringLiteral("mnuCancel"), [this] { resetCaptions(); });
 
     QMenu* terminal = addMenu(1, "mnuDebugHeader", "DEBUGStuff");
-    QPlainTextEdit* box = mainWindow_.textboxTerm();
+    QPlainTextEdit* box = mainWindow_.controls().textboxTerm;
     addItem(terminal, QStringLiteral("mnuClearTerminal"), QStringLiteral("Clear Terminal"));
     setAction(QStringLiteral("mnuClearTerminal"), [box] { box->clear(); });
     terminal->addSeparator();
@@ -175,7 +175,7 @@ void frmMenus::seedMenus() {
         if (!e.source[0])
             continue;
         const QString name = e.name[0] == '>' ? QStringLiteral("mnuTools") : QString::fromLatin1(e.name);
-        const QAction* source = mainWindow_.menuItem(QString::fromLatin1(e.source));
+        const QAction* source = mainWindow_.controls().menuItems.value(QString::fromLatin1(e.source));
         QAction* target = items_.value(name);
         // Each copy stands alone: one the main window lacks is skipped.
         if (source && target)
@@ -200,7 +200,7 @@ void frmMenus::resetCaptions() {
 }
 
 void frmMenus::transmitHighlightedText() {
-    const QByteArray selection = mainWindow_.textboxTerm()->textCursor().selectedText().toLatin1();
+    const QByteArray selection = mainWindow_.controls().textboxTerm->textCursor().selectedText().toLatin1();
     if (selection.isEmpty())
         return;
     // The free room of the output buffer, less 2 as the port always kept back.

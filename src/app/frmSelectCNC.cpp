@@ -66,7 +66,7 @@ frmSelectCNC::frmSelectCNC(frmTerminal* terminal)
             link->hideFindWindow();
     fillList();
     // The current machine is found by its place in the full list: two machines may share one name.
-    const int current = terminal_->cmbCNC()->currentIndex();
+    const int current = terminal_->controls().cmbCNC->currentIndex();
     for (int row = 0; row < List1_->count(); ++row) {
         if (List1_->item(row)->data(Qt::UserRole).toInt() == current) {
             List1_->setCurrentRow(row);
@@ -88,7 +88,7 @@ void frmSelectCNC::keyPressEvent(QKeyEvent* e) {
 
 void frmSelectCNC::fillList() {
     List1_->clear();
-    QComboBox* full = terminal_->cmbCNC();
+    QComboBox* full = terminal_->controls().cmbCNC;
     for (int k = 0; k < full->count(); ++k) {
         if (full->itemData(k).toInt() != -1)
             continue;
@@ -110,11 +110,11 @@ bool frmSelectCNC::event(QEvent* e) {
 void frmSelectCNC::clickOk() {
     const int row = List1_->currentRow();
     if (row >= 0 && List1_->currentItem() && List1_->currentItem()->isSelected()) {
-        terminal_->cmbCNCVisible()->setCurrentIndex(row);
+        terminal_->controls().cmbCNCVisible->setCurrentIndex(row);
         // The visible list may already stand on that entry while another machine was made current.
         const int fullIndex = List1_->currentItem()->data(Qt::UserRole).toInt();
-        if (terminal_->cmbCNC()->currentIndex() != fullIndex)
-            terminal_->cmbCNC()->setCurrentIndex(fullIndex);
+        if (terminal_->controls().cmbCNC->currentIndex() != fullIndex)
+            terminal_->controls().cmbCNC->setCurrentIndex(fullIndex);
     }
     programState().dialogResult = QStringLiteral("True");
     accept();

@@ -270,7 +270,7 @@ void frmSystem::applyColours() {
         for (int i = 0; i < count; ++i) {
             if (links_.editors && links_.editors->editorSlots().at(i).closed)
                 continue;
-            if (platform::EditControl* editor = links_.terminal->txtTerm(i))
+            if (platform::EditControl* editor = links_.terminal->controls().txtTerm.value(i))
                 open << editor;
         }
     }
@@ -282,7 +282,7 @@ void frmSystem::applyColours() {
         if (fore)
             editor->SetForeColor(int(*fore));
     }
-    QPlainTextEdit* debugBox = links_.terminal ? links_.terminal->textboxTerm() : nullptr;
+    QPlainTextEdit* debugBox = links_.terminal ? links_.terminal->controls().textboxTerm : nullptr;
     if (debugBox) {
         QPalette palette = debugBox->palette();
         if (const auto c = number(st.terminalBackColor))
@@ -339,9 +339,9 @@ void frmSystem::applyColours() {
     st.showCncStatus = QString::number(checkValue(chkStatusBar[0]));
     st.showBreakoutLights = QString::number(checkValue(chkStatusBar[1]));
     // A narrow screen has no room for the lamps: they stay as they are.
-    if (links_.terminal && links_.terminal->lamps() && links_.screenWidth() > 640)
+    if (links_.terminal && links_.terminal->controls().lamps && links_.screenWidth() > 640)
         for (int i = 0; i < 8; ++i)
-            links_.terminal->lamps()->lamp(i)->setVisible(checkValue(chkStatusBar[1]) > 0);
+            links_.terminal->controls().lamps->lamp(i)->setVisible(checkValue(chkStatusBar[1]) > 0);
     if (const auto minimize = selectedOption(optMinimizeSend))
         batch.SaveSettingX(section, QStringLiteral("MinimizeOnSend"), *minimize);
     if (const auto browse = selectedOption(optBrowse)) {
@@ -351,7 +351,7 @@ void frmSystem::applyColours() {
     batch.SaveSettingX(section, QStringLiteral("UseLanguageSupport"), checkValue(chkLanguage));
     st.useLanguageSupport = checkValue(chkLanguage);
     if (links_.terminal)
-        if (QAction* item = links_.terminal->menuItem(QStringLiteral("mnuLanguage")))
+        if (QAction* item = links_.terminal->controls().menuItems.value(QStringLiteral("mnuLanguage")))
             item->setEnabled(st.useLanguageSupport > 0);
     batch.SaveSettingX(section, QStringLiteral("DNCScroll"), cmbDNCScroll->currentIndex());
     batch.SaveSettingX(section, QStringLiteral("PrintHeader"), checkValue(chkPrintHeader));
@@ -380,7 +380,7 @@ void frmSystem::Command1_Click(int index) {
 void frmSystem::Command2_Click() {
     platform::EditControl* current = nullptr;
     if (links_.terminal)
-        current = links_.terminal->txtTerm(links_.editors ? links_.editors->currentWindow() : 0);
+        current = links_.terminal->controls().txtTerm.value(links_.editors ? links_.editors->currentWindow() : 0);
     platform::FontChoice preset{Text1[0]->text(), wholeTextNumber(Text1[1]->text()).value_or(0), chkBold->isChecked()};
     if (current)
         preset = {current->FontName(), current->FontSizeF(), current->FontBold()};

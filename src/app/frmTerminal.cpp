@@ -56,19 +56,15 @@ frmTerminal::frmTerminal(QWidget* parent) : QMainWindow(parent) {
     };
     buildControls();
     buildMenus();
-    releaseProgramKeys(txtTerm_[0]);
+    releaseProgramKeys(controls_.txtTerm[0]);
     resize(layout::toPixels(15465), layout::toPixels(7755));
 }
 
 frmTerminal::~frmTerminal() = default;
 
-std::array<QAbstractButton*, 3> frmTerminal::flowButtons() const {
-    return {cmdFlow_.value(0), cmdFlow_.value(1), cmdFlow_.value(2)};
-}
-
 QList<QAbstractButton*> frmTerminal::toolBarButtons(int bar) const {
     QList<QAbstractButton*> buttons;
-    for (QToolButton* button : bar == 2 ? btnToolBar2_ : btnToolBar_)
+    for (QToolButton* button : bar == 2 ? controls_.btnToolBar2 : controls_.btnToolBar)
         buttons << button;
     return buttons;
 }
@@ -81,16 +77,12 @@ void frmTerminal::closeProgram() {
     close();
 }
 
-QLabel* frmTerminal::lblStat(int index) const {
-    return lblStat_.value(index);
-}
-
 int frmTerminal::currentWindow() const {
-    return SSTab1_->currentIndex() < 0 ? 0 : SSTab1_->currentIndex();
+    return controls_.SSTab1->currentIndex() < 0 ? 0 : controls_.SSTab1->currentIndex();
 }
 
 void frmTerminal::wireCommand(const QString& name, std::function<void()> command) {
-    if (QAction* item = menuItems_.value(name)) {
+    if (QAction* item = controls_.menuItems.value(name)) {
         wired_.insert(item);
         item->setEnabled(!item->property("disabledAtLoad").toBool());
         connect(item, &QAction::triggered, this, [this, item, command] {
@@ -99,7 +91,7 @@ void frmTerminal::wireCommand(const QString& name, std::function<void()> command
         });
         return;
     }
-    for (QToolButton* button : btnToolBar_ + btnToolBar2_) {
+    for (QToolButton* button : controls_.btnToolBar + controls_.btnToolBar2) {
         if (button->objectName() == name) {
             wired_.insert(button);
             button->setEnabled(true);
@@ -122,107 +114,107 @@ bool frmTerminal::reachable(QAction* item) const {
 
 void frmTerminal::setIconLocation() {
     // The icons grow with the desktop font, and the buttons with them: two lines of text high.
-    const int edge = std::max(24, 2 * btnToolBar_[0]->fontMetrics().height());
-    for (const QList<QToolButton*>& buttons : {btnToolBar_, btnToolBar2_})
+    const int edge = std::max(24, 2 * controls_.btnToolBar[0]->fontMetrics().height());
+    for (const QList<QToolButton*>& buttons : {controls_.btnToolBar, controls_.btnToolBar2})
         for (QToolButton* button : buttons)
             button->setIconSize(QSize(edge, edge));
     layout::ButtonSize size = layout::toolbarButtonSize(screenWidth_());
     // The screen gives the smallest size; a larger desktop font grows the buttons until no caption is cut.
-    for (const QList<QToolButton*>& buttons : {btnToolBar_, btnToolBar2_})
+    for (const QList<QToolButton*>& buttons : {controls_.btnToolBar, controls_.btnToolBar2})
         for (QToolButton* button : buttons) {
             size.width = std::max(size.width, layout::toTwips(button->sizeHint().width()));
             size.height = std::max(size.height, layout::toTwips(button->sizeHint().height()));
         }
-    for (int i = 0; i < btnToolBar_.size(); ++i) {
-        const layout::Rect r = placeOf(btnToolBar_[i]);
-        setTwips(btnToolBar_[i], r.left, r.top, size.width, size.height);
-        const layout::Rect r2 = placeOf(btnToolBar2_[i]);
-        setTwips(btnToolBar2_[i], r2.left, r2.top, size.width, size.height);
+    for (int i = 0; i < controls_.btnToolBar.size(); ++i) {
+        const layout::Rect r = placeOf(controls_.btnToolBar[i]);
+        setTwips(controls_.btnToolBar[i], r.left, r.top, size.width, size.height);
+        const layout::Rect r2 = placeOf(controls_.btnToolBar2[i]);
+        setTwips(controls_.btnToolBar2[i], r2.left, r2.top, size.width, size.height);
     }
-    btnToolBar_[6]->setVisible(size.quitVisible);
-    btnToolBar2_[6]->setVisible(size.quitVisible);
+    controls_.btnToolBar[6]->setVisible(size.quitVisible);
+    controls_.btnToolBar2[6]->setVisible(size.quitVisible);
     // The strip's pages hold the grown buttons: its width is a minimum, widened to the buttons' place plus the
     // frame of its pane (2 px a side).
-    const layout::Rect strip = placeOf(SSTab2_);
-    const int holdsButtons = placeOf(btnToolBar_[0]).left + size.width + 60;
-    setTwips(SSTab2_, strip.left, strip.top, std::max(strip.width, holdsButtons), strip.height);
+    const layout::Rect strip = placeOf(controls_.SSTab2);
+    const int holdsButtons = placeOf(controls_.btnToolBar[0]).left + size.width + 60;
+    setTwips(controls_.SSTab2, strip.left, strip.top, std::max(strip.width, holdsButtons), strip.height);
     // The menu bar band stands on the left from now on.
-    const layout::Rect menuBar = placeOf(picMenuBar_);
-    setTwips(picMenuBar_, 0, menuBar.top, layout::menuBarWidth(size.width), menuBar.height);
-    const layout::Rect first = placeOf(btnToolBar_[0]);
-    const layout::Rect first2 = placeOf(btnToolBar2_[0]);
-    for (int i = 1; i < btnToolBar_.size(); ++i) {
+    const layout::Rect menuBar = placeOf(controls_.picMenuBar);
+    setTwips(controls_.picMenuBar, 0, menuBar.top, layout::menuBarWidth(size.width), menuBar.height);
+    const layout::Rect first = placeOf(controls_.btnToolBar[0]);
+    const layout::Rect first2 = placeOf(controls_.btnToolBar2[0]);
+    for (int i = 1; i < controls_.btnToolBar.size(); ++i) {
         const int top = layout::toolbarButtonTop(first.top, first.height, i);
-        setTwips(btnToolBar_[i], first.left, top, size.width, size.height);
-        setTwips(btnToolBar2_[i], first2.left, top, size.width, size.height);
+        setTwips(controls_.btnToolBar[i], first.left, top, size.width, size.height);
+        setTwips(controls_.btnToolBar2[i], first2.left, top, size.width, size.height);
     }
 }
 
 layout::WindowSizes frmTerminal::currentSizes() const {
     layout::WindowSizes s;
-    s.innerWidth = layout::toTwips(client_->width());
-    s.innerHeight = layout::toTwips(client_->height());
+    s.innerWidth = layout::toTwips(controls_.client->width());
+    s.innerHeight = layout::toTwips(controls_.client->height());
     const QRect frame = frameGeometry();
     s.outerWidth = layout::toTwips(frame.width());
     s.outerHeight = layout::toTwips(frame.height());
-    s.buttonWidth = placeOf(btnToolBar_[0]).width;
-    s.menuBarTop = placeOf(picMenuBar_).top;
-    s.statusHeight = placeOf(picStatus_).height;
-    s.spacerHeight = placeOf(ssSpacerTop_).height;
+    s.buttonWidth = placeOf(controls_.btnToolBar[0]).width;
+    s.menuBarTop = placeOf(controls_.picMenuBar).top;
+    s.statusHeight = placeOf(controls_.picStatus).height;
+    s.spacerHeight = placeOf(controls_.ssSpacerTop).height;
     return s;
 }
 
 void frmTerminal::resizeMyForm() {
     // The aligned bands follow the client area first, as aligned controls do.
-    const int innerWidth = layout::toTwips(client_->width());
-    const int innerHeight = layout::toTwips(client_->height());
-    const int spacer = placeOf(ssSpacerTop_).height;
-    const int statusHeight = placeOf(picStatus_).height;
-    setTwips(ssSpacerTop_, 0, 0, innerWidth, spacer);
-    setTwips(picStatus_, 0, innerHeight - statusHeight, innerWidth, statusHeight);
-    const layout::Rect band = placeOf(picMenuBar_);
-    setTwipsRect(picMenuBar_, {0, spacer, band.width, innerHeight - spacer - statusHeight});
+    const int innerWidth = layout::toTwips(controls_.client->width());
+    const int innerHeight = layout::toTwips(controls_.client->height());
+    const int spacer = placeOf(controls_.ssSpacerTop).height;
+    const int statusHeight = placeOf(controls_.picStatus).height;
+    setTwips(controls_.ssSpacerTop, 0, 0, innerWidth, spacer);
+    setTwips(controls_.picStatus, 0, innerHeight - statusHeight, innerWidth, statusHeight);
+    const layout::Rect band = placeOf(controls_.picMenuBar);
+    setTwipsRect(controls_.picMenuBar, {0, spacer, band.width, innerHeight - spacer - statusHeight});
 
     const layout::WindowSizes sizes = currentSizes();
     const layout::Rect content = layout::contentRect(sizes);
     const layout::Rect editors = layout::editorRect(content);
-    setTwipsRect(SSTab1_, content);
-    setTwipsRect(txtTerm_[0]->widget(), editors);
-    for (int i = 1; i < txtTerm_.size(); ++i) {
-        if (!txtTerm_[i] || !SSTab1_->isTabVisible(i))
+    setTwipsRect(controls_.SSTab1, content);
+    setTwipsRect(controls_.txtTerm[0]->widget(), editors);
+    for (int i = 1; i < controls_.txtTerm.size(); ++i) {
+        if (!controls_.txtTerm[i] || !controls_.SSTab1->isTabVisible(i))
             continue; // a closed slot's editor keeps its old place
-        setTwipsRect(txtTerm_[i]->widget(), editors);
+        setTwipsRect(controls_.txtTerm[i]->widget(), editors);
         platform::yieldEventsNow();
     }
-    setTwipsRect(textboxTerm_, editors);
+    setTwipsRect(controls_.textboxTerm, editors);
 
-    const int flowWidth = placeOf(cmdFlow_[0]).width;
-    const int flowHeight = placeOf(cmdFlow_[0]).height;
-    for (int i = 0; i < cmdFlow_.size(); ++i) {
-        setTwips(cmdFlow_[i], layout::flowButtonLeft(sizes, flowWidth, i), layout::flowButtonTop(sizes),
-                 placeOf(cmdFlow_[i]).width, flowHeight);
-        cmdFlow_[i]->raise();
+    const int flowWidth = placeOf(controls_.cmdFlow[0]).width;
+    const int flowHeight = placeOf(controls_.cmdFlow[0]).height;
+    for (int i = 0; i < controls_.cmdFlow.size(); ++i) {
+        setTwips(controls_.cmdFlow[i], layout::flowButtonLeft(sizes, flowWidth, i), layout::flowButtonTop(sizes),
+                 placeOf(controls_.cmdFlow[i]).width, flowHeight);
+        controls_.cmdFlow[i]->raise();
     }
 
-    const layout::Rect tab2 = placeOf(SSTab2_);
-    setTwipsRect(SSTab2_, {tab2.left, content.top, tab2.width, content.height});
+    const layout::Rect tab2 = placeOf(controls_.SSTab2);
+    setTwipsRect(controls_.SSTab2, {tab2.left, content.top, tab2.width, content.height});
 
     auto centre = [&](QWidget* w) {
         const layout::Rect r = placeOf(w);
         setTwipsRect(w, layout::centred(sizes, r.width, r.height));
     };
-    centre(xPercent_);
+    centre(controls_.xPercent);
 
     if (!isMinimized() && (frameGeometry().top() < 0 || frameGeometry().left() < 0))
         move(layout::guardOnResize(frameGeometry().left()), layout::guardOnResize(frameGeometry().top()));
 
-    centre(picXmodemSendContainer_);
-    centre(picXmodemReceiveContainer_);
-    centre(txtSendWindow_->widget());
+    centre(controls_.picXmodemSendContainer);
+    centre(controls_.picXmodemReceiveContainer);
+    centre(controls_.txtSendWindow->widget());
 
     // The floating panels stay above the editors.
-    for (QWidget* w :
-         {static_cast<QWidget*>(xPercent_), picXmodemSendContainer_, picXmodemReceiveContainer_, picIntellisense_})
+    for (QWidget* w : {static_cast<QWidget*>(controls_.xPercent), controls_.picXmodemSendContainer,
+                       controls_.picXmodemReceiveContainer, controls_.picIntellisense})
         w->raise();
 }
 
@@ -247,30 +239,30 @@ void frmTerminal::resizeEvent(QResizeEvent* event) {
 }
 
 void frmTerminal::setCaption(int index) {
-    platform::EditControl* editor = txtTerm_.value(index);
+    platform::EditControl* editor = controls_.txtTerm.value(index);
     if (!editor)
         return;
     const bool hasText = editor->TextLength() > 0;
-    setButtonEnabled(btnToolBar_[1], hasText);
-    setItemEnabled(menuItems_.value(QStringLiteral("mnuSendWindow1")), btnToolBar_[1]->isEnabled());
-    setItemEnabled(menuItems_.value(QStringLiteral("mnuSendWindow2")),
-                   menuItems_.value(QStringLiteral("mnuSendWindow1"))->isEnabled());
+    setButtonEnabled(controls_.btnToolBar[1], hasText);
+    setItemEnabled(controls_.menuItems.value(QStringLiteral("mnuSendWindow1")), controls_.btnToolBar[1]->isEnabled());
+    setItemEnabled(controls_.menuItems.value(QStringLiteral("mnuSendWindow2")),
+                   controls_.menuItems.value(QStringLiteral("mnuSendWindow1"))->isEnabled());
     setWindowTitle(layout::windowCaption(platform::programTitle(), editor->Tag(), editor->CanUndo(), hasText));
 }
 
 // ---- status line and bars ----
 
 void frmTerminal::statusbar(const QString& text) {
-    lblStat_[0]->setText(QStringLiteral("  ") + text);
+    controls_.lblStat[0]->setText(QStringLiteral("  ") + text);
     fitStatusLine();
     platform::yieldEvents();
 }
 
 void frmTerminal::statusbarFor(const QString& text, int seconds) {
     statusbar(text);
-    const QString shown = lblStat_[0]->text();
+    const QString shown = controls_.lblStat[0]->text();
     QTimer::singleShot(std::chrono::seconds(seconds), this, [this, shown] {
-        if (lblStat_[0]->text() == shown)
+        if (controls_.lblStat[0]->text() == shown)
             statusbar(QStringLiteral("Ready"));
     });
 }
@@ -287,17 +279,17 @@ void frmTerminal::handleHelpKey(const QString& windowName, int keyCode, int shif
 }
 
 QString frmTerminal::statusText() const {
-    return lblStat_[0]->text();
+    return controls_.lblStat[0]->text();
 }
 
 void frmTerminal::restoreStatusText(const QString& text) {
-    lblStat_[0]->setText(text);
+    controls_.lblStat[0]->setText(text);
     fitStatusLine();
 }
 
 void frmTerminal::setToolStripPageEnabled(int page, bool enabled) {
-    if (page >= 0 && page < SSTab2_->count())
-        SSTab2_->widget(page)->setEnabled(enabled);
+    if (page >= 0 && page < controls_.SSTab2->count())
+        controls_.SSTab2->widget(page)->setEnabled(enabled);
 }
 
 void frmTerminal::hideFindWindow() {
@@ -319,7 +311,7 @@ void frmTerminal::setButtonEnabled(QToolButton* button, bool enabled) {
 
 void frmTerminal::disableMenus(bool needToDisable) {
     auto set = [this](const char* name, bool enabled) {
-        setItemEnabled(menuItems_.value(QString::fromLatin1(name)), enabled);
+        setItemEnabled(controls_.menuItems.value(QString::fromLatin1(name)), enabled);
     };
     for (const char* name : {"mnuFileHeader", "mnuSendHeader", "mnuReceiveHeader", "mnuEditheader", "mnuWizard"})
         set(name, !needToDisable);
@@ -328,30 +320,30 @@ void frmTerminal::disableMenus(bool needToDisable) {
     set("mnuSettings", !needToDisable);
     set("mnuClearTerminal", needToDisable);
     for (int i = 0; i <= 4; ++i)
-        setItemEnabled(menuItems_.value(QStringLiteral("mnuDebug(%1)").arg(i)), needToDisable);
+        setItemEnabled(controls_.menuItems.value(QStringLiteral("mnuDebug(%1)").arg(i)), needToDisable);
 }
 
 void frmTerminal::receivingMenuStatus(bool enabled) {
     for (const char* name : {"mnuFileHeader", "mnuSendHeader", "mnuWizard", "mnuReceiveHeader", "mnuAnalyzeHeader",
                              "mnuToolsheader", "mnuAboutHeader", "mnuEditheader", "mnuSettings"})
-        setItemEnabled(menuItems_.value(QString::fromLatin1(name)), enabled);
+        setItemEnabled(controls_.menuItems.value(QString::fromLatin1(name)), enabled);
 }
 
 void frmTerminal::resetMainButtons(bool enable) {
-    for (int i = 0; i < btnToolBar_.size(); ++i) {
+    for (int i = 0; i < controls_.btnToolBar.size(); ++i) {
         if (i != 5) // Open Debug also closes the debug terminal: it stays usable
-            setButtonEnabled(btnToolBar_[i], enable);
+            setButtonEnabled(controls_.btnToolBar[i], enable);
     }
 }
 
 void frmTerminal::setSendheaderMenus() {
     for (int i = 0; i <= 8; ++i)
-        menuItems_.value(QStringLiteral("mnuBinaryChunk(%1)").arg(i))->setChecked(false);
+        controls_.menuItems.value(QStringLiteral("mnuBinaryChunk(%1)").arg(i))->setChecked(false);
     bool ok = false;
     // Only a stored index that is a plain number names an item; anything else leaves all unchecked.
     const int chunk = MachineSettings::current().text(QStringLiteral("BinaryChunk")).trimmed().toInt(&ok);
     if (ok && chunk >= 0 && chunk <= 8)
-        menuItems_.value(QStringLiteral("mnuBinaryChunk(%1)").arg(chunk))->setChecked(true);
+        controls_.menuItems.value(QStringLiteral("mnuBinaryChunk(%1)").arg(chunk))->setChecked(true);
     platform::yieldEvents();
 }
 
@@ -360,14 +352,14 @@ void frmTerminal::disableDuringSeq(bool needToDisable) {
     toolLock_ = needToDisable;
     for (const char* name : {"mnuFileHeader", "mnuSendHeader", "mnuWizard", "mnuReceiveHeader", "mnuEditheader",
                              "mnuToolsheader", "mnuSettings", "mnuAnalyzeHeader", "mnuAboutHeader"})
-        setItemEnabled(menuItems_.value(QString::fromLatin1(name)), enabled);
-    SSTab2_->setEnabled(enabled);
-    cmbCNCVisible_->setEnabled(enabled);
-    if (platform::EditControl* editor = txtTerm_.value(currentWindow()))
+        setItemEnabled(controls_.menuItems.value(QString::fromLatin1(name)), enabled);
+    controls_.SSTab2->setEnabled(enabled);
+    controls_.cmbCNCVisible->setEnabled(enabled);
+    if (platform::EditControl* editor = controls_.txtTerm.value(currentWindow()))
         editor->SetEnabled(enabled);
-    picture1_->clear();
-    xPercent_->setVisible(needToDisable);
-    xPercent_->raise();
+    controls_.picture1->clear();
+    controls_.xPercent->setVisible(needToDisable);
+    controls_.xPercent->raise();
     platform::yieldEventsNow();
 }
 
@@ -381,30 +373,30 @@ void frmTerminal::clickToolBar(int index) {
         close();
         return;
     default:
-        if (auto command = buttonCommands_.value(btnToolBar_[index]))
+        if (auto command = buttonCommands_.value(controls_.btnToolBar[index]))
             command();
         break;
     }
     // CNC Settings puts the focus in the editor itself, only when its dialog ran.
     if (!self || index == 4)
         return;
-    if (index == 5 && btnToolBar_[5]->text() == QStringLiteral("Close Debug"))
+    if (index == 5 && controls_.btnToolBar[5]->text() == QStringLiteral("Close Debug"))
         return;
-    if (platform::EditControl* editor = txtTerm_.value(currentWindow()))
+    if (platform::EditControl* editor = controls_.txtTerm.value(currentWindow()))
         editor->widget()->setFocus();
 }
 
 void frmTerminal::keyPressEvent(QKeyEvent* event) {
     // The tools panel's Cancel is the window's cancel button while the panel is shown.
-    if (event->key() == Qt::Key_Escape && xPercent_->isVisible() && Command1_->isEnabled()) {
-        Command1_->click();
+    if (event->key() == Qt::Key_Escape && controls_.xPercent->isVisible() && controls_.Command1->isEnabled()) {
+        controls_.Command1->click();
         return;
     }
     QMainWindow::keyPressEvent(event);
 }
 
 bool frmTerminal::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == client_ && event->type() == QEvent::MouseMove) {
+    if (watched == controls_.client && event->type() == QEvent::MouseMove) {
         // A window dragged far above the screen comes back when the mouse passes over its background.
         const int top = layout::toTwips(frameGeometry().top());
         if (layout::guardTopOnMouseMove(top) != top)
@@ -412,11 +404,11 @@ bool frmTerminal::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (event->type() == QEvent::MouseButtonDblClick) {
-        const int index = lblStat_.indexOf(static_cast<QLabel*>(watched));
+        const int index = controls_.lblStat.indexOf(static_cast<QLabel*>(watched));
         if (index >= 0) {
             // The status line opens the machine chooser, the machine's name its settings, while they are open
             // to the operator.
-            if (btnToolBar_[4]->isEnabled())
+            if (controls_.btnToolBar[4]->isEnabled())
                 clickToolBar(index == 0 ? 3 : 4);
             return true;
         }
@@ -448,16 +440,16 @@ void frmTerminal::closeEvent(QCloseEvent* event) {
 // ---- machine lists ----
 
 void frmTerminal::setMachineList(const QVector<QPair<QString, int>>& machines) {
-    const QSignalBlocker block(cmbCNC_);
-    cmbCNC_->clear();
+    const QSignalBlocker block(controls_.cmbCNC);
+    controls_.cmbCNC->clear();
     for (const auto& [alias, visible] : machines)
-        cmbCNC_->addItem(alias, visible);
-    cmbCNC_->setCurrentIndex(-1);
+        controls_.cmbCNC->addItem(alias, visible);
+    controls_.cmbCNC->setCurrentIndex(-1);
 }
 
 void frmTerminal::clickCNC_COMBO() {
     ProgramState& st = programState();
-    const int index = cmbCNC_->currentIndex();
+    const int index = controls_.cmbCNC->currentIndex();
     if (index >= 0)
         st.machineSection = QStringLiteral("Machine") + QString::number(index + 1);
     MachinePortLink* port = machinePort_;
@@ -470,7 +462,7 @@ void frmTerminal::clickCNC_COMBO() {
         refreshRecentMenu(QString::fromLatin1(list));
     setSendheaderMenus();
     if (port)
-        cmbCNCVisible_->setToolTip(port->makeSettings());
+        controls_.cmbCNCVisible->setToolTip(port->makeSettings());
     if (port) {
         if (st.keepAlive > 0)
             port->openPortSilent();
@@ -480,13 +472,13 @@ void frmTerminal::clickCNC_COMBO() {
 }
 
 void frmTerminal::seedVisibleCNC() {
-    const QSignalBlocker block(cmbCNCVisible_);
-    cmbCNCVisible_->clear();
-    for (int k = 0; k < cmbCNC_->count(); ++k) {
-        if (cmbCNC_->itemData(k).toInt() == -1)
-            cmbCNCVisible_->addItem(cmbCNC_->itemText(k), k);
+    const QSignalBlocker block(controls_.cmbCNCVisible);
+    controls_.cmbCNCVisible->clear();
+    for (int k = 0; k < controls_.cmbCNC->count(); ++k) {
+        if (controls_.cmbCNC->itemData(k).toInt() == -1)
+            controls_.cmbCNCVisible->addItem(controls_.cmbCNC->itemText(k), k);
     }
-    cmbCNCVisible_->setCurrentIndex(-1);
+    controls_.cmbCNCVisible->setCurrentIndex(-1);
 }
 
 } // namespace lumvo

@@ -7,6 +7,7 @@
 // commands to the window's menu items and buttons with wireCommand.
 
 #include "app/ProgramFileDialog.h"
+#include "app/TerminalControls.h"
 #include "app/TerminalLayout.h"
 #include "app/TerminalRoutes.h"
 #include "app/TwipsPlacement.h"
@@ -70,9 +71,6 @@ public:
     QString statusText() const override;
     void restoreStatusText(const QString& text) override;
     void setToolStripPageEnabled(int page, bool enabled) override;
-    LineLamps* lamps() const { return lamps_; }
-    // The debug terminal's flow buttons cmdFlow(0) to cmdFlow(2).
-    std::array<QAbstractButton*, 3> flowButtons() const;
     void setShowHelp(std::function<void(const QString& helpWindow, const QString& topic)> showHelp) {
         showHelp_ = std::move(showHelp);
     }
@@ -95,27 +93,16 @@ public:
     // built elsewhere; until then the item stays disabled.
     void wireCommand(const QString& name, std::function<void()> command);
     // Whether the menu item of that name has its command.
-    bool commandWired(const QString& name) const { return wired_.contains(menuItems_.value(name)); }
+    bool commandWired(const QString& name) const { return wired_.contains(controls_.menuItems.value(name)); }
 
-    // Controls by their names ("btnToolBar(3)", "mnuFileHeader", ...).
-    QAction* menuItem(const QString& name) const { return menuItems_.value(name); }
-    QToolButton* toolButton(int index) const { return btnToolBar_.value(index); }
-    QToolButton* toolButton2(int index) const { return btnToolBar2_.value(index); }
-    QComboBox* cmbCNC() const { return cmbCNC_; }
-    QComboBox* cmbCNCVisible() const { return cmbCNCVisible_; }
-    QTabWidget* SSTab1() const { return SSTab1_; }
-    QTabWidget* SSTab2() const { return SSTab2_; }
-    platform::EditControl* txtTerm(int index) const { return txtTerm_.value(index); }
+    // The window's controls by their names (TerminalControls.h).
+    const TerminalControls& controls() const { return controls_; }
     // The editor windows' controls from 1 up: txtTerm(index) made hidden in the place of txtTerm(0), and removed
     // again when its window closes (frmTerminalEditors.cpp).
     platform::EditControl* addEditorControl(int index);
     void removeEditorControl(int index);
     // Takes the window's menu shortcuts and hot keys from an editing control's own key bindings.
     void releaseProgramKeys(platform::EditControl* editor) const;
-    QWidget* xPercent() const { return xPercent_; }
-    ProgressBox* picture1() const { return picture1_; }
-    QLabel* lblStat(int index) const;
-    QWidget* client() const { return client_; }
     // The current editor window: the one whose tab is selected.
     int currentWindow() const;
 
@@ -135,8 +122,6 @@ public:
     // Where the toolbars, keys, drop and launchers route their commands (TerminalRoutes.h).
     void setRoutes(TerminalRoutes routes) { routes_ = std::move(routes); }
     TerminalRoutes& routes() { return routes_; }
-    platform::EditControl* txtSendWindow() const { return txtSendWindow_; }
-    QPlainTextEdit* textboxTerm() const { return textboxTerm_; }
 
     // Locks (true) or unlocks the window against other commands while a send or an XMODEM transfer runs.
     void lockForSend(bool locked);
@@ -149,8 +134,6 @@ public:
     // The recently sent, received or opened files' items ("send", "receive", "open") as the machine's lists
     // stand.
     void refreshRecentMenu(const QString& which);
-
-    QLabel* lblToolsRunning() const { return lblToolsRunning_; }
 
     // The toolbars and the menu bar in control order, for the caption dialogs.
     QList<QAbstractButton*> toolBarButtons(int bar) const override;
@@ -179,34 +162,10 @@ private:
     std::function<int()> screenWidth_;
     std::function<void(const QString&, const QString&)> showHelp_;
     std::function<void()> hideFindWindow_;
-    QWidget* client_ = nullptr;
-    QWidget* ssSpacerTop_ = nullptr;
-    QWidget* picMenuBar_ = nullptr;
-    QTabWidget* SSTab2_ = nullptr;
-    QVector<QToolButton*> btnToolBar_;
-    QVector<QToolButton*> btnToolBar2_;
-    QTabWidget* SSTab1_ = nullptr;
-    QVector<platform::EditControl*> txtTerm_;
-    platform::EditControl* txtSendWindow_ = nullptr;
-    QPlainTextEdit* textboxTerm_ = nullptr;
-    QVector<QPushButton*> cmdFlow_;
-    QWidget* picStatus_ = nullptr;
-    QVector<QLabel*> lblStat_;
-    QComboBox* cmbCNCVisible_ = nullptr;
-    LineLamps* lamps_ = nullptr;
-    QWidget* xPercent_ = nullptr;
-    QLabel* lblToolsRunning_ = nullptr;
-    ProgressBox* picture1_ = nullptr;
-    QPushButton* Command1_ = nullptr;
-    QWidget* picXmodemSendContainer_ = nullptr;
-    QWidget* picXmodemReceiveContainer_ = nullptr;
-    QWidget* picIntellisense_ = nullptr;
-    QWidget* frmHiddenControls_ = nullptr;
-    QComboBox* cmbCNC_ = nullptr;
+    TerminalControls controls_;
     MachinePortLink* machinePort_ = nullptr;
 
     QHash<QObject*, std::function<void()>> buttonCommands_;
-    QHash<QString, QAction*> menuItems_;
     QString logFailureShown_;      // why the transfer log last failed, once told to the operator
     QList<MenuBarItem> menuOrder_; // every menu item in the order the window creates them
     QHash<QString, QMenu*> menus_;

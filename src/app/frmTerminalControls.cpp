@@ -125,31 +125,31 @@ const int ledLefts[] = {6630, 7680, 8210, 8740, 9270, 9800, 10330, 10860};
 } // namespace
 
 void frmTerminal::buildControls() {
-    client_ = new QWidget(this);
-    client_->setObjectName(QStringLiteral("client"));
-    client_->setMouseTracking(true);
-    client_->installEventFilter(this);
-    setCentralWidget(client_);
+    controls_.client = new QWidget(this);
+    controls_.client->setObjectName(QStringLiteral("client"));
+    controls_.client->setMouseTracking(true);
+    controls_.client->installEventFilter(this);
+    setCentralWidget(controls_.client);
 
-    ssSpacerTop_ = new QWidget(client_);
-    ssSpacerTop_->setObjectName(QStringLiteral("ssSpacerTop"));
-    setTwips(ssSpacerTop_, 0, 0, 15465, 100);
+    controls_.ssSpacerTop = new QWidget(controls_.client);
+    controls_.ssSpacerTop->setObjectName(QStringLiteral("ssSpacerTop"));
+    setTwips(controls_.ssSpacerTop, 0, 0, 15465, 100);
 
-    picMenuBar_ = new QWidget(client_);
-    picMenuBar_->setObjectName(QStringLiteral("picMenuBar"));
-    setTwips(picMenuBar_, 0, 100, 15465, 1050);
+    controls_.picMenuBar = new QWidget(controls_.client);
+    controls_.picMenuBar->setObjectName(QStringLiteral("picMenuBar"));
+    setTwips(controls_.picMenuBar, 0, 100, 15465, 1050);
 
-    SSTab2_ = new QTabWidget(client_);
-    SSTab2_->setObjectName(QStringLiteral("SSTab2"));
-    SSTab2_->setTabPosition(QTabWidget::South);
+    controls_.SSTab2 = new QTabWidget(controls_.client);
+    controls_.SSTab2->setObjectName(QStringLiteral("SSTab2"));
+    controls_.SSTab2->setTabPosition(QTabWidget::South);
     // Both page tabs fit the narrow strip side by side.
-    SSTab2_->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 5px; }"));
-    SSTab2_->tabBar()->setExpanding(true);
+    controls_.SSTab2->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 5px; }"));
+    controls_.SSTab2->tabBar()->setExpanding(true);
     // The load narrows the toolbar strip so that it clears the editor tabs.
-    setTwips(SSTab2_, 60, 90, 1545, 7080);
+    setTwips(controls_.SSTab2, 60, 90, 1545, 7080);
     QWidget* pages[2] = {new QWidget, new QWidget};
-    SSTab2_->addTab(pages[0], QStringLiteral("DNC"));
-    SSTab2_->addTab(pages[1], QStringLiteral("Editor"));
+    controls_.SSTab2->addTab(pages[0], QStringLiteral("DNC"));
+    controls_.SSTab2->addTab(pages[1], QStringLiteral("Editor"));
     auto toolButton = [this](QWidget* page, const QString& name, const char* caption, const char* tip,
                              const ToolIcon& icon, int top) {
         auto* button = new QToolButton(page);
@@ -166,7 +166,7 @@ void frmTerminal::buildControls() {
         auto* button = toolButton(pages[0], QStringLiteral("btnToolBar(%1)").arg(i), toolCaptions[i], toolTips[i],
                                   toolIcons[i], toolTops[i]);
         connect(button, &QToolButton::clicked, this, [this, i] { clickToolBar(i); });
-        btnToolBar_ << button;
+        controls_.btnToolBar << button;
     }
     for (int i = 0; i < 7; ++i) {
         auto* button = toolButton(pages[1], QStringLiteral("btnToolBar2(%1)").arg(i), tool2Captions[i], tool2Tips[i],
@@ -175,120 +175,120 @@ void frmTerminal::buildControls() {
             if (auto command = buttonCommands_.value(button))
                 command();
         });
-        btnToolBar2_ << button;
+        controls_.btnToolBar2 << button;
     }
     // Both Quit buttons are this window's own commands.
-    wired_ << btnToolBar_[6] << btnToolBar2_[6];
-    buttonCommands_.insert(btnToolBar2_[6], [this] { close(); });
-    for (QToolButton* b : btnToolBar_ + btnToolBar2_)
+    wired_ << controls_.btnToolBar[6] << controls_.btnToolBar2[6];
+    buttonCommands_.insert(controls_.btnToolBar2[6], [this] { close(); });
+    for (QToolButton* b : controls_.btnToolBar + controls_.btnToolBar2)
         b->setEnabled(wired_.contains(b));
 
-    SSTab1_ = new QTabWidget(client_);
-    SSTab1_->setObjectName(QStringLiteral("SSTab1"));
-    SSTab1_->setTabPosition(QTabWidget::South);
+    controls_.SSTab1 = new QTabWidget(controls_.client);
+    controls_.SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    controls_.SSTab1->setTabPosition(QTabWidget::South);
     // The editors cover the strip down to its last 300 twips, which carry the tab row.
-    SSTab1_->setStyleSheet(
+    controls_.SSTab1->setStyleSheet(
         QStringLiteral("QTabBar::tab { height: %1px; padding: 0 10px; }").arg(layout::toPixels(300) - 2));
-    SSTab1_->addTab(new QWidget, QStringLiteral("Untitled1"));
-    setTwips(SSTab1_, 1660, 170, 7260, 645);
+    controls_.SSTab1->addTab(new QWidget, QStringLiteral("Untitled1"));
+    setTwips(controls_.SSTab1, 1660, 170, 7260, 645);
 
-    auto* editor = new platform::EditControl(client_);
+    auto* editor = new platform::EditControl(controls_.client);
     editor->widget()->setObjectName(QStringLiteral("txtTerm(0)"));
-    txtTerm_ << editor;
+    controls_.txtTerm << editor;
 
-    txtSendWindow_ = new platform::EditControl(client_);
-    txtSendWindow_->widget()->setObjectName(QStringLiteral("txtSendWindow"));
-    setTwips(txtSendWindow_->widget(), 0, 0, 180, 165);
-    txtSendWindow_->widget()->hide();
+    controls_.txtSendWindow = new platform::EditControl(controls_.client);
+    controls_.txtSendWindow->widget()->setObjectName(QStringLiteral("txtSendWindow"));
+    setTwips(controls_.txtSendWindow->widget(), 0, 0, 180, 165);
+    controls_.txtSendWindow->widget()->hide();
 
-    textboxTerm_ = new QPlainTextEdit(client_);
-    textboxTerm_->setObjectName(QStringLiteral("textboxTerm"));
-    textboxTerm_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setColours(textboxTerm_, darkBlue, lightGrey);
-    textboxTerm_->setPlainText(QStringLiteral("Receive Text Window\n"));
-    textboxTerm_->hide();
+    controls_.textboxTerm = new QPlainTextEdit(controls_.client);
+    controls_.textboxTerm->setObjectName(QStringLiteral("textboxTerm"));
+    controls_.textboxTerm->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setColours(controls_.textboxTerm, darkBlue, lightGrey);
+    controls_.textboxTerm->setPlainText(QStringLiteral("Receive Text Window\n"));
+    controls_.textboxTerm->hide();
 
     const char* const flowCaptions[] = {"XON", "XOFF", "FLY"};
     const char* const flowTips[] = {"Send XON", "Send XOFF", "Change Your Protocols On The Fly"};
     for (int i = 0; i < 3; ++i) {
-        auto* button = new QPushButton(QString::fromLatin1(flowCaptions[i]), client_);
+        auto* button = new QPushButton(QString::fromLatin1(flowCaptions[i]), controls_.client);
         button->setObjectName(QStringLiteral("cmdFlow(%1)").arg(i));
         button->setToolTip(QString::fromLatin1(flowTips[i]));
         setBold(button);
         setTwips(button, 0, 0, 1080, 315);
         button->hide();
-        cmdFlow_ << button;
+        controls_.cmdFlow << button;
     }
 
-    picStatus_ = new QWidget(client_);
-    picStatus_->setObjectName(QStringLiteral("picStatus"));
-    setTwips(picStatus_, 0, 7380, 15465, 375);
-    auto* status = borderedLabel(picStatus_, QStringLiteral("lblStat(0)"), QString());
+    controls_.picStatus = new QWidget(controls_.client);
+    controls_.picStatus->setObjectName(QStringLiteral("picStatus"));
+    setTwips(controls_.picStatus, 0, 7380, 15465, 375);
+    auto* status = borderedLabel(controls_.picStatus, QStringLiteral("lblStat(0)"), QString());
     setColours(status, Qt::white, Qt::black);
     setTwips(status, 45, 45, 3060, 315);
-    auto* machineLabel = borderedLabel(picStatus_, QStringLiteral("lblStat(1)"), QString());
+    auto* machineLabel = borderedLabel(controls_.picStatus, QStringLiteral("lblStat(1)"), QString());
     setColours(machineLabel, Qt::white, darkBlue);
     setTwips(machineLabel, 12840, 45, 3435, 300);
     machineLabel->hide();
-    lblStat_ << status << machineLabel;
-    for (QLabel* label : lblStat_)
+    controls_.lblStat << status << machineLabel;
+    for (QLabel* label : controls_.lblStat)
         label->installEventFilter(this);
 
-    cmbCNCVisible_ = new QComboBox(picStatus_);
-    cmbCNCVisible_->setObjectName(QStringLiteral("cmbCNCVisible"));
-    setBold(cmbCNCVisible_);
-    setColours(cmbCNCVisible_, Qt::white, darkBlue);
-    setTwips(cmbCNCVisible_, 3145, 45, 3435, 315);
+    controls_.cmbCNCVisible = new QComboBox(controls_.picStatus);
+    controls_.cmbCNCVisible->setObjectName(QStringLiteral("cmbCNCVisible"));
+    setBold(controls_.cmbCNCVisible);
+    setColours(controls_.cmbCNCVisible, Qt::white, darkBlue);
+    setTwips(controls_.cmbCNCVisible, 3145, 45, 3435, 315);
 
     // The line lamps keep their design places in the strip: the lamp widget spans them, each lamp placed
     // within it.
-    lamps_ = new LineLamps(picStatus_);
-    lamps_->setObjectName(QStringLiteral("LEDBreakout"));
-    delete lamps_->layout();
+    controls_.lamps = new LineLamps(controls_.picStatus);
+    controls_.lamps->setObjectName(QStringLiteral("LEDBreakout"));
+    delete controls_.lamps->layout();
     // The design sizes are minimums: a larger desktop font widens a lamp and moves the lamps after it.
     int shift = 0;
     int lampHeight = 305;
     for (int i = 0; i < 8; ++i) {
-        lamps_->lamp(i)->setFrameShape(QFrame::Box);
-        setBold(lamps_->lamp(i));
-        lampHeight = std::max(lampHeight, layout::toTwips(lamps_->lamp(i)->sizeHint().height()));
+        controls_.lamps->lamp(i)->setFrameShape(QFrame::Box);
+        setBold(controls_.lamps->lamp(i));
+        lampHeight = std::max(lampHeight, layout::toTwips(controls_.lamps->lamp(i)->sizeHint().height()));
     }
     for (int i = 0; i < 8; ++i) {
-        QLabel* lamp = lamps_->lamp(i);
+        QLabel* lamp = controls_.lamps->lamp(i);
         const int designWidth = i == 0 ? 990 : 480;
         const int width = std::max(designWidth, layout::toTwips(lamp->sizeHint().width()));
         setTwips(lamp, ledLefts[i] - ledLefts[0] + shift, 0, width, lampHeight);
         shift += width - designWidth;
     }
-    setTwips(lamps_, ledLefts[0], 45, ledLefts[7] + 480 - ledLefts[0] + shift, lampHeight);
-    if (lampHeight + 70 > placeOf(picStatus_).height) {
-        const layout::Rect strip = placeOf(picStatus_);
-        setTwips(picStatus_, strip.left, strip.top, strip.width, lampHeight + 70);
+    setTwips(controls_.lamps, ledLefts[0], 45, ledLefts[7] + 480 - ledLefts[0] + shift, lampHeight);
+    if (lampHeight + 70 > placeOf(controls_.picStatus).height) {
+        const layout::Rect strip = placeOf(controls_.picStatus);
+        setTwips(controls_.picStatus, strip.left, strip.top, strip.width, lampHeight + 70);
     }
 
     // Tool progress panel.
-    xPercent_ = new QWidget(client_);
-    xPercent_->setObjectName(QStringLiteral("xPercent"));
-    setColours(xPercent_, Qt::black, Qt::white);
-    setTwips(xPercent_, 0, 0, 4110, 1395);
-    lblToolsRunning_ = new QLabel(QStringLiteral(" Working..."), xPercent_);
-    lblToolsRunning_->setObjectName(QStringLiteral("lblToolsRunning"));
-    setColours(lblToolsRunning_, Qt::black, lightGrey);
-    setTwips(lblToolsRunning_, 0, 0, 4110, 285);
-    picture1_ = new ProgressBox(xPercent_);
-    picture1_->setObjectName(QStringLiteral("picture1"));
-    setBold(picture1_, 9.75);
-    setTwips(picture1_, 135, 375, 3840, 390);
-    Command1_ = new QPushButton(QStringLiteral("Cancel"), xPercent_);
-    Command1_->setObjectName(QStringLiteral("Command1"));
-    setColours(Command1_, Qt::white, storedColour(255));
-    setTwips(Command1_, 1440, 885, 1215, 375);
+    controls_.xPercent = new QWidget(controls_.client);
+    controls_.xPercent->setObjectName(QStringLiteral("xPercent"));
+    setColours(controls_.xPercent, Qt::black, Qt::white);
+    setTwips(controls_.xPercent, 0, 0, 4110, 1395);
+    controls_.lblToolsRunning = new QLabel(QStringLiteral(" Working..."), controls_.xPercent);
+    controls_.lblToolsRunning->setObjectName(QStringLiteral("lblToolsRunning"));
+    setColours(controls_.lblToolsRunning, Qt::black, lightGrey);
+    setTwips(controls_.lblToolsRunning, 0, 0, 4110, 285);
+    controls_.picture1 = new ProgressBox(controls_.xPercent);
+    controls_.picture1->setObjectName(QStringLiteral("picture1"));
+    setBold(controls_.picture1, 9.75);
+    setTwips(controls_.picture1, 135, 375, 3840, 390);
+    controls_.Command1 = new QPushButton(QStringLiteral("Cancel"), controls_.xPercent);
+    controls_.Command1->setObjectName(QStringLiteral("Command1"));
+    setColours(controls_.Command1, Qt::white, storedColour(255));
+    setTwips(controls_.Command1, 1440, 885, 1215, 375);
     // Cancel asks the running tool to stop at its next step.
-    connect(Command1_, &QPushButton::clicked, this, [] {
+    connect(controls_.Command1, &QPushButton::clicked, this, [] {
         programState().toolCancelled = true;
         platform::yieldEventsNow();
     });
-    xPercent_->hide();
+    controls_.xPercent->hide();
 
     // XMODEM send and receive panels.
     struct StatusRow {
@@ -299,7 +299,7 @@ void frmTerminal::buildControls() {
     auto xmodemPanel = [this](const char* name, const char* header, const QColor& headerColour, int height,
                               int frameHeight, std::initializer_list<StatusRow> rows, const char* cancelName,
                               int cancelTop, const char* timerName) {
-        auto* panel = new QWidget(client_);
+        auto* panel = new QWidget(controls_.client);
         panel->setObjectName(QString::fromLatin1(name));
         setTwips(panel, 0, 0, 6360, height);
         setColours(panel, Qt::black, palette().color(QPalette::Window));
@@ -329,21 +329,22 @@ void frmTerminal::buildControls() {
         panel->hide();
         return panel;
     };
-    picXmodemSendContainer_ = xmodemPanel("picXmodemSendContainer", " XMODEM Send...", QColor(0, 128, 0), 4200, 2100,
-                                          {{0, "Transfer Status :", "Initializing..."},
-                                           {1, "Bytes Sent :", "0"},
-                                           {2, "Filename :", ""},
-                                           {3, "Time :", "00:00:00:00"},
-                                           {4, "Filesize :", "0"}},
-                                          "cmdXModemSendCancel", 3705, "timXModem1");
-    auto* picXmodemSend = new ProgressBox(picXmodemSendContainer_);
+    controls_.picXmodemSendContainer =
+        xmodemPanel("picXmodemSendContainer", " XMODEM Send...", QColor(0, 128, 0), 4200, 2100,
+                    {{0, "Transfer Status :", "Initializing..."},
+                     {1, "Bytes Sent :", "0"},
+                     {2, "Filename :", ""},
+                     {3, "Time :", "00:00:00:00"},
+                     {4, "Filesize :", "0"}},
+                    "cmdXModemSendCancel", 3705, "timXModem1");
+    auto* picXmodemSend = new ProgressBox(controls_.picXmodemSendContainer);
     picXmodemSend->setObjectName(QStringLiteral("picXmodemSend"));
     QFont bigFont(QStringLiteral("Courier New"));
     bigFont.setPointSizeF(56.25);
     bigFont.setBold(true);
     picXmodemSend->setFont(bigFont);
     setTwips(picXmodemSend, 337, 2520, 5685, 1080);
-    picXmodemReceiveContainer_ =
+    controls_.picXmodemReceiveContainer =
         xmodemPanel("picXmodemReceiveContainer", " XMODEM Receive...", QColor(255, 128, 0), 2745, 1755,
                     {{9, "Transfer Status :", "Initializing..."},
                      {8, "Bytes Received :", "0"},
@@ -352,42 +353,42 @@ void frmTerminal::buildControls() {
                     "cmdXModemReceiveCancel", 2235, "timXModem2");
 
     // IntelliCode list.
-    picIntellisense_ = new QWidget(client_);
-    picIntellisense_->setObjectName(QStringLiteral("picIntellisense"));
-    setTwips(picIntellisense_, 0, 0, 4065, 2025);
-    auto* listContainer = new QWidget(picIntellisense_);
+    controls_.picIntellisense = new QWidget(controls_.client);
+    controls_.picIntellisense->setObjectName(QStringLiteral("picIntellisense"));
+    setTwips(controls_.picIntellisense, 0, 0, 4065, 2025);
+    auto* listContainer = new QWidget(controls_.picIntellisense);
     listContainer->setObjectName(QStringLiteral("picIListCont"));
     setTwips(listContainer, 0, 0, 4065, 2025);
     auto* intelliList = new QListWidget(listContainer);
     intelliList->setObjectName(QStringLiteral("lstIntellisense"));
     intelliList->setSortingEnabled(true);
     setTwips(intelliList, 0, 0, 4065, 2025);
-    picIntellisense_->hide();
+    controls_.picIntellisense->hide();
 
     // Controls that are never shown: the full machine list and the timers.
-    frmHiddenControls_ = new QGroupBox(QStringLiteral("Hidden Controls"), client_);
-    frmHiddenControls_->setObjectName(QStringLiteral("frmHiddenControls"));
-    cmbCNC_ = new QComboBox(frmHiddenControls_);
-    cmbCNC_->setObjectName(QStringLiteral("cmbCNC"));
-    setBold(cmbCNC_);
-    setColours(cmbCNC_, Qt::white, QColor(0, 0, 255));
-    auto* timReceiveFile = new QTimer(frmHiddenControls_);
+    controls_.frmHiddenControls = new QGroupBox(QStringLiteral("Hidden Controls"), controls_.client);
+    controls_.frmHiddenControls->setObjectName(QStringLiteral("frmHiddenControls"));
+    controls_.cmbCNC = new QComboBox(controls_.frmHiddenControls);
+    controls_.cmbCNC->setObjectName(QStringLiteral("cmbCNC"));
+    setBold(controls_.cmbCNC);
+    setColours(controls_.cmbCNC, Qt::white, QColor(0, 0, 255));
+    auto* timReceiveFile = new QTimer(controls_.frmHiddenControls);
     timReceiveFile->setObjectName(QStringLiteral("timReceiveFile"));
     timReceiveFile->setInterval(75);
-    auto* timer1 = new QTimer(frmHiddenControls_);
+    auto* timer1 = new QTimer(controls_.frmHiddenControls);
     timer1->setObjectName(QStringLiteral("Timer1"));
     timer1->setInterval(1000);
-    frmHiddenControls_->hide();
+    controls_.frmHiddenControls->hide();
 
-    connect(cmbCNCVisible_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    connect(controls_.cmbCNCVisible, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index < 0)
             return;
         bool ok = false;
-        const int fullIndex = cmbCNCVisible_->itemData(index).toInt(&ok);
+        const int fullIndex = controls_.cmbCNCVisible->itemData(index).toInt(&ok);
         if (ok)
-            cmbCNC_->setCurrentIndex(fullIndex);
+            controls_.cmbCNC->setCurrentIndex(fullIndex);
     });
-    connect(cmbCNC_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    connect(controls_.cmbCNC, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
             clickCNC_COMBO();
     });
@@ -399,17 +400,17 @@ void frmTerminal::buildControls() {
 // lamps beside it move along, so nothing the operator reads is cut.
 void frmTerminal::fitStatusLine() {
     constexpr int designWidth = 3060;
-    QLabel* status = lblStat_[0];
+    QLabel* status = controls_.lblStat[0];
     const layout::Rect now = placeOf(status);
     const int width = std::max(designWidth, layout::toTwips(status->sizeHint().width()));
     if (width == now.width)
         return;
     const int shift = width - designWidth;
     setTwips(status, now.left, now.top, width, now.height);
-    const layout::Rect list = placeOf(cmbCNCVisible_);
-    setTwips(cmbCNCVisible_, 3145 + shift, list.top, list.width, list.height);
-    const layout::Rect lamps = placeOf(lamps_);
-    setTwips(lamps_, ledLefts[0] + shift, lamps.top, lamps.width, lamps.height);
+    const layout::Rect list = placeOf(controls_.cmbCNCVisible);
+    setTwips(controls_.cmbCNCVisible, 3145 + shift, list.top, list.width, list.height);
+    const layout::Rect lamps = placeOf(controls_.lamps);
+    setTwips(controls_.lamps, ledLefts[0] + shift, lamps.top, lamps.width, lamps.height);
 }
 
 } // namespace lumvo

@@ -11,17 +11,17 @@ namespace lumvo {
 
 platform::EditControl* frmTerminal::addEditorControl(int index) {
     if (index <= 0)
-        return txtTerm_.value(0);
-    if (txtTerm_.size() <= index)
-        txtTerm_.resize(index + 1);
-    if (txtTerm_[index])
-        return txtTerm_[index];
-    auto* editor = new platform::EditControl(client_);
+        return controls_.txtTerm.value(0);
+    if (controls_.txtTerm.size() <= index)
+        controls_.txtTerm.resize(index + 1);
+    if (controls_.txtTerm[index])
+        return controls_.txtTerm[index];
+    auto* editor = new platform::EditControl(controls_.client);
     editor->widget()->setObjectName(QStringLiteral("txtTerm(%1)").arg(index));
-    layout::setTwipsRect(editor->widget(), placeOf(txtTerm_[0]->widget()));
+    layout::setTwipsRect(editor->widget(), placeOf(controls_.txtTerm[0]->widget()));
     editor->widget()->hide();
     releaseProgramKeys(editor);
-    txtTerm_[index] = editor;
+    controls_.txtTerm[index] = editor;
     return editor;
 }
 
@@ -33,16 +33,16 @@ void frmTerminal::releaseProgramKeys(platform::EditControl* editor) const {
                                 QKeySequence(Qt::CTRL | Qt::Key_Tab),
                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
                                 QKeySequence(Qt::Key_F1)};
-    for (const QAction* item : menuItems_)
+    for (const QAction* item : controls_.menuItems)
         keys += item->shortcuts();
     editor->ReleaseKeys(keys);
 }
 
 void frmTerminal::removeEditorControl(int index) {
-    if (index <= 0 || index >= txtTerm_.size() || !txtTerm_[index])
+    if (index <= 0 || index >= controls_.txtTerm.size() || !controls_.txtTerm[index])
         return;
-    platform::EditControl* editor = txtTerm_[index];
-    txtTerm_[index] = nullptr;
+    platform::EditControl* editor = controls_.txtTerm[index];
+    controls_.txtTerm[index] = nullptr;
     editor->widget()->hide();
     // The close may run inside one of the control's own events: it goes once that event is over.
     editor->deleteLater();

@@ -66,7 +66,7 @@ void frmTerminal::refreshRecentMenu(const QString& which) {
         return;
     const QStringList files = recentFiles(which);
     for (int n = 1; n <= 4; ++n) {
-        QAction* item = menuItems_.value(menu.arg(n));
+        QAction* item = controls_.menuItems.value(menu.arg(n));
         if (!item)
             continue;
         const QString& file = files[n - 1];
@@ -80,7 +80,7 @@ void frmTerminal::refreshRecentMenu(const QString& which) {
         setItemEnabled(item, !file.isEmpty());
     }
     if (which == QLatin1String("open"))
-        setItemEnabled(menuItems_.value(QStringLiteral("mnuClear")),
+        setItemEnabled(controls_.menuItems.value(QStringLiteral("mnuClear")),
                        std::any_of(files.begin(), files.end(), [](const QString& f) { return !f.isEmpty(); }));
 }
 

@@ -205,19 +205,19 @@ void frmTerminal::buildMenus() {
             item->setProperty("disabledAtLoad", true);
         if (def.flags & Hidden)
             item->setVisible(false);
-        menuItems_.insert(name, item);
+        controls_.menuItems.insert(name, item);
         menuOrder_.append(MenuBarItem{item, parentName.isEmpty()});
         if (!(def.flags & (Submenu | Separator)))
             item->setEnabled(false); // until its command is wired
     }
     for (int i = 0; i <= 4; ++i)
-        menuItems_.value(QStringLiteral("mnuDebug(%1)").arg(i))->setCheckable(true);
+        controls_.menuItems.value(QStringLiteral("mnuDebug(%1)").arg(i))->setCheckable(true);
     for (int i = 0; i <= 8; ++i)
-        menuItems_.value(QStringLiteral("mnuBinaryChunk(%1)").arg(i))->setCheckable(true);
-    menuItems_.value(QStringLiteral("mnuCapitalise2"))->setCheckable(true);
+        controls_.menuItems.value(QStringLiteral("mnuBinaryChunk(%1)").arg(i))->setCheckable(true);
+    controls_.menuItems.value(QStringLiteral("mnuCapitalise2"))->setCheckable(true);
 
     auto wire = [this](const char* name, auto&& command) {
-        QAction* item = menuItems_.value(QString::fromLatin1(name));
+        QAction* item = controls_.menuItems.value(QString::fromLatin1(name));
         wired_.insert(item);
         item->setEnabled(true);
         connect(item, &QAction::triggered, this, [this, item, command] {
@@ -241,8 +241,9 @@ void frmTerminal::buildMenus() {
     });
 
     connect(menus_.value(QStringLiteral("mnuSendHeader")), &QMenu::aboutToShow, this, [this] { setSendheaderMenus(); });
-    connect(menus_.value(QStringLiteral("mnuFTP")), &QMenu::aboutToShow, this,
-            [this] { setItemEnabled(menuItems_.value(QStringLiteral("mnuFTPSub(0)")), btnToolBar_[1]->isEnabled()); });
+    connect(menus_.value(QStringLiteral("mnuFTP")), &QMenu::aboutToShow, this, [this] {
+        setItemEnabled(controls_.menuItems.value(QStringLiteral("mnuFTPSub(0)")), controls_.btnToolBar[1]->isEnabled());
+    });
 }
 
 } // namespace lumvo

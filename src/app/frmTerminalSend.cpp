@@ -8,25 +8,25 @@
 namespace lumvo {
 
 void frmTerminal::lockForSend(bool locked) {
-    platform::EditControl* editor = txtTerm_.value(currentWindow());
+    platform::EditControl* editor = controls_.txtTerm.value(currentWindow());
     if (locked) {
-        textboxTerm_->clear();
-        textboxTerm_->hide();
+        controls_.textboxTerm->clear();
+        controls_.textboxTerm->hide();
         if (editor)
             firstVisibleBeforeSend_ = editor->FirstVisibleLine();
     }
-    SSTab1_->setEnabled(!locked);
+    controls_.SSTab1->setEnabled(!locked);
     disableMenus(locked);
     if (editor)
         editor->SetEnabled(!locked);
-    cmbCNCVisible_->setEnabled(!locked);
-    SSTab2_->setEnabled(!locked);
+    controls_.cmbCNCVisible->setEnabled(!locked);
+    controls_.SSTab2->setEnabled(!locked);
     if (!locked && editor)
         editor->SetFirstVisibleLine(firstVisibleBeforeSend_);
 }
 
 QString frmTerminal::machineName() const {
-    return cmbCNC_->currentText();
+    return controls_.cmbCNC->currentText();
 }
 
 } // namespace lumvo

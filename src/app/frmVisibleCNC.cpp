@@ -56,7 +56,7 @@ frmVisibleCNC::frmVisibleCNC(frmTerminal* terminal, frmSelectCNC* chooser)
     connect(selectAll_, &QPushButton::clicked, this, &frmVisibleCNC::selectAll);
     connect(deselectAll_, &QPushButton::clicked, this, &frmVisibleCNC::deselectAll);
 
-    QComboBox* full = terminal_->cmbCNC();
+    QComboBox* full = terminal_->controls().cmbCNC;
     for (int k = 0; k < full->count(); ++k) {
         auto* item = new QListWidgetItem(full->itemText(k), List1_);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -115,7 +115,7 @@ void frmVisibleCNC::clickOk() {
     QListWidget* chooserList = chooser_ ? chooser_->List1() : nullptr;
     if (chooserList)
         chooserList->clear();
-    QComboBox* full = terminal_->cmbCNC();
+    QComboBox* full = terminal_->controls().cmbCNC;
     int firstChecked = -1;
     SettingsHold settingsWrites; // the choices of all machines in one replace of the settings file
     for (int k = 0; k < List1_->count() && k < full->count(); ++k) {
@@ -138,7 +138,7 @@ void frmVisibleCNC::clickOk() {
     if (firstChecked >= 0)
         full->setCurrentIndex(firstChecked);
     terminal_->seedVisibleCNC();
-    terminal_->cmbCNCVisible()->setCurrentIndex(0);
+    terminal_->controls().cmbCNCVisible->setCurrentIndex(0);
     // Applied once more, for the case where the first shown machine was already current.
     terminal_->clickCNC_COMBO();
     accept();

@@ -50,8 +50,8 @@ struct FakeProgram {
         EXPECT_EQ(program->start(""), std::nullopt);
     }
     frmTerminal& window() { return program->terminal(); }
-    QPlainTextEdit& box() { return *window().textboxTerm(); }
-    void toggle() { window().toolButton(5)->click(); }
+    QPlainTextEdit& box() { return *window().controls().textboxTerm; }
+    void toggle() { window().controls().btnToolBar.value(5)->click(); }
     void type(Qt::Key key, const QString& text) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
         QApplication::sendEvent(&box(), &press);
@@ -80,18 +80,18 @@ TEST(DebugTerminal, OpensOnThePortTakesTypedKeysAndClosesBackToTheEditors) {
     p.toggle();
     EXPECT_EQ(programState().transferMode, 1);
     EXPECT_TRUE(p.port->isOpen());
-    EXPECT_EQ(window.toolButton(5)->text(), "Close Debug");
-    EXPECT_EQ(window.toolButton(5)->toolTip(), "Close Debug Window : F7");
-    EXPECT_EQ(window.menuItem("mnuOpenDebug")->text(), "Close Debug");
-    EXPECT_FALSE(window.SSTab1()->isVisible());
+    EXPECT_EQ(window.controls().btnToolBar.value(5)->text(), "Close Debug");
+    EXPECT_EQ(window.controls().btnToolBar.value(5)->toolTip(), "Close Debug Window : F7");
+    EXPECT_EQ(window.controls().menuItems.value("mnuOpenDebug")->text(), "Close Debug");
+    EXPECT_FALSE(window.controls().SSTab1->isVisible());
     EXPECT_TRUE(p.box().isVisible());
     EXPECT_TRUE(p.box().toPlainText().isEmpty());
-    EXPECT_FALSE(window.cmbCNCVisible()->isEnabled());
-    EXPECT_FALSE(window.toolButton(0)->isEnabled());
-    EXPECT_TRUE(window.toolButton(5)->isEnabled());
-    EXPECT_TRUE(window.menuItem("mnuClearTerminal")->isEnabled());
-    EXPECT_FALSE(window.menuItem("mnuFileHeader")->isEnabled());
-    for (QAbstractButton* flow : window.flowButtons())
+    EXPECT_FALSE(window.controls().cmbCNCVisible->isEnabled());
+    EXPECT_FALSE(window.controls().btnToolBar.value(0)->isEnabled());
+    EXPECT_TRUE(window.controls().btnToolBar.value(5)->isEnabled());
+    EXPECT_TRUE(window.controls().menuItems.value("mnuClearTerminal")->isEnabled());
+    EXPECT_FALSE(window.controls().menuItems.value("mnuFileHeader")->isEnabled());
+    for (QAbstractButton* flow : window.controls().cmdFlow)
         EXPECT_TRUE(flow->isVisible());
     EXPECT_EQ(window.statusText().trimmed(), "Port Open");
 
@@ -107,16 +107,16 @@ TEST(DebugTerminal, OpensOnThePortTakesTypedKeysAndClosesBackToTheEditors) {
     EXPECT_TRUE(p.box().toPlainText().endsWith("N10 G01\n"));
     EXPECT_EQ(p.program->debugTerminal().receivedByteCount(), 8);
 
-    window.menuItem("mnuOpenDebug")->trigger();
+    window.controls().menuItems.value("mnuOpenDebug")->trigger();
     EXPECT_EQ(programState().transferMode, -1);
     EXPECT_FALSE(p.port->isOpen()); // the machine does not keep its port alive
-    EXPECT_EQ(window.toolButton(5)->text(), "Open Debug");
-    EXPECT_EQ(window.toolButton(5)->toolTip(), "Open Debug Window : F7");
-    EXPECT_TRUE(window.SSTab1()->isVisible());
+    EXPECT_EQ(window.controls().btnToolBar.value(5)->text(), "Open Debug");
+    EXPECT_EQ(window.controls().btnToolBar.value(5)->toolTip(), "Open Debug Window : F7");
+    EXPECT_TRUE(window.controls().SSTab1->isVisible());
     EXPECT_FALSE(p.box().isVisible());
-    EXPECT_TRUE(window.cmbCNCVisible()->isEnabled());
-    EXPECT_FALSE(window.menuItem("mnuClearTerminal")->isEnabled());
-    for (QAbstractButton* flow : window.flowButtons())
+    EXPECT_TRUE(window.controls().cmbCNCVisible->isEnabled());
+    EXPECT_FALSE(window.controls().menuItems.value("mnuClearTerminal")->isEnabled());
+    for (QAbstractButton* flow : window.controls().cmdFlow)
         EXPECT_FALSE(flow->isVisible());
     EXPECT_EQ(window.statusText().trimmed(), "Ready");
     EXPECT_FALSE(window.closeRefused());
@@ -150,8 +150,8 @@ TEST(DebugTerminal, AnOpenThatCannotGoOnLeavesTheWindowAsAfterAClose) {
         }
         p.toggle();
         EXPECT_EQ(programState().transferMode, -1);
-        EXPECT_EQ(p.window().toolButton(5)->text(), "Open Debug");
-        EXPECT_TRUE(p.window().SSTab1()->isVisible());
+        EXPECT_EQ(p.window().controls().btnToolBar.value(5)->text(), "Open Debug");
+        EXPECT_TRUE(p.window().controls().SSTab1->isVisible());
         EXPECT_FALSE(p.box().isVisible());
         EXPECT_EQ(p.window().statusText().trimmed(), c.status);
         EXPECT_EQ(p.port->openCount(), 0);
@@ -195,9 +195,9 @@ TEST(DebugTerminal, EveryByteShowsAsTheDisplayModeSaysAndNoneIsDecodedAsUtf8) {
     FakeProgram p;
     p.toggle();
     for (int mode = 0; mode <= 4; ++mode) {
-        p.window().menuItem(QStringLiteral("mnuDebug(%1)").arg(mode))->trigger();
+        p.window().controls().menuItems.value(QStringLiteral("mnuDebug(%1)").arg(mode))->trigger();
         EXPECT_EQ(programState().debugDisplayMode, mode);
-        p.window().menuItem("mnuClearTerminal")->trigger();
+        p.window().controls().menuItems.value("mnuClearTerminal")->trigger();
         p.port->receive(everyByte);
         p.program->debugTerminal().timReceiveFile_Timer();
         QString expected;
@@ -208,7 +208,8 @@ TEST(DebugTerminal, EveryByteShowsAsTheDisplayModeSaysAndNoneIsDecodedAsUtf8) {
         EXPECT_EQ(shownText(p.box()), expected) << "mode " << mode;
     }
     for (int mode = 0; mode <= 4; ++mode)
-        EXPECT_EQ(p.window().menuItem(QStringLiteral("mnuDebug(%1)").arg(mode))->isChecked(), mode == 4);
+        EXPECT_EQ(p.window().controls().menuItems.value(QStringLiteral("mnuDebug(%1)").arg(mode))->isChecked(),
+                  mode == 4);
 }
 
 TEST(DebugTerminal, OnTheFlyPicksGoToTheOpenPortAndTheCloseAsksToKeepThem) {
@@ -220,7 +221,7 @@ TEST(DebugTerminal, OnTheFlyPicksGoToTheOpenPortAndTheCloseAsksToKeepThem) {
     FakeProgram p;
     p.toggle();
     ASSERT_EQ(p.port->settings(), "9600,N,8,1");
-    p.window().flowButtons()[2]->click();
+    p.window().controls().cmdFlow[2]->click();
     frmScrollProtocols* fly = p.program->debugTerminal().protocolsWindow();
     ASSERT_NE(fly, nullptr);
     EXPECT_TRUE(fly->isVisible());
@@ -238,7 +239,7 @@ TEST(DebugTerminal, OnTheFlyPicksGoToTheOpenPortAndTheCloseAsksToKeepThem) {
     EXPECT_EQ(p.port->settings(), "19200,E,8,1");
 
     // A second FLY while the window is open opens no other.
-    p.window().flowButtons()[2]->click();
+    p.window().controls().cmdFlow[2]->click();
     EXPECT_EQ(p.program->debugTerminal().protocolsWindow(), fly);
 
     prompts.answer(platform::Answer::Cancel);
@@ -275,7 +276,7 @@ TEST(DebugTerminalOverPty, ABurstOf64KilobytesShowsInOrderWhileTheWindowStaysRes
     options.findProgram = [](const QString&) { return true; };
     Program program(std::move(options));
     ASSERT_EQ(program.start(""), std::nullopt);
-    program.terminal().toolButton(5)->click();
+    program.terminal().controls().btnToolBar.value(5)->click();
     ASSERT_TRUE(program.port().isOpen());
 
     QByteArray burst;
@@ -294,7 +295,7 @@ TEST(DebugTerminalOverPty, ABurstOf64KilobytesShowsInOrderWhileTheWindowStaysRes
         longestStall = std::max(longestStall, sinceLast.restart());
         // The count comes first and the box follows on the display's next turn.
         if (terminal.receivedByteCount() >= burst.size() &&
-            shownText(*program.terminal().textboxTerm()).endsWith(QString::fromLatin1(burst.right(64))))
+            shownText(*program.terminal().controls().textboxTerm).endsWith(QString::fromLatin1(burst.right(64))))
             loop.quit();
     });
     QTimer::singleShot(30s, &loop, &QEventLoop::quit);
@@ -304,7 +305,7 @@ TEST(DebugTerminalOverPty, ABurstOf64KilobytesShowsInOrderWhileTheWindowStaysRes
 
     ASSERT_EQ(terminal.receivedByteCount(), burst.size());
     // The box holds the latest part of what came, every byte of it in order.
-    const QString shown = shownText(*program.terminal().textboxTerm());
+    const QString shown = shownText(*program.terminal().controls().textboxTerm);
     EXPECT_GE(shown.size(), 4096);
     EXPECT_EQ(shown, QString::fromLatin1(burst).right(shown.size()));
     // The goal is under 50 ms; a shared test machine may preempt us for longer, so this catches only a window
@@ -315,11 +316,11 @@ TEST(DebugTerminalOverPty, ABurstOf64KilobytesShowsInOrderWhileTheWindowStaysRes
     // Keys go to the machine over the real port too.
     for (const auto& [key, text] : {std::pair{Qt::Key_M, "M"}, std::pair{Qt::Key_Return, "\r"}}) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-        QApplication::sendEvent(program.terminal().textboxTerm(), &press);
+        QApplication::sendEvent(program.terminal().controls().textboxTerm, &press);
     }
     EXPECT_TRUE(control.waitFor([&] { return control.received() == "M\r"; }));
 
-    program.terminal().toolButton(5)->click();
+    program.terminal().controls().btnToolBar.value(5)->click();
     EXPECT_EQ(programState().transferMode, -1);
 }
 
@@ -339,7 +340,7 @@ TEST(DebugTerminal, OnlyYesStoresTheSettingsAndUnchangedSettingsAskNothing) {
         test::ScriptedPrompts prompts;
         FakeProgram p;
         p.toggle();
-        p.window().flowButtons()[2]->click();
+        p.window().controls().cmdFlow[2]->click();
         frmScrollProtocols* fly = p.program->debugTerminal().protocolsWindow();
         ASSERT_NE(fly, nullptr);
         const QString before = p.port->settings();
@@ -378,7 +379,7 @@ TEST(DebugTerminal, TheOnTheFlyWindowComesBackOnTheScreen) {
     for (const auto& c : cases) {
         SaveSettingX("Settings", "ProTX", c.left);
         SaveSettingX("Settings", "ProTY", c.top);
-        p.window().flowButtons()[2]->click();
+        p.window().controls().cmdFlow[2]->click();
         frmScrollProtocols* fly = p.program->debugTerminal().protocolsWindow();
         ASSERT_NE(fly, nullptr);
         const QRect placed = fly->frameGeometry();

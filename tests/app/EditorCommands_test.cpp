@@ -33,7 +33,7 @@ protected:
     }
     frmTerminal& window() { return program->terminal(); }
     EditorWindows& editors() { return program->editorWindows(); }
-    QAction* item(const char* name) { return window().menuItem(QString::fromLatin1(name)); }
+    QAction* item(const char* name) { return window().controls().menuItems.value(QString::fromLatin1(name)); }
 
     test::TempProgramFolder folder;
     test::VirtualClock clock;
@@ -56,16 +56,16 @@ TEST_F(EditorCommandsTest, FileAndEditCommandsAreWiredWithTheirKeys) {
 
     item("mnuNew")->trigger();
     item("mnuNew")->trigger();
-    QTabWidget* tabs = window().SSTab1();
+    QTabWidget* tabs = window().controls().SSTab1;
     ASSERT_EQ(tabs->count(), 3);
     EXPECT_EQ(tabs->tabText(2), "Untitled3");
     EXPECT_EQ(window().currentWindow(), 2);
-    EXPECT_EQ(window().txtTerm(2)->widget()->objectName(), "txtTerm(2)");
-    EXPECT_TRUE(window().txtTerm(2)->widget()->isVisible());
+    EXPECT_EQ(window().controls().txtTerm.value(2)->widget()->objectName(), "txtTerm(2)");
+    EXPECT_TRUE(window().controls().txtTerm.value(2)->widget()->isVisible());
 
     item("mnuClose")->trigger();
     EXPECT_FALSE(tabs->isTabVisible(2));
-    EXPECT_EQ(window().txtTerm(2), nullptr);
+    EXPECT_EQ(window().controls().txtTerm.value(2), nullptr);
 
     item("mnuCapitalise2")->trigger();
     EXPECT_EQ(GetSettingX("Settings", "Capitalise", ""), "True");
@@ -76,7 +76,7 @@ TEST_F(EditorCommandsTest, FileAndEditCommandsAreWiredWithTheirKeys) {
 TEST_F(EditorCommandsTest, EditMenuItemsFollowTheCurrentWindowWhenTheMenuOpens) {
     program->start(QString());
     QMenu* edit = item("mnuEditheader")->menu();
-    platform::EditControl* editor = window().txtTerm(0);
+    platform::EditControl* editor = window().controls().txtTerm.value(0);
     QApplication::clipboard()->setText("G01");
     emit edit->aboutToShow();
     EXPECT_FALSE(item("mnuUndo")->isEnabled());
@@ -117,9 +117,9 @@ TEST_F(EditorCommandsTest, CommandLineFilesOpenInEditorWindows) {
     folder.write("part.nc", "G01\n");
     const QString file = folder.file("part.nc");
     EXPECT_EQ(program->start("?2?O?" + file), std::nullopt);
-    EXPECT_EQ(window().SSTab1()->tabText(1), "part.nc");
-    EXPECT_FALSE(window().SSTab1()->isTabVisible(0));
-    EXPECT_EQ(window().txtTerm(1)->Text(), "G01\n");
+    EXPECT_EQ(window().controls().SSTab1->tabText(1), "part.nc");
+    EXPECT_FALSE(window().controls().SSTab1->isTabVisible(0));
+    EXPECT_EQ(window().controls().txtTerm.value(1)->Text(), "G01\n");
     EXPECT_TRUE(prompts.seen().empty());
 }
 

@@ -50,7 +50,7 @@ protected:
     platform::EditControl& editor() { return *program->editorWindows().currentControl(); }
     frmFind* findWindow() { return program->editorTools().findWindows().window(); }
     void trigger(const char* item) {
-        QAction* action = window().menuItem(QString::fromLatin1(item));
+        QAction* action = window().controls().menuItems.value(QString::fromLatin1(item));
         ASSERT_NE(action, nullptr) << item;
         ASSERT_TRUE(action->isEnabled()) << item;
         action->trigger();
@@ -75,7 +75,7 @@ TEST_F(EditorToolsTest, FindItemsOpenTheFindWindowWithTheSelectionsFirstLine) {
     program->popupMenus().item("mnuFind(0)")->trigger();
     EXPECT_EQ(findWindow()->windowTitle(), "find...");
     findWindow()->prepare("X", 1);
-    window().toolButton2(4)->click();
+    window().controls().btnToolBar2.value(4)->click();
     EXPECT_EQ(findWindow()->windowTitle(), "find...");
 
     // Modal dialogs hide it first.
@@ -135,7 +135,7 @@ TEST_F(EditorToolsTest, IntelliCodeItemOpensTheListChooserAndTheListFollowsItsCh
     auto* list = panel->findChild<QListWidget*>("lstIntellisense");
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->item(0)->text(), "G54:Work offset");
-    EXPECT_TRUE(window().client()->rect().contains(panel->geometry()));
+    EXPECT_TRUE(window().controls().client->rect().contains(panel->geometry()));
 }
 
 TEST_F(EditorToolsTest, TheShippedListCompletesAWordWithoutDoublingItsLetter) {
@@ -166,7 +166,7 @@ TEST_F(EditorToolsTest, PrinterSetupSetsUpThePrinterThatPrints) {
     driver.then([&](QWidget* dialog) {
         auto* setup = qobject_cast<QPrintDialog*>(dialog);
         ASSERT_NE(setup, nullptr);
-        samePrinter = setup->printer() == &window().txtSendWindow()->Printer();
+        samePrinter = setup->printer() == &window().controls().txtSendWindow->Printer();
         setup->reject();
     });
     trigger("mnuPrinterSetup");
@@ -174,8 +174,8 @@ TEST_F(EditorToolsTest, PrinterSetupSetsUpThePrinterThatPrints) {
 
     // Both print items and the pop-up's Print print the current window through that printer.
     const QString pdf = folder.file("print.pdf");
-    window().txtSendWindow()->Printer().setOutputFormat(QPrinter::PdfFormat);
-    window().txtSendWindow()->Printer().setOutputFileName(pdf);
+    window().controls().txtSendWindow->Printer().setOutputFormat(QPrinter::PdfFormat);
+    window().controls().txtSendWindow->Printer().setOutputFileName(pdf);
     editor().SetText("G01 X1.\n");
     for (const char* item : {"mnuPrint(0)", "mnuPrint(1)"}) {
         QFile::remove(pdf);

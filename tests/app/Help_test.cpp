@@ -103,7 +103,7 @@ TEST_F(HelpTest, F1AloneOpensTheWindowsPage) {
 }
 
 TEST_F(HelpTest, TheHelpCommandAndTheMainWindowsF1OpenTheMainWindowsPage) {
-    program->terminal().menuItem("mnuAboutHeader")->trigger();
+    program->terminal().controls().menuItems.value("mnuAboutHeader")->trigger();
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
     QApplication::sendEvent(&program->terminal(), &f1);
     EXPECT_EQ(desktop.opened, (QStringList{shippedPage("frmTerminal.htm"), shippedPage("frmTerminal.htm")}));
@@ -116,7 +116,7 @@ TEST(HelpCommand, AsksForTheMainWindowsTopicInHelpWindowO) {
     SettingsCommandLinks links;
     links.showHelp = [&asked](const QString& type, const QString& topic) { asked << type + ":" + topic; };
     wireSettingsCommands(window, links);
-    window.menuItem("mnuAboutHeader")->trigger();
+    window.controls().menuItems.value("mnuAboutHeader")->trigger();
     EXPECT_EQ(asked, QStringList{"o:frmTerminal.htm"});
 }
 

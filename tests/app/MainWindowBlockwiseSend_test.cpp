@@ -75,7 +75,7 @@ public:
     test::RecordingMainWindow mainWindow;
     platform::FakeSerialPort port;
     PortLayer layer{port};
-    SendEngine engine{port, layer, *window.txtSendWindow()};
+    SendEngine engine{port, layer, *window.controls().txtSendWindow};
     frmCancelSend status{engine};
     qsizetype from = 0;
 };
@@ -84,7 +84,7 @@ public:
 
 TEST_F(MainWindowBlockwiseSend, AChangedWindowIsSavedFirstOnlyWhenTheOperatorSaysSo) {
     const QString file = folder.file("part.nc");
-    platform::EditControl* editor = window.txtTerm(window.currentWindow());
+    platform::EditControl* editor = window.controls().txtTerm.value(window.currentWindow());
     ASSERT_NE(editor, nullptr);
     TerminalRoutes routes;
     routes.saveWindowToFile = [&] {
@@ -124,11 +124,11 @@ TEST_F(MainWindowBlockwiseSend, AChangedWindowIsSavedFirstOnlyWhenTheOperatorSay
 }
 
 TEST_F(MainWindowBlockwiseSend, TheHiddenDebugTerminalKeepsEveryLineRead) {
-    window.textboxTerm()->setPlainText("left from before");
+    window.controls().textboxTerm->setPlainText("left from before");
     folder.write("part.nc", "G1\r\rG2\nM30");
     control(true);
-    engine.sendBlockwise(folder.file("part.nc"), false, *window.txtSendWindow());
-    EXPECT_EQ(window.textboxTerm()->toPlainText(), "G1\n\nG2\nM30\n");
+    engine.sendBlockwise(folder.file("part.nc"), false, *window.controls().txtSendWindow);
+    EXPECT_EQ(window.controls().textboxTerm->toPlainText(), "G1\n\nG2\nM30\n");
     EXPECT_EQ(sentLines(), (QByteArrayList{"G1", "G2", "M30"}));
 }
 
@@ -158,7 +158,7 @@ TEST_F(MainWindowBlockwiseSend, CancelOnAUsbAdapterShowsTheWaitThenEndsWithEtx) 
                 status.Command1()->click();
             });
         });
-        engine.sendBlockwise(folder.file("part.nc"), false, *window.txtSendWindow());
+        engine.sendBlockwise(folder.file("part.nc"), false, *window.controls().txtSendWindow);
         EXPECT_EQ(waitShown, onUsb ? "Cancelling Transfer [USB Port]" : "");
         EXPECT_EQ(sentLines(), QByteArrayList{"G1"});
         EXPECT_EQ(port.wire().mid(from).right(1), QByteArray(1, ETX));

@@ -74,7 +74,8 @@ protected:
     }
 
     QString editorFile() {
-        platform::EditControl* editor = lumvoProgram->terminal().txtTerm(lumvoProgram->terminal().currentWindow());
+        platform::EditControl* editor =
+            lumvoProgram->terminal().controls().txtTerm.value(lumvoProgram->terminal().currentWindow());
         return editor ? editor->Tag() : QString();
     }
 
@@ -129,7 +130,7 @@ TEST_F(MainWindowXmodemReceive, TheMachinesProgramReplacesTheTargetAndOpensInThe
         ASSERT_TRUE(old.open(QIODevice::ReadOnly)) << c.what;
         EXPECT_EQ(old.readAll(), "old program\r\n") << c.what;
         EXPECT_EQ(programState().transferMode, -1) << c.what;
-        EXPECT_TRUE(lumvoProgram->terminal().SSTab2()->isEnabled()) << c.what;
+        EXPECT_TRUE(lumvoProgram->terminal().controls().SSTab2->isEnabled()) << c.what;
         EXPECT_FALSE(lumvoProgram->port().isOpen()) << c.what;
     }
 }

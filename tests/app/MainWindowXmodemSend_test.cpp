@@ -116,7 +116,7 @@ TEST_F(MainWindowXmodemSend, TheMachineGetsHeaderProgramTrailerAndItsPadCharacte
         EXPECT_EQ(prompts.seen()[0].text, "Send File OK");
         EXPECT_EQ(prompts.seen()[0].icon, Icon::Information);
         EXPECT_EQ(programState().transferMode, -1);
-        EXPECT_TRUE(lumvoProgram->terminal().SSTab2()->isEnabled());
+        EXPECT_TRUE(lumvoProgram->terminal().controls().SSTab2->isEnabled());
     }
 }
 
@@ -173,7 +173,7 @@ TEST_F(MainWindowXmodemSend, AFailedTransferIsNeverReportedAsSent) {
             EXPECT_EQ(prompts.lastText(), c.text) << c.what;
         }
         EXPECT_EQ(programState().transferMode, -1) << c.what;
-        EXPECT_TRUE(lumvoProgram->terminal().SSTab2()->isEnabled()) << c.what;
+        EXPECT_TRUE(lumvoProgram->terminal().controls().SSTab2->isEnabled()) << c.what;
     }
 }
 

@@ -55,7 +55,7 @@ protected:
         program->start(QString());
     }
     frmTerminal& window() { return program->terminal(); }
-    QAction* item(const QString& name) { return window().menuItem(name); }
+    QAction* item(const QString& name) { return window().controls().menuItems.value(name); }
 
     test::TempProgramFolder folder;
     test::VirtualClock clock;
@@ -142,19 +142,19 @@ TEST_F(MenuItemsTest, TheWizardOpensOnTheVisibleMachinesOnceTheGatePasses) {
     item("mnuWizard")->trigger();
     EXPECT_TRUE(driver.allStepsDone());
     QStringList visible;
-    for (int i = 0; i < window().cmbCNCVisible()->count(); ++i)
-        visible << window().cmbCNCVisible()->itemText(i);
+    for (int i = 0; i < window().controls().cmbCNCVisible->count(); ++i)
+        visible << window().controls().cmbCNCVisible->itemText(i);
     EXPECT_FALSE(visible.isEmpty());
     EXPECT_EQ(machines, visible);
 }
 
 TEST_F(MenuItemsTest, SelectAllSelectsTheCurrentWindowsText) {
     item("mnuNew")->trigger();
-    platform::EditControl* editor = window().txtTerm(window().currentWindow());
+    platform::EditControl* editor = window().controls().txtTerm.value(window().currentWindow());
     editor->SetText("G01 X1\nM30\n");
     item("mnuSelectall")->trigger();
     EXPECT_EQ(editor->SelText(), "G01 X1\nM30\n");
-    EXPECT_EQ(window().txtTerm(0)->SelText(), "");
+    EXPECT_EQ(window().controls().txtTerm.value(0)->SelText(), "");
 }
 
 TEST_F(MenuItemsTest, CommLoggingStartsATraceOfThePort) {
@@ -164,7 +164,7 @@ TEST_F(MenuItemsTest, CommLoggingStartsATraceOfThePort) {
 }
 
 TEST_F(MenuItemsTest, DisplayChoiceChecksOneItemAndClearDebugEmptiesTheTerminal) {
-    window().toolButton(5)->click(); // opens the debug terminal
+    window().controls().btnToolBar.value(5)->click(); // opens the debug terminal
     for (int mode : {3, 0}) {
         item(QStringLiteral("mnuDebug(%1)").arg(mode))->trigger();
         EXPECT_EQ(programState().debugDisplayMode, mode);
@@ -173,12 +173,12 @@ TEST_F(MenuItemsTest, DisplayChoiceChecksOneItemAndClearDebugEmptiesTheTerminal)
     }
     port->receive("G01 X1\r\n");
     program->debugTerminal().timReceiveFile_Timer();
-    ASSERT_FALSE(window().textboxTerm()->toPlainText().isEmpty());
+    ASSERT_FALSE(window().controls().textboxTerm->toPlainText().isEmpty());
     ASSERT_GT(program->debugTerminal().receivedByteCount(), 0);
     item("mnuClearTerminal")->trigger();
-    EXPECT_TRUE(window().textboxTerm()->toPlainText().isEmpty());
+    EXPECT_TRUE(window().controls().textboxTerm->toPlainText().isEmpty());
     EXPECT_EQ(program->debugTerminal().receivedByteCount(), 0);
-    window().toolButton(5)->click();
+    window().controls().btnToolBar.value(5)->click();
 }
 
 } // namespace

@@ -100,12 +100,12 @@ TEST(PopupMenus, SaveWindowToDiskWritesTheTerminalTextAndReloadsAnOpenWindowOfTh
     ASSERT_TRUE(p.editors().openFileInNewWindow(folder.file("log.txt")));
     const int window = p.editors().currentWindow();
 
-    p.program->terminal().textboxTerm()->clear();
+    p.program->terminal().controls().textboxTerm->clear();
     prompts.answer(platform::Answer::Ok);
     p.trigger("mnuSaveWindow");
     EXPECT_EQ(prompts.lastText(), "Nothing To Save");
 
-    p.program->terminal().textboxTerm()->setPlainText(QString::fromLatin1("N1 G00\nM30 \xB0"));
+    p.program->terminal().controls().textboxTerm->setPlainText(QString::fromLatin1("N1 G00\nM30 \xB0"));
     prompts.answerFiles({folder.file("log.txt")});
     prompts.answer(platform::Answer::Yes); // replace the file that is there
     p.trigger("mnuSaveWindow");
@@ -161,16 +161,16 @@ TEST(PopupMenus, AxisTransformationOpensTheAxisWindowOnlyOnAnUnlockedWindowWithT
             if (auto* axis = window.findChild<QWidget*>("frmSpeedFeeds"))
                 axis->hide();
             p.editors().currentControl()->SetText(c.text);
-            window.txtTerm(0)->SetReadOnly(c.locked);
+            window.controls().txtTerm.value(0)->SetReadOnly(c.locked);
             if (std::string(opener) == "pop-up") {
                 p.rightClickInEditor();
                 p.menus().popupMenu(0)->hide();
                 p.trigger("mnuTransform");
             } else {
-                window.menuItem("mnuTransform")->trigger();
+                window.controls().menuItems.value("mnuTransform")->trigger();
             }
             EXPECT_EQ(axisWindowShown(), c.opens);
-            window.txtTerm(0)->SetReadOnly(false);
+            window.controls().txtTerm.value(0)->SetReadOnly(false);
         }
     }
 }

@@ -43,14 +43,14 @@ TEST(PortCloseOverPty, AChangeToAMachineWithoutKeepAliveHandsTheLastProgramOverF
     Program lumvo(std::move(options));
     ASSERT_EQ(lumvo.start(""), std::nullopt);
     frmTerminal& window = lumvo.terminal();
-    ASSERT_GE(window.cmbCNCVisible()->count(), 2);
-    window.cmbCNCVisible()->setCurrentIndex(0);
+    ASSERT_GE(window.controls().cmbCNCVisible->count(), 2);
+    window.controls().cmbCNCVisible->setCurrentIndex(0);
 
     control.setReading(false);
     QString path = folder.file("part.nc");
     EXPECT_EQ(lumvo.sendEngine().sendFileNoWindow(path), SendOutcome::completed);
     EXPECT_TRUE(lumvo.port().isOpen());
-    window.cmbCNCVisible()->setCurrentIndex(1);
+    window.controls().cmbCNCVisible->setCurrentIndex(1);
     EXPECT_FALSE(lumvo.port().isOpen());
     control.setReading(true);
     ASSERT_TRUE(control.waitForBytes(expected.size()));

@@ -63,7 +63,7 @@ protected:
         // The program opened as the operator opens it, so the window's commands know it holds one.
         folder.write("O1000.nc", partProgram);
         prompts.answerFiles({folder.file("O1000.nc")});
-        window().menuItem("mnuOpen")->trigger();
+        window().controls().menuItems.value("mnuOpen")->trigger();
         EXPECT_EQ(editor().Text(), partProgram);
         prompts.clear();
         prompts.fileRequests.clear();
@@ -126,7 +126,7 @@ TEST_F(ProgramKeysTest, EveryMenuShortcutReachesItsItemAndLeavesTheProgramAsItWa
 
     // The FTP program lies beside the installed executable (not beside the test's).
     for (const char* item : {"mnuFTP", "mnuFTPReceive"})
-        window().menuItem(item)->setEnabled(true);
+        window().controls().menuItems.value(item)->setEnabled(true);
     ShortcutCatcher catcher;
     for (const MenuBarItem& entry : window().menuBarItems())
         entry.item->installEventFilter(&catcher);
@@ -135,7 +135,7 @@ TEST_F(ProgramKeysTest, EveryMenuShortcutReachesItsItemAndLeavesTheProgramAsItWa
         editor().SetSelection(3, 0, 3, 3); // "N10"
         catcher.reached = nullptr;
         press(QKeySequence(QString::fromLatin1(s.key)));
-        EXPECT_EQ(catcher.reached, window().menuItem(QString::fromLatin1(s.item)));
+        EXPECT_EQ(catcher.reached, window().controls().menuItems.value(QString::fromLatin1(s.item)));
         // Cut is also the editor's own on the key's release; the command was held back here.
         EXPECT_EQ(editor().Text(), QByteArray(s.key) == "Ctrl+X" ? cutProgram : partProgram);
         EXPECT_EQ(QApplication::focusWidget(), editor().widget());
@@ -176,13 +176,13 @@ TEST_F(ProgramKeysTest, CtrlTOffersTheLastFileSentForTheRestartAndLeavesTheProgr
 }
 
 TEST_F(ProgramKeysTest, F4StopsARunningReceptionAsItsButtonDoes) {
-    window().menuItem("mnuReceiveAll")->trigger();
+    window().controls().menuItems.value("mnuReceiveAll")->trigger();
     ASSERT_TRUE(program->reception().receiving());
-    ASSERT_FALSE(window().menuItem("mnuReceiveHeader")->isEnabled());
+    ASSERT_FALSE(window().controls().menuItems.value("mnuReceiveHeader")->isEnabled());
     QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &window();
     QTest::keyClick(focus, Qt::Key_F4);
     EXPECT_FALSE(program->reception().receiving());
-    EXPECT_EQ(window().toolButton(2)->text(), "Receive");
+    EXPECT_EQ(window().controls().btnToolBar.value(2)->text(), "Receive");
 }
 
 TEST_F(ProgramKeysTest, KeysThatWouldReorderOrRecaseLinesChangeNothing) {
@@ -192,7 +192,7 @@ TEST_F(ProgramKeysTest, KeysThatWouldReorderOrRecaseLinesChangeNothing) {
                             "Ctrl+U", "Ctrl+Shift+U"}) {
         SCOPED_TRACE(key);
         // The restart command would take Ctrl+T: with its item switched off, only the editor could act on it.
-        window().menuItem("mnuRestart")->setEnabled(false);
+        window().controls().menuItems.value("mnuRestart")->setEnabled(false);
         editor().SetText("%\nO1000\nn10 g01 x1.\n%\n");
         editor().SetSelection(3, 0, 3, 3);
         press(QKeySequence(QString::fromLatin1(key)));

@@ -180,10 +180,10 @@ TEST_F(ProgramTest, FirstStartWritesMachinesOneToEightThroughTheSettingsDialogAn
 
     frmTerminal& window = program->terminal();
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.cmbCNC()->count(), 64);
-    ASSERT_EQ(window.cmbCNCVisible()->count(), 2);
-    EXPECT_EQ(window.cmbCNCVisible()->itemText(1), "Machine5");
-    EXPECT_EQ(window.cmbCNCVisible()->currentIndex(), 0);
+    EXPECT_EQ(window.controls().cmbCNC->count(), 64);
+    ASSERT_EQ(window.controls().cmbCNCVisible->count(), 2);
+    EXPECT_EQ(window.controls().cmbCNCVisible->itemText(1), "Machine5");
+    EXPECT_EQ(window.controls().cmbCNCVisible->currentIndex(), 0);
     EXPECT_EQ(programState().machineSection, "Machine1");
     EXPECT_EQ(window.windowTitle(), "Lumvo");
     EXPECT_EQ(GetSettingX("Settings", "FontName", missing), "Courier New");
@@ -229,7 +229,7 @@ TEST_F(ProgramTest, SecondStartShowsNoDialogAndLeavesTheSettingsFileAsItWas) {
     EXPECT_EQ(second->start(QString()), std::nullopt);
     EXPECT_EQ(IniFile::fileReplaces(), replaces);
     EXPECT_EQ(folder.read("lumvo-settings.ini"), before);
-    EXPECT_EQ(second->terminal().cmbCNCVisible()->count(), 64);
+    EXPECT_EQ(second->terminal().controls().cmbCNCVisible->count(), 64);
 }
 
 TEST_F(ProgramTest, StoredWindowSizeLargerThanTheScreenComesBackInsideIt) {
@@ -292,7 +292,7 @@ TEST_F(ProgramTest, MachineListNamesUnnamedMachinesAndShowsOnlyVisibleMinusOne) 
     frmTerminal window;
     TerminalStartup startup(window, {});
     startup.loadMachineList();
-    QComboBox* list = window.cmbCNC();
+    QComboBox* list = window.controls().cmbCNC;
     ASSERT_EQ(list->count(), 64);
     EXPECT_EQ(list->itemText(1), "Lathe");
     EXPECT_EQ(list->itemText(11), "Machine12");
@@ -421,7 +421,7 @@ TEST_F(ProgramTest, OpenAndReceiveCommandsShowTheWindowAndReachTheirTargetsOrSay
         EXPECT_EQ(program->start("?2?O?" + file), std::nullopt);
         EXPECT_TRUE(program->terminal().isVisible());
         EXPECT_EQ(programState().machineSection, "Machine2");
-        EXPECT_EQ(program->terminal().txtTerm(1)->Text(), "G01\n");
+        EXPECT_EQ(program->terminal().controls().txtTerm.value(1)->Text(), "G01\n");
         EXPECT_TRUE(prompts.seen().empty());
     }
     resetProgramState();
@@ -480,7 +480,7 @@ TEST_F(ProgramTest, ShutdownAsksAboutAChangedEditorFirstAndCancelKeepsTheProgram
     folder.write("part.nc", "G00\n");
     const QString saved = folder.file("part.nc");
     ASSERT_TRUE(program->editorWindows().openFileInNewWindow(saved));
-    platform::EditControl* editor = window.txtTerm(1);
+    platform::EditControl* editor = window.controls().txtTerm.value(1);
     editor->ReplaceWholeText("G01 X1.\n");
     ASSERT_TRUE(editor->Modified());
     fakePort->setOpen(true);
@@ -509,7 +509,7 @@ TEST_F(ProgramTest, ShutdownWithNoDiscardsTheChangesAndWritesEveryMachinesVisibi
     auto program = makeProgram();
     program->start(QString());
     frmTerminal& window = program->terminal();
-    window.txtTerm(0)->ReplaceWholeText("G02\n");
+    window.controls().txtTerm.value(0)->ReplaceWholeText("G02\n");
     // A file this run made goes at exit; another instance's file of the same kind stays.
     folder.write("temp/dncother.tmp", "live");
     const QString mine = GetTempName("dnc");
@@ -562,7 +562,7 @@ TEST_F(ProgramTest, AnOutsideRequestToEndCancelsAnOpenDialogThenClosesTheNormalW
     program->start(QString());
     test::ModalDriver driver;
     driver.then([&](QWidget*) { program->requestClose(); }); // SIGTERM while the chooser is open
-    program->terminal().menuItem("mnuSwapCNC1")->trigger();
+    program->terminal().controls().menuItems.value("mnuSwapCNC1")->trigger();
     QDeadlineTimer deadline(10000);
     while (ended == 0 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -684,9 +684,9 @@ TEST_F(ProgramTest, LanguageSetupFollowsLanguageSupportAndTheNewMenuItemsOpenThe
     {
         auto program = makeProgram();
         program->start(QString());
-        EXPECT_FALSE(program->terminal().menuItem("mnuLanguage")->isEnabled());
-        EXPECT_TRUE(program->terminal().menuItem("mnuCopyDNC2")->isEnabled());
-        EXPECT_TRUE(program->terminal().menuItem("mnuChangePassword")->isEnabled());
+        EXPECT_FALSE(program->terminal().controls().menuItems.value("mnuLanguage")->isEnabled());
+        EXPECT_TRUE(program->terminal().controls().menuItems.value("mnuCopyDNC2")->isEnabled());
+        EXPECT_TRUE(program->terminal().controls().menuItems.value("mnuChangePassword")->isEnabled());
         test::ModalDriver driver;
         QStringList opened;
         for (int i = 0; i < 2; ++i)
@@ -694,15 +694,15 @@ TEST_F(ProgramTest, LanguageSetupFollowsLanguageSupportAndTheNewMenuItemsOpenThe
                 opened << dialog->objectName();
                 qobject_cast<QDialog*>(dialog)->reject();
             });
-        program->terminal().menuItem("mnuCopyDNC2")->trigger();
-        program->terminal().menuItem("mnuChangePassword")->trigger();
+        program->terminal().controls().menuItems.value("mnuCopyDNC2")->trigger();
+        program->terminal().controls().menuItems.value("mnuChangePassword")->trigger();
         EXPECT_EQ(opened, (QStringList{"frmCopyDNC", "frmChangePassword"}));
     }
     resetProgramState();
     SaveSettingX("Settings", "UseLanguageSupport", "1");
     auto program = makeProgram();
     program->start(QString());
-    EXPECT_TRUE(program->terminal().menuItem("mnuLanguage")->isEnabled());
+    EXPECT_TRUE(program->terminal().controls().menuItems.value("mnuLanguage")->isEnabled());
 }
 
 } // namespace
@@ -714,7 +714,7 @@ TEST_F(ProgramTest, AFileDroppedOnSendGoesOutFromDisk) {
     program->start(QString());
     QMimeData file;
     file.setUrls({QUrl::fromLocalFile(folder.file("part.nc"))});
-    QToolButton* send = program->terminal().toolButton(0);
+    QToolButton* send = program->terminal().controls().btnToolBar.value(0);
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(send, &enter);
     EXPECT_TRUE(enter.isAccepted());
@@ -739,7 +739,7 @@ TEST_F(ProgramTest, TheTransferLogRepeatsALoggedReceptionIntoItsFile) {
         viewer->Command1_Click(1);
         viewer->close();
     });
-    program->terminal().menuItem("mnuLog1")->trigger();
+    program->terminal().controls().menuItems.value("mnuLog1")->trigger();
     EXPECT_TRUE(driver.allStepsDone());
     EXPECT_TRUE(program->reception().receiving());
     program->reception().endOnRequest();

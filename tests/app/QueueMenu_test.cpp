@@ -50,7 +50,7 @@ TEST(QueueMenu, QueueFilesHidesTheFindWindowAndItsDncRunsTheQueue) {
     TerminalQueueCommands commands(window, sender);
     QStringList order;
     window.setFindWindowHider([&order] { order << "find window hidden"; });
-    QAction* item = window.menuItem("mnuScheduler");
+    QAction* item = window.controls().menuItems.value("mnuScheduler");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->shortcut(), QKeySequence("Ctrl+Q"));
     EXPECT_TRUE(item->isEnabled());

@@ -53,7 +53,7 @@ protected:
         for (int n = 1; n <= 4; ++n)
             SaveSettingX(QString::fromLatin1(section), stem + QString::number(n), files.value(n - 1));
     }
-    QAction* item(const QString& name) const { return window->menuItem(name); }
+    QAction* item(const QString& name) const { return window->controls().menuItems.value(name); }
     // What the list's four items show: the caption, or "-" for a hidden item; "(Empty)" items are disabled.
     QStringList shown(const char* menu) const {
         QStringList out;
@@ -141,11 +141,11 @@ TEST_F(RecentMenusTest, AnotherMachineShowsItsOwnLists) {
     store("receive", {"/nc/r1.nc"}, "Machine1");
     store("open", {"/nc/two.nc", "/nc/two-b.nc"}, "Machine2");
     store("receive", {}, "Machine2");
-    window->cmbCNCVisible()->setCurrentIndex(1);
+    window->controls().cmbCNCVisible->setCurrentIndex(1);
     EXPECT_EQ(programState().machineSection, "Machine2");
     EXPECT_EQ(shown("mnuRecentFile"), (QStringList{"/nc/two.nc", "/nc/two-b.nc", "-", "-"}));
     EXPECT_EQ(shown("mnuRecentReceiveFile"), (QStringList{"[(Empty)]", "-", "-", "-"}));
-    window->cmbCNCVisible()->setCurrentIndex(0);
+    window->controls().cmbCNCVisible->setCurrentIndex(0);
     EXPECT_EQ(programState().machineSection, "Machine1");
     EXPECT_EQ(shown("mnuRecentFile"), (QStringList{"/nc/one.nc", "[(Empty)]", "-", "-"}));
     EXPECT_EQ(shown("mnuRecentReceiveFile"), (QStringList{"/nc/r1.nc", "-", "-", "-"}));

@@ -144,7 +144,7 @@ TEST(ReceptionOutcomes, TheRemoteReplyTheLogAndTheStatusLineTellHowTheReceptionE
                     shop.control.hangUp();
                 } else {
                     prompts.answer(c.ending == Ending::stopKeeping ? Answer::Yes : Answer::No);
-                    program.terminal().toolButton(2)->click(); // Stop !
+                    program.terminal().controls().btnToolBar.value(2)->click(); // Stop !
                 }
             }
             ASSERT_TRUE(waitUntil([&] { return remote.state() == QProcess::NotRunning; }));

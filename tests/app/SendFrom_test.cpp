@@ -65,7 +65,7 @@ public:
     test::RecordingSendStatus status{steps};
     platform::FakeSerialPort port;
     PortLayer layer{port};
-    SendEngine engine{port, layer, *window.txtSendWindow()};
+    SendEngine engine{port, layer, *window.controls().txtSendWindow};
     OneEditor editors;
     std::optional<TerminalSendCommands> commands;
 };
@@ -159,12 +159,12 @@ TEST_F(SendFromTest, TheSendMenuItemsAreWiredWithTheirKeys) {
         const char* key;
     } items[] = {{"mnuSendAFile1", "F2"}, {"mnuSendWindow1", "F3"}, {"mnuSendWindow2", "Ctrl+F3"}};
     for (const auto& i : items) {
-        QAction* action = window.menuItem(QLatin1String(i.item));
+        QAction* action = window.controls().menuItems.value(QLatin1String(i.item));
         ASSERT_NE(action, nullptr) << i.item;
         EXPECT_EQ(action->shortcut(), QKeySequence(QLatin1String(i.key))) << i.item;
     }
-    window.menuItem("mnuSendAFile1")->setEnabled(true);
-    window.menuItem("mnuSendAFile1")->trigger();
+    window.controls().menuItems.value("mnuSendAFile1")->setEnabled(true);
+    window.controls().menuItems.value("mnuSendAFile1")->trigger();
     ASSERT_EQ(mainWindow.fileDialogs.size(), 1); // cancelled: nothing happens
     EXPECT_TRUE(port.wire().isEmpty());
 }

@@ -35,7 +35,8 @@ class SendOutcomeTest : public ::testing::Test {
 public:
     // The port and the senders, new for every case: a case may leave its line lost.
     struct Rig {
-        explicit Rig(frmTerminal& terminal) : engine(port, layer, *terminal.txtSendWindow()), dispatch(engine) {
+        explicit Rig(frmTerminal& terminal)
+            : engine(port, layer, *terminal.controls().txtSendWindow), dispatch(engine) {
             xmodem = std::make_unique<XmodemSendWindow>(terminal, port, layer, engine);
             dispatch.setXmodemSender(xmodem.get());
         }

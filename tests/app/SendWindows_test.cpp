@@ -42,7 +42,7 @@ protected:
     test::RecordingMainWindow mainWindow;
     platform::FakeSerialPort port;
     PortLayer layer{port};
-    SendEngine engine{port, layer, *window.txtSendWindow()};
+    SendEngine engine{port, layer, *window.controls().txtSendWindow};
     frmCancelSend status{engine};
 };
 
@@ -74,12 +74,12 @@ TEST_F(SendWindows, ThePaneShowsWholeBlocksAndBlocksSentCounts) {
 TEST_F(SendWindows, TheHiddenDebugWindowKeepsTheBlocksASendFromDiskPutOut) {
     test::storeMachineKeys({{"KeepAlive", "0"}, {"IgnoreBlock", "/"}});
     folder.write("part.nc", "%\r\nO1000\r\n/N10 M00\r\nN20 G01 X1.\r\nM30\r\n%\r\n");
-    window.textboxTerm()->clear();
+    window.controls().textboxTerm->clear();
     QString file = folder.file("part.nc");
     engine.sendFileNoWindow(file);
     ASSERT_EQ(engine.lastOutcome, SendOutcome::completed);
-    EXPECT_EQ(window.textboxTerm()->toPlainText(), "%\nO1000\nN20 G01 X1.\nM30\n%\n");
-    EXPECT_FALSE(window.textboxTerm()->isVisible());
+    EXPECT_EQ(window.controls().textboxTerm->toPlainText(), "%\nO1000\nN20 G01 X1.\nM30\n%\n");
+    EXPECT_FALSE(window.controls().textboxTerm->isVisible());
 }
 
 } // namespace

@@ -30,29 +30,29 @@ TEST(TerminalReception, ReceiveAllShowsTheDataInTheReceiveWindowAndStopPutsTheEd
     Program program(std::move(options));
     ASSERT_EQ(program.start(""), std::nullopt);
     frmTerminal& window = program.terminal();
-    QToolButton* receive = window.toolButton(2);
+    QToolButton* receive = window.controls().btnToolBar.value(2);
 
-    window.menuItem("mnuReceiveAll")->trigger();
+    window.controls().menuItems.value("mnuReceiveAll")->trigger();
     ASSERT_TRUE(program.reception().receiving());
     EXPECT_EQ(receive->text(), "Stop !");
     EXPECT_TRUE(receive->isEnabled());
-    EXPECT_FALSE(window.toolButton(0)->isEnabled());
-    EXPECT_FALSE(window.SSTab1()->isVisible());
-    EXPECT_TRUE(window.textboxTerm()->isVisible());
-    EXPECT_FALSE(window.cmbCNCVisible()->isEnabled());
+    EXPECT_FALSE(window.controls().btnToolBar.value(0)->isEnabled());
+    EXPECT_FALSE(window.controls().SSTab1->isVisible());
+    EXPECT_TRUE(window.controls().textboxTerm->isVisible());
+    EXPECT_FALSE(window.controls().cmbCNCVisible->isEnabled());
 
     fake.receive("%\nO1\n");
     program.reception().timReceiveFile_Timer();
-    EXPECT_EQ(window.textboxTerm()->toPlainText(), "%\nO1\n");
+    EXPECT_EQ(window.controls().textboxTerm->toPlainText(), "%\nO1\n");
 
     prompts.answer(platform::Answer::No);
     receive->click();
     EXPECT_EQ(prompts.texts(), QStringList{"Do You Want To Save File To Disk ?"});
     EXPECT_FALSE(program.reception().receiving());
     EXPECT_EQ(receive->text(), "Receive");
-    EXPECT_TRUE(window.SSTab1()->isVisible());
-    EXPECT_FALSE(window.textboxTerm()->isVisible());
-    EXPECT_TRUE(window.cmbCNCVisible()->isEnabled());
-    EXPECT_TRUE(window.menuItem("mnuReceiveHeader")->isEnabled());
+    EXPECT_TRUE(window.controls().SSTab1->isVisible());
+    EXPECT_FALSE(window.controls().textboxTerm->isVisible());
+    EXPECT_TRUE(window.controls().cmbCNCVisible->isEnabled());
+    EXPECT_TRUE(window.controls().menuItems.value("mnuReceiveHeader")->isEnabled());
     EXPECT_FALSE(window.closeRefused());
 }

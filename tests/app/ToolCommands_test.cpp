@@ -66,7 +66,7 @@ TEST_F(ToolCommandsTest, ToolsMenuItemsRewriteTheWindowAsOneUndoStep) {
     QApplication::clipboard()->setText(QStringLiteral("copied before"));
     for (const ItemCase& c : cases) {
         editor().SetText(c.before);
-        QAction* item = window().menuItem(QString::fromLatin1(c.item));
+        QAction* item = window().controls().menuItems.value(QString::fromLatin1(c.item));
         ASSERT_NE(item, nullptr) << c.item;
         EXPECT_TRUE(item->isEnabled()) << c.item;
         item->trigger();
@@ -75,8 +75,8 @@ TEST_F(ToolCommandsTest, ToolsMenuItemsRewriteTheWindowAsOneUndoStep) {
         editor().Undo();
         EXPECT_EQ(editor().Text(), c.before) << c.item;
         EXPECT_FALSE(editor().CanUndo()) << c.item;
-        EXPECT_TRUE(window().menuItem(QStringLiteral("mnuToolsheader"))->isEnabled()) << c.item;
-        EXPECT_FALSE(window().xPercent()->isVisible()) << c.item;
+        EXPECT_TRUE(window().controls().menuItems.value(QStringLiteral("mnuToolsheader"))->isEnabled()) << c.item;
+        EXPECT_FALSE(window().controls().xPercent->isVisible()) << c.item;
     }
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("copied before"));
     EXPECT_TRUE(prompts.seen().empty());
@@ -101,14 +101,14 @@ TEST_F(ToolCommandsTest, EditorPopupToolItemsCallTheSameTools) {
     }
     // Capitalize from the pop-up keeps to the editor lock as well.
     editor().SetText("g0\n");
-    window().txtTerm(0)->SetReadOnly(true);
+    window().controls().txtTerm.value(0)->SetReadOnly(true);
     program->popupMenus().item(QStringLiteral("mnuCapitalize"))->trigger();
     EXPECT_EQ(editor().Text(), "g0\n");
 }
 
 TEST_F(ToolCommandsTest, ScanAndEiaConversionRunFromBothMenus) {
     editor().SetText("G0 X1\n");
-    window().menuItem(QStringLiteral("mnuScan"))->trigger();
+    window().controls().menuItems.value(QStringLiteral("mnuScan"))->trigger();
     program->popupMenus().item(QStringLiteral("mnuScan"))->trigger();
     EXPECT_EQ(prompts.texts(), (QStringList{"No Control Codes Deleted", "No Control Codes Deleted"}));
 
@@ -116,7 +116,7 @@ TEST_F(ToolCommandsTest, ScanAndEiaConversionRunFromBothMenus) {
     folder.write(QStringLiteral("codeset.eia"), "[Eia2Ascii]\n1=49\n");
     prompts.answerFiles({});
     prompts.answerFiles({});
-    window().menuItem(QStringLiteral("mnuConvEIA"))->trigger();
+    window().controls().menuItems.value(QStringLiteral("mnuConvEIA"))->trigger();
     program->popupMenus().item(QStringLiteral("mnuConvEIAtoASCII"))->trigger();
     ASSERT_EQ(prompts.fileRequests.size(), 2u);
     EXPECT_EQ(prompts.fileRequests[0].title, QStringLiteral("Convert From EIA"));
@@ -133,8 +133,8 @@ TEST_F(ToolCommandsTest, OptionItemsShowTheirWindowsModally) {
             static_cast<QDialog*>(dialog)->reject();
         });
     }
-    window().menuItem(QStringLiteral("mnuReseqOptions"))->trigger();
-    window().menuItem(QStringLiteral("mnuReformatOptions"))->trigger();
+    window().controls().menuItems.value(QStringLiteral("mnuReseqOptions"))->trigger();
+    window().controls().menuItems.value(QStringLiteral("mnuReformatOptions"))->trigger();
     EXPECT_EQ(shown, (QStringList{"frmSequence", "frmReformat"}));
 }
 
@@ -155,7 +155,7 @@ TEST_F(ToolCommandsTest, EscOnTheMainWindowCancelsARunningTool) {
         QApplication::sendEvent(&window(), &esc);
     });
     presser.start();
-    window().menuItem(QStringLiteral("mnuTools(0)"))->trigger();
+    window().controls().menuItems.value(QStringLiteral("mnuTools(0)"))->trigger();
     EXPECT_TRUE(pressed);
     EXPECT_TRUE(programState().toolCancelled);
     EXPECT_EQ(editor().Text(), text);

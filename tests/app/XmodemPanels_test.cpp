@@ -77,7 +77,7 @@ public:
     // A new transfer starts once the port's last one has left its final state.
     void startSend() {
         clock.advance(1s);
-        sendWindow.sendXmodem(folder.file("part.nc"), false, *terminal.txtSendWindow());
+        sendWindow.sendXmodem(folder.file("part.nc"), false, *terminal.controls().txtSendWindow);
         stopRealTimers();
     }
     void startReceive() {
@@ -112,7 +112,7 @@ public:
     test::RecordingMainWindow mainWindow;
     platform::FakeSerialPort port;
     PortLayer layer{port};
-    SendEngine engine{port, layer, *terminal.txtSendWindow()};
+    SendEngine engine{port, layer, *terminal.controls().txtSendWindow};
     Reception reception{port, layer};
     XmodemSendWindow sendWindow{terminal, port, layer, engine};
     XmodemReceiveWindow receiveWindow{terminal, port, layer, reception};
@@ -466,7 +466,7 @@ TEST_F(XmodemPanels, APortThatDoesNotOpenStartsNoTransfer) {
         EXPECT_FALSE(transfer);
         EXPECT_FALSE(sendWindow.running() || receiveWindow.running());
         EXPECT_EQ(programState().transferMode, -1);
-        EXPECT_TRUE(terminal.SSTab2()->isEnabled());
+        EXPECT_TRUE(terminal.controls().SSTab2->isEnabled());
     }
     EXPECT_EQ(programState().receiveTempFile, folder.file("earlier.tmp"));
     EXPECT_FALSE(QFile::exists(folder.file("in.nc")));

@@ -54,9 +54,9 @@ TEST(frmMenus, TheEditorMenuTakesTheMainMenusCaptionsAndItsOpenersStates) {
     test::ScriptedPrompts prompts;
     MenuProgram p;
     frmTerminal& window = p.program->terminal();
-    window.menuItem("mnuCut")->setText("Schneiden");
-    window.menuItem("mnuFind(1)")->setText("Ersetzen");
-    window.menuItem("mnuTools(2)")->setText("Leerzeichen");
+    window.controls().menuItems.value("mnuCut")->setText("Schneiden");
+    window.controls().menuItems.value("mnuFind(1)")->setText("Ersetzen");
+    window.controls().menuItems.value("mnuTools(2)")->setText("Leerzeichen");
     // Items whose commands the editor windows attach.
     for (const char* name : {"mnuCut", "mnuReload", "mnuSave", "mnuSendToCNC"})
         p.menus().setAction(name, [] {});
@@ -87,7 +87,7 @@ TEST(frmMenus, TheTerminalMenuSendsTheControlCharactersAndOpensByTheRightButton)
     test::VirtualClock clock;
     test::ScriptedPrompts prompts;
     MenuProgram p;
-    p.program->terminal().toolButton(5)->click();
+    p.program->terminal().controls().btnToolBar.value(5)->click();
     ASSERT_TRUE(p.port->isOpen());
     for (int i = 0; i <= 5; ++i)
         p.item(QStringLiteral("mnuCharSend(%1)").arg(i).toLatin1()).trigger();
@@ -95,7 +95,7 @@ TEST(frmMenus, TheTerminalMenuSendsTheControlCharactersAndOpensByTheRightButton)
     EXPECT_EQ(p.port->wire(), QByteArray("\x11\x13\x12\x14\x06\x15"));
 
     // The right button opens the terminal's menu; Get End Of Block only where data show as they are.
-    QPlainTextEdit* box = p.program->terminal().textboxTerm();
+    QPlainTextEdit* box = p.program->terminal().controls().textboxTerm;
     for (int mode : {1, 0}) {
         programState().debugDisplayMode = mode;
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), box->viewport()->mapToGlobal(QPointF(5, 5)),
@@ -124,12 +124,12 @@ TEST(frmMenus, TransmitHighlightedTextSendsWhatFitsTheFreeRoomOfTheOutputBuffer)
         test::ScriptedPrompts prompts;
         prompts.setDefaultAnswer(platform::Answer::Ok);
         MenuProgram p;
-        p.program->terminal().toolButton(5)->click();
+        p.program->terminal().controls().btnToolBar.value(5)->click();
         ASSERT_TRUE(p.port->isOpen());
         p.port->setOutBufferSize(64);
         ASSERT_TRUE(p.port->write(QByteArray(10, 'w'))); // waiting: the clock stands still
         ASSERT_EQ(p.port->outputCount(), 10);
-        QPlainTextEdit* box = p.program->terminal().textboxTerm();
+        QPlainTextEdit* box = p.program->terminal().controls().textboxTerm;
         box->setPlainText(QString(60, 'x'));
         QTextCursor selection(box->document());
         selection.setPosition(c.selected, QTextCursor::KeepAnchor);

@@ -316,11 +316,11 @@ protected:
         options.findProgram = [](const QString&) { return true; };
         program = std::make_unique<Program>(std::move(options));
         program->start(QString());
-        window().menuItem("mnuNew")->trigger();
-        window().menuItem("mnuNew")->trigger();
-        window().SSTab1()->setCurrentIndex(1);
-        window().menuItem("mnuClose")->trigger();
-        window().SSTab1()->setCurrentIndex(2);
+        window().controls().menuItems.value("mnuNew")->trigger();
+        window().controls().menuItems.value("mnuNew")->trigger();
+        window().controls().SSTab1->setCurrentIndex(1);
+        window().controls().menuItems.value("mnuClose")->trigger();
+        window().controls().SSTab1->setCurrentIndex(2);
     }
     frmTerminal& window() { return program->terminal(); }
     SystemDialogLinks links() {
@@ -339,8 +339,8 @@ TEST_F(SystemDialogInProgramTest, OkRepaintsTheOpenWindowsOnlyAndStoresTheWholeF
     dialog.Command2_Click();
     EXPECT_EQ(dialog.Text1[0]->text(), "DejaVu Sans Mono");
     EXPECT_EQ(dialog.Text1[1]->text(), "10.5");
-    EXPECT_EQ(window().txtTerm(2)->FontSizeF(), 10.5);
-    EXPECT_NE(window().txtTerm(0)->FontName(), "DejaVu Sans Mono");
+    EXPECT_EQ(window().controls().txtTerm.value(2)->FontSizeF(), 10.5);
+    EXPECT_NE(window().controls().txtTerm.value(0)->FontName(), "DejaVu Sans Mono");
 
     prompts.answerColour(0x0000ff); // red
     dialog.cmdColorPicker1_Click(2);
@@ -353,41 +353,41 @@ TEST_F(SystemDialogInProgramTest, OkRepaintsTheOpenWindowsOnlyAndStoresTheWholeF
     EXPECT_EQ(GetSettingX("Settings", "FontBold", ""), "False");
     for (int i : {0, 2}) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(window().txtTerm(i)->FontSizeF(), 10.0);
-        EXPECT_EQ(window().txtTerm(i)->FontName(), "DejaVu Sans Mono");
-        EXPECT_EQ(window().txtTerm(i)->BackColor(), 0x0000ff);
+        EXPECT_EQ(window().controls().txtTerm.value(i)->FontSizeF(), 10.0);
+        EXPECT_EQ(window().controls().txtTerm.value(i)->FontName(), "DejaVu Sans Mono");
+        EXPECT_EQ(window().controls().txtTerm.value(i)->BackColor(), 0x0000ff);
     }
-    EXPECT_EQ(window().txtTerm(1), nullptr);
+    EXPECT_EQ(window().controls().txtTerm.value(1), nullptr);
     EXPECT_EQ(programState().editorBackColor, "255");
-    EXPECT_EQ(window().textboxTerm()->palette().color(QPalette::Text), QColor(255, 255, 255));
-    EXPECT_EQ(window().textboxTerm()->font().pointSize(), 10);
+    EXPECT_EQ(window().controls().textboxTerm->palette().color(QPalette::Text), QColor(255, 255, 255));
+    EXPECT_EQ(window().controls().textboxTerm->font().pointSize(), 10);
 }
 
 TEST_F(SystemDialogInProgramTest, CancelAfterChangeFontsKeepsOnlyTheCurrentWindowsNewFont) {
     const QByteArray settings = folder.read("lumvo-settings.ini");
-    const QString firstFont = window().txtTerm(0)->FontName();
-    window().txtTerm(2)->SetFontItalic(true);
+    const QString firstFont = window().controls().txtTerm.value(0)->FontName();
+    window().controls().txtTerm.value(2)->SetFontItalic(true);
     {
         frmSystem dialog(links());
         prompts.answerFont(platform::FontChoice{"DejaVu Serif", 14, true});
         dialog.Command2_Click();
         dialog.Command1_Click(1);
     }
-    EXPECT_EQ(window().txtTerm(2)->FontName(), "DejaVu Serif");
-    EXPECT_EQ(window().txtTerm(2)->FontSize(), 14);
-    EXPECT_FALSE(window().txtTerm(2)->FontItalic());
-    EXPECT_EQ(window().txtTerm(0)->FontName(), firstFont);
+    EXPECT_EQ(window().controls().txtTerm.value(2)->FontName(), "DejaVu Serif");
+    EXPECT_EQ(window().controls().txtTerm.value(2)->FontSize(), 14);
+    EXPECT_FALSE(window().controls().txtTerm.value(2)->FontItalic());
+    EXPECT_EQ(window().controls().txtTerm.value(0)->FontName(), firstFont);
     EXPECT_EQ(folder.read("lumvo-settings.ini"), settings);
 
     // A cancelled chooser shows the current window's font; the window only loses its italics.
-    window().txtTerm(2)->SetFontItalic(true);
+    window().controls().txtTerm.value(2)->SetFontItalic(true);
     frmSystem dialog(links());
     prompts.answerFont(std::nullopt);
     dialog.Command2_Click();
     EXPECT_EQ(dialog.Text1[0]->text(), "DejaVu Serif");
     EXPECT_EQ(dialog.Text1[1]->text(), "14");
     EXPECT_TRUE(dialog.chkBold->isChecked());
-    EXPECT_FALSE(window().txtTerm(2)->FontItalic());
+    EXPECT_FALSE(window().controls().txtTerm.value(2)->FontItalic());
 }
 
 TEST_F(SystemDialogInProgramTest, TheLampOptionReachesTheLampsOnlyOnAScreenWiderThan640) {
@@ -395,13 +395,13 @@ TEST_F(SystemDialogInProgramTest, TheLampOptionReachesTheLampsOnlyOnAScreenWider
         SCOPED_TRACE(width);
         screenWidth = width;
         for (int i = 0; i < 8; ++i)
-            window().lamps()->lamp(i)->setVisible(true);
+            window().controls().lamps->lamp(i)->setVisible(true);
         frmSystem dialog(links());
         dialog.chkStatusBar[1]->setChecked(false);
         dialog.Command1_Click(0);
         EXPECT_EQ(GetSettingX("Settings", "ShowBreakoutLights", ""), "0");
         for (int i = 0; i < 8; ++i)
-            EXPECT_EQ(window().lamps()->lamp(i)->isVisibleTo(&window()), width == 640) << i;
+            EXPECT_EQ(window().controls().lamps->lamp(i)->isVisibleTo(&window()), width == 640) << i;
     }
 }
 
@@ -410,7 +410,7 @@ TEST_F(SystemDialogInProgramTest, LanguageSupportSwitchesTheLanguageSetupItem) {
     dialog.chkLanguage->click();
     dialog.Command1_Click(0);
     EXPECT_EQ(programState().useLanguageSupport, 1);
-    EXPECT_TRUE(window().menuItem("mnuLanguage")->isEnabled());
+    EXPECT_TRUE(window().controls().menuItems.value("mnuLanguage")->isEnabled());
 }
 
 // ---- the Backup page ----

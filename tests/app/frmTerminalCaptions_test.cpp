@@ -26,8 +26,8 @@ TEST(frmTerminalCaptions, ButtonSetupPairsItsBoxesWithTheRealMenuBarAndToolbars)
     frmButtonSetup dialog(&window);
     // The boxes read as the buttons show: the button's "&&" is one ampersand in its box.
     for (int i = 0; i < frmButtonSetup::buttonsPerBar; ++i) {
-        EXPECT_EQ(dialog.Text1[i]->text(), window.toolButton(i)->text().replace("&&", "&")) << i;
-        EXPECT_EQ(dialog.Text2[i]->text(), window.toolButton2(i)->text().replace("&&", "&")) << i;
+        EXPECT_EQ(dialog.Text1[i]->text(), window.controls().btnToolBar.value(i)->text().replace("&&", "&")) << i;
+        EXPECT_EQ(dialog.Text2[i]->text(), window.controls().btnToolBar2.value(i)->text().replace("&&", "&")) << i;
     }
     // One box per menu item, separators left out; the title boxes are the entries of the bar itself.
     ASSERT_EQ(dialog.Text3.size(), 111);
@@ -36,13 +36,13 @@ TEST(frmTerminalCaptions, ButtonSetupPairsItsBoxesWithTheRealMenuBarAndToolbars)
         if (dialog.isTitleBox(n))
             titles << n;
     EXPECT_EQ(titles, QList<int>({0, 19, 30, 31, 63, 78, 87, 105, 110}));
-    EXPECT_EQ(dialog.Text3[0]->text(), window.menuItem("mnuFileHeader")->text());
+    EXPECT_EQ(dialog.Text3[0]->text(), window.controls().menuItems.value("mnuFileHeader")->text());
 
     // OK stores a changed caption and the main window shows it at once.
     dialog.Text3[0]->setText("&Datei");
     dialog.Command1[0]->click();
     EXPECT_EQ(GetLanguageX("Language-Menus", "mnuFileHeader", ""), "&Datei");
-    EXPECT_EQ(window.menuItem("mnuFileHeader")->text(), "&Datei");
+    EXPECT_EQ(window.controls().menuItems.value("mnuFileHeader")->text(), "&Datei");
 }
 
 } // namespace

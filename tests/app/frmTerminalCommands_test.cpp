@@ -148,10 +148,10 @@ TEST_F(CommandsTest, ReceivedFileGoesOnTopOfItsListAndMenuOnce) {
     for (const char* name : {"/nc/A&B.NC", "/nc/2.NC", "/nc/3.NC", "/nc/4.NC", "/nc/5.NC", "/nc/3.NC"})
         window->writeLogFile(QString::fromLatin1(name));
     EXPECT_EQ(recentFiles("receive"), (QStringList{"/nc/5.NC", "/nc/4.NC", "/nc/3.NC", "/nc/2.NC"}));
-    QAction* first = window->menuItem("mnuRecentReceiveFile(1)");
+    QAction* first = window->controls().menuItems.value("mnuRecentReceiveFile(1)");
     EXPECT_EQ(first->text(), "/nc/5.NC");
     EXPECT_TRUE(first->isEnabled());
-    EXPECT_TRUE(window->menuItem("mnuRecentReceiveFile(4)")->isVisible());
+    EXPECT_TRUE(window->controls().menuItems.value("mnuRecentReceiveFile(4)")->isVisible());
     // Read back from the list, a path keeps its "&".
     window->writeLogFile("/nc/x&y.NC");
     EXPECT_EQ(first->text(), "/nc/x&&y.NC");
@@ -266,13 +266,13 @@ TEST_F(CommandsTest, FileDialogHidesAShownFindWindow) {
 // ---- editor toolbar ----
 
 TEST_F(CommandsTest, EditorToolbarRoutesToTheEditorWindows) {
-    window->txtTerm(0)->SetText("G00 X1\nG01 Y2\n");
-    window->txtTerm(0)->SelectAll();
+    window->controls().txtTerm.value(0)->SetText("G00 X1\nG01 Y2\n");
+    window->controls().txtTerm.value(0)->SelectAll();
     // A window built without the editor windows has nothing to route to.
-    const QString status = window->lblStat(0)->text();
+    const QString status = window->controls().lblStat.value(0)->text();
     for (int i = 0; i <= 5; ++i) {
-        window->toolButton2(i)->click();
-        EXPECT_EQ(window->lblStat(0)->text(), status) << i;
+        window->controls().btnToolBar2.value(i)->click();
+        EXPECT_EQ(window->controls().lblStat.value(0)->text(), status) << i;
     }
     QStringList calls;
     bool closed = false;
@@ -287,11 +287,11 @@ TEST_F(CommandsTest, EditorToolbarRoutesToTheEditorWindows) {
     window->setRoutes(routes);
     window->setWindowTitle("Lumvo [/nc/a.nc] ");
     for (int i = 0; i <= 5; ++i)
-        window->toolButton2(i)->click();
+        window->controls().btnToolBar2.value(i)->click();
     EXPECT_EQ(calls, (QStringList{"new:", "open", "save", "close", "find0:G00 X1\nG01 Y2\n", "print:0"}));
     EXPECT_EQ(window->windowTitle(), "Lumvo [/nc/a.nc] ");
     closed = true;
-    window->toolButton2(3)->click();
+    window->controls().btnToolBar2.value(3)->click();
     EXPECT_EQ(window->windowTitle(), "Lumvo");
 }
 
@@ -352,17 +352,17 @@ TEST_F(CommandsTest, DropOnSendButtonSendsOneExistingFile) {
     programState().transferMode = -1;
     sent.clear();
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &one, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window->toolButton(0), &enter);
+    QApplication::sendEvent(window->controls().btnToolBar.value(0), &enter);
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &one, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window->toolButton(0), &drop);
+    QApplication::sendEvent(window->controls().btnToolBar.value(0), &drop);
     EXPECT_EQ(sent, QStringList{a});
     // No other button takes drops.
     sent.clear();
     sendDrop.btnToolBarDrop(1, &one);
     EXPECT_TRUE(sent.isEmpty());
-    EXPECT_TRUE(window->toolButton(0)->acceptDrops());
-    EXPECT_FALSE(window->toolButton(1)->acceptDrops());
+    EXPECT_TRUE(window->controls().btnToolBar.value(0)->acceptDrops());
+    EXPECT_FALSE(window->controls().btnToolBar.value(1)->acceptDrops());
 }
 
 // ---- hot keys ----
@@ -412,7 +412,7 @@ TEST_F(CommandsTest, EscThatLeavesAMenuLeavesTheSendRunning) {
 }
 
 TEST_F(CommandsTest, CtrlTabSelectsTheNextVisibleTabAndWrapsFromTabOne) {
-    QTabWidget* tabs = window->SSTab1();
+    QTabWidget* tabs = window->controls().SSTab1;
     for (int i = 1; i <= 4; ++i)
         tabs->addTab(new QWidget, QString("O%1").arg(i));
     struct Case {
@@ -438,9 +438,9 @@ TEST_F(CommandsTest, FindKeysAndF1) {
     routes.showFindBox = [&](const QString& text, int mode) { calls << QString("find%1:%2").arg(mode).arg(text); };
     window->setRoutes(routes);
     window->setShowHelp([&](const QString& helpWindow, const QString& topic) { calls << helpWindow + ":" + topic; });
-    window->txtTerm(0)->SetText("G00 X1\n");
+    window->controls().txtTerm.value(0)->SetText("G00 X1\n");
     key(Qt::Key_F, Qt::ControlModifier);
-    window->txtTerm(0)->SelectAll();
+    window->controls().txtTerm.value(0)->SelectAll();
     key(Qt::Key_H, Qt::ControlModifier);
     key(Qt::Key_F); // without Ctrl: an ordinary letter
     key(Qt::Key_F1, Qt::ShiftModifier);
@@ -467,9 +467,9 @@ protected:
             list.append({QString("Machine%1").arg(n), n == 2 ? 0 : -1});
         window->setMachineList(list);
         window->seedVisibleCNC();
-        window->cmbCNCVisible()->setCurrentIndex(1);
+        window->controls().cmbCNCVisible->setCurrentIndex(1);
     }
-    void click(const char* item) { window->menuItem(item)->trigger(); }
+    void click(const char* item) { window->controls().menuItems.value(item)->trigger(); }
     QString ftp(const QString& argument) const { return folder.file("bin/lumvo-ftp") + " " + argument; }
 
     TerminalRoutes routes;
@@ -481,7 +481,7 @@ protected:
 TEST_F(LauncherTest, FtpProgramGetsOneArgumentWithItsFourFields) {
     const QString settings = programState().settingsFile;
     const QString saved = file("nc/O1 A.NC");
-    window->txtTerm(0)->SetTag(saved);
+    window->controls().txtTerm.value(0)->SetTag(saved);
     click("mnuFTPReceive");
     click("mnuFTPSub(1)");
     click("mnuFTPSub(0)");
@@ -491,7 +491,7 @@ TEST_F(LauncherTest, FtpProgramGetsOneArgumentWithItsFourFields) {
 
     // A window never saved has nothing to upload.
     started.clear();
-    window->txtTerm(0)->SetTag("");
+    window->controls().txtTerm.value(0)->SetTag("");
     click("mnuFTPSub(0)");
     EXPECT_TRUE(started.isEmpty());
     EXPECT_TRUE(prompts.texts().isEmpty());
@@ -512,7 +512,7 @@ TEST_F(LauncherTest, TheLogRepeatStartsTheFtpProgramForTheLoggedFileOnTheCurrent
 }
 
 TEST_F(LauncherTest, FtpStartsThatCannotBeMadeSaySo) {
-    window->txtTerm(0)->SetTag(file("nc/what?.NC"));
+    window->controls().txtTerm.value(0)->SetTag(file("nc/what?.NC"));
     prompts.answer(Answer::Ok);
     click("mnuFTPSub(0)");
     EXPECT_TRUE(started.isEmpty());
@@ -532,7 +532,7 @@ TEST_F(LauncherTest, FtpStartsThatCannotBeMadeSaySo) {
 
 TEST_F(LauncherTest, ChangedWindowIsSavedFirstOnlyWhenTheOperatorSaysSo) {
     const QString saved = file("nc/O2.NC");
-    platform::EditControl* editor = window->txtTerm(0);
+    platform::EditControl* editor = window->controls().txtTerm.value(0);
     int saves = 0;
     bool saveWorks = true;
     routes.saveWindowToFile = [&] {
@@ -570,7 +570,7 @@ TEST_F(LauncherTest, ChangedWindowIsSavedFirstOnlyWhenTheOperatorSaysSo) {
 
 TEST_F(LauncherTest, DatabaseGetsTheEditorsFileAsItsOnlyArgument) {
     click("mnuDatabse");
-    window->txtTerm(0)->SetTag("/nc/O3.NC");
+    window->controls().txtTerm.value(0)->SetTag("/nc/O3.NC");
     click("mnuDatabse");
     EXPECT_EQ(started, (QStringList{databaseProgram() + " ", databaseProgram() + " /nc/O3.NC"}));
 }

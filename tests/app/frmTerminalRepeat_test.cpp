@@ -44,7 +44,7 @@ public:
     test::RecordingSendStatus status{steps};
     platform::FakeSerialPort port;
     PortLayer layer{port};
-    SendEngine engine{port, layer, *window.txtSendWindow()};
+    SendEngine engine{port, layer, *window.controls().txtSendWindow};
     EngineSendRun run{engine, layer};
     TerminalRepeatCommands commands{window, run, nullptr, nullptr, nullptr};
 };
@@ -60,11 +60,11 @@ TEST_F(TerminalRepeatTest, SendWithRepeatCountSendsTheChosenFileThatManyTimes) {
         count->Command1[0]->click();
     });
     mainWindow.fileDialogAnswers = {folder.file("part.nc")};
-    window.menuItem("mnuSendRepeat")->trigger();
+    window.controls().menuItems.value("mnuSendRepeat")->trigger();
     port.settle();
     EXPECT_EQ(port.wire(), "N1\r\nN2\r\nN1\r\nN2\r\nN1\r\nN2\r\n");
     ASSERT_EQ(mainWindow.fileDialogs.size(), 1);
-    EXPECT_EQ(mainWindow.fileDialogs[0].title, "Send CNC File To " + window.cmbCNC()->currentText());
+    EXPECT_EQ(mainWindow.fileDialogs[0].title, "Send CNC File To " + window.controls().cmbCNC->currentText());
     EXPECT_FALSE(port.isOpen());
     EXPECT_TRUE(driver.allStepsDone());
 }
@@ -72,9 +72,9 @@ TEST_F(TerminalRepeatTest, SendWithRepeatCountSendsTheChosenFileThatManyTimes) {
 TEST_F(TerminalRepeatTest, ARecentSentItemSendsItsFileAgainAndAnEmptyOneIsOff) {
     SaveSettingX("Machine1", "RecentSentFile1", folder.file("part.nc"));
     window.refreshRecentMenu("send");
-    EXPECT_TRUE(window.menuItem("mnuRecentSentFile(1)")->isEnabled());
-    EXPECT_FALSE(window.menuItem("mnuRecentSentFile(2)")->isEnabled());
-    window.menuItem("mnuRecentSentFile(1)")->trigger();
+    EXPECT_TRUE(window.controls().menuItems.value("mnuRecentSentFile(1)")->isEnabled());
+    EXPECT_FALSE(window.controls().menuItems.value("mnuRecentSentFile(2)")->isEnabled());
+    window.controls().menuItems.value("mnuRecentSentFile(1)")->trigger();
     port.settle();
     EXPECT_EQ(port.wire(), "N1\r\nN2\r\n");
     EXPECT_TRUE(prompts.seen().empty());
@@ -82,7 +82,7 @@ TEST_F(TerminalRepeatTest, ARecentSentItemSendsItsFileAgainAndAnEmptyOneIsOff) {
 
 TEST_F(TerminalRepeatTest, RestartAfterToolbreakDoesNothingWithoutItsDialog) {
     programState().binaryTransfer = true;
-    window.menuItem("mnuRestart")->trigger();
+    window.controls().menuItems.value("mnuRestart")->trigger();
     EXPECT_FALSE(programState().binaryTransfer);
     EXPECT_TRUE(mainWindow.fileDialogs.isEmpty());
     EXPECT_TRUE(mainWindow.statusTexts.isEmpty());

@@ -82,7 +82,7 @@ protected:
         window->seedVisibleCNC();
     }
 
-    QAction* item(const char* name) { return window->menuItem(QString::fromLatin1(name)); }
+    QAction* item(const char* name) { return window->controls().menuItems.value(QString::fromLatin1(name)); }
     void wire(const QStringList& names) {
         for (const QString& name : names)
             window->wireCommand(name, [] {});
@@ -224,9 +224,9 @@ TEST_F(MainWindowTest, MenuBarHasEveryMenuInOrder) {
 
 TEST_F(MainWindowTest, CommandsNotBuiltYetAreDisabledAndStayDisabled) {
     EXPECT_FALSE(item("mnuOpen")->isEnabled());
-    EXPECT_FALSE(window->toolButton(0)->isEnabled());
+    EXPECT_FALSE(window->controls().btnToolBar.value(0)->isEnabled());
     EXPECT_TRUE(item("mnuSwapCNC1")->isEnabled());
-    EXPECT_TRUE(window->toolButton(3)->isEnabled());
+    EXPECT_TRUE(window->controls().btnToolBar.value(3)->isEnabled());
     window->disableMenus(false);
     window->resetMainButtons(true);
     window->disableDuringSeq(false);
@@ -239,9 +239,9 @@ TEST_F(MainWindowTest, CommandsNotBuiltYetAreDisabledAndStayDisabled) {
     window->disableMenus(false);
     EXPECT_TRUE(item("mnuOpen")->isEnabled());
     window->resetMainButtons(false);
-    EXPECT_FALSE(window->toolButton(0)->isEnabled());
+    EXPECT_FALSE(window->controls().btnToolBar.value(0)->isEnabled());
     window->resetMainButtons(true);
-    EXPECT_TRUE(window->toolButton(0)->isEnabled());
+    EXPECT_TRUE(window->controls().btnToolBar.value(0)->isEnabled());
 }
 
 TEST_F(MainWindowTest, ResizingPlacesEveryRegion) {
@@ -249,14 +249,14 @@ TEST_F(MainWindowTest, ResizingPlacesEveryRegion) {
     for (QSize size : {QSize(1200, 700), QSize(900, 500), QSize(1800, 1000)}) {
         window->resize(size);
         QApplication::processEvents();
-        const int innerW = window->client()->width() * 15;
-        const int innerH = window->client()->height() * 15;
-        const layout::Rect content = window->placeOf(window->SSTab1());
+        const int innerW = window->controls().client->width() * 15;
+        const int innerH = window->controls().client->height() * 15;
+        const layout::Rect content = window->placeOf(window->controls().SSTab1);
         EXPECT_EQ(content, (layout::Rect{1450 + 210, 100 + 70, innerW - 1450 - 300, innerH - 375 - 100 - 170}));
-        const layout::Rect editor = window->placeOf(window->txtTerm(0)->widget());
+        const layout::Rect editor = window->placeOf(window->controls().txtTerm.value(0)->widget());
         EXPECT_EQ(editor, (layout::Rect{content.left, content.top, content.width, content.height - 300}));
         EXPECT_EQ(window->placeOf(window->findChild<QWidget*>("textboxTerm")), editor);
-        const layout::Rect tab2 = window->placeOf(window->SSTab2());
+        const layout::Rect tab2 = window->placeOf(window->controls().SSTab2);
         EXPECT_EQ(tab2.top, content.top);
         EXPECT_EQ(tab2.height, content.height);
         const layout::Rect status = window->placeOf(window->findChild<QWidget*>("picStatus"));
@@ -264,7 +264,7 @@ TEST_F(MainWindowTest, ResizingPlacesEveryRegion) {
         EXPECT_EQ(status.width, innerW);
         const int outerW = window->frameGeometry().width() * 15;
         const int outerH = window->frameGeometry().height() * 15;
-        EXPECT_EQ(window->placeOf(window->xPercent()),
+        EXPECT_EQ(window->placeOf(window->controls().xPercent),
                   (layout::Rect{(outerW - 4110) / 2, (outerH - 1395) / 2, 4110, 1395}));
         const layout::Rect flow0 = window->placeOf(window->findChild<QWidget*>("cmdFlow(0)"));
         const layout::Rect flow2 = window->placeOf(window->findChild<QWidget*>("cmdFlow(2)"));
@@ -278,13 +278,13 @@ TEST_F(MainWindowTest, WindowSmallerThanItsMarginsKeepsTheRegionsThatDoNotFit) {
     window->show();
     window->resize(1000, 600);
     QApplication::processEvents();
-    const layout::Rect before = window->placeOf(window->SSTab1());
+    const layout::Rect before = window->placeOf(window->controls().SSTab1);
     window->resize(120, 60);
     QApplication::processEvents();
     // No room for the editors: they stay where they were; the status strip still follows the bottom.
-    EXPECT_EQ(window->placeOf(window->SSTab1()), before);
+    EXPECT_EQ(window->placeOf(window->controls().SSTab1), before);
     const layout::Rect status = window->placeOf(window->findChild<QWidget*>("picStatus"));
-    EXPECT_EQ(status.top + status.height, window->client()->height() * 15);
+    EXPECT_EQ(status.top + status.height, window->controls().client->height() * 15);
 }
 
 TEST_F(MainWindowTest, ToolbarButtonsFollowTheScreenWidth) {
@@ -300,12 +300,13 @@ TEST_F(MainWindowTest, ToolbarButtonsFollowTheScreenWidth) {
         const int width = screen <= 640 ? 1330 : 1450;
         const int height = screen <= 640 ? 850 : 900;
         for (int i = 0; i < 7; ++i) {
-            EXPECT_EQ(w.placeOf(w.toolButton(i)), (layout::Rect{45, 45 + i * (height + 10), width, height}));
-            EXPECT_EQ(w.placeOf(w.toolButton2(i)).top, 45 + i * (height + 10));
+            EXPECT_EQ(w.placeOf(w.controls().btnToolBar.value(i)),
+                      (layout::Rect{45, 45 + i * (height + 10), width, height}));
+            EXPECT_EQ(w.placeOf(w.controls().btnToolBar2.value(i)).top, 45 + i * (height + 10));
         }
         EXPECT_EQ(w.placeOf(w.findChild<QWidget*>("picMenuBar")).width, width + 200);
-        EXPECT_EQ(!w.toolButton(6)->isHidden(), screen > 640);
-        EXPECT_EQ(!w.toolButton2(6)->isHidden(), screen > 640);
+        EXPECT_EQ(!w.controls().btnToolBar.value(6)->isHidden(), screen > 640);
+        EXPECT_EQ(!w.controls().btnToolBar2.value(6)->isHidden(), screen > 640);
     }
     QApplication::setFont(desktop);
 }
@@ -317,20 +318,20 @@ TEST_F(MainWindowTest, NoToolbarCaptionOrLampTextIsCutAtDesktopFontSizes) {
         w.setIconLocation();
         // A widget smaller than its size hint elides or clips what it shows.
         for (int i = 0; i < 7; ++i)
-            for (QToolButton* button : {w.toolButton(i), w.toolButton2(i)}) {
+            for (QToolButton* button : {w.controls().btnToolBar.value(i), w.controls().btnToolBar2.value(i)}) {
                 EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
                 EXPECT_GE(button->height(), button->sizeHint().height()) << button->text().toStdString();
             }
         const QWidget* strip = w.findChild<QWidget*>("picStatus");
         for (int i = 0; i < 8; ++i) {
-            const QLabel* lamp = w.lamps()->lamp(i);
+            const QLabel* lamp = w.controls().lamps->lamp(i);
             EXPECT_GE(lamp->width(), lamp->sizeHint().width()) << lamp->text().toStdString();
             EXPECT_GE(lamp->height(), lamp->sizeHint().height()) << lamp->text().toStdString();
             if (i > 0) {
-                EXPECT_GT(lamp->x(), w.lamps()->lamp(i - 1)->geometry().right()) << lamp->text().toStdString();
+                EXPECT_GT(lamp->x(), w.controls().lamps->lamp(i - 1)->geometry().right()) << lamp->text().toStdString();
             }
         }
-        EXPECT_LE(w.lamps()->geometry().bottom(), strip->height());
+        EXPECT_LE(w.controls().lamps->geometry().bottom(), strip->height());
 
         // The longest progress text of a send shows whole; the machine list and the lamps make room for it.
         test::TerminalServices terminalServices(&w);
@@ -338,8 +339,8 @@ TEST_F(MainWindowTest, NoToolbarCaptionOrLampTextIsCutAtDesktopFontSizes) {
         for (const char* text : {"Sending File 100% [Esc=Cancel]", "Ready"}) {
             w.statusbar(QString::fromLatin1(text));
             EXPECT_GE(status->width(), status->sizeHint().width()) << text;
-            EXPECT_GT(w.cmbCNCVisible()->x(), status->geometry().right()) << text;
-            EXPECT_GT(w.lamps()->x(), w.cmbCNCVisible()->geometry().right()) << text;
+            EXPECT_GT(w.controls().cmbCNCVisible->x(), status->geometry().right()) << text;
+            EXPECT_GT(w.controls().lamps->x(), w.controls().cmbCNCVisible->geometry().right()) << text;
         }
         EXPECT_EQ(w.placeOf(status).width, 3060); // a short text gives the design width back
     });
@@ -350,14 +351,16 @@ TEST_F(MainWindowTest, EveryToolbarCommandHasItsOwnThemeIconThatGrowsWithTheFont
     QList<QImage> icons;
     for (int page = 0; page < 2; ++page)
         for (int i = 0; i < (page == 0 ? 7 : 6); ++i) {
-            QToolButton* button = page == 0 ? window->toolButton(i) : window->toolButton2(i);
+            QToolButton* button =
+                page == 0 ? window->controls().btnToolBar.value(i) : window->controls().btnToolBar2.value(i);
             const QImage icon = button->icon().pixmap(32, 32).toImage();
             EXPECT_FALSE(button->icon().name().isEmpty()) << button->objectName().toStdString() << " not themed";
             EXPECT_FALSE(icon.isNull()) << button->objectName().toStdString();
             EXPECT_FALSE(icons.contains(icon)) << button->objectName().toStdString();
             icons << icon;
         }
-    EXPECT_EQ(window->toolButton2(6)->icon().name(), window->toolButton(6)->icon().name());
+    EXPECT_EQ(window->controls().btnToolBar2.value(6)->icon().name(),
+              window->controls().btnToolBar.value(6)->icon().name());
 
     const QFont desktop = QApplication::font();
     QList<int> edges;
@@ -368,7 +371,7 @@ TEST_F(MainWindowTest, EveryToolbarCommandHasItsOwnThemeIconThatGrowsWithTheFont
         frmTerminal w;
         w.setScreenWidthSource([] { return 1366; });
         w.setIconLocation();
-        QToolButton* send = w.toolButton(0);
+        QToolButton* send = w.controls().btnToolBar.value(0);
         edges << send->iconSize().height();
         EXPECT_GE(send->iconSize().height(), 24) << points;
         EXPECT_GE(send->height(), send->sizeHint().height()) << points;
@@ -389,24 +392,24 @@ TEST_F(MainWindowTest, DisabledButtonsInColouredPanelsLookDisabled) {
 
 TEST_F(MainWindowTest, StatusLineAndBars) {
     window->statusbar("");
-    EXPECT_EQ(window->lblStat(0)->text(), "  ");
+    EXPECT_EQ(window->controls().lblStat.value(0)->text(), "  ");
     window->statusbar("Ready");
-    EXPECT_EQ(window->lblStat(0)->text(), "  Ready");
-    mainWindowLink()->UpdateStatus(*window->picture1(), 100, false);
-    EXPECT_EQ(window->picture1()->text(), "99%");
-    mainWindowLink()->UpdateStatus(*window->picture1(), 100, true);
-    EXPECT_EQ(window->picture1()->text(), "100%");
+    EXPECT_EQ(window->controls().lblStat.value(0)->text(), "  Ready");
+    mainWindowLink()->UpdateStatus(*window->controls().picture1, 100, false);
+    EXPECT_EQ(window->controls().picture1->text(), "99%");
+    mainWindowLink()->UpdateStatus(*window->controls().picture1, 100, true);
+    EXPECT_EQ(window->controls().picture1->text(), "100%");
 }
 
 TEST_F(MainWindowTest, HowATransferEndedStaysInTheStatusLineForAWhile) {
     // Shown for its seconds, then "Ready"; a text written meanwhile is left alone.
     const auto start = std::chrono::steady_clock::now();
     mainWindowLink()->statusbarFor("Transfer Stopped At 31 %", 1);
-    EXPECT_EQ(window->lblStat(0)->text(), "  Transfer Stopped At 31 %");
+    EXPECT_EQ(window->controls().lblStat.value(0)->text(), "  Transfer Stopped At 31 %");
     QDeadlineTimer limit(30000);
-    while (window->lblStat(0)->text() != "  Ready" && !limit.hasExpired())
+    while (window->controls().lblStat.value(0)->text() != "  Ready" && !limit.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(window->lblStat(0)->text(), "  Ready");
+    EXPECT_EQ(window->controls().lblStat.value(0)->text(), "  Ready");
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 
     mainWindowLink()->statusbarFor("Transfer Completed", 1);
@@ -418,17 +421,17 @@ TEST_F(MainWindowTest, HowATransferEndedStaysInTheStatusLineForAWhile) {
     while (!due && !past.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_TRUE(due);
-    EXPECT_EQ(window->lblStat(0)->text(), "  Sending File 5% [Esc=Cancel]");
+    EXPECT_EQ(window->controls().lblStat.value(0)->text(), "  Sending File 5% [Esc=Cancel]");
 }
 
 TEST_F(MainWindowTest, DoubleClickOnStatusLineDuringTransferDoesNothing) {
     machines({});
     // A transfer runs: CNC Settings is disabled, and the double-click opens nothing.
     window->resetMainButtons(false);
-    ASSERT_FALSE(window->toolButton(4)->isEnabled());
+    ASSERT_FALSE(window->controls().btnToolBar.value(4)->isEnabled());
     QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
-    QApplication::sendEvent(window->lblStat(0), &dbl);
+    QApplication::sendEvent(window->controls().lblStat.value(0), &dbl);
     EXPECT_TRUE(prompts.seen().empty());
     EXPECT_EQ(window->findChild<frmSelectCNC*>(), nullptr);
 }
@@ -439,7 +442,7 @@ TEST_F(MainWindowTest, MenuStatesAroundTransfers) {
     auto enabled = [this](const QStringList& names) {
         QStringList on;
         for (const QString& n : names)
-            if (window->menuItem(n)->isEnabled())
+            if (window->controls().menuItems.value(n)->isEnabled())
                 on << n;
         return on;
     };
@@ -462,14 +465,14 @@ TEST_F(MainWindowTest, MenuStatesAroundTransfers) {
     EXPECT_EQ(enabled(topMenus), (QStringList{"mnuAnalyzeHeader", "mnuAboutHeader"}));
     EXPECT_EQ(enabled(debugItems), debugItems);
     for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(window->toolButton(i)->isEnabled(), i == 5) << i;
+        EXPECT_EQ(window->controls().btnToolBar.value(i)->isEnabled(), i == 5) << i;
     programState().transferMode = -1;
     window->resetMainButtons(true);
     window->disableMenus(false);
     EXPECT_EQ(enabled(topMenus), topMenus);
     EXPECT_TRUE(enabled(debugItems).isEmpty());
     for (int i : {0, 1, 2, 3, 4, 5, 6})
-        EXPECT_TRUE(window->toolButton(i)->isEnabled()) << i;
+        EXPECT_TRUE(window->controls().btnToolBar.value(i)->isEnabled()) << i;
 
     // A reception: Help goes off too, and comes back at its end.
     window->receivingMenuStatus(false);
@@ -481,10 +484,10 @@ TEST_F(MainWindowTest, MenuStatesAroundTransfers) {
 TEST_F(MainWindowTest, FtpWindowItemFollowsWindowButtonWhenItsMenuOpens) {
     wire({"mnuFTPSub(0)", "btnToolBar(1)"});
     QMenu* ftp = window->findChild<QMenu*>("mnuFTP");
-    window->toolButton(1)->setEnabled(false);
+    window->controls().btnToolBar.value(1)->setEnabled(false);
     emit ftp->aboutToShow();
     EXPECT_FALSE(item("mnuFTPSub(0)")->isEnabled());
-    window->toolButton(1)->setEnabled(true);
+    window->controls().btnToolBar.value(1)->setEnabled(true);
     EXPECT_FALSE(item("mnuFTPSub(0)")->isEnabled()); // only refreshed when the menu opens
     emit ftp->aboutToShow();
     EXPECT_TRUE(item("mnuFTPSub(0)")->isEnabled());
@@ -505,7 +508,8 @@ TEST_F(MainWindowTest, BinaryChunkCheckMarkFollowsTheMachine) {
             writeIniFileValue("Machine2", std::nullopt, QString(), TheIni());
         emit window->findChild<QMenu*>("mnuSendHeader")->aboutToShow();
         for (int i = 0; i <= 8; ++i)
-            EXPECT_EQ(window->menuItem(QStringLiteral("mnuBinaryChunk(%1)").arg(i))->isChecked(), i == c.checked)
+            EXPECT_EQ(window->controls().menuItems.value(QStringLiteral("mnuBinaryChunk(%1)").arg(i))->isChecked(),
+                      i == c.checked)
                 << (c.stored ? c.stored : "missing") << " item " << i;
     }
 }
@@ -516,14 +520,14 @@ TEST_F(MainWindowTest, MachineChangeSetsSectionTooltipAndPort) {
     SaveSettingX("Machine5", "KeepAlive", "1");
     SaveSettingX("Machine5", "BinaryChunk", "2");
 
-    window->cmbCNC()->setCurrentIndex(11);
+    window->controls().cmbCNC->setCurrentIndex(11);
     EXPECT_EQ(programState().machineSection, "Machine12");
     EXPECT_EQ(programState().keepAlive, 0);
-    EXPECT_EQ(window->cmbCNCVisible()->toolTip(), "9600,E,7,2 Machine12");
+    EXPECT_EQ(window->controls().cmbCNCVisible->toolTip(), "9600,E,7,2 Machine12");
     EXPECT_EQ(port.calls, QStringList{"close Machine12"});
 
     port.calls.clear();
-    window->cmbCNCVisible()->setCurrentIndex(4); // the operator's choice in the status strip
+    window->controls().cmbCNCVisible->setCurrentIndex(4); // the operator's choice in the status strip
     EXPECT_EQ(programState().machineSection, "Machine5");
     EXPECT_EQ(programState().keepAlive, 1);
     EXPECT_EQ(port.calls, QStringList{"open Machine5"});
@@ -531,17 +535,17 @@ TEST_F(MainWindowTest, MachineChangeSetsSectionTooltipAndPort) {
 
     // Without a KeepAlive key the port stays open, unless the port is a USB adapter.
     port.calls.clear();
-    window->cmbCNC()->setCurrentIndex(20);
+    window->controls().cmbCNC->setCurrentIndex(20);
     EXPECT_EQ(port.calls, QStringList{"open Machine21"});
     port.usb = true;
     port.calls.clear();
-    window->cmbCNC()->setCurrentIndex(21);
+    window->controls().cmbCNC->setCurrentIndex(21);
     EXPECT_EQ(port.calls, QStringList{"close Machine22"});
 }
 
 TEST_F(MainWindowTest, VisibleListHoldsShownMachinesWithTheirPlace) {
     machines({"Lathe", "Mill", "Mill"}, {1, 10});
-    QComboBox* visible = window->cmbCNCVisible();
+    QComboBox* visible = window->controls().cmbCNCVisible;
     EXPECT_EQ(visible->count(), 62);
     EXPECT_EQ(visible->currentIndex(), -1); // the caller selects
     EXPECT_EQ(visible->itemText(0), "Mill");
@@ -554,7 +558,7 @@ TEST_F(MainWindowTest, VisibleListHoldsShownMachinesWithTheirPlace) {
 
 TEST_F(MainWindowTest, ChooserPreselectsTheCurrentMachineByPlaceNotName) {
     machines({"Lathe", "Mill", "Mill"});
-    window->cmbCNC()->setCurrentIndex(2); // the second "Mill"
+    window->controls().cmbCNC->setCurrentIndex(2); // the second "Mill"
     frmSelectCNC chooser(window.get());
     ASSERT_EQ(chooser.List1()->currentRow(), 2);
     chooser.clickOk();
@@ -578,7 +582,7 @@ TEST_F(MainWindowTest, ChooserWithNoShownMachineWarnsAndChangesNothing) {
     for (int n = 1; n <= 64; ++n)
         all << n;
     machines({}, all);
-    window->cmbCNC()->setCurrentIndex(6);
+    window->controls().cmbCNC->setCurrentIndex(6);
     prompts.answer(Answer::Ok);
     frmSelectCNC chooser(window.get());
     EXPECT_EQ(prompts.lastText(), "You Dont Have Any CNC Machines Visible!!!");
@@ -589,7 +593,7 @@ TEST_F(MainWindowTest, ChooserWithNoShownMachineWarnsAndChangesNothing) {
 
 TEST_F(MainWindowTest, HidingEveryMachineIsRefused) {
     machines({});
-    window->cmbCNC()->setCurrentIndex(0);
+    window->controls().cmbCNC->setCurrentIndex(0);
     frmVisibleCNC dialog(window.get(), nullptr);
     for (int row = 0; row < 64; ++row)
         dialog.List1()->item(row)->setCheckState(Qt::Unchecked);
@@ -599,13 +603,13 @@ TEST_F(MainWindowTest, HidingEveryMachineIsRefused) {
     EXPECT_EQ(dialog.List1()->item(0)->checkState(), Qt::Checked);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     // Nothing changed: no item data, no key.
-    EXPECT_EQ(window->cmbCNC()->itemData(5).toInt(), -1);
+    EXPECT_EQ(window->controls().cmbCNC->itemData(5).toInt(), -1);
     EXPECT_EQ(GetSettingX("Machine1", "Visible", "missing"), "missing");
 }
 
 TEST_F(MainWindowTest, VisibilityOkStoresEveryMachineAndMakesTheFirstShownCurrent) {
     machines({"Lathe", "Mill"});
-    window->cmbCNC()->setCurrentIndex(0);
+    window->controls().cmbCNC->setCurrentIndex(0);
     frmSelectCNC chooser(window.get());
     frmVisibleCNC dialog(window.get(), &chooser);
     for (int row : {0, 1, 2, 3})
@@ -620,9 +624,9 @@ TEST_F(MainWindowTest, VisibilityOkStoresEveryMachineAndMakesTheFirstShownCurren
     EXPECT_EQ(GetSettingX("Machine4", "Visible", "x"), "0");
     EXPECT_EQ(GetSettingX("Machine5", "Visible", "x"), "-1");
     EXPECT_EQ(GetSettingX("Machine64", "Visible", "x"), "-1");
-    EXPECT_EQ(window->cmbCNC()->itemData(1).toInt(), 0);
-    EXPECT_EQ(window->cmbCNCVisible()->count(), 60);
-    EXPECT_EQ(window->cmbCNCVisible()->currentIndex(), 0);
+    EXPECT_EQ(window->controls().cmbCNC->itemData(1).toInt(), 0);
+    EXPECT_EQ(window->controls().cmbCNCVisible->count(), 60);
+    EXPECT_EQ(window->controls().cmbCNCVisible->currentIndex(), 0);
     EXPECT_EQ(programState().machineSection, "Machine5");
     EXPECT_FALSE(port.calls.isEmpty());
     EXPECT_EQ(port.calls.last(), "open Machine5");
@@ -641,12 +645,12 @@ TEST_F(MainWindowTest, VisibilityOkStoresEveryMachineAndMakesTheFirstShownCurren
 
 TEST_F(MainWindowTest, DeselectAllLeavesMachineOneAlone) {
     machines({});
-    window->cmbCNC()->setCurrentIndex(9);
+    window->controls().cmbCNC->setCurrentIndex(9);
     frmVisibleCNC dialog(window.get(), nullptr);
     EXPECT_EQ(dialog.List1()->currentRow(), 9);
     dialog.deselectAll();
     dialog.clickOk();
-    EXPECT_EQ(window->cmbCNCVisible()->count(), 1);
+    EXPECT_EQ(window->controls().cmbCNCVisible->count(), 1);
     EXPECT_EQ(programState().machineSection, "Machine1");
     dialog.selectAll();
     for (int row = 0; row < 64; ++row)
@@ -669,7 +673,7 @@ TEST_F(MainWindowTest, HideMenuAsksForThePassword) {
 
 TEST_F(MainWindowTest, CncSettingsOpenTheMachineDialogBehindThePassword) {
     machines({"Lathe", "Mill"});
-    window->cmbCNCVisible()->setCurrentIndex(1);
+    window->controls().cmbCNCVisible->setCurrentIndex(1);
     test::ModalDriver driver;
     // Without a password the toolbar button opens the dialog on the current machine; Cancel writes nothing.
     driver.then([](QWidget* dialog) {
@@ -678,7 +682,7 @@ TEST_F(MainWindowTest, CncSettingsOpenTheMachineDialogBehindThePassword) {
         EXPECT_EQ(properties->Text1->text(), "Mill");
         properties->cmdCancel->click();
     });
-    window->toolButton(4)->click();
+    window->controls().btnToolBar.value(4)->click();
     // With a password, the menu item asks for it first; a cancelled login opens nothing.
     ASSERT_TRUE(storePassword("spindle7"));
     driver.then([](QWidget* dialog) {
@@ -694,7 +698,7 @@ TEST_F(MainWindowTest, CncSettingsOpenTheMachineDialogBehindThePassword) {
 
 TEST_F(MainWindowTest, ChangeCncMenuOpensTheChooserAndHideOpensTheVisibilityDialog) {
     machines({"Lathe", "Mill"});
-    window->cmbCNCVisible()->setCurrentIndex(0);
+    window->controls().cmbCNCVisible->setCurrentIndex(0);
     test::ModalDriver driver;
     driver.then([](QWidget* dialog) {
         auto* chooser = qobject_cast<frmSelectCNC*>(dialog);
@@ -706,7 +710,7 @@ TEST_F(MainWindowTest, ChangeCncMenuOpensTheChooserAndHideOpensTheVisibilityDial
     item("mnuSwapCNC1")->trigger();
     EXPECT_EQ(programState().machineSection, "Machine2");
     EXPECT_EQ(programState().dialogResult, "True");
-    EXPECT_EQ(window->cmbCNCVisible()->currentIndex(), 1);
+    EXPECT_EQ(window->controls().cmbCNCVisible->currentIndex(), 1);
 
     // Without a password the Hide item opens the visibility dialog at once; Quit changes nothing.
     driver.then([](QWidget* dialog) {
@@ -718,7 +722,7 @@ TEST_F(MainWindowTest, ChangeCncMenuOpensTheChooserAndHideOpensTheVisibilityDial
     });
     item("mnuHide1")->trigger();
     EXPECT_TRUE(driver.allStepsDone());
-    EXPECT_EQ(window->cmbCNC()->itemData(1).toInt(), -1);
+    EXPECT_EQ(window->controls().cmbCNC->itemData(1).toInt(), -1);
     EXPECT_EQ(programState().machineSection, "Machine2");
 }
 
@@ -727,17 +731,17 @@ TEST_F(MainWindowTest, ToolLockLocksAndUnlocks) {
     window->show();
     const QStringList lockMenus = topMenus;
     // Something was off before the lock: the unlock turns it on regardless.
-    window->cmbCNCVisible()->setEnabled(false);
+    window->controls().cmbCNCVisible->setEnabled(false);
     item("mnuToolsheader")->setEnabled(false);
 
     window->disableDuringSeq(true);
     for (const QString& n : lockMenus)
-        EXPECT_FALSE(window->menuItem(n)->isEnabled()) << n.toStdString();
-    EXPECT_FALSE(window->SSTab2()->isEnabled());
-    EXPECT_FALSE(window->cmbCNCVisible()->isEnabled());
-    EXPECT_FALSE(window->txtTerm(0)->Enabled());
-    EXPECT_TRUE(window->xPercent()->isVisible());
-    EXPECT_FALSE(window->picture1()->hasBar());
+        EXPECT_FALSE(window->controls().menuItems.value(n)->isEnabled()) << n.toStdString();
+    EXPECT_FALSE(window->controls().SSTab2->isEnabled());
+    EXPECT_FALSE(window->controls().cmbCNCVisible->isEnabled());
+    EXPECT_FALSE(window->controls().txtTerm.value(0)->Enabled());
+    EXPECT_TRUE(window->controls().xPercent->isVisible());
+    EXPECT_FALSE(window->controls().picture1->hasBar());
     QCloseEvent close;
     QApplication::sendEvent(window.get(), &close);
     EXPECT_FALSE(close.isAccepted()); // the window stays while the tool runs
@@ -748,15 +752,15 @@ TEST_F(MainWindowTest, ToolLockLocksAndUnlocks) {
     QApplication::sendEvent(window.get(), &esc);
     EXPECT_TRUE(programState().toolCancelled);
 
-    window->UpdateStatus(*window->picture1(), 40);
+    window->UpdateStatus(*window->controls().picture1, 40);
     window->disableDuringSeq(false);
     for (const QString& n : lockMenus)
-        EXPECT_TRUE(window->menuItem(n)->isEnabled()) << n.toStdString();
-    EXPECT_TRUE(window->SSTab2()->isEnabled());
-    EXPECT_TRUE(window->cmbCNCVisible()->isEnabled());
-    EXPECT_TRUE(window->txtTerm(0)->Enabled());
-    EXPECT_FALSE(window->xPercent()->isVisible());
-    EXPECT_FALSE(window->picture1()->hasBar());
+        EXPECT_TRUE(window->controls().menuItems.value(n)->isEnabled()) << n.toStdString();
+    EXPECT_TRUE(window->controls().SSTab2->isEnabled());
+    EXPECT_TRUE(window->controls().cmbCNCVisible->isEnabled());
+    EXPECT_TRUE(window->controls().txtTerm.value(0)->Enabled());
+    EXPECT_FALSE(window->controls().xPercent->isVisible());
+    EXPECT_FALSE(window->controls().picture1->hasBar());
 }
 
 TEST_F(MainWindowTest, CloseIsRefusedWhileATransferRuns) {
@@ -773,17 +777,17 @@ TEST_F(MainWindowTest, CloseIsRefusedWhileATransferRuns) {
 TEST_F(MainWindowTest, CaptionAndSendFromWindowFollowTheEditor) {
     platform::setProgramTitle("Lumvo");
     wire({"btnToolBar(1)", "mnuSendWindow1", "mnuSendWindow2"});
-    platform::EditControl* editor = window->txtTerm(0);
+    platform::EditControl* editor = window->controls().txtTerm.value(0);
     window->setCaption(0);
     EXPECT_EQ(window->windowTitle(), "Lumvo");
-    EXPECT_FALSE(window->toolButton(1)->isEnabled());
+    EXPECT_FALSE(window->controls().btnToolBar.value(1)->isEnabled());
     EXPECT_FALSE(item("mnuSendWindow1")->isEnabled());
     EXPECT_FALSE(item("mnuSendWindow2")->isEnabled());
 
     editor->ReplaceLine(1, "G00 X10"); // an edit: can undo
     window->setCaption(0);
     EXPECT_EQ(window->windowTitle(), "Lumvo [Untitled] ");
-    EXPECT_TRUE(window->toolButton(1)->isEnabled());
+    EXPECT_TRUE(window->controls().btnToolBar.value(1)->isEnabled());
     EXPECT_TRUE(item("mnuSendWindow1")->isEnabled());
     EXPECT_TRUE(item("mnuSendWindow2")->isEnabled());
 
@@ -876,7 +880,8 @@ TEST(MachineChangeOnThePort, KeptAliveMachineOpensTheRealPortLayerAndOthersClose
     frmTerminal window;
     platform::FakeSerialPort port;
     PortLayer layer(port);
-    QObject::connect(&layer, &PortLayer::lineStateChanged, [&] { window.lamps()->setBreakOutBoxLights(port); });
+    QObject::connect(&layer, &PortLayer::lineStateChanged,
+                     [&] { window.controls().lamps->setBreakOutBoxLights(port); });
     PortLayerLink link(layer, port);
     window.setMachinePort(&link);
     QVector<QPair<QString, int>> list;
@@ -888,14 +893,14 @@ TEST(MachineChangeOnThePort, KeptAliveMachineOpensTheRealPortLayerAndOthersClose
     SaveSettingX("Machine2", "iBaudrate", "6");
     SaveSettingX("Machine3", "KeepAlive", "0");
 
-    window.cmbCNCVisible()->setCurrentIndex(1);
+    window.controls().cmbCNCVisible->setCurrentIndex(1);
     EXPECT_TRUE(port.isOpen());
-    EXPECT_EQ(window.cmbCNCVisible()->toolTip(), "9600,E,7,2");
-    EXPECT_EQ(window.lamps()->lampColour(LineLamps::Port), lampGreen);
+    EXPECT_EQ(window.controls().cmbCNCVisible->toolTip(), "9600,E,7,2");
+    EXPECT_EQ(window.controls().lamps->lampColour(LineLamps::Port), lampGreen);
 
-    window.cmbCNCVisible()->setCurrentIndex(2);
+    window.controls().cmbCNCVisible->setCurrentIndex(2);
     EXPECT_FALSE(port.isOpen());
-    EXPECT_EQ(window.lamps()->lampColour(LineLamps::Port), lampRed);
+    EXPECT_EQ(window.controls().lamps->lampColour(LineLamps::Port), lampRed);
 }
 
 // Also run at scale 2 (see tests/CMakeLists.txt).
@@ -921,7 +926,7 @@ TEST_F(MainWindowTest, NoCaptionOfTheWindowOrItsMachineChoosersIsCutAtDesktopFon
             strip->setCurrentIndex(page);
             QApplication::processEvents();
             for (int i = 0; i < 6; ++i) {
-                QToolButton* button = page == 0 ? w.toolButton(i) : w.toolButton2(i);
+                QToolButton* button = page == 0 ? w.controls().btnToolBar.value(i) : w.controls().btnToolBar2.value(i);
                 EXPECT_TRUE(button->parentWidget()->rect().contains(button->geometry()))
                     << button->text().toStdString();
             }
