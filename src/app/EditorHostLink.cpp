@@ -1,4 +1,5 @@
 #include "app/EditorHostLink.h"
+#include "app/RecentMenus.h"
 
 #include "app/frmTerminal.h"
 #include "editor/ui/EditorWindows.h"
@@ -65,7 +66,7 @@ bool EditorHostLink::capitalsOn() const {
 
 void EditorHostLink::addRecentOpened(const QString& file) {
     addRecentFile(file, QStringLiteral("open"));
-    window_.refreshRecentMenu(QStringLiteral("open"));
+    refreshRecentMenu(window_, QStringLiteral("open"));
 }
 
 void wireEditorCommands(frmTerminal& window, EditorWindows& editors) {

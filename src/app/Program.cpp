@@ -205,7 +205,7 @@ Program::Program(Options options)
     // The file search, for editing (in the editor windows) and for sending (from disk).
     const auto findFile = [this](int mode) {
         compare::SeekLinks links;
-        links.refreshRecentOpenedMenu = [this] { terminal_->refreshRecentMenu(QStringLiteral("open")); };
+        links.refreshRecentOpenedMenu = [this] { refreshRecentMenu(*terminal_, QStringLiteral("open")); };
         links.editors = editorWindows_.get();
         links.sendFileNoWindow = [this](const QString& file) { sendDispatch_->sendFileNoWindow(file); };
         compare::findFile(mode, links, terminal_.get());

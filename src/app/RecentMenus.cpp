@@ -9,6 +9,8 @@
 
 #include <QAction>
 
+#include <algorithm>
+
 namespace lumvo {
 
 namespace {
@@ -32,7 +34,7 @@ void mnuClear_Click(frmTerminal& terminal) {
             item->setVisible(false);
         }
     }
-    terminal.refreshRecentMenu(QStringLiteral("open"));
+    refreshRecentMenu(terminal, QStringLiteral("open"));
 }
 
 } // namespace
@@ -45,10 +47,40 @@ void wireRecentMenus(frmTerminal& terminal, EditorWindowsLink& editors) {
             if (file.isEmpty())
                 return;
             editors.fileAlreadyOpen(file);
-            terminal.refreshRecentMenu(QStringLiteral("open"));
+            refreshRecentMenu(terminal, QStringLiteral("open"));
         });
     }
     terminal.wireCommand(QStringLiteral("mnuClear"), [&terminal] { mnuClear_Click(terminal); });
+}
+
+void refreshRecentMenu(frmTerminal& terminal, const QString& which) {
+    QString menu;
+    if (which == QLatin1String("send"))
+        menu = QStringLiteral("mnuRecentSentFile(%1)");
+    else if (which == QLatin1String("receive"))
+        menu = QStringLiteral("mnuRecentReceiveFile(%1)");
+    else if (which == QLatin1String("open"))
+        menu = QStringLiteral("mnuRecentFile(%1)");
+    else
+        return;
+    const QStringList files = recentFiles(which);
+    for (int n = 1; n <= 4; ++n) {
+        QAction* item = terminal.controls().menuItems.value(menu.arg(n));
+        if (!item)
+            continue;
+        const QString& file = files[n - 1];
+        // "&" in a path is a letter of it, not a menu accelerator.
+        item->setText(file.isEmpty() ? QStringLiteral("(Empty)") : QString(file).replace(QLatin1Char('&'), "&&"));
+        item->setData(file);
+        // An item shows once its entry has held a file and stays, disabled "(Empty)" when emptied; item 1 always
+        // shows. Only the Clear command hides the opened-file items again.
+        if (!file.isEmpty() || n == 1)
+            item->setVisible(true);
+        terminal.setItemEnabled(item, !file.isEmpty());
+    }
+    if (which == QLatin1String("open"))
+        terminal.setItemEnabled(terminal.controls().menuItems.value(QStringLiteral("mnuClear")),
+                                std::any_of(files.begin(), files.end(), [](const QString& f) { return !f.isEmpty(); }));
 }
 
 } // namespace lumvo

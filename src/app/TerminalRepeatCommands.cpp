@@ -1,4 +1,5 @@
 #include "app/TerminalRepeatCommands.h"
+#include "app/RecentMenus.h"
 
 #include "app/frmTerminal.h"
 #include "foundation/EditorWindowsLink.h"
@@ -34,7 +35,7 @@ TerminalRepeatCommands::TerminalRepeatCommands(frmTerminal& window, SendRunLink&
     window_.wireCommand(QStringLiteral("mnuSendRepeat"), [this] { showRepeatCount(); });
     for (int i = 1; i <= 4; ++i)
         window_.wireCommand(QStringLiteral("mnuRecentSentFile(%1)").arg(i), [this, i] { mnuRecentSentFile_Click(i); });
-    window_.refreshRecentMenu(QStringLiteral("send")); // an empty entry stays disabled
+    refreshRecentMenu(window_, QStringLiteral("send")); // an empty entry stays disabled
     window_.wireCommand(QStringLiteral("mnuRestart"), [this] {
         programState().binaryTransfer = false;
         safeRestart();

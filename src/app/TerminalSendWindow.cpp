@@ -1,4 +1,5 @@
 #include "app/TerminalSendWindow.h"
+#include "app/RecentMenus.h"
 
 #include "app/frmTerminal.h"
 #include "foundation/AuditTrail.h"
@@ -75,7 +76,7 @@ void TerminalSendWindow::writeLogFileEnd(const QString& file, const QString& act
 }
 
 void TerminalSendWindow::refreshRecentMenu(const QString& which) {
-    window_.refreshRecentMenu(which);
+    lumvo::refreshRecentMenu(window_, which);
 }
 
 } // namespace lumvo

@@ -7,6 +7,7 @@
 // - Visible is written for every machine;
 // - the node monitor is asked to close through its local socket, never by finding a window by its title.
 #include "app/TerminalStartup.h"
+#include "app/TerminalMachineLists.h"
 
 #include "app/TwipsPlacement.h"
 #include "app/frmTerminal.h"
@@ -242,7 +243,7 @@ void TerminalStartup::Form_Load() {
 
     window_.setWindowTitle(platform::programTitle());
 
-    window_.seedVisibleCNC();
+    seedVisibleCNC(window_.controls());
     if (window_.controls().cmbCNCVisible->count() > 0)
         window_.controls().cmbCNCVisible->setCurrentIndex(0);
 
@@ -295,7 +296,7 @@ void TerminalStartup::loadMachineList() {
         const qint64 visible = leadingInteger(GetSettingX(section, QStringLiteral("Visible"), QStringLiteral("-1")));
         machines.append({alias, int(visible)});
     }
-    window_.setMachineList(machines);
+    setMachineList(window_.controls(), machines);
 }
 
 void TerminalStartup::firstTimeSetup() {

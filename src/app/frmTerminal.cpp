@@ -1,4 +1,5 @@
 #include "app/frmTerminal.h"
+#include "app/RecentMenus.h"
 
 #include "app/LineLamps.h"
 #include "app/MachinePortLink.h"
@@ -437,15 +438,7 @@ void frmTerminal::closeEvent(QCloseEvent* event) {
         emit programEnded();
 }
 
-// ---- machine lists ----
-
-void frmTerminal::setMachineList(const QVector<QPair<QString, int>>& machines) {
-    const QSignalBlocker block(controls_.cmbCNC);
-    controls_.cmbCNC->clear();
-    for (const auto& [alias, visible] : machines)
-        controls_.cmbCNC->addItem(alias, visible);
-    controls_.cmbCNC->setCurrentIndex(-1);
-}
+// ---- the machine chosen ----
 
 void frmTerminal::clickCNC_COMBO() {
     ProgramState& st = programState();
@@ -459,7 +452,7 @@ void frmTerminal::clickCNC_COMBO() {
         static_cast<int>(leadingInteger(machine.text(QStringLiteral("KeepAlive"), QString::number(keepAliveDefault))));
     // The recent lists belong to the machine.
     for (const char* list : {"open", "send", "receive"})
-        refreshRecentMenu(QString::fromLatin1(list));
+        refreshRecentMenu(*this, QString::fromLatin1(list));
     setSendheaderMenus();
     if (port)
         controls_.cmbCNCVisible->setToolTip(port->makeSettings());
@@ -469,16 +462,6 @@ void frmTerminal::clickCNC_COMBO() {
         else
             port->closeComPort();
     }
-}
-
-void frmTerminal::seedVisibleCNC() {
-    const QSignalBlocker block(controls_.cmbCNCVisible);
-    controls_.cmbCNCVisible->clear();
-    for (int k = 0; k < controls_.cmbCNC->count(); ++k) {
-        if (controls_.cmbCNC->itemData(k).toInt() == -1)
-            controls_.cmbCNCVisible->addItem(controls_.cmbCNC->itemText(k), k);
-    }
-    controls_.cmbCNCVisible->setCurrentIndex(-1);
 }
 
 } // namespace lumvo

@@ -83,11 +83,8 @@ public:
     void setSendheaderMenus() override;
     void disableDuringSeq(bool needToDisable) override;
 
-    // Machine lists
+    // The machine chosen in the full list becomes the current machine (the lists: TerminalMachineLists.h).
     void clickCNC_COMBO();
-    void seedVisibleCNC();
-    // Fills the full list: one (alias, item data) pair per machine in machine order.
-    void setMachineList(const QVector<QPair<QString, int>>& machines);
 
     // Attaches the command of a menu item or toolbar button ("mnuOpen", "btnToolBar(0)", "btnToolBar2(1)")
     // built elsewhere; until then the item stays disabled.
@@ -131,9 +128,6 @@ public:
     QString OpenCNCFile(const QString& purpose, const QString& title,
                         FileDialogUse use = FileDialogUse::Plain) override;
     void presetFanucName(const QString& path) override { fileDialog_.presetFanucName(path); }
-    // The recently sent, received or opened files' items ("send", "receive", "open") as the machine's lists
-    // stand.
-    void refreshRecentMenu(const QString& which);
 
     // The toolbars and the menu bar in control order, for the caption dialogs.
     QList<QAbstractButton*> toolBarButtons(int bar) const override;

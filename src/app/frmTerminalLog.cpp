@@ -1,4 +1,5 @@
-// The transfer log line of every file sent or received, and the recent-file menus it keeps up to date.
+// The transfer log line of every file sent or received; the received-files menu follows each reception.
+#include "app/RecentMenus.h"
 #include "app/frmTerminal.h"
 #include "foundation/AuditTrail.h"
 #include "foundation/ProgramState.h"
@@ -8,17 +9,13 @@
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
 
-#include <QAction>
-
-#include <algorithm>
-
 namespace lumvo {
 
 void frmTerminal::writeStoppedReceptionLog(const QString& file) {
     if (isTemporaryName(file))
         return;
     addRecentFile(file, QStringLiteral("receive"));
-    refreshRecentMenu(QStringLiteral("receive"));
+    refreshRecentMenu(*this, QStringLiteral("receive"));
     const ProgramState& st = programState();
     const QString alias = GetSettingX(st.machineSection, QStringLiteral("Alias"), st.machineSection);
     appendTransferLogLine(transferLogPath(), transferLogLine(alias, QStringLiteral("File Received From CNC (Stopped)"),
@@ -37,7 +34,7 @@ void frmTerminal::writeLogFile(const QString& file) {
     } else {
         action = QStringLiteral("File Received From CNC");
         addRecentFile(file, QStringLiteral("receive"));
-        refreshRecentMenu(QStringLiteral("receive"));
+        refreshRecentMenu(*this, QStringLiteral("receive"));
     }
     const QString alias = GetSettingX(st.machineSection, QStringLiteral("Alias"), st.machineSection);
     // A log that cannot be written costs the line, never the transfer; the operator hears of it once, not at
@@ -52,36 +49,6 @@ void frmTerminal::writeLogFile(const QString& file) {
             QStringLiteral("The Transfer Log %1 Could Not Be Written : %2\nThe Transfer Itself Goes On").arg(log, why),
             platform::Buttons::Ok, platform::Icon::Exclamation, platform::programTitle());
     }
-}
-
-void frmTerminal::refreshRecentMenu(const QString& which) {
-    QString menu;
-    if (which == QLatin1String("send"))
-        menu = QStringLiteral("mnuRecentSentFile(%1)");
-    else if (which == QLatin1String("receive"))
-        menu = QStringLiteral("mnuRecentReceiveFile(%1)");
-    else if (which == QLatin1String("open"))
-        menu = QStringLiteral("mnuRecentFile(%1)");
-    else
-        return;
-    const QStringList files = recentFiles(which);
-    for (int n = 1; n <= 4; ++n) {
-        QAction* item = controls_.menuItems.value(menu.arg(n));
-        if (!item)
-            continue;
-        const QString& file = files[n - 1];
-        // "&" in a path is a letter of it, not a menu accelerator.
-        item->setText(file.isEmpty() ? QStringLiteral("(Empty)") : QString(file).replace(QLatin1Char('&'), "&&"));
-        item->setData(file);
-        // An item shows once its entry has held a file and stays, disabled "(Empty)" when emptied; item 1 always
-        // shows. Only the Clear command hides the opened-file items again.
-        if (!file.isEmpty() || n == 1)
-            item->setVisible(true);
-        setItemEnabled(item, !file.isEmpty());
-    }
-    if (which == QLatin1String("open"))
-        setItemEnabled(controls_.menuItems.value(QStringLiteral("mnuClear")),
-                       std::any_of(files.begin(), files.end(), [](const QString& f) { return !f.isEmpty(); }));
 }
 
 } // namespace lumvo

@@ -1,4 +1,5 @@
 #include "app/frmVisibleCNC.h"
+#include "app/TerminalMachineLists.h"
 
 #include "app/frmSelectCNC.h"
 #include "app/frmTerminal.h"
@@ -137,7 +138,7 @@ void frmVisibleCNC::clickOk() {
         chooserList->setCurrentRow(0);
     if (firstChecked >= 0)
         full->setCurrentIndex(firstChecked);
-    terminal_->seedVisibleCNC();
+    seedVisibleCNC(terminal_->controls());
     terminal_->controls().cmbCNCVisible->setCurrentIndex(0);
     // Applied once more, for the case where the first shown machine was already current.
     terminal_->clickCNC_COMBO();

@@ -1,6 +1,7 @@
 // The recent-file lists of the current machine and their menus.
 #include "TerminalServices.h"
 #include "app/RecentMenus.h"
+#include "app/TerminalMachineLists.h"
 #include "app/frmTerminal.h"
 #include "foundation/EditorWindowsLink.h"
 #include "foundation/ProgramState.h"
@@ -106,28 +107,28 @@ TEST_F(RecentMenusTest, AFileGoesOnTopUnlessItIsListedAlready) {
     }
     store("open", {"/nc/A", "", "", ""});
     addRecentFile("/nc/X", "opened");
-    window->refreshRecentMenu("opened");
+    refreshRecentMenu(*window, "opened");
     EXPECT_EQ(recentFiles("open"), (QStringList{"/nc/A", "", "", ""}));
     EXPECT_EQ(item("mnuRecentFile(1)")->text(), "(Empty)") << "another list name refreshes nothing";
 }
 
 TEST_F(RecentMenusTest, ItemsShowOnceTheyHeldAFileAndClearOnlyWithAFile) {
-    window->refreshRecentMenu("open");
+    refreshRecentMenu(*window, "open");
     EXPECT_EQ(shown("mnuRecentFile"), (QStringList{"[(Empty)]", "-", "-", "-"}));
     EXPECT_FALSE(item("mnuClear")->isEnabled());
 
     store("open", {"/nc/A", "/nc/B", "/nc/C", ""});
-    window->refreshRecentMenu("open");
+    refreshRecentMenu(*window, "open");
     EXPECT_EQ(shown("mnuRecentFile"), (QStringList{"/nc/A", "/nc/B", "/nc/C", "-"}));
     EXPECT_TRUE(item("mnuClear")->isEnabled());
 
     store("open", {"", "", "/nc/C", ""});
-    window->refreshRecentMenu("open");
+    refreshRecentMenu(*window, "open");
     EXPECT_EQ(shown("mnuRecentFile"), (QStringList{"[(Empty)]", "[(Empty)]", "/nc/C", "-"}));
     EXPECT_TRUE(item("mnuClear")->isEnabled()) << "any entry enables Clear, not only the first";
 
     store("receive", {"", "/nc/R2", "", ""});
-    window->refreshRecentMenu("receive");
+    refreshRecentMenu(*window, "receive");
     EXPECT_EQ(shown("mnuRecentReceiveFile"), (QStringList{"[(Empty)]", "/nc/R2", "-", "-"}));
 }
 
@@ -135,8 +136,8 @@ TEST_F(RecentMenusTest, AnotherMachineShowsItsOwnLists) {
     QVector<QPair<QString, int>> machines;
     for (int n = 1; n <= 64; ++n)
         machines.append({QStringLiteral("CNC %1").arg(n), n <= 2 ? -1 : 0});
-    window->setMachineList(machines);
-    window->seedVisibleCNC();
+    setMachineList(window->controls(), machines);
+    seedVisibleCNC(window->controls());
     store("open", {"/nc/one.nc"}, "Machine1");
     store("receive", {"/nc/r1.nc"}, "Machine1");
     store("open", {"/nc/two.nc", "/nc/two-b.nc"}, "Machine2");
@@ -154,7 +155,7 @@ TEST_F(RecentMenusTest, AnotherMachineShowsItsOwnLists) {
 TEST_F(RecentMenusTest, ClearAsksFirstThenEmptiesAndHidesTheOpenedList) {
     store("open", {"/nc/A", "/nc/B", "/nc/C", "/nc/D"});
     store("send", {"/nc/S"});
-    window->refreshRecentMenu("open");
+    refreshRecentMenu(*window, "open");
 
     prompts.answer(Answer::No);
     item("mnuClear")->trigger();
@@ -171,7 +172,7 @@ TEST_F(RecentMenusTest, ClearAsksFirstThenEmptiesAndHidesTheOpenedList) {
 
 TEST_F(RecentMenusTest, AnOpenedFileItemOpensItsFileAsListed) {
     store("open", {"/nc/A&B.nc", "/nc/two.nc"});
-    window->refreshRecentMenu("open");
+    refreshRecentMenu(*window, "open");
     item("mnuRecentFile(1)")->trigger();
     item("mnuRecentFile(2)")->trigger();
     EXPECT_EQ(editors.opened, (QStringList{"/nc/A&B.nc", "/nc/two.nc"}));

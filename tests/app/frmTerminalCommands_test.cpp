@@ -4,6 +4,7 @@
 #include "app/TerminalFileDrop.h"
 #include "app/TerminalHotKeys.h"
 #include "app/TerminalLauncherCommands.h"
+#include "app/TerminalMachineLists.h"
 #include "app/frmLogFile.h"
 #include "app/frmProperties.h"
 #include "app/frmTerminal.h"
@@ -465,8 +466,8 @@ protected:
         QVector<QPair<QString, int>> list;
         for (int n = 1; n <= 64; ++n)
             list.append({QString("Machine%1").arg(n), n == 2 ? 0 : -1});
-        window->setMachineList(list);
-        window->seedVisibleCNC();
+        setMachineList(window->controls(), list);
+        seedVisibleCNC(window->controls());
         window->controls().cmbCNCVisible->setCurrentIndex(1);
     }
     void click(const char* item) { window->controls().menuItems.value(item)->trigger(); }

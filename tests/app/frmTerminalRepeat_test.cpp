@@ -1,4 +1,5 @@
 // The main window's repeat send and recent resend items, through the real engine on the fake port.
+#include "app/RecentMenus.h"
 #include "app/TerminalRepeatCommands.h"
 #include "app/TerminalSendWindow.h"
 #include "app/frmTerminal.h"
@@ -71,7 +72,7 @@ TEST_F(TerminalRepeatTest, SendWithRepeatCountSendsTheChosenFileThatManyTimes) {
 
 TEST_F(TerminalRepeatTest, ARecentSentItemSendsItsFileAgainAndAnEmptyOneIsOff) {
     SaveSettingX("Machine1", "RecentSentFile1", folder.file("part.nc"));
-    window.refreshRecentMenu("send");
+    refreshRecentMenu(window, "send");
     EXPECT_TRUE(window.controls().menuItems.value("mnuRecentSentFile(1)")->isEnabled());
     EXPECT_FALSE(window.controls().menuItems.value("mnuRecentSentFile(2)")->isEnabled());
     window.controls().menuItems.value("mnuRecentSentFile(1)")->trigger();

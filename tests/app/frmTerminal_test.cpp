@@ -3,6 +3,7 @@
 #include "app/MachinePortLink.h"
 #include "app/PortLayerLink.h"
 #include "app/TerminalMachineCommands.h"
+#include "app/TerminalMachineLists.h"
 #include "app/frmPercent.h"
 #include "app/frmProperties.h"
 #include "app/frmSelectCNC.h"
@@ -78,8 +79,8 @@ protected:
             const QString alias = n <= aliases.size() ? aliases[n - 1] : QStringLiteral("Machine%1").arg(n);
             list.append({alias, hidden.contains(n) ? 0 : -1});
         }
-        window->setMachineList(list);
-        window->seedVisibleCNC();
+        setMachineList(window->controls(), list);
+        seedVisibleCNC(window->controls());
     }
 
     QAction* item(const char* name) { return window->controls().menuItems.value(QString::fromLatin1(name)); }
@@ -887,8 +888,8 @@ TEST(MachineChangeOnThePort, KeptAliveMachineOpensTheRealPortLayerAndOthersClose
     QVector<QPair<QString, int>> list;
     for (int n = 1; n <= 64; ++n)
         list.append({QStringLiteral("Machine%1").arg(n), -1});
-    window.setMachineList(list);
-    window.seedVisibleCNC();
+    setMachineList(window.controls(), list);
+    seedVisibleCNC(window.controls());
     SaveSettingX("Machine2", "KeepAlive", "1");
     SaveSettingX("Machine2", "iBaudrate", "6");
     SaveSettingX("Machine3", "KeepAlive", "0");
@@ -912,8 +913,8 @@ TEST_F(MainWindowTest, NoCaptionOfTheWindowOrItsMachineChoosersIsCutAtDesktopFon
         QVector<QPair<QString, int>> list;
         for (int n = 1; n <= 64; ++n)
             list.append({n == 2 ? QStringLiteral("Lathe 2 Okuma LB") : QStringLiteral("Machine%1").arg(n), -1});
-        w.setMachineList(list);
-        w.seedVisibleCNC();
+        setMachineList(w.controls(), list);
+        seedVisibleCNC(w.controls());
         w.setIconLocation();
         w.show();
         // Sized after showing: the first showing keeps the window inside the test screen, which may be smaller.
