@@ -17,24 +17,15 @@
 
 #include <QMainWindow>
 #include <QSet>
-#include <QVector>
-#include <array>
 #include <functional>
 
 class QAction;
-class QComboBox;
-class QLabel;
 class QMenu;
-class QMimeData;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
 class QToolButton;
 class QWidget;
 
 namespace lumvo {
 
-class LineLamps;
 class MachinePortLink;
 class ProgressBox;
 
