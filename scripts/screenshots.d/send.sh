@@ -49,6 +49,17 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 shot 32-send-stopped
+# A send that ran to its end: the status line says how it ended after the send status window closed.
+xdotool windowfocus --sync "$main" key F2
+id="$(window "^Send CNC File To")"
+xdotool windowfocus --sync "$id" type --delay 5 "$send_machine/O1000.nc"
+xdotool windowfocus --sync "$id" key Return
+window "^Sending File" >/dev/null
+for _ in $(seq 300); do
+    xdotool search --onlyvisible --name "^Sending File" >/dev/null 2>&1 || break
+    sleep 0.1
+done
+shot 33-send-finished
 kill "$send_pid" 2>/dev/null || true
 wait "$send_pid" 2>/dev/null || true
 rm -rf "$send_machine"

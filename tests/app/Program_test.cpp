@@ -6,13 +6,17 @@
 #include "app/frmTerminal.h"
 #include "app/frmVisibleCNC.h"
 #include "editor/EditorWindows.h"
+#include "foundation/FolderFileLists.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modFileStuff.h"
 #include "foundation/modIniStorage.h"
+#include "ftp/FtpCommandLine.h"
+#include "ftp/FtpProgram.h"
 #include "machines/MachineProfile.h"
 #include "platform/FakeSerialPort.h"
 #include "platform/IniFile.h"
 #include "platform/Presence.h"
+#include "platform/ProgramFolders.h"
 #include "platform/TitledWindows.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
@@ -145,17 +149,17 @@ TEST_F(ProgramTest, FirstStartWritesMachinesOneToEightThroughTheSettingsDialogAn
     for (int n = 1; n <= 8; ++n) {
         for (const MachineKeyInfo& key : machineKeys()) {
             if (key.dialogDefaultKind == DefaultKind::NotInDialog || machineKey(n, key.name) == missing ||
-                key.name.endsWith("Extension2"))
+                key.name.startsWith("SendExtension") || key.name.startsWith("ReceiveExtension"))
                 continue;
             ++compared;
             EXPECT_EQ(machineKey(n, key.name), machineKeyDefault(key.name, MachineReader::SettingsDialog, {n}))
                 << "Machine" << n << " " << qPrintable(key.name);
         }
         for (const char* family : {"SendExtension", "ReceiveExtension"}) {
-            EXPECT_EQ(machineKey(n, QString(family) + "1"), "TXT");
-            EXPECT_EQ(machineKey(n, QString(family) + "Type1"), "CNC File");
-            EXPECT_EQ(machineKey(n, QString(family) + "2"), "NC");
-            EXPECT_EQ(machineKey(n, QString(family) + "Type2"), "NC File");
+            EXPECT_EQ(machineKey(n, QString(family) + "1"), "NC");
+            EXPECT_EQ(machineKey(n, QString(family) + "Type1"), "NC File");
+            EXPECT_EQ(machineKey(n, QString(family) + "2"), "TXT");
+            EXPECT_EQ(machineKey(n, QString(family) + "Type2"), "CNC File");
         }
         EXPECT_EQ(machineKey(n, "Alias"), machineSectionName(n));
         EXPECT_NE(machineKey(n, "iBaudrate"), missing);
@@ -203,6 +207,23 @@ TEST_F(ProgramTest, OnAFreshProgramFolderTheOpenDialogFirstShowsTheSampleProgram
                     QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)).match(name).hasMatch();
             EXPECT_TRUE(shown) << name << " under " << first.toStdString();
         }
+    }
+}
+
+TEST_F(ProgramTest, OnAFreshProgramFolderTheFtpWindowListsTheSampleProgramOnBothPanes) {
+    test::ModalDriver driver;
+    driver.then([](QWidget* dialog) { qobject_cast<frmVisibleCNC*>(dialog)->Command1()->click(); });
+    auto program = makeProgram();
+    program->start(QString());
+    folder.write("O1000.nc", "%\nO1000\nM30\n%\n"); // as the program folder is seeded
+    for (const char* command : {"?!?1?U?", "?!?1?D?", "?!?8?U?"}) {
+        SCOPED_TRACE(command);
+        const ftp::ParsedCommandLine parsed = ftp::parseFtpCommandLine(command + TheIni());
+        ASSERT_EQ(parsed.outcome, ftp::ParsedCommandLine::Outcome::Run);
+        // The filter the window opens on, as the FTP program takes it from the machine.
+        const QString filter = ftp::fileFilterFor(parsed.values);
+        EXPECT_TRUE(listFiles(platform::programFolder(), filter).contains("O1000.nc")) << filter.toStdString();
+        EXPECT_TRUE(ftp::passesFilter("O1000.nc", filter)) << filter.toStdString();
     }
 }
 
