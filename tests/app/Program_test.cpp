@@ -23,10 +23,12 @@
 #include "support/TempProgramFolder.h"
 #include "support/VirtualClock.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocalServer>
@@ -225,6 +227,39 @@ TEST_F(ProgramTest, OnAFreshProgramFolderTheFtpWindowListsTheSampleProgramOnBoth
         EXPECT_TRUE(listFiles(platform::programFolder(), filter).contains("O1000.nc")) << filter.toStdString();
         EXPECT_TRUE(ftp::passesFilter("O1000.nc", filter)) << filter.toStdString();
     }
+}
+
+TEST_F(ProgramTest, TheFirstRunMachineWindowAndTheCompareWindowOpenCentredOnTheirOwner) {
+    const auto centreOf = [](const QWidget* window) { return window->frameGeometry().center(); };
+    const auto expectNear = [](QPoint shown, QPoint wanted, const char* what) {
+        EXPECT_LE((shown - wanted).manhattanLength(), 2)
+            << what << " at " << shown.x() << "," << shown.y() << ", wanted " << wanted.x() << "," << wanted.y();
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    test::ModalDriver driver;
+    // The main window is not shown yet at the first start: the middle of the screen.
+    driver.then([&](QWidget* dialog) {
+        EXPECT_TRUE(screen.contains(dialog->frameGeometry()));
+        expectNear(centreOf(dialog), screen.center(), "machine window");
+        qobject_cast<frmVisibleCNC*>(dialog)->Command1()->click();
+    });
+    auto program = makeProgram();
+    program->start(QString());
+    frmTerminal& window = program->terminal();
+    window.showNormal();
+    // Off the middle of the screen, with room around it for the compare window's least size.
+    QRect owner(QPoint(), screen.size() / 2);
+    owner.moveCenter(screen.center() + QPoint(30, 20));
+    window.setGeometry(owner);
+    SaveSettingX("Settings", "CFormW", QString::number(screen.width() / 3 * 15));
+    SaveSettingX("Settings", "CFormH", QString::number(screen.height() / 3 * 15));
+    driver.then([&](QWidget* dialog) {
+        EXPECT_EQ(dialog->objectName(), "frmFileCompare");
+        expectNear(centreOf(dialog), centreOf(&window), "compare window");
+        dialog->close();
+    });
+    window.findChild<QAction*>("mnuFC")->trigger();
+    EXPECT_TRUE(driver.allStepsDone());
 }
 
 TEST_F(ProgramTest, SecondStartShowsNoDialogAndLeavesTheSettingsFileAsItWas) {
