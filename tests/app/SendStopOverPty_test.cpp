@@ -54,8 +54,9 @@ protected:
 
     // Sends part.nc; the machine holds the line with XOFF before the data, and once the whole program has been
     // handed to the port (100 %) the operator stops it as `stop` says.
-    SendOutcome sendHeldAndStop(const char* mode, Stop stop) {
+    SendOutcome sendHeldAndStop(const char* mode, bool keepAlive, Stop stop) {
         SaveSettingX("Machine1", "DripFeedPacketSize", mode);
+        SaveSettingX("Machine1", "KeepAlive", keepAlive ? "1" : "0");
         control.emplace();
         SaveSettingX("Ports", "COM1", control->devicePath());
         Program::Options options;
@@ -115,25 +116,28 @@ TEST_F(SendStopOverPty, AStopWhileTheMachineHoldsTheEndEndsTheSendAndDiscardsWha
     const struct {
         const char* name;
         const char* mode; // DripFeedPacketSize
+        bool keepAlive;   // the port stays open after the send
         Stop stop;
         const char* statusLine;
     } cases[] = {
-        {"line by line, Esc in the main window", "0", Stop::escInMainWindow, stoppedText},
-        {"line by line, Esc in the send status window", "0", Stop::escInStatusWindow, cancelledText},
-        {"line by line, Cancel", "0", Stop::cancelButton, cancelledText},
-        {"executive tape, Cancel", "1", Stop::cancelButton, cancelledText},
-        {"drip feed, Esc in the main window", "2", Stop::escInMainWindow, stoppedText},
-        {"turbo drip feed, Cancel", "3", Stop::cancelButton, cancelledText},
-        {"packets, Esc in the send status window", "67", Stop::escInStatusWindow, cancelledText},
+        {"line by line, Esc in the main window", "0", false, Stop::escInMainWindow, stoppedText},
+        {"line by line, Esc in the send status window", "0", false, Stop::escInStatusWindow, cancelledText},
+        {"line by line, Cancel", "0", false, Stop::cancelButton, cancelledText},
+        {"executive tape, Cancel", "1", false, Stop::cancelButton, cancelledText},
+        {"drip feed, Esc in the main window", "2", false, Stop::escInMainWindow, stoppedText},
+        {"turbo drip feed, Cancel", "3", false, Stop::cancelButton, cancelledText},
+        {"packets, Esc in the send status window", "67", false, Stop::escInStatusWindow, cancelledText},
+        {"line by line, port kept open, Cancel", "0", true, Stop::cancelButton, cancelledText},
+        {"drip feed, port kept open, Esc in the main window", "2", true, Stop::escInMainWindow, stoppedText},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const SendOutcome outcome = sendHeldAndStop(c.mode, c.stop);
+        const SendOutcome outcome = sendHeldAndStop(c.mode, c.keepAlive, c.stop);
         EXPECT_TRUE(stopped);
         EXPECT_TRUE(outcome.text().startsWith(c.statusLine)) << outcome.text().toStdString();
         EXPECT_EQ(statusLine(), outcome.text());
         EXPECT_FALSE(lumvo->sendStatus().isVisible());
-        EXPECT_FALSE(lumvo->port().isOpen());
+        EXPECT_EQ(lumvo->port().isOpen(), c.keepAlive);
         // The machine lets go: nothing of the stopped program reaches it any more.
         control->send("\x11");
         EXPECT_FALSE(control->waitFor([&] { return control->receivedCount() > 0; }, 500ms))
