@@ -308,7 +308,7 @@ TEST_F(ProgramTest, UnattendedFirstStartKeepsTheMachinesTickedWithoutAnyDialog) 
     EXPECT_EQ(program.start(QStringLiteral("?2?S?") + folder.file("none.nc")), exitMissingFile);
     for (int n : {1, 8, 64})
         EXPECT_EQ(machineKey(n, "Visible"), "-1");
-    EXPECT_EQ(machineKey(8, "SendExtension1"), "TXT");
+    EXPECT_EQ(machineKey(8, "SendExtension1"), "NC");
 }
 
 // ---- migration and machine list ----
