@@ -62,6 +62,13 @@ xdotool windowfocus --sync "$id" key Return
 window "$send_status" >/dev/null
 send_gone
 shot 33-send-finished
+# A send that is still shown has not ended by itself: it is named, and stopped so the pictures after it are taken.
+if id="$(xdotool search --onlyvisible --name "$send_status" 2>/dev/null | head -n 1)" && [ -n "$id" ]; then
+    echo "screenshots: the finished send was still shown after 30 s: $(xdotool getwindowname "$id")" |
+        tee -a "$out/failed.txt" >&2
+    xdotool windowfocus --sync "$id" key Escape || true
+    send_gone
+fi
 kill "$send_pid" 2>/dev/null || true
 wait "$send_pid" 2>/dev/null || true
 rm -rf "$send_machine"
