@@ -34,21 +34,41 @@ for section in Machine1 Machine2; do send_set "$section" RemoteDeviceOnline 0; d
     for n in $(seq 10 10 2500); do printf 'N%d G01 X%d.5 Y-%d.25 F1200\n' "$n" $((n % 400)) $((n % 300)); done
     printf 'M30\n%%\n'
 } >"$send_machine/O2000.nc"
+# The send status window's title follows its state: the mode, the percentage, then the countdown before the port
+# closes.
+send_status='^(Sending File|Closing Com Port)'
+send_gone() {
+    for _ in $(seq 300); do
+        xdotool search --onlyvisible --name "$send_status" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+}
 xdotool windowfocus --sync "$main" key F2
 id="$(window "^Send CNC File To")"
 xdotool windowfocus --sync "$id" type --delay 5 "$send_machine/O2000.nc"
 xdotool windowfocus --sync "$id" key Return
-window "^Sending File [0-9]" >/dev/null
-sleep 2
+id="$(window "$send_status")"
+sleep 1
 shot 31-send-in-progress
-# Stopped with its Cancel button part way: over the simulated machine's pseudo-terminal the end of a send waits
-# for an output drain that the terminal may never report, so the picture of how a send ended is that of a stop.
-control "$lumvo" "^Sending File [0-9]" "push button" "Cancel"
-for _ in $(seq 100); do
-    xdotool search --onlyvisible --name "^Sending File [0-9]" >/dev/null 2>&1 || break
-    sleep 0.1
-done
+# Stopped with Esc in the send status window: the status line says how far it came.
+xdotool windowfocus --sync "$id" key Escape || true
+send_gone
 shot 32-send-stopped
+# A send that ran to its end: the status line says so after the send status window closed.
+xdotool windowfocus --sync "$main" key F2
+id="$(window "^Send CNC File To")"
+xdotool windowfocus --sync "$id" type --delay 5 "$send_machine/O1000.nc"
+xdotool windowfocus --sync "$id" key Return
+window "$send_status" >/dev/null
+send_gone
+shot 33-send-finished
+# A send that is still shown has not ended by itself: it is named, and stopped so the pictures after it are taken.
+if id="$(xdotool search --onlyvisible --name "$send_status" 2>/dev/null | head -n 1)" && [ -n "$id" ]; then
+    echo "screenshots: the finished send was still shown after 30 s: $(xdotool getwindowname "$id")" |
+        tee -a "$out/failed.txt" >&2
+    xdotool windowfocus --sync "$id" key Escape || true
+    send_gone
+fi
 kill "$send_pid" 2>/dev/null || true
 wait "$send_pid" 2>/dev/null || true
 rm -rf "$send_machine"

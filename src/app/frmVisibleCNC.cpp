@@ -1,6 +1,8 @@
 #include "app/frmVisibleCNC.h"
 #include "app/TerminalMachineLists.h"
 
+#include "platform/ui/WindowPlacement.h"
+
 #include "app/frmSelectCNC.h"
 #include "app/frmTerminal.h"
 #include "foundation/modIniStorage.h"
@@ -8,12 +10,14 @@
 #include "machines/MachineProfile.h"
 #include "machines/ui/CaptionEditing.h"
 #include "platform/Prompts.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace lumvo {
 
@@ -75,6 +79,13 @@ void frmVisibleCNC::openBehindPassword(frmTerminal* terminal, frmSelectCNC* choo
     dialog->exec();
     // Deleted once control is back in the main loop, never inside a nested one.
     dialog->deleteLater();
+}
+
+void frmVisibleCNC::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // At the first start the main window is not shown yet: the middle of the screen then.
+    if (!event->spontaneous())
+        platform::centreOnOwner(this, parentWidget());
 }
 
 void frmVisibleCNC::setInstruction(const QString& text) {

@@ -36,6 +36,7 @@ public:
 
 protected:
     void reject() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     frmTerminal* terminal_;

@@ -8,13 +8,17 @@
 #include "app/frmTerminal.h"
 #include "app/frmVisibleCNC.h"
 #include "editor/ui/EditorWindows.h"
+#include "foundation/FolderFileLists.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modFileStuff.h"
 #include "foundation/modIniStorage.h"
+#include "ftp/FtpCommandLine.h"
+#include "ftp/FtpProgram.h"
 #include "machines/MachineProfile.h"
 #include "platform/FakeSerialPort.h"
 #include "platform/IniFile.h"
 #include "platform/Presence.h"
+#include "platform/ProgramFolders.h"
 #include "platform/TitledWindows.h"
 #include "seriallink/Reception.h"
 #include "support/ModalDriver.h"
@@ -22,11 +26,13 @@
 #include "support/TempProgramFolder.h"
 #include "support/VirtualClock.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocalServer>
@@ -153,17 +159,17 @@ TEST_F(ProgramTest, FirstStartWritesMachinesOneToEightThroughTheSettingsDialogAn
     for (int n = 1; n <= 8; ++n) {
         for (const MachineKeyInfo& key : machineKeys()) {
             if (key.dialogDefaultKind == DefaultKind::NotInDialog || machineKey(n, key.name) == missing ||
-                key.name.endsWith("Extension2"))
+                key.name.startsWith("SendExtension") || key.name.startsWith("ReceiveExtension"))
                 continue;
             ++compared;
             EXPECT_EQ(machineKey(n, key.name), machineKeyDefault(key.name, MachineReader::SettingsDialog, {n}))
                 << "Machine" << n << " " << qPrintable(key.name);
         }
         for (const char* family : {"SendExtension", "ReceiveExtension"}) {
-            EXPECT_EQ(machineKey(n, QString(family) + "1"), "TXT");
-            EXPECT_EQ(machineKey(n, QString(family) + "Type1"), "CNC File");
-            EXPECT_EQ(machineKey(n, QString(family) + "2"), "NC");
-            EXPECT_EQ(machineKey(n, QString(family) + "Type2"), "NC File");
+            EXPECT_EQ(machineKey(n, QString(family) + "1"), "NC");
+            EXPECT_EQ(machineKey(n, QString(family) + "Type1"), "NC File");
+            EXPECT_EQ(machineKey(n, QString(family) + "2"), "TXT");
+            EXPECT_EQ(machineKey(n, QString(family) + "Type2"), "CNC File");
         }
         EXPECT_EQ(machineKey(n, "Alias"), machineSectionName(n));
         EXPECT_NE(machineKey(n, "iBaudrate"), missing);
@@ -214,6 +220,56 @@ TEST_F(ProgramTest, OnAFreshProgramFolderTheOpenDialogFirstShowsTheSampleProgram
     }
 }
 
+TEST_F(ProgramTest, OnAFreshProgramFolderTheFtpWindowListsTheSampleProgramOnBothPanes) {
+    test::ModalDriver driver;
+    driver.then([](QWidget* dialog) { qobject_cast<frmVisibleCNC*>(dialog)->Command1()->click(); });
+    auto program = makeProgram();
+    program->start(QString());
+    folder.write("O1000.nc", "%\nO1000\nM30\n%\n"); // as the program folder is seeded
+    for (const char* command : {"?!?1?U?", "?!?1?D?", "?!?8?U?"}) {
+        SCOPED_TRACE(command);
+        const ftp::ParsedCommandLine parsed = ftp::parseFtpCommandLine(command + TheIni());
+        ASSERT_EQ(parsed.outcome, ftp::ParsedCommandLine::Outcome::Run);
+        // The filter the window opens on, as the FTP program takes it from the machine.
+        const QString filter = ftp::fileFilterFor(parsed.values);
+        EXPECT_TRUE(listFiles(platform::programFolder(), filter).contains("O1000.nc")) << filter.toStdString();
+        EXPECT_TRUE(ftp::passesFilter("O1000.nc", filter)) << filter.toStdString();
+    }
+}
+
+TEST_F(ProgramTest, TheFirstRunMachineWindowAndTheCompareWindowOpenCentredOnTheirOwner) {
+    const auto centreOf = [](const QWidget* window) { return window->frameGeometry().center(); };
+    const auto expectNear = [](QPoint shown, QPoint wanted, const char* what) {
+        EXPECT_LE((shown - wanted).manhattanLength(), 2)
+            << what << " at " << shown.x() << "," << shown.y() << ", wanted " << wanted.x() << "," << wanted.y();
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    test::ModalDriver driver;
+    // The main window is not shown yet at the first start: the middle of the screen.
+    driver.then([&](QWidget* dialog) {
+        EXPECT_TRUE(screen.contains(dialog->frameGeometry()));
+        expectNear(centreOf(dialog), screen.center(), "machine window");
+        qobject_cast<frmVisibleCNC*>(dialog)->Command1()->click();
+    });
+    auto program = makeProgram();
+    program->start(QString());
+    frmTerminal& window = program->terminal();
+    window.showNormal();
+    // Off the middle of the screen, with room around it for the compare window's least size.
+    QRect owner(QPoint(), screen.size() / 2);
+    owner.moveCenter(screen.center() + QPoint(30, 20));
+    window.setGeometry(owner);
+    SaveSettingX("Settings", "CFormW", QString::number(screen.width() / 3 * 15));
+    SaveSettingX("Settings", "CFormH", QString::number(screen.height() / 3 * 15));
+    driver.then([&](QWidget* dialog) {
+        EXPECT_EQ(dialog->objectName(), "frmFileCompare");
+        expectNear(centreOf(dialog), centreOf(&window), "compare window");
+        dialog->close();
+    });
+    window.findChild<QAction*>("mnuFC")->trigger();
+    EXPECT_TRUE(driver.allStepsDone());
+}
+
 TEST_F(ProgramTest, SecondStartShowsNoDialogAndLeavesTheSettingsFileAsItWas) {
     {
         test::ModalDriver driver;
@@ -260,7 +316,7 @@ TEST_F(ProgramTest, UnattendedFirstStartKeepsTheMachinesTickedWithoutAnyDialog) 
     EXPECT_EQ(program.start(QStringLiteral("?2?S?") + folder.file("none.nc")), exitMissingFile);
     for (int n : {1, 8, 64})
         EXPECT_EQ(machineKey(n, "Visible"), "-1");
-    EXPECT_EQ(machineKey(8, "SendExtension1"), "TXT");
+    EXPECT_EQ(machineKey(8, "SendExtension1"), "NC");
 }
 
 // ---- migration and machine list ----

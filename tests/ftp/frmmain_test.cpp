@@ -10,12 +10,14 @@
 #include "platform/CurlFtpClient.h"
 #include "platform/ProgramFolders.h"
 
+#include "support/CutCaptions.h"
 #include "support/FtpTestServer.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -205,19 +207,27 @@ TEST_F(BrowseWindow, ALocalFolderWithFilesSelectsTheFirstAndAnEmptyOneDisablesSe
     EXPECT_EQ(window->statusBarText(1), QStringLiteral("Ready..."));
 }
 
-TEST_F(BrowseWindow, BothFileListsShowTheirWholeNamesSizesAndDates) {
-    writeLocal(QStringLiteral("O1000-FLANGE-SECOND-OPERATION.NC"), 99123);
-    server.write(QStringLiteral("O2000-FLANGE-SECOND-OPERATION.NC"), QByteArray(123456, 'y'));
-    open('U');
-    for (QTreeWidget* list : {window->ListView1, window->ListView2}) {
-        ASSERT_EQ(list->topLevelItemCount(), 1) << list->objectName().toStdString();
-        for (int column = 0; column < 3; ++column) {
-            const int shown = list->header()->sectionSize(column);
-            list->resizeColumnToContents(column); // as wide as its contents and its heading ask
-            EXPECT_GE(shown, list->header()->sectionSize(column))
-                << list->objectName().toStdString() << " column " << column;
+TEST_F(BrowseWindow, BothFileListsShowTheirWholeNamesSizesAndDatesAtEveryDesktopFontSize) {
+    writeLocal(QStringLiteral("O1000-FLANGE-SECOND-OPERATION.NC"), 991234);
+    QFile written(local + QStringLiteral("/O1000-FLANGE-SECOND-OPERATION.NC"));
+    ASSERT_TRUE(written.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        written.setFileTime(QDateTime(QDate(2026, 12, 17), QTime(22, 29, 38)), QFileDevice::FileModificationTime));
+    written.close();
+    server.write(QStringLiteral("O2000-FLANGE-SECOND-OPERATION.NC"), QByteArray(1234567, 'y'));
+    test::atDesktopFontSizes([&](int) {
+        open('U');
+        for (QTreeWidget* list : {window->ListView1, window->ListView2}) {
+            ASSERT_EQ(list->topLevelItemCount(), 1) << list->objectName().toStdString();
+            for (int column = 0; column < 3; ++column) {
+                const int shown = list->header()->sectionSize(column);
+                list->resizeColumnToContents(column); // as wide as its contents and its heading ask
+                EXPECT_GE(shown, list->header()->sectionSize(column))
+                    << list->objectName().toStdString() << " column " << column << ": "
+                    << list->topLevelItem(0)->text(column).toStdString();
+            }
         }
-    }
+    });
 }
 
 TEST_F(BrowseWindow, AConfiguredFolderThatDoesNotExistLeavesTheFolderListWhereItWas) {

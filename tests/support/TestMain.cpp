@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
         qputenv("LUMVO_HOME", (scratch->path() + QStringLiteral("/home")).toLocal8Bit());
         qputenv("LUMVO_SYSTEM_DIR", (scratch->path() + QStringLiteral("/system")).toLocal8Bit());
         qputenv("XDG_DATA_HOME", (scratch->path() + QStringLiteral("/xdg")).toLocal8Bit()); // the trash
+        // Qt's own settings (the file dialog keeps its column widths there).
+        qputenv("XDG_CONFIG_HOME", (scratch->path() + QStringLiteral("/config")).toLocal8Bit());
         // Presence sockets of programs that tests start or stand in for: never those of the operator's session,
         // nor of tests running at the same time.
         const QString runtime = scratch->path() + QStringLiteral("/runtime");

@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
@@ -307,7 +308,6 @@ void frmFileCompare::loadSettings() {
     };
     resize(int(twips(QStringLiteral("CFormW"), mainSize.width()) / twipsPerPixel),
            int(twips(QStringLiteral("CFormH"), mainSize.height()) / twipsPerPixel));
-    platform::keepOnScreen(this);
 
     txtResult->clear();
     cmbLines->addItems({QStringLiteral("250"), QStringLiteral("500"), QStringLiteral("1000"), QStringLiteral("2000"),
@@ -550,6 +550,13 @@ void frmFileCompare::quitNow() {
 
 void frmFileCompare::reject() {
     cmdQuit_Click();
+}
+
+void frmFileCompare::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Placed once its layout has given it its final size.
+    if (!event->spontaneous())
+        platform::centreOnOwner(this, parentWidget());
 }
 
 void frmFileCompare::closeEvent(QCloseEvent* event) {

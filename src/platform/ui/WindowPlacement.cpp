@@ -32,4 +32,19 @@ void keepOnScreen(QWidget* window) {
     window->move(fitted.topLeft());
 }
 
+void centreOnOwner(QWidget* window, const QWidget* owner) {
+    const QWidget* ownerWindow = owner ? owner->window() : nullptr;
+    const bool ownerShown = ownerWindow && ownerWindow->isVisible();
+    QScreen* screen = ownerShown && ownerWindow->screen() ? ownerWindow->screen() : window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    QRect frame(QPoint(), window->frameGeometry().size());
+    frame.moveCenter(ownerShown ? ownerWindow->frameGeometry().center() : area.center());
+    window->move(fitInside(frame, area).topLeft());
+    keepOnScreen(window);
+}
+
 } // namespace lumvo::platform

@@ -17,4 +17,8 @@ QRect fitInside(const QRect& frame, const QRect& area);
 // the decoration is kept, so the client area shrinks by what the frame has to lose.
 void keepOnScreen(QWidget* window);
 
+// Places a window that is about to be shown with its middle on its owner's window (on the middle of the screen
+// when the owner is not shown, as at the first start), then keeps it inside the screen as keepOnScreen does.
+void centreOnOwner(QWidget* window, const QWidget* owner);
+
 } // namespace lumvo::platform
