@@ -323,14 +323,13 @@ void TerminalStartup::firstTimeSetup() {
                                          links_.properties);
                 properties.click_OK();
             }
-            // .nc programs (the shipped sample among them) and text files, each with the description the file
-            // dialogs show. The first type is the one the FTP window, Find File and the compare window list by,
-            // so a new operator sees the sample there too.
+            // Text files (the shipped sample among them) and .nc programs, each with the description the file
+            // dialogs show. The first type is the one the FTP window, Find File and the compare window list by.
             for (const QString& family : {QStringLiteral("SendExtension"), QStringLiteral("ReceiveExtension")}) {
-                SaveSettingX(machineSectionName(n), family + QLatin1Char('1'), QStringLiteral("NC"));
-                SaveSettingX(machineSectionName(n), family + QStringLiteral("Type1"), QStringLiteral("NC File"));
-                SaveSettingX(machineSectionName(n), family + QLatin1Char('2'), QStringLiteral("TXT"));
-                SaveSettingX(machineSectionName(n), family + QStringLiteral("Type2"), QStringLiteral("CNC File"));
+                SaveSettingX(machineSectionName(n), family + QLatin1Char('1'), QStringLiteral("TXT"));
+                SaveSettingX(machineSectionName(n), family + QStringLiteral("Type1"), QStringLiteral("CNC File"));
+                SaveSettingX(machineSectionName(n), family + QLatin1Char('2'), QStringLiteral("NC"));
+                SaveSettingX(machineSectionName(n), family + QStringLiteral("Type2"), QStringLiteral("NC File"));
             }
             platform::yieldEvents();
         }

@@ -62,7 +62,7 @@ TEST_F(ProgramProcessTest, StartsOnAFreshFolderHoldsTheMachineListAndEndsCleanly
 
     // The first run wrote the profiles; the shutdown wrote back the main window's machine list.
     EXPECT_EQ(setting("Settings", "RunBefore"), "Yes");
-    EXPECT_EQ(setting("Machine8", "SendExtension1"), "NC");
+    EXPECT_EQ(setting("Machine8", "SendExtension1"), "TXT");
     for (int n = 1; n <= 64; ++n) {
         EXPECT_EQ(setting(QStringLiteral("Machine%1").arg(n), "Alias"), QStringLiteral("Machine%1").arg(n));
         EXPECT_EQ(setting(QStringLiteral("Machine%1").arg(n), "Visible"), "-1") << n;

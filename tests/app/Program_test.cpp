@@ -166,10 +166,10 @@ TEST_F(ProgramTest, FirstStartWritesMachinesOneToEightThroughTheSettingsDialogAn
                 << "Machine" << n << " " << qPrintable(key.name);
         }
         for (const char* family : {"SendExtension", "ReceiveExtension"}) {
-            EXPECT_EQ(machineKey(n, QString(family) + "1"), "NC");
-            EXPECT_EQ(machineKey(n, QString(family) + "Type1"), "NC File");
-            EXPECT_EQ(machineKey(n, QString(family) + "2"), "TXT");
-            EXPECT_EQ(machineKey(n, QString(family) + "Type2"), "CNC File");
+            EXPECT_EQ(machineKey(n, QString(family) + "1"), "TXT");
+            EXPECT_EQ(machineKey(n, QString(family) + "Type1"), "CNC File");
+            EXPECT_EQ(machineKey(n, QString(family) + "2"), "NC");
+            EXPECT_EQ(machineKey(n, QString(family) + "Type2"), "NC File");
         }
         EXPECT_EQ(machineKey(n, "Alias"), machineSectionName(n));
         EXPECT_NE(machineKey(n, "iBaudrate"), missing);
@@ -209,7 +209,7 @@ TEST_F(ProgramTest, OnAFreshProgramFolderTheOpenDialogFirstShowsTheSampleProgram
         const QString first = prompts.fileRequests.back().filter.section(";;", 0, 0);
         const QString patterns = first.section('(', 1).chopped(1);
         EXPECT_FALSE(first.startsWith('(')) << first.toStdString();
-        for (const char* name : {"O1000.nc", "O1000.NC", "part.txt", "PART.TXT"}) {
+        for (const char* name : {"O1000.TXT", "O1000.nc", "O1000.NC", "part.txt"}) {
             bool shown = false;
             for (const QString& pattern : patterns.split(' '))
                 shown =
@@ -225,15 +225,15 @@ TEST_F(ProgramTest, OnAFreshProgramFolderTheFtpWindowListsTheSampleProgramOnBoth
     driver.then([](QWidget* dialog) { qobject_cast<frmVisibleCNC*>(dialog)->Command1()->click(); });
     auto program = makeProgram();
     program->start(QString());
-    folder.write("O1000.nc", "%\nO1000\nM30\n%\n"); // as the program folder is seeded
+    folder.write("O1000.TXT", "%\nO1000\nM30\n%\n"); // as the program folder is seeded
     for (const char* command : {"?!?1?U?", "?!?1?D?", "?!?8?U?"}) {
         SCOPED_TRACE(command);
         const ftp::ParsedCommandLine parsed = ftp::parseFtpCommandLine(command + TheIni());
         ASSERT_EQ(parsed.outcome, ftp::ParsedCommandLine::Outcome::Run);
         // The filter the window opens on, as the FTP program takes it from the machine.
         const QString filter = ftp::fileFilterFor(parsed.values);
-        EXPECT_TRUE(listFiles(platform::programFolder(), filter).contains("O1000.nc")) << filter.toStdString();
-        EXPECT_TRUE(ftp::passesFilter("O1000.nc", filter)) << filter.toStdString();
+        EXPECT_TRUE(listFiles(platform::programFolder(), filter).contains("O1000.TXT")) << filter.toStdString();
+        EXPECT_TRUE(ftp::passesFilter("O1000.TXT", filter)) << filter.toStdString();
     }
 }
 
@@ -316,7 +316,7 @@ TEST_F(ProgramTest, UnattendedFirstStartKeepsTheMachinesTickedWithoutAnyDialog) 
     EXPECT_EQ(program.start(QStringLiteral("?2?S?") + folder.file("none.nc")), exitMissingFile);
     for (int n : {1, 8, 64})
         EXPECT_EQ(machineKey(n, "Visible"), "-1");
-    EXPECT_EQ(machineKey(8, "SendExtension1"), "NC");
+    EXPECT_EQ(machineKey(8, "SendExtension1"), "TXT");
 }
 
 // ---- migration and machine list ----

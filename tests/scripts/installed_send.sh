@@ -51,7 +51,7 @@ usr="$root/usr"
 for program in lumvo lumvo-ftp lumvo-nodewatch lumvo-diagnose lumvo-remote; do
     [ -x "$usr/bin/$program" ] || fail "$program is not installed in bin/"
 done
-for file in O1000.nc punch.man codeset.eia lumvo.cfg help/frmTerminal.htm; do
+for file in O1000.TXT punch.man codeset.eia lumvo.cfg help/frmTerminal.htm; do
     [ -f "$usr/share/lumvo/$file" ] || fail "share/lumvo/$file is not installed"
 done
 for entry in lumvo lumvo-ftp lumvo-nodewatch; do
@@ -75,7 +75,7 @@ machine=$!
 for _ in $(seq 400); do [ -e "$scratch/machine" ] && break; sleep 0.05; done
 [ -e "$scratch/machine" ] || fail "the simulated machine did not start"
 
-program="$usr/share/lumvo/O1000.nc"
+program="$usr/share/lumvo/O1000.TXT"
 cp "$program" "$home/"
 cat >"$home/lumvo-settings.ini" <<INI
 [Settings]
@@ -93,7 +93,7 @@ INI
 
 status=0
 (cd "$scratch" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LUMVO_HOME="$home" \
-    LUMVO_SYSTEM_DIR="$scratch/system" "$usr/bin/lumvo" "?1?S?$home/O1000.nc") >"$scratch/lumvo.log" 2>&1 || status=$?
+    LUMVO_SYSTEM_DIR="$scratch/system" "$usr/bin/lumvo" "?1?S?$home/O1000.TXT") >"$scratch/lumvo.log" 2>&1 || status=$?
 
 expected="$scratch/expected.nc"
 tr -d '\r' <"$program" | sed 's/$/\r/' >"$expected"
