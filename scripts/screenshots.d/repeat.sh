@@ -2,16 +2,14 @@
 # pictures 75 to 79. COM1 is pointed at the simulated machine's pseudo-terminal for the run.
 
 # Ctrl+R asks for the repeat count; Esc cancels before any file is chosen.
-xdotool windowfocus --sync "$main" key ctrl+r
-id="$(window "^Enter Repeat Count$")"
+id="$(keys "$main" ctrl+r "^Enter Repeat Count$")"
 shot 75-repeat-count
-xdotool windowfocus --sync "$id" key Escape
+dismiss "$id" "^Enter Repeat Count$"
 
 # Shift+F5 opens the scanner, which waits for a scan until Cancel.
-xdotool windowfocus --sync "$main" key shift+F5
-id="$(window "^Scanner$")"
+id="$(keys "$main" shift+F5 "^Scanner$")"
 shot 76-scanner
-xdotool windowfocus --sync "$id" key Escape
+dismiss "$id" "^Scanner$"
 
 rp_dir="$(mktemp -d)"
 build/bin/lumvo-simulated-machine "$rp_dir/ttyCNC" "$rp_dir/received" &
@@ -57,10 +55,9 @@ if pace="$(window "^Pace Data$")"; then
     xdotool windowfocus --sync "$pace" key Return
     pace="$(window "^Pace Data$")"
     shot 79-pace-data-next
-    xdotool windowfocus --sync "$pace" key Escape
+    dismiss "$pace" "^Pace Data$"
 fi
-sleep 0.3
-xdotool windowfocus --sync "$id" key Escape
+dismiss "$id" "^Send String$"
 
 xdotool windowfocus --sync "$main" key F7
 sleep 1

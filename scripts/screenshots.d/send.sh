@@ -14,14 +14,12 @@ for section in Machine1 Machine2; do
 done
 for layout in 0 1 2; do
     send_set Settings DNCStatus "$layout"
-    xdotool windowfocus --sync "$main" key F2
-    id="$(window "^Send CNC File To")"
+    id="$(keys "$main" F2 "^Send CNC File To")"
     xdotool windowfocus --sync "$id" type --delay 5 "$send_machine/O1000.nc"
     xdotool windowfocus --sync "$id" key Return
     id="$(window "^Sending File To")"
     shot "30-send-status-layout-$layout"
-    xdotool windowfocus --sync "$id" key Escape
-    sleep 0.5
+    dismiss "$id" "^Sending File To"
 done
 send_set Settings DNCStatus 2
 for section in Machine1 Machine2; do send_set "$section" RemoteDeviceOnline 0; done
@@ -37,14 +35,8 @@ for section in Machine1 Machine2; do send_set "$section" RemoteDeviceOnline 0; d
 # The send status window's title follows its state: the mode, the percentage, then the countdown before the port
 # closes.
 send_status='^(Sending File|Closing Com Port)'
-send_gone() {
-    for _ in $(seq 300); do
-        xdotool search --onlyvisible --name "$send_status" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-}
-xdotool windowfocus --sync "$main" key F2
-id="$(window "^Send CNC File To")"
+send_gone() { gone "$send_status" || true; }
+id="$(keys "$main" F2 "^Send CNC File To")"
 xdotool windowfocus --sync "$id" type --delay 5 "$send_machine/O2000.nc"
 xdotool windowfocus --sync "$id" key Return
 id="$(window "$send_status")"
@@ -55,17 +47,20 @@ xdotool windowfocus --sync "$id" key Escape || true
 send_gone
 shot 32-send-stopped
 # A send that ran to its end: the status line says so after the send status window closed.
-xdotool windowfocus --sync "$main" key F2
-id="$(window "^Send CNC File To")"
+id="$(keys "$main" F2 "^Send CNC File To")"
 xdotool windowfocus --sync "$id" type --delay 5 "$send_machine/O1000.nc"
 xdotool windowfocus --sync "$id" key Return
 window "$send_status" >/dev/null
 send_gone
 shot 33-send-finished
-# A send that is still shown has not ended by itself: it is named, and stopped so the pictures after it are taken.
+# A send that is still shown has not ended by itself: it is named, what the program's threads were doing is kept
+# beside the pictures (where gdb is installed), and it is stopped so the pictures after it are taken.
 if id="$(xdotool search --onlyvisible --name "$send_status" 2>/dev/null | head -n 1)" && [ -n "$id" ]; then
     echo "screenshots: the finished send was still shown after 30 s: $(xdotool getwindowname "$id")" |
         tee -a "$out/failed.txt" >&2
+    if command -v gdb >/dev/null; then
+        gdb -p "$lumvo" -batch -ex "thread apply all bt" >"$out/send-still-shown-threads.txt" 2>&1 || true
+    fi
     xdotool windowfocus --sync "$id" key Escape || true
     send_gone
 fi
