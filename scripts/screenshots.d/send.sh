@@ -12,6 +12,13 @@ for section in Machine1 Machine2; do
     send_set "$section" CommPort 0
     send_set "$section" RemoteDeviceOnline 1
 done
+# The program keeps the port of its machine open from its start (on the computer's own first serial port, where
+# it has one), and an open port does not follow the port map: choosing the other machine (the chooser's second
+# entry) opens COM1 anew, on the simulated machine. Otherwise the sends go to the real port, where a line that
+# is held stops them.
+id="$(keys "$main" F5 "^Select CNC Machine")"
+xdotool windowfocus --sync "$id" key Down Return
+gone "^Select CNC Machine" 5
 for layout in 0 1 2; do
     send_set Settings DNCStatus "$layout"
     id="$(keys "$main" F2 "^Send CNC File To")"
@@ -64,6 +71,14 @@ if id="$(xdotool search --onlyvisible --name "$send_status" 2>/dev/null | head -
     xdotool windowfocus --sync "$id" key Escape || true
     send_gone
 fi
+# What the simulated machine got says where the sends went.
+if ! grep -q "O1000" "$send_machine/received.nc" 2>/dev/null; then
+    echo "screenshots: the simulated machine received no program: the sends went to another port" |
+        tee -a "$out/failed.txt" >&2
+fi
+id="$(keys "$main" F5 "^Select CNC Machine")"
+xdotool windowfocus --sync "$id" key Up Return
+gone "^Select CNC Machine" 5
 kill "$send_pid" 2>/dev/null || true
 wait "$send_pid" 2>/dev/null || true
 rm -rf "$send_machine"
