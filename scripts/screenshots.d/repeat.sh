@@ -37,6 +37,13 @@ if not done:
 open(path, "w", encoding="utf-8").write("\n".join(out) + "\n")
 PY
 
+# The port the program kept open since its start does not follow the port map: choosing the other machine opens
+# COM1 anew, on the simulated machine (as in send.sh), so nothing goes to the computer's own serial port.
+for section in Machine1 Machine2; do ini_set "$LUMVO_HOME/lumvo-settings.ini" "$section" CommPort 0; done
+id="$(keys "$main" F5 "^Select CNC Machine")"
+xdotool windowfocus --sync "$id" key Down Return
+gone "^Select CNC Machine" 5
+
 # F7 opens the terminal on the port; its pop-up menu (right button in the box) ends with Send Custom String.
 xdotool windowfocus --sync "$main" key F7
 sleep 1
@@ -61,6 +68,9 @@ dismiss "$id" "^Send String$"
 
 xdotool windowfocus --sync "$main" key F7
 sleep 1
+id="$(keys "$main" F5 "^Select CNC Machine")"
+xdotool windowfocus --sync "$id" key Up Return
+gone "^Select CNC Machine" 5
 kill -TERM "$rp_machine" 2>/dev/null || true
 wait "$rp_machine" 2>/dev/null || true
 rm -rf "$rp_dir"
