@@ -8,7 +8,6 @@
 #include "platform/Prompts.h"
 #include "platform/ui/EditControl.h"
 
-#include <QFile>
 #include <QPointer>
 
 namespace lumvo::nctools {
@@ -75,9 +74,7 @@ AxisRunEnd runAxisTransform(ToolRunHost& mainWindow, AxisRunWindow& window, cons
     }
 
     const QString temp = mainWindow.makeTempFile();
-    QFile out(temp);
-    bool written = !temp.isEmpty() && out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    QString why = temp.isEmpty() ? QStringLiteral("no temporary file could be made") : out.errorString();
+    ToolResultFile out(temp);
 
     RunningWindow running(window);
     ProgressInToolWindow host(mainWindow, window);
@@ -89,18 +86,6 @@ AxisRunEnd runAxisTransform(ToolRunHost& mainWindow, AxisRunWindow& window, cons
     const auto started = platform::clock().monotonic();
     ToolRun run(host, *editor, style);
 
-    // The lines are gathered into pieces of about this size and written a piece at a time.
-    constexpr qsizetype pieceSize = 256 * 1024;
-    QByteArray piece;
-    piece.reserve(pieceSize + 1024);
-    const auto writePiece = [&] {
-        if (written && !piece.isEmpty() && out.write(piece) != piece.size()) {
-            written = false;
-            why = out.errorString();
-        }
-        piece.resize(0); // keeps the room for the next piece
-    };
-
     const AxisTransformer transformer(settings);
     const int lines = run.lineCount();
     for (int i = 1; i <= lines; ++i) {
@@ -109,45 +94,36 @@ AxisRunEnd runAxisTransform(ToolRunHost& mainWindow, AxisRunWindow& window, cons
             break;
         const std::optional<QByteArray> next = transformer.line(line);
         if (!next) {
-            out.close();
             run.end(false);
             window.setWindowShown(false);
             platform::prompts().message(QStringLiteral("Error Calculating"), platform::Buttons::Ok,
                                         platform::Icon::Critical);
             return AxisRunEnd::Failed;
         }
-        if (written) {
-            piece.append(*next);
-            piece.append("\r\n", 2);
-            if (piece.size() >= pieceSize)
-                writePiece();
-        }
+        out.appendLine(*next);
         if (i % style.progressLines == 0)
             editor->SetFirstVisibleLine(i);
         if (!run.atLine(i))
             break;
     }
-    writePiece();
-    if (out.isOpen()) {
-        if (written && !out.flush()) {
-            written = false;
-            why = out.errorString();
-        }
-        out.close();
-    }
+    const bool written = out.finish();
 
     AxisRunEnd end = AxisRunEnd::Replaced;
+    QString why;
     if (run.cancelled()) {
         end = AxisRunEnd::Cancelled;
-    } else if (!written || !host.loadEditorFromFile(*editor, temp, &why)) {
+    } else if (!written) {
         end = AxisRunEnd::NotWritten;
+        why = out.error();
+    } else if (!host.loadEditorFromFile(*editor, temp, &why)) {
+        end = AxisRunEnd::NotWritten;
+        why = temp + QStringLiteral(": ") + why;
     }
     run.end(end == AxisRunEnd::Replaced);
     platform::yieldEventsNow();
     mainWindow.statusbar(axisTookText(secondsSince(started)));
     if (end == AxisRunEnd::NotWritten)
-        platform::prompts().message(QStringLiteral("The result could not be written, the text is unchanged.\n\n") +
-                                        (temp.isEmpty() ? why : temp + QStringLiteral(": ") + why),
+        platform::prompts().message(QStringLiteral("The result could not be written, the text is unchanged.\n\n") + why,
                                     platform::Buttons::Ok, platform::Icon::Exclamation);
     return end;
 }

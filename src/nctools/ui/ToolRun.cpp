@@ -8,8 +8,6 @@
 #include "platform/Prompts.h"
 #include "platform/ui/EditControl.h"
 
-#include <QFile>
-
 #include <cmath>
 
 namespace lumvo::nctools {
@@ -130,6 +128,48 @@ void ToolRun::end(bool textReplaced) {
     }
 }
 
+// Pieces of about this size are written at a time.
+constexpr qsizetype resultPieceSize = 256 * 1024;
+
+ToolResultFile::ToolResultFile(const QString& path) : path_(path), file_(path) {
+    ok_ = !path.isEmpty() && file_.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    why_ = path.isEmpty() ? QStringLiteral("no temporary file could be made") : file_.errorString();
+    piece_.reserve(resultPieceSize + 1024);
+}
+
+void ToolResultFile::appendLine(const QByteArray& line) {
+    if (!ok_)
+        return;
+    piece_.append(line);
+    piece_.append("\r\n", 2);
+    if (piece_.size() >= resultPieceSize)
+        writePiece();
+}
+
+void ToolResultFile::writePiece() {
+    if (ok_ && !piece_.isEmpty() && file_.write(piece_) != piece_.size()) {
+        ok_ = false;
+        why_ = file_.errorString();
+    }
+    piece_.resize(0); // keeps the room for the next piece
+}
+
+bool ToolResultFile::finish() {
+    writePiece();
+    if (file_.isOpen()) {
+        if (ok_ && !file_.flush()) {
+            ok_ = false;
+            why_ = file_.errorString();
+        }
+        file_.close();
+    }
+    return ok_;
+}
+
+QString ToolResultFile::error() const {
+    return path_.isEmpty() ? why_ : path_ + QStringLiteral(": ") + why_;
+}
+
 ToolRunResult transformWindow(ToolRunHost& host, const ToolRunStyle& style, const LineRule& rule) {
     ToolRunResult result;
     platform::EditControl* editor = host.currentEditor();
@@ -138,22 +178,7 @@ ToolRunResult transformWindow(ToolRunHost& host, const ToolRunStyle& style, cons
     result.ran = true;
 
     const QString temp = host.makeTempFile();
-    QFile out(temp);
-    bool written = !temp.isEmpty() && out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    QString why = temp.isEmpty() ? QStringLiteral("no temporary file could be made") : out.errorString();
-
-    // The lines are gathered into pieces of about this size and written a piece at a time.
-    constexpr qsizetype pieceSize = 256 * 1024;
-    QByteArray piece;
-    piece.reserve(pieceSize + 1024);
-    const auto writePiece = [&] {
-        if (written && !piece.isEmpty() && out.write(piece) != piece.size()) {
-            written = false;
-            why = out.errorString();
-        }
-        piece.resize(0); // keeps the room for the next piece
-    };
-
+    ToolResultFile out(temp);
     ToolRun run(host, *editor, style);
     const int lines = run.lineCount();
     for (int i = 1; i <= lines; ++i) {
@@ -162,28 +187,16 @@ ToolRunResult transformWindow(ToolRunHost& host, const ToolRunStyle& style, cons
             break;
         if (!run.atLine(i))
             break;
-        const std::optional<QByteArray> next = rule(line);
-        if (next && written) {
-            piece.append(*next);
-            piece.append("\r\n", 2);
-            if (piece.size() >= pieceSize)
-                writePiece();
-        }
+        if (const std::optional<QByteArray> next = rule(line))
+            out.appendLine(*next);
     }
-    writePiece();
-    if (out.isOpen()) {
-        if (written && !out.flush()) {
-            written = false;
-            why = out.errorString();
-        }
-        out.close();
-    }
+    const bool written = out.finish();
     result.cancelled = run.cancelled();
 
     if (!result.cancelled) {
         QString loadError;
         if (!written) {
-            result.error = temp.isEmpty() ? why : temp + QStringLiteral(": ") + why;
+            result.error = out.error();
         } else if (!host.loadWindowFromFile(false, temp, &loadError)) {
             result.error = temp + QStringLiteral(": ") + loadError;
         } else {

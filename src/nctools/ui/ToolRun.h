@@ -15,6 +15,7 @@
 // that cannot be made or fully written leaves the text as it was, and the operator is told.
 
 #include <QByteArray>
+#include <QFile>
 #include <QPointer>
 #include <QString>
 
@@ -121,6 +122,30 @@ private:
     int firstVisible_ = 1;
     std::chrono::milliseconds started_{};
     bool ended_ = false;
+};
+
+// A tool's result file: lines with CR LF ends, gathered into pieces so that a large program costs few writes.
+// The first failure stops the writing and is kept.
+class ToolResultFile {
+public:
+    // An empty path means no temporary file could be made.
+    explicit ToolResultFile(const QString& path);
+    bool ok() const { return ok_; }
+    // Nothing more is written once a write failed.
+    void appendLine(const QByteArray& line);
+    // Writes what is gathered, flushes and closes; false when anything failed.
+    bool finish();
+    // "path: reason", or the reason alone when there was no file.
+    QString error() const;
+
+private:
+    void writePiece();
+
+    QString path_;
+    QFile file_;
+    QByteArray piece_;
+    bool ok_ = false;
+    QString why_;
 };
 
 struct ToolRunResult {
