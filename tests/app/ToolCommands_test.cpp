@@ -82,6 +82,35 @@ TEST_F(ToolCommandsTest, ToolsMenuItemsRewriteTheWindowAsOneUndoStep) {
     EXPECT_TRUE(prompts.seen().empty());
 }
 
+// A tool run on an opened program after some typing: the Edit menu's Undo takes back the tool alone, then
+// the typing; the window counts as changed exactly while it differs from its file; Redo brings both back.
+TEST_F(ToolCommandsTest, UndoAfterAToolKeepsTheTypingBeforeIt) {
+    folder.write("part.nc", "G0\nN5 G1\n");
+    ASSERT_TRUE(program->editorWindows().openFileInNewWindow(folder.file("part.nc")));
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_M, Qt::NoModifier, QStringLiteral("M"));
+    QApplication::sendEvent(editor().widget(), &typed);
+    ASSERT_EQ(editor().Text(), "MG0\nN5 G1\n");
+    const auto menu = [this](const char* name) {
+        return window().controls().menuItems.value(QString::fromLatin1(name));
+    };
+    menu("mnuTools(0)")->trigger();
+    EXPECT_EQ(editor().Text(), "N10MG0\r\nN20 G1\r\n");
+    const struct {
+        const char* item;
+        QByteArray text;
+        bool modified;
+    } steps[] = {{"mnuUndo", "MG0\nN5 G1\n", true},
+                 {"mnuUndo", "G0\nN5 G1\n", false},
+                 {"mnuRedo", "MG0\nN5 G1\n", true},
+                 {"mnuRedo", "N10MG0\r\nN20 G1\r\n", true}};
+    for (const auto& step : steps) {
+        menu(step.item)->trigger();
+        EXPECT_EQ(editor().Text(), step.text) << step.item;
+        EXPECT_EQ(modified(), step.modified) << step.item;
+    }
+    EXPECT_TRUE(prompts.seen().empty());
+}
+
 TEST_F(ToolCommandsTest, EditorPopupToolItemsCallTheSameTools) {
     const ItemCase cases[] = {
         {"mnuSubTools(1)", "G0\n", "N10G0\r\n"},

@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -261,6 +262,110 @@ TEST(EditControlText, ToolReplaceFromAnUnreadableFileChangesNothing) {
     EXPECT_FALSE(edit.CanRedo());
     edit.Undo();
     EXPECT_EQ(edit.Text(), "N10 G00\nN20 G01\n");
+}
+
+// The files this process holds open in the working folder (a tool step's texts, which have no name there).
+int storedStepFiles(const lumvo::test::TempProgramFolder& folder) {
+    const QString working = QDir(folder.file(QStringLiteral("temp"))).canonicalPath() + QLatin1Char('/');
+    int open = 0;
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
+        open += fd.symLinkTarget().startsWith(working) ? 1 : 0;
+    return open;
+}
+
+// A tool step keeps both of its texts in the working folder, not in the control's history: the edit made
+// before the tool stays a step of its own below it, the save point holds across the step, the texts live as
+// long as the history needs them.
+TEST(EditControlText, ToolStepKeepsItsTextsInTheWorkingFolder) {
+    lumvo::test::TempProgramFolder folder;
+    const QByteArray loaded = "N10 G00\nN20 G01\n";
+    const QByteArray result = "N10 G00\r\nN20 G01 X5.\r\n";
+    folder.write(QStringLiteral("loaded.nc"), loaded);
+    folder.write(QStringLiteral("result.tmp"), result);
+    auto edit = std::make_unique<EditControl>();
+    ASSERT_TRUE(edit->LoadFromFile(folder.file(QStringLiteral("loaded.nc"))));
+    for (const char* typed : {"X", "1"}) { // the operator's typing before the tool
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QString::fromLatin1(typed));
+        QApplication::sendEvent(edit->widget(), &key);
+    }
+    const QByteArray edited = edit->Text();
+    ASSERT_EQ(edited, "X1" + loaded);
+    edit->SetSavePoint();
+
+    ASSERT_TRUE(edit->ReplaceWholeTextFromFile(folder.file(QStringLiteral("result.tmp"))));
+    EXPECT_EQ(edit->Text(), result);
+    EXPECT_TRUE(edit->Modified());
+    EXPECT_EQ(storedStepFiles(folder), 2);
+
+    edit->Undo();
+    EXPECT_EQ(edit->Text(), edited);
+    EXPECT_FALSE(edit->Modified());
+    EXPECT_TRUE(edit->CanRedo());
+    edit->Undo();
+    EXPECT_EQ(edit->Text(), loaded);
+    EXPECT_FALSE(edit->CanUndo());
+    edit->Redo();
+    edit->Redo();
+    EXPECT_EQ(edit->Text(), result);
+    EXPECT_TRUE(edit->Modified());
+    edit->Undo();
+    EXPECT_EQ(edit->Text(), edited);
+
+    // A new step after an undone one: the undone step's texts go, the new step's come.
+    folder.write(QStringLiteral("result.tmp"), "G01\n");
+    ASSERT_TRUE(edit->ReplaceWholeTextFromFile(folder.file(QStringLiteral("result.tmp"))));
+    EXPECT_EQ(storedStepFiles(folder), 2);
+    EXPECT_FALSE(edit->CanRedo());
+    edit->Undo();
+    EXPECT_EQ(edit->Text(), edited);
+    edit->Redo();
+    EXPECT_EQ(edit->Text(), "G01\n");
+
+    edit->EmptyUndoBuffer();
+    EXPECT_EQ(storedStepFiles(folder), 0);
+    ASSERT_TRUE(edit->ReplaceWholeTextFromFile(folder.file(QStringLiteral("result.tmp"))));
+    EXPECT_EQ(storedStepFiles(folder), 2);
+    edit.reset();
+    EXPECT_EQ(storedStepFiles(folder), 0);
+}
+
+// The engine's own undo and redo keys (Alt+Backspace, Ctrl+Y), which a window may leave bound, take the
+// tool step back and forth as the Edit menu does.
+TEST(EditControlText, ToolStepFollowsTheEnginesOwnUndoKeys) {
+    lumvo::test::TempProgramFolder folder;
+    folder.write(QStringLiteral("result.tmp"), "N10 G01\r\n");
+    EditControl edit;
+    edit.SetText("G01\n");
+    ASSERT_TRUE(edit.ReplaceWholeTextFromFile(folder.file(QStringLiteral("result.tmp"))));
+    const auto press = [&edit](int key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent down(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(edit.widget(), &down);
+    };
+    press(Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(edit.Text(), "G01\n");
+    press(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(edit.Text(), "N10 G01\r\n");
+}
+
+// Where the working folder takes no files, the step keeps the old text in memory and still undoes and redoes.
+TEST(EditControlText, ToolStepWithoutAWorkingFolderKeepsTheOldTextInMemory) {
+    lumvo::test::TempProgramFolder folder;
+    folder.write(QStringLiteral("temp"), "a file where the folder should be");
+    folder.write(QStringLiteral("result.tmp"), "N10 G01\r\n");
+    EditControl edit;
+    edit.SetText("G01\n");
+    edit.ReplaceLine(1, "G02");
+    QString error;
+    ASSERT_TRUE(edit.ReplaceWholeTextFromFile(folder.file(QStringLiteral("result.tmp")), &error))
+        << error.toStdString();
+    EXPECT_EQ(edit.Text(), "N10 G01\r\n");
+    edit.Undo();
+    EXPECT_EQ(edit.Text(), "G02\n");
+    edit.Undo();
+    EXPECT_EQ(edit.Text(), "G01\n");
+    edit.Redo();
+    edit.Redo();
+    EXPECT_EQ(edit.Text(), "N10 G01\r\n");
 }
 
 // A large result goes in by pieces of a megabyte: a CR LF whose CR ends one piece and whose LF begins the next

@@ -2,6 +2,7 @@
 
 #include "platform/IniFile.h"
 #include "platform/KeyCodes.h"
+#include "platform/ProgramFolders.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -16,11 +17,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTemporaryFile>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace lumvo::platform {
 
@@ -31,7 +34,45 @@ using Sci = QsciScintillaBase;
 constexpr int BookmarkMarker = 1;
 constexpr int TwipsPerPixel = 15;
 
+// No painting of the widget while it lives: a half-replaced text is never shown.
+class PaintHold {
+public:
+    explicit PaintHold(QWidget* view) : view_(view), wasEnabled_(view->updatesEnabled()) {
+        view->setUpdatesEnabled(false);
+    }
+    ~PaintHold() {
+        if (view_)
+            view_->setUpdatesEnabled(wasEnabled_);
+    }
+    PaintHold(const PaintHold&) = delete;
+    PaintHold& operator=(const PaintHold&) = delete;
+
+private:
+    QPointer<QWidget> view_;
+    bool wasEnabled_;
+};
+
 } // namespace
+
+// Called between the pieces of a long piece of work on a control: every 10 ms other windows paint and timers
+// run (a transfer goes on), while keys and clicks wait. False, with the reason, once the control is gone.
+class Breather {
+public:
+    explicit Breather(QObject* control) : alive_(control) { since_.start(); }
+    bool operator()(QString* error) {
+        if (since_.elapsed() >= 10) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+            since_.restart();
+        }
+        if (alive_.isNull() && error)
+            *error = QStringLiteral("The window was closed.");
+        return !alive_.isNull();
+    }
+
+private:
+    QPointer<QObject> alive_;
+    QElapsedTimer since_;
+};
 
 // The widget: QsciScintilla with the events that the control reports. Only the control talks to it.
 class EditControl::View final : public QsciScintilla {
@@ -79,8 +120,12 @@ EditControl::EditControl(QWidget* parent)
     send(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_NONE);
     // QScintilla answers every text-change notification with work that grows with the length of the text
     // (it recounts characters from the start for accessibility), which makes each keystroke and each
-    // replacement in a program of many megabytes take a noticeable time. Nothing here needs them.
-    send(Sci::SCI_SETMODEVENTMASK, 0);
+    // replacement in a program of many megabytes take a noticeable time. Only the undo and redo of the steps
+    // this control adds itself are needed.
+    send(Sci::SCI_SETMODEVENTMASK, Sci::SC_MOD_CONTAINER);
+    connect(
+        view_, &QsciScintillaBase::SCN_MODIFIED, this,
+        [this](int, int type, const char*, int, int, int, int, int, int token, int) { onContainerStep(type, token); });
     for (int margin = 0; margin < 5; ++margin)
         send(Sci::SCI_SETMARGINWIDTHN, static_cast<unsigned long>(margin), 0);
     send(Sci::SCI_MARKERDEFINE, BookmarkMarker, Sci::SC_MARK_BACKGROUND);
@@ -252,6 +297,7 @@ void EditControl::SetText(const QByteArray& text) {
 
 void EditControl::newText() {
     send(Sci::SCI_EMPTYUNDOBUFFER);
+    storedSteps_.clear();
     SetSavePoint();
     send(Sci::SCI_GOTOPOS, 0);
     search_.reset();
@@ -269,10 +315,121 @@ void EditControl::ReplaceWholeText(const QByteArray& text) {
     search_.reset();
 }
 
-// The old text goes and the file's text comes in pieces of at most 1 MB, all in one undo action: the file is
-// never held whole in memory, and a large text never holds up the window. Between pieces other windows paint
-// and timers run (a transfer goes on), while keys and clicks wait until the whole text is in, so nothing can
-// change or close the control in the middle. A file that fails part way gives the old text back.
+// A text kept on disk for one whole-text replacement: the text before it and the text it put in.
+struct EditControl::StoredStep {
+    QTemporaryFile before;
+    QTemporaryFile after;
+    bool undone = false; // the window shows `before`
+    StoredStep() {
+        const QString pattern = workFolder() + QStringLiteral("/undo-XXXXXX.tmp");
+        before.setFileTemplate(pattern);
+        after.setFileTemplate(pattern);
+    }
+};
+
+namespace {
+
+// Pieces of at most this size go between the control, files and memory: a large text is never held twice.
+constexpr qint64 PieceSize = 1 << 20;
+
+// Copies a whole file; false, with the reason, when the source cannot be read (sourceFailed) or the copy not
+// written.
+bool copyFile(QFile& source, QFileDevice& copy, Breather& breathe, QString* error, bool* sourceFailed) {
+    QByteArray chunk(int(std::clamp<qint64>(source.size() + 1, 4096, PieceSize)), Qt::Uninitialized);
+    *sourceFailed = false;
+    for (;;) {
+        if (!breathe(error))
+            return false;
+        const qint64 got = source.read(chunk.data(), chunk.size());
+        if (got == 0)
+            break;
+        if (got < 0) {
+            *sourceFailed = true;
+            if (error)
+                *error = source.errorString();
+            return false;
+        }
+        if (copy.write(chunk.constData(), got) != got) {
+            if (error)
+                *error = copy.errorString();
+            return false;
+        }
+    }
+    if (!copy.flush()) {
+        if (error)
+            *error = copy.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool EditControl::writeText(QFileDevice& file, Breather& breathe) const {
+    const long length = TextLength();
+    for (long at = 0; at < length; at += PieceSize) {
+        if (!breathe(nullptr))
+            return false;
+        const long n = std::min<long>(PieceSize, length - at);
+        // A pointer into the control's own buffer: no copy of the text is made, and unlike the whole text's
+        // pointer a range never makes the buffer grow.
+        const char* piece =
+            reinterpret_cast<const char*>(send(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(at), n));
+        if (!piece || file.write(piece, n) != n)
+            return false;
+    }
+    return file.flush();
+}
+
+bool EditControl::refill(QFile& source, QString* error) {
+    if (!source.seek(0)) {
+        if (error)
+            *error = source.errorString();
+        return false;
+    }
+    const qint64 size = source.size();
+    // A control deleted meanwhile (the program ending) is left alone.
+    Breather breathe(this);
+    QByteArray chunk(int(std::clamp<qint64>(size + 1, 4096, PieceSize)), Qt::Uninitialized);
+    send(Sci::SCI_SETUNDOCOLLECTION, 0);
+    replaceRange(0, TextLength(), QByteArray()); // in one piece: the engine drops a whole text's lines at once
+    // Room for the new text once the old one is gone, so the buffer never grows (and copies) while it fills.
+    // One byte more than the text: filling it to the last byte would make it grow.
+    send(Sci::SCI_ALLOCATE, static_cast<unsigned long>(size + 1));
+    bool ok = send(Sci::SCI_GETSTATUS) == Sci::SC_STATUS_OK;
+    bool outOfMemory = !ok;
+    while (ok) {
+        if (!breathe(error))
+            return false;
+        const qint64 got = source.read(chunk.data(), chunk.size());
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        view_->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(got), chunk.constData());
+        if (send(Sci::SCI_GETSTATUS) != Sci::SC_STATUS_OK) {
+            ok = false;
+            outOfMemory = true;
+        }
+    }
+    send(Sci::SCI_SETUNDOCOLLECTION, 1);
+    if (!ok) {
+        send(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
+        if (error)
+            *error = outOfMemory ? QStringLiteral("Not enough memory for the text.") : source.errorString();
+    }
+    return ok;
+}
+
+// The old text goes and the file's text comes in pieces of at most 1 MB as one undo step: the file is never
+// held whole in memory, and a large text never holds up the window. Between pieces other windows paint and
+// timers run (a transfer goes on), while keys and clicks wait until the whole text is in, so nothing can change
+// or close the control in the middle. A file that fails part way gives the old text back.
+//
+// The undo step keeps both texts in files of the working folder, not in memory: the control holds one text at
+// a time, so a tool on a program of hundreds of megabytes needs little more memory than the program itself.
+// Undo and redo of the step put the other file's text in. Where the files cannot be written (a full disk) the
+// step keeps the old text in memory instead.
 bool EditControl::ReplaceWholeTextFromFile(const QString& path, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -280,33 +437,58 @@ bool EditControl::ReplaceWholeTextFromFile(const QString& path, QString* error) 
             *error = file.errorString();
         return false;
     }
-    constexpr long piece = 1 << 20;
-    const qint64 size = file.size();
-    // A control deleted meanwhile (the program ending) is left alone.
-    const QPointer<EditControl> alive(this);
+    auto step = std::make_unique<StoredStep>();
+    QString why;
+    bool sourceFailed = false;
+    Breather breathe(this);
+    const bool stored = step->before.open() && writeText(step->before, breathe) && step->after.open() &&
+                        copyFile(file, step->after, breathe, &why, &sourceFailed);
+    if (!breathe(error))
+        return false;
+    if (sourceFailed) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    if (!stored) {
+        file.seek(0);
+        return replaceKeepingOldText(file, error);
+    }
+
     // The half-replaced text is never painted; the control paints once when the whole text is in.
-    struct PaintHeld {
-        QPointer<QWidget> view;
-        bool wasEnabled;
-        ~PaintHeld() {
-            if (view)
-                view->setUpdatesEnabled(wasEnabled);
+    const QPointer<EditControl> alive(this);
+    const PaintHold held(view_);
+    if (!refill(step->after, error)) {
+        if (alive.isNull())
+            return false;
+        QString restoreError;
+        if (!refill(step->before, &restoreError)) {
+            // Nothing else holds the old text now: its file stays for the operator.
+            step->before.setAutoRemove(false);
+            if (error)
+                *error += QStringLiteral("\nThe text before is kept in ") + step->before.fileName();
         }
-    } held{view_, view_->updatesEnabled()};
-    view_->setUpdatesEnabled(false);
-    QElapsedTimer sinceYield;
-    sinceYield.start();
-    const auto letWindowBreathe = [&sinceYield, &alive, error] {
-        if (sinceYield.elapsed() >= 10) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-            sinceYield.restart();
-        }
-        if (alive.isNull() && error)
-            *error = QStringLiteral("The window was closed.");
-        return !alive.isNull();
-    };
+        send(Sci::SCI_GOTOPOS, 0);
+        search_.reset();
+        return false;
+    }
+    // The engine undoes and redoes the step by its token (onContainerStep); without UNDO_MAY_COALESCE it is a
+    // step of its own, apart from the typing before it.
+    forgetUndoneSteps();
+    const int token = nextStepToken_++;
+    send(Sci::SCI_ADDUNDOACTION, static_cast<unsigned long>(token), 0);
+    storedSteps_[token] = std::move(step);
+    send(Sci::SCI_GOTOPOS, 0);
+    search_.reset();
+    return true;
+}
+
+bool EditControl::replaceKeepingOldText(QFile& file, QString* error) {
+    const qint64 size = file.size();
+    const PaintHold held(view_);
+    Breather breathe(this);
     // The first piece is read before the text is touched: a file that cannot be read at all changes nothing.
-    QByteArray chunk(int(std::clamp<qint64>(size + 1, 4096, piece)), Qt::Uninitialized);
+    QByteArray chunk(int(std::clamp<qint64>(size + 1, 4096, PieceSize)), Qt::Uninitialized);
     qint64 got = file.read(chunk.data(), chunk.size());
     if (got < 0) {
         if (error)
@@ -317,10 +499,10 @@ bool EditControl::ReplaceWholeTextFromFile(const QString& path, QString* error) 
     // Room for the new text before the old one goes: growing the buffer later would copy it while the undo
     // step holds both texts.
     send(Sci::SCI_ALLOCATE, static_cast<unsigned long>(std::max<qint64>(size, TextLength()) + 1));
-    if (!letWindowBreathe())
+    if (!breathe(error))
         return false;
-    replaceRange(0, TextLength(), QByteArray()); // in one piece: the engine drops a whole text's lines at once
-    if (!letWindowBreathe())
+    replaceRange(0, TextLength(), QByteArray());
+    if (!breathe(error))
         return false;
     bool ok = send(Sci::SCI_GETSTATUS) == Sci::SC_STATUS_OK;
     bool outOfMemory = !ok;
@@ -335,7 +517,7 @@ bool EditControl::ReplaceWholeTextFromFile(const QString& path, QString* error) 
             outOfMemory = true;
             break;
         }
-        if (!letWindowBreathe())
+        if (!breathe(error))
             return false;
     }
     send(Sci::SCI_ENDUNDOACTION);
@@ -348,6 +530,49 @@ bool EditControl::ReplaceWholeTextFromFile(const QString& path, QString* error) 
     send(Sci::SCI_GOTOPOS, 0);
     search_.reset();
     return ok;
+}
+
+void EditControl::onContainerStep(int modificationType, int token) {
+    if (swapping_ || !(modificationType & Sci::SC_MOD_CONTAINER))
+        return;
+    if (modificationType & (Sci::SC_PERFORMED_UNDO | Sci::SC_PERFORMED_REDO)) {
+        // The engine allows no change of the text while it undoes: the swap follows once its undo returns.
+        pendingStep_ = token;
+        pendingUndo_ = (modificationType & Sci::SC_PERFORMED_UNDO) != 0;
+        QMetaObject::invokeMethod(
+            this, [this] { swapPendingStep(); }, Qt::QueuedConnection);
+    }
+}
+
+void EditControl::swapPendingStep() {
+    const int token = std::exchange(pendingStep_, 0);
+    if (token == 0 || !view_)
+        return;
+    const auto found = storedSteps_.find(token);
+    if (found == storedSteps_.end())
+        return;
+    StoredStep& step = *found->second;
+    const bool undo = pendingUndo_;
+    const QPointer<EditControl> alive(this);
+    const PaintHold held(view_);
+    swapping_ = true;
+    if (refill(undo ? step.before : step.after)) {
+        step.undone = undo;
+    } else if (!alive.isNull()) {
+        // Our own file could not be read back: the text it replaced comes back, and so does the history's place.
+        if (refill(undo ? step.after : step.before))
+            send(undo ? Sci::SCI_REDO : Sci::SCI_UNDO);
+    }
+    if (alive.isNull())
+        return;
+    swapping_ = false;
+    send(Sci::SCI_GOTOPOS, 0);
+    search_.reset();
+}
+
+void EditControl::forgetUndoneSteps() {
+    // An undone step is gone from the history once a new change is made after it.
+    std::erase_if(storedSteps_, [](const auto& entry) { return entry.second->undone; });
 }
 
 // ---- lines ----
@@ -493,15 +718,18 @@ bool EditControl::CanRedo() const {
 
 void EditControl::Undo() {
     send(Sci::SCI_UNDO);
+    swapPendingStep();
 }
 
 void EditControl::Redo() {
     send(Sci::SCI_REDO);
+    swapPendingStep();
 }
 
 void EditControl::EmptyUndoBuffer() {
     changedBeforeUndoEmptied_ = Modified();
     send(Sci::SCI_EMPTYUNDOBUFFER);
+    storedSteps_.clear();
 }
 
 bool EditControl::Modified() const {
@@ -683,10 +911,12 @@ void EditControl::View::keyPressEvent(QKeyEvent* event) {
                               event->isAutoRepeat(), event->count());
             QsciScintilla::keyPressEvent(&changed);
             event->setAccepted(changed.isAccepted());
+            owner_->swapPendingStep();
             return;
         }
     }
     QsciScintilla::keyPressEvent(event);
+    owner_->swapPendingStep(); // the engine's own undo and redo keys
 }
 
 void EditControl::View::keyReleaseEvent(QKeyEvent* event) {

@@ -29,11 +29,17 @@
 
 #include <array>
 #include <functional>
+#include <map>
+#include <memory>
 
+class QFile;
+class QFileDevice;
 class QPrinter;
 class QWidget;
 
 namespace lumvo::platform {
+
+class Breather;
 
 class EditControl : public QObject, public ProgramText {
     Q_OBJECT
@@ -211,6 +217,14 @@ private:
     void styleVisibleLines();
     // Replaces the document with one filled from read(buffer, size) -> bytes read, 0 at the end, -1 on error.
     bool loadDocument(qint64 sizeHint, const std::function<qint64(char*, qint64)>& read, QString* error = nullptr);
+    // Whole-text replacement steps whose texts are kept in files (ReplaceWholeTextFromFile).
+    struct StoredStep;
+    bool writeText(QFileDevice& file, Breather& breathe) const;
+    bool refill(QFile& source, QString* error = nullptr); // the file's text in place of the text, not undoable
+    bool replaceKeepingOldText(QFile& file, QString* error);
+    void onContainerStep(int modificationType, int token);
+    void swapPendingStep(); // after the engine's undo or redo of a stored step
+    void forgetUndoneSteps();
     void configureDocument();
     void dropRearrangingKeys();
     void newText(); // after a whole new text: nothing to undo, not modified, search from the start
@@ -230,6 +244,12 @@ private:
     int backColor_ = 0x000000;
     QString tag_;
     int bookmarkBackColor_ = 0x00FFFF;
+
+    std::map<int, std::unique_ptr<StoredStep>> storedSteps_; // by the token of their undo action
+    int nextStepToken_ = 1;
+    int pendingStep_ = 0;
+    bool pendingUndo_ = false;
+    bool swapping_ = false;
 
     // Emptying the undo history does not make a changed text unchanged.
     bool changedBeforeUndoEmptied_ = false;
