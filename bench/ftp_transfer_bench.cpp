@@ -5,7 +5,8 @@
 // Outside the timed part, every run's target holds one byte before it and must hold the whole file after it,
 // ours and curl's alike. Our download syncs the file to the disk before it replaces the target, which
 // `curl -o` does not: BM_CurlSyncedDownload50MB is curl with that same work added, for a comparison at equal
-// work beside the plain one.
+// work beside the plain one. scripts/bench runs the series interleaved (--benchmark_enable_random_interleaving),
+// so that the machine's other work falls on ours and curl's alike.
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
 #include "ftp/FtpMain.h"
