@@ -381,7 +381,7 @@ bool EditControl::writeText(QFileDevice& file, Breather& breathe) const {
     return file.flush();
 }
 
-bool EditControl::refill(QFile& source, QString* error) {
+bool EditControl::refill(QFile& source, bool undoable, QString* error) {
     if (!source.seek(0)) {
         if (error)
             *error = source.errorString();
@@ -391,7 +391,7 @@ bool EditControl::refill(QFile& source, QString* error) {
     // A control deleted meanwhile (the program ending) is left alone.
     Breather breathe(this);
     QByteArray chunk(int(std::clamp<qint64>(size + 1, 4096, PieceSize)), Qt::Uninitialized);
-    send(Sci::SCI_SETUNDOCOLLECTION, 0);
+    send(undoable ? Sci::SCI_BEGINUNDOACTION : Sci::SCI_SETUNDOCOLLECTION, 0);
     replaceRange(0, TextLength(), QByteArray()); // in one piece: the engine drops a whole text's lines at once
     // Room for the new text once the old one is gone, so the buffer never grows (and copies) while it fills.
     // One byte more than the text: filling it to the last byte would make it grow.
@@ -412,9 +412,14 @@ bool EditControl::refill(QFile& source, QString* error) {
             outOfMemory = true;
         }
     }
-    send(Sci::SCI_SETUNDOCOLLECTION, 1);
+    if (undoable)
+        send(Sci::SCI_ENDUNDOACTION);
+    else
+        send(Sci::SCI_SETUNDOCOLLECTION, 1);
     if (!ok) {
         send(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
+        if (undoable)
+            send(Sci::SCI_UNDO); // the old text back from the history
         if (error)
             *error = outOfMemory ? QStringLiteral("Not enough memory for the text.") : source.errorString();
     }
@@ -450,19 +455,23 @@ bool EditControl::ReplaceWholeTextFromFile(const QString& path, QString* error) 
             *error = why;
         return false;
     }
-    if (!stored) {
-        file.seek(0);
-        return replaceKeepingOldText(file, error);
-    }
 
     // The half-replaced text is never painted; the control paints once when the whole text is in.
     const QPointer<EditControl> alive(this);
     const PaintHold held(view_);
-    if (!refill(step->after, error)) {
+    if (!stored) {
+        const bool ok = refill(file, true, error);
+        if (alive.isNull())
+            return false;
+        send(Sci::SCI_GOTOPOS, 0);
+        search_.reset();
+        return ok;
+    }
+    if (!refill(step->after, false, error)) {
         if (alive.isNull())
             return false;
         QString restoreError;
-        if (!refill(step->before, &restoreError)) {
+        if (!refill(step->before, false, &restoreError)) {
             // Nothing else holds the old text now: its file stays for the operator.
             step->before.setAutoRemove(false);
             if (error)
@@ -481,55 +490,6 @@ bool EditControl::ReplaceWholeTextFromFile(const QString& path, QString* error) 
     send(Sci::SCI_GOTOPOS, 0);
     search_.reset();
     return true;
-}
-
-bool EditControl::replaceKeepingOldText(QFile& file, QString* error) {
-    const qint64 size = file.size();
-    const PaintHold held(view_);
-    Breather breathe(this);
-    // The first piece is read before the text is touched: a file that cannot be read at all changes nothing.
-    QByteArray chunk(int(std::clamp<qint64>(size + 1, 4096, PieceSize)), Qt::Uninitialized);
-    qint64 got = file.read(chunk.data(), chunk.size());
-    if (got < 0) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    send(Sci::SCI_BEGINUNDOACTION);
-    // Room for the new text before the old one goes: growing the buffer later would copy it while the undo
-    // step holds both texts.
-    send(Sci::SCI_ALLOCATE, static_cast<unsigned long>(std::max<qint64>(size, TextLength()) + 1));
-    if (!breathe(error))
-        return false;
-    replaceRange(0, TextLength(), QByteArray());
-    if (!breathe(error))
-        return false;
-    bool ok = send(Sci::SCI_GETSTATUS) == Sci::SC_STATUS_OK;
-    bool outOfMemory = !ok;
-    for (; ok; got = file.read(chunk.data(), chunk.size())) {
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        view_->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(got), chunk.constData());
-        if (send(Sci::SCI_GETSTATUS) != Sci::SC_STATUS_OK) {
-            ok = false;
-            outOfMemory = true;
-            break;
-        }
-        if (!breathe(error))
-            return false;
-    }
-    send(Sci::SCI_ENDUNDOACTION);
-    if (!ok) {
-        send(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
-        send(Sci::SCI_UNDO);
-        if (error)
-            *error = outOfMemory ? QStringLiteral("Not enough memory for the text.") : file.errorString();
-    }
-    send(Sci::SCI_GOTOPOS, 0);
-    search_.reset();
-    return ok;
 }
 
 void EditControl::onContainerStep(int modificationType, int token) {
@@ -556,11 +516,11 @@ void EditControl::swapPendingStep() {
     const QPointer<EditControl> alive(this);
     const PaintHold held(view_);
     swapping_ = true;
-    if (refill(undo ? step.before : step.after)) {
+    if (refill(undo ? step.before : step.after, false)) {
         step.undone = undo;
     } else if (!alive.isNull()) {
         // Our own file could not be read back: the text it replaced comes back, and so does the history's place.
-        if (refill(undo ? step.after : step.before))
+        if (refill(undo ? step.after : step.before, false))
             send(undo ? Sci::SCI_REDO : Sci::SCI_UNDO);
     }
     if (alive.isNull())

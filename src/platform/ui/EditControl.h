@@ -220,8 +220,9 @@ private:
     // Whole-text replacement steps whose texts are kept in files (ReplaceWholeTextFromFile).
     struct StoredStep;
     bool writeText(QFileDevice& file, Breather& breathe) const;
-    bool refill(QFile& source, QString* error = nullptr); // the file's text in place of the text, not undoable
-    bool replaceKeepingOldText(QFile& file, QString* error);
+    // The file's text in place of the text: as one undo step that keeps the old text in memory, or outside the
+    // history (undoable false). A file that fails part way leaves the old text only in the undoable case.
+    bool refill(QFile& source, bool undoable, QString* error = nullptr);
     void onContainerStep(int modificationType, int token);
     void swapPendingStep(); // after the engine's undo or redo of a stored step
     void forgetUndoneSteps();
