@@ -532,7 +532,13 @@ public:
         const QFileInfo target(replacedPath(path));
         const QByteArray name =
             QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName() + ".lock");
-        fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        // Readable by all whatever the umask (it holds nothing), so that another account sharing the settings
+        // file can still take the lock through a read-only descriptor.
+        fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd_ >= 0)
+            ::fchmod(fd_, 0644);
+        else if (errno == EEXIST)
+            fd_ = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
         if (fd_ < 0 && (errno == EACCES || errno == EROFS))
             fd_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW); // made by another user
         if (fd_ < 0) {

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <thread>
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,6 +99,24 @@ TEST(IniFile, WriteCreatesAMissingFileOwnerOnly) {
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(folder.file("new.ini")).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(IniFile, TheLockFileIsReadableByOtherAccountsWhateverTheUmask) {
+    // Another account takes the lock through a read-only descriptor when the lock file is not its own.
+    TempProgramFolder folder;
+    const mode_t umaskBefore = ::umask(077);
+    const bool written = IniFile::write(folder.file("shared.ini"), "Settings", "Key", "Value");
+    ::umask(umaskBefore);
+    ASSERT_TRUE(written);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder.file(".shared.ini.lock")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    const int readOnly = ::open(QFile::encodeName(folder.file(".shared.ini.lock")).constData(), O_RDONLY);
+    ASSERT_GE(readOnly, 0);
+    EXPECT_EQ(::flock(readOnly, LOCK_EX | LOCK_NB), 0);
+    ::close(readOnly);
+    // A later write opens the lock file it finds.
+    EXPECT_TRUE(IniFile::write(folder.file("shared.ini"), "Settings", "Key", "Other"));
 }
 
 TEST(IniFile, WriteKeepsTheModeOfAnExistingFile) {
