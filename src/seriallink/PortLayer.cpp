@@ -236,9 +236,12 @@ void PortLayer::closeComPort(PendingOutput pending) {
         drainInput();
         if (programState().keepAlive == 0) {
             // The port's close waits for what its output count no longer shows (a UART still shifting the last
-            // characters out); never longer than the kernel itself would at a close.
+            // characters out); never longer than the kernel itself would at a close. Only this close: another
+            // close (a changed machine, the wizard) must not hold the window that long on a line held by XOFF.
+            const Clock::Ms usualLimit = SaxComm1.closeDrainLimit();
             SaxComm1.setCloseDrainLimit(std::min<Clock::Ms>(deadline.remaining(), maxCloseDrain));
             SaxComm1.setOpen(false);
+            SaxComm1.setCloseDrainLimit(usualLimit);
             if (SaxComm1.discardedAtClose() > 0)
                 deliveredAll_ = false;
         }

@@ -204,6 +204,18 @@ TEST_F(PortLayerTest, AMachineHoldingTheEndPastTheSendTimeOutLosesItAndTheCloseS
     }
 }
 
+TEST_F(PortLayerTest, TheLongWaitOfAClosingSendIsForThatCloseOnly) {
+    // Later closes elsewhere (a changed machine, the wizard) must not wait as long on a line held by XOFF.
+    store({{"SendTimeOut", "20"}});
+    programState().keepAlive = 0;
+    const auto usual = port.closeDrainLimit();
+    layer.openPort();
+    layer.closeComPort(PortLayer::PendingOutput::deliver);
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(port.closeDrainLimit(), usual);
+    EXPECT_EQ(usual, 2s);
+}
+
 TEST_F(PortLayerTest, InputStillArrivingAsksEveryTenSeconds) {
     // Yes waits another 10 s; No gives up and closes with the input unread.
     layer.openPort();
