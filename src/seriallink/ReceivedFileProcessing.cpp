@@ -211,6 +211,18 @@ QByteArray processReceivedText(const QByteArray& text, const ReceiveRules& rules
     return ReceivePipeline(rules, eob, headerPresent).feed(text, true);
 }
 
+bool writeWhole(QFileDevice& file, const QByteArray& bytes) {
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        // A short write leaves no error; the write of the rest meets it and says why.
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
 bool processReceivedFile(const QString& path, const ReceiveRules& rules, QString* why,
                          const ProcessingProgress& progress) {
     auto fail = [why](const QString& text) {
@@ -240,7 +252,7 @@ bool processReceivedFile(const QString& path, const ReceiveRules& rules, QString
     }
 
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(out.errorString());
     ReceivePipeline pipeline(rules, eob, headerPresent);
     qint64 done = 0;
@@ -249,7 +261,7 @@ bool processReceivedFile(const QString& path, const ReceiveRules& rules, QString
         if (bytes.isEmpty() && in.error() != QFileDevice::NoError)
             return fail(in.errorString());
         const QByteArray text = pipeline.feed(bytes, in.atEnd());
-        if (out.write(text) != text.size())
+        if (!writeWhole(out, text))
             return fail(out.errorString());
         if (progress && pieces > 1)
             progress(double(++done) * 100.0 / double(pieces));

@@ -73,13 +73,13 @@ bool replaceTarget(const QString& received, const QString& target, QString* why,
     };
     if (!in.open(QIODevice::ReadOnly))
         return fail(in);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(out);
     while (!in.atEnd()) {
         const QByteArray bytes = in.read(1 << 20);
         if (bytes.isEmpty() && in.error() != QFileDevice::NoError)
             return fail(in);
-        if (out.write(bytes) != bytes.size())
+        if (!writeWhole(out, bytes))
             return fail(out);
     }
     if (!out.commit())

@@ -7,6 +7,7 @@
 #include "platform/Services.h"
 #include "seriallink/PortLayer.h"
 #include "seriallink/Reception.h"
+#include "support/FileSizeLimit.h"
 #include "support/MachineKeys.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
@@ -15,6 +16,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace lumvo;
 using namespace std::chrono_literals;
@@ -393,4 +397,24 @@ TEST_F(ReceptionTest, ReceiveAllHandsTheCleanedTextToTheSplitterOrKeepsItWhole) 
     secondsToEnd();
     EXPECT_TRUE(window.logged.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(programState().receiveTempFile));
+}
+
+TEST_F(ReceptionTest, ATargetThatCannotBeWrittenWholeIsNotReplaced) {
+    // Filed as it came (binary), so the first write at the end is the target's.
+    folder.write("O1000.nc", "old\r\n");
+    const QByteArray data = "N1\r\nN2\r\n";
+    start({{"WaitAfterReceive", "0"}}, true);
+    punch(data);
+    {
+        const test::FileSizeLimit limit(data.size() - 2);
+        secondsToEnd();
+    }
+    ASSERT_EQ(finished, 1);
+    EXPECT_TRUE(prompts.texts().first().startsWith("Error Writing Saved File To Disk\nError Code:"));
+    EXPECT_TRUE(prompts.texts().first().contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << qPrintable(prompts.texts().first());
+    EXPECT_EQ(outcome.kind, ReceptionOutcome::Kind::writeFailed);
+    EXPECT_EQ(folder.read("O1000.nc"), "old\r\n");
+    EXPECT_EQ(folder.read("O1000.nc.received"), data);
+    EXPECT_TRUE(window.logged.isEmpty());
 }
