@@ -487,6 +487,7 @@ void Reception::saveFileAfterReceive() {
     portLayer_.closeComPort();
 
     const QString received = programState().receiveTempFile;
+    QString why;
     bool processed = true;
     if (!binaryTransfer_) {
         MainWindowLink* link = mainWindowLink();
@@ -508,29 +509,32 @@ void Reception::saveFileAfterReceive() {
                 QStringLiteral("Processing Chunk %1%")
                     .arg(QString::number(percent, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")))));
         };
-        QString why;
         processed = processReceivedFile(received, rules, &why, progress);
         if (link)
             link->restoreStatusText(before);
         if (!processed)
             message(why, Buttons::Ok, Icon::Critical);
     }
+    bool split = false;
     // A Receive All that could not be split is kept whole, under a name the operator gives; given none, the
-    // operator has let it go.
-    if (fanucSplitMode_ && !(processed && tools_ && tools_->splitFileUp(received))) {
-        MainWindowLink* link = mainWindowLink();
-        const QString name =
-            link ? link->OpenCNCFile(QStringLiteral("ReceiveDirectory"), QStringLiteral("Name The Received CNC File"))
-                 : QString();
-        if (!name.isEmpty())
-            receiveTargetFile_ = name;
-        else
-            QFile::remove(received);
+    // operator has let it go. A split filed every program and removed the reception.
+    if (processed && fanucSplitMode_) {
+        split = tools_ && tools_->splitFileUp(received);
+        if (!split) {
+            MainWindowLink* link = mainWindowLink();
+            const QString name = link ? link->OpenCNCFile(QStringLiteral("ReceiveDirectory"),
+                                                          QStringLiteral("Name The Received CNC File"))
+                                      : QString();
+            if (!name.isEmpty())
+                receiveTargetFile_ = name;
+            else
+                QFile::remove(received);
+        }
     }
 
-    QString why;
-    const bool filed = fileReception(received, &why);
-    if (filed && !binaryTransfer_ && QFileInfo(receiveTargetFile_).isFile() &&
+    // A program that could not be cleaned is not filed as if it had been: what came is kept as it came.
+    const bool filed = split || (processed && fileReception(received, &why));
+    if (filed && !split && !binaryTransfer_ && QFileInfo(receiveTargetFile_).isFile() &&
         machine().text(QStringLiteral("OpenEdAfterReceive")) == QLatin1String("1") && editors_) {
         // The window the file goes into loads it from disk, so it shows the new content unmodified; no other
         // window's mark is touched.

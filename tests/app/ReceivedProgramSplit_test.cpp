@@ -29,7 +29,10 @@ protected:
     ReceiveAllTest() {
         QDir().mkpath(out());
         reception.setTools(&tools);
-        QObject::connect(&reception, &Reception::finished, [this] { ++finished; });
+        QObject::connect(&reception, &Reception::finished, [this](const ReceptionOutcome& o) {
+            ++finished;
+            outcome = o;
+        });
         test::storeMachineKeys({{"WaitAfterReceive", "0"},
                                 {"OpenEdAfterReceive", "0"},
                                 {"FanucBefore", "1"},
@@ -60,6 +63,7 @@ protected:
     Reception reception{port, layer};
     ReceivedProgramSplit tools{nullptr, nullptr};
     int finished = 0;
+    ReceptionOutcome outcome;
 };
 
 } // namespace
@@ -84,6 +88,8 @@ TEST_F(ReceiveAllTest, EachProgramIsFiledOnItsOwnAndListed) {
     EXPECT_TRUE(main.fileDialogs.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(programState().receiveTempFile));
     EXPECT_FALSE(programState().fanucSplitMode);
+    EXPECT_EQ(outcome.kind, ReceptionOutcome::Kind::received);
+    EXPECT_EQ(main.statusTexts.last(), "File Received...[52 Bytes]");
 }
 
 TEST_F(ReceiveAllTest, AReceptionWhoseProgramsCollideIsKeptUnderANameTheOperatorGives) {
@@ -94,6 +100,8 @@ TEST_F(ReceiveAllTest, AReceptionWhoseProgramsCollideIsKeptUnderANameTheOperator
     EXPECT_EQ(main.fileDialogs[0].title, "Name The Received CNC File");
     EXPECT_EQ(folder.read("all.nc"), "OAB\r\nG1\r\nOCD\r\nG2\r\n");
     EXPECT_EQ(main.loggedFiles.last(), folder.file("all.nc"));
+    EXPECT_EQ(outcome.kind, ReceptionOutcome::Kind::received);
+    EXPECT_EQ(outcome.target, folder.file("all.nc"));
 
     // No program start at all: the same question.
     main.fileDialogs.clear();

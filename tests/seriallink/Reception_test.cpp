@@ -81,12 +81,18 @@ public:
 
 class Tools final : public ReceivedProgramTools {
 public:
+    // As the real split: a reception split into its programs is removed.
     bool splitFileUp(const QString& file) override {
         split << file;
+        QFile in(file);
+        splitText = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+        if (splits)
+            QFile::remove(file);
         return splits;
     }
     void swapFanucProgs(const QString& file) override { swapped << file; }
     QStringList split, swapped;
+    QByteArray splitText;
     bool splits = true;
 };
 
@@ -373,10 +379,12 @@ TEST_F(ReceptionTest, ReceiveAllHandsTheCleanedTextToTheSplitterOrKeepsItWhole) 
     punch("O1\nN1\nO2\nN1\n");
     secondsToEnd();
     ASSERT_EQ(tools.split.size(), 1);
-    QFile split(tools.split.first());
-    ASSERT_TRUE(split.open(QIODevice::ReadOnly));
-    EXPECT_EQ(split.readAll(), "O1\r\nN1\r\nO2\r\nN1\r\n");
+    EXPECT_EQ(tools.splitText, "O1\r\nN1\r\nO2\r\nN1\r\n");
     EXPECT_TRUE(window.dialogs.isEmpty());
+    EXPECT_EQ(outcome.kind, ReceptionOutcome::Kind::received);
+    EXPECT_EQ(window.statusTexts.last(), "File Received...[12 Bytes]");
+    EXPECT_TRUE(prompts.seen().empty());
+    EXPECT_FALSE(QFileInfo::exists(programState().receiveTempFile));
 
     // A split that could not be done: the whole reception under the name the operator gives.
     tools.splits = false;
@@ -388,6 +396,8 @@ TEST_F(ReceptionTest, ReceiveAllHandsTheCleanedTextToTheSplitterOrKeepsItWhole) 
     EXPECT_EQ(folder.read("all.nc"), "O3\r\nN1\r\n");
     EXPECT_EQ(window.logged.last(), folder.file("all.nc"));
     EXPECT_EQ(window.dialogs.last(), "ReceiveDirectory");
+    EXPECT_EQ(outcome.kind, ReceptionOutcome::Kind::received);
+    EXPECT_EQ(outcome.target, folder.file("all.nc"));
 
     // Given no name, the operator has let the reception go: nothing is filed.
     finished = 0;
@@ -396,6 +406,41 @@ TEST_F(ReceptionTest, ReceiveAllHandsTheCleanedTextToTheSplitterOrKeepsItWhole) 
     punch("O4\nN1\n");
     secondsToEnd();
     EXPECT_TRUE(window.logged.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(programState().receiveTempFile));
+    EXPECT_EQ(outcome.kind, ReceptionOutcome::Kind::stoppedNotSaved);
+
+    // A split stopped by the operator: every program filed, and the outcome says it was stopped.
+    tools.splits = true;
+    finished = 0;
+    prompts.answer(Answer::Yes);
+    reception.receiveFileToDisk(true);
+    punch("O5\nN1\n");
+    reception.receiveFileToDisk(true); // the Stop button
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(outcome.kind, ReceptionOutcome::Kind::stoppedSaved);
+    EXPECT_EQ(window.statusTexts.last(), "Stopped - File Saved...[6 Bytes]");
+}
+
+TEST_F(ReceptionTest, AProgramThatCouldNotBeCleanedIsNotFiledAndWhatCameIsKept) {
+    folder.write("O1000.nc", "old\r\n");
+    const QByteArray data = "N1\nN2\nN3\nN4\n"; // cleaning makes it longer: each end of block gains a CR
+    start({{"WaitAfterReceive", "0"}});
+    punch(data);
+    {
+        // No file may grow past what came: the cleaned copy cannot be written.
+        const test::FileSizeLimit limit(data.size());
+        secondsToEnd();
+    }
+    ASSERT_EQ(finished, 1);
+    EXPECT_EQ(outcome.kind, ReceptionOutcome::Kind::writeFailed);
+    EXPECT_EQ(outcome.reason, QString::fromLocal8Bit(std::strerror(EFBIG))) << qPrintable(outcome.reason);
+    EXPECT_EQ(outcome.keptIn, folder.file("O1000.nc.received"));
+    EXPECT_EQ(folder.read("O1000.nc.received"), data);
+    EXPECT_EQ(folder.read("O1000.nc"), "old\r\n");
+    EXPECT_TRUE(window.logged.isEmpty());
+    EXPECT_TRUE(audited.isEmpty());
+    EXPECT_EQ(prompts.lastText(), "The Received Data Are Kept In " + folder.file("O1000.nc.received"));
+    EXPECT_TRUE(window.statusTexts.last().startsWith("Receive Failed: "));
     EXPECT_FALSE(QFileInfo::exists(programState().receiveTempFile));
 }
 
