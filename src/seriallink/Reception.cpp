@@ -157,9 +157,13 @@ void Reception::receiveFileToDisk(bool receiveAll, const QString& targetFile, bo
     const MachineSettings profile = machine(MachineReader::ReceptionStart);
     const qint64 handshaking = leadingInteger(profile.text(QStringLiteral("Handshaking"), QStringLiteral("1")));
     if (handshaking == 4 || handshaking == 6) {
+        // A reception that does not start still ends with its outcome: the command line waits for one.
+        receiveTargetFile_ = targetFile;
+        receivedByteCount_ = 0;
         if (!xmodemReceiver_) {
-            message(QStringLiteral("Receiving With XMODEM Is Not Available In This Version Of The Program"),
-                    Buttons::Ok, Icon::Exclamation);
+            const QString why = QStringLiteral("Receiving With XMODEM Is Not Available In This Version Of The Program");
+            message(why, Buttons::Ok, Icon::Exclamation);
+            finish(ReceptionOutcome::Kind::notStarted, why);
             return;
         }
         QString target = targetFile;
@@ -173,10 +177,11 @@ void Reception::receiveFileToDisk(bool receiveAll, const QString& targetFile, bo
             if (MainWindowLink* link = mainWindowLink())
                 target = link->OpenCNCFile(QStringLiteral("ReceiveDirectory"), QStringLiteral("Receive CNC File"));
         }
-        if (target.isEmpty())
+        if (target.isEmpty()) {
+            finish(ReceptionOutcome::Kind::notStarted, QStringLiteral("no file was chosen to receive into"));
             return;
+        }
         receiveTargetFile_ = target;
-        receivedByteCount_ = 0;
         xmodemUnderWay_ = true;
         xmodemReceiver_(target);
         return;

@@ -463,3 +463,23 @@ TEST_F(ReceptionTest, ATargetThatCannotBeWrittenWholeIsNotReplaced) {
     EXPECT_EQ(folder.read("O1000.nc.received"), data);
     EXPECT_TRUE(window.logged.isEmpty());
 }
+
+TEST_F(ReceptionTest, AnXmodemReceptionThatCannotStartEndsWithItsReason) {
+    test::storeMachineKeys({{"Handshaking", "4"}});
+    // Without an XMODEM receiver.
+    reception.receiveFileToDisk(false, target());
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(outcome.kind, ReceptionOutcome::Kind::notStarted);
+    EXPECT_EQ(outcome.reason, "Receiving With XMODEM Is Not Available In This Version Of The Program");
+
+    // With one, but no file chosen.
+    QStringList started;
+    reception.setXmodemReceiver([&](const QString& file) { started << file; });
+    finished = 0;
+    reception.receiveFileToDisk(false);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(outcome.kind, ReceptionOutcome::Kind::notStarted);
+    EXPECT_EQ(outcome.reason, "no file was chosen to receive into");
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_FALSE(reception.underWay());
+}
