@@ -13,7 +13,6 @@
 
 #include <chrono>
 #include <ctime>
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -37,8 +36,6 @@ struct MachineProcess {
     QProcess process;
     QString received;
     QString device; // the pseudo-terminal's slave
-    std::chrono::steady_clock::time_point firstAt{}, lastAt{};
-    std::thread watcher;
 
     // The machine maps to COM1 of the bench's program folder.
     MachineProcess() {
@@ -52,11 +49,7 @@ struct MachineProcess {
         SaveSettingX("Ports", "COM1", device);
         SaveSettingX("Machine1", "WaitAfterSending", "31");
     }
-    ~MachineProcess() {
-        if (watcher.joinable())
-            watcher.join();
-        stop();
-    }
+    ~MachineProcess() { stop(); }
     // Stops the machine; the seconds from the first byte it received to the last, by its own clock (its
     // summary), or -1 when it gave none.
     double stop() {
@@ -75,25 +68,6 @@ struct MachineProcess {
     // The bytes of the machine's last read: they arrived at the end of the stretch stop() measures, so they took
     // none of it.
     qint64 lastRead() const { return lastRead_; }
-    // Watches the machine's file while a send runs: when its first bytes and when all of them had arrived (the
-    // machine writes what it received every 50 ms).
-    void watch(qint64 total) {
-        watcher = std::thread([this, total] {
-            const auto until = std::chrono::steady_clock::now() + 600s;
-            qint64 size = 0;
-            while (size < total && std::chrono::steady_clock::now() < until) {
-                size = QFileInfo(received).size();
-                if (size > 0 && firstAt == std::chrono::steady_clock::time_point{})
-                    firstAt = std::chrono::steady_clock::now();
-                std::this_thread::sleep_for(1ms);
-            }
-            lastAt = std::chrono::steady_clock::now();
-        });
-    }
-    double watchedSeconds() {
-        watcher.join();
-        return std::chrono::duration<double>(lastAt - firstAt).count();
-    }
     bool waitForBytes(qint64 total, std::chrono::seconds limit) const {
         const auto until = std::chrono::steady_clock::now() + limit;
         while (QFileInfo(received).size() < total) {
@@ -120,20 +94,16 @@ struct PeerRun {
     int exitCode = -1;
 };
 
-// Runs a program to its end with standard output into `outputFile` (when not empty).
-inline PeerRun runPeer(const std::vector<std::string>& arguments, const std::string& outputFile = {}) {
+// Runs a program to its end.
+inline PeerRun runPeer(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     for (const auto& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!outputFile.empty())
-        posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     PeerRun run;
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0) {
         int status = 0;
         rusage usage{};
         if (wait4(pid, &status, 0, &usage) == pid) {
@@ -143,7 +113,6 @@ inline PeerRun runPeer(const std::vector<std::string>& arguments, const std::str
             run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
     }
-    posix_spawn_file_actions_destroy(&actions);
     return run;
 }
 

@@ -13,7 +13,6 @@
 #include "compare/FileCompareEngine.h"
 #include "compare/LineComparer.h"
 #include "compare/ui/frmFileCompare.h"
-#include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
 
 #include <QApplication>
@@ -161,7 +160,6 @@ void WholeRun(benchmark::State& state) {
     window.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {
-        lumvo::programState().dialogResult = QStringLiteral("~");
         window.comparePending();
         QCoreApplication::processEvents(); // the grids paint the first difference
         if (!window.cmdUpdate->isEnabled())

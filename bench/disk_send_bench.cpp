@@ -18,14 +18,9 @@
 #include "transmit/SendEngine.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <benchmark/benchmark.h>
-
-#include <ctime>
-#include <thread>
 
 using namespace lumvo;
 using namespace std::chrono_literals;
@@ -69,6 +64,13 @@ qint64 writeProgram(const QString& path, qint64 bytes) {
     return lines;
 }
 
+// The file as the send puts it on the wire: each LF-ended line goes out ended with CR LF.
+QByteArray onTheWireText(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll().replace("\n", "\r\n");
+}
+
 using Machine = bench::MachineProcess;
 
 void BM_DiskSendFullSpeed(benchmark::State& state) {
@@ -85,7 +87,6 @@ void BM_DiskSendFullSpeed(benchmark::State& state) {
         SendEngine engine(*port, layer, hidden);
         resetPeakResident();
         const double baseMb = peakResidentMb();
-        machine.watch(onTheWire);
         const double cpuStart = processCpuSeconds();
         engine.sendFileNoWindow(path);
         const double cpu = processCpuSeconds() - cpuStart;
@@ -95,11 +96,17 @@ void BM_DiskSendFullSpeed(benchmark::State& state) {
                                     .c_str());
             return;
         }
-        const double wall = machine.watchedSeconds();
-        state.counters["lines_per_s"] = double(lines) / wall;
+        // The line time by the machine's clock, from the first byte it received to the last.
+        const double lineSeconds = machine.stop();
+        state.counters["lines_per_s"] = double(lines) / lineSeconds;
         state.counters["cpu_s_per_MB"] = cpu / (double(onTheWire) / (1024 * 1024));
         state.counters["peak_rss_MB"] = peakResidentMb();
         state.counters["peak_rss_growth_MB"] = peakResidentMb() - baseMb;
+        // After the peak is read: the check holds both texts in memory.
+        if (!machine.receivedExactly(onTheWireText(path))) {
+            state.SkipWithError("the machine received other bytes than sent");
+            return;
+        }
     }
 }
 BENCHMARK(BM_DiskSendFullSpeed)->Arg(2)->Arg(20)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
@@ -120,18 +127,20 @@ void BM_DiskSendAt9600(benchmark::State& state) {
         PortLayer layer(*port);
         platform::EditControl hidden;
         SendEngine engine(*port, layer, hidden);
-        machine.watch(onTheWire);
         engine.sendFileNoWindow(path);
         if (!machine.waitForBytes(onTheWire, 300s)) {
             state.SkipWithError("the machine did not receive everything");
             return;
         }
-        // From the first bytes written to the file to the last: the first 50 ms of the machine's writing are
-        // not timed, so the characters they held are not counted either.
-        const double wall = machine.watchedSeconds();
-        const double timed = double(onTheWire) - 960.0 * 0.05;
-        state.counters["chars_per_s"] = timed / wall;
-        state.counters["ratio_of_line_rate"] = timed / wall / 960.0;
+        const double seconds = machine.stop();
+        if (!machine.receivedExactly(onTheWireText(path))) {
+            state.SkipWithError("the machine received other bytes than sent");
+            return;
+        }
+        // From the machine's first read to its last: the bytes of the last read take no time of that stretch.
+        const double carried = double(onTheWire - machine.lastRead());
+        state.counters["chars_per_s"] = carried / seconds;
+        state.counters["ratio_of_line_rate"] = carried / seconds / 960.0;
     }
 }
 BENCHMARK(BM_DiskSendAt9600)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);

@@ -92,13 +92,13 @@ Run send(bool turbo, const QByteArray& text, const QString& device, const std::f
         engine.sendBinaryTurbo(folder.file("part.nc"), 2048);
     else
         engine.sendBinary(folder.file("part.nc"), 2048, false);
-    const bool exact = arrived();
     Run run;
-    const platform::LineSettings line = port->lineSettings();
-    run.lineRate = double(line.baud) / line.bitsPerCharacter();
     run.cpu = cpuSeconds() - cpuBefore;
     run.wallSeconds = std::chrono::duration<double>(Wall::now() - start).count();
-    run.exact = exact;
+    // The check of what arrived is not the send's work: it runs after the figures are taken.
+    run.exact = arrived();
+    const platform::LineSettings line = port->lineSettings();
+    run.lineRate = double(line.baud) / line.bitsPerCharacter();
     if (helper.joinable())
         helper.join();
     return run;
@@ -122,13 +122,17 @@ int main(int argc, char** argv) {
         // The machine runs in a process of its own: neither its reading nor what it keeps counts here.
         const auto toMachine = [](bool turbo, const QByteArray& text) {
             bench::MachineProcess machine;
-            return send(
+            Run run = send(
                 turbo, text, machine.device,
                 [&] {
                     return machine.waitForBytes(text.size(), std::chrono::seconds(600)) &&
                            machine.receivedExactly(text);
                 },
                 {}, "12", "0");
+            // The time on the line by the machine's clock, first to last byte received, as the line send bench
+            // takes it.
+            run.wallSeconds = machine.stop();
+            return run;
         };
         for (const bool turbo : {false, true}) {
             const Run one = toMachine(turbo, small);

@@ -178,19 +178,19 @@ void WindowSend(benchmark::State& state) {
             engine.cancel();
         });
         stopper.start(limit);
-        const auto start = std::chrono::steady_clock::now();
         state.ResumeTiming();
         engine.sendTextBlock(path, true, *editors.currentEditor(), blocks);
         const bool all = !overTime && machine.waitForBytes(bytes.size(), 60s);
         state.PauseTiming();
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        machine.stop();
+        // The line time by the machine's clock, first to last byte received: neither the port's opening nor the
+        // wait above (the machine writes what it received every 50 ms) is the window's work.
+        const double lineSeconds = machine.stop();
         if (overTime)
             state.SkipWithError(("the send took longer than " + std::to_string(limit.count()) + " s").c_str());
         else if (!all || !machine.receivedExactly(bytes))
             state.SkipWithError("the machine did not receive the program byte for byte");
         state.counters["MB"] = double(bytes.size()) / (1024 * 1024);
-        state.counters["lines_per_s"] = lines / wall;
+        state.counters["lines_per_s"] = lines / lineSeconds;
         state.ResumeTiming();
     }
 }

@@ -42,11 +42,13 @@ QByteArray feedProgram(int megabytes) {
     return text;
 }
 
-QByteArray zProgram() {
+// Every second line with the given Z word: "Z120.500" before the pattern replace, "Z1.000" after it.
+QByteArray zProgram(const char* z = "Z120.500") {
+    const QByteArray withZ = QByteArray("G01 X10. ") + z + " F100\n";
     QByteArray text;
     text.reserve(26'000'000);
     for (int i = 0; i < 1000000; ++i)
-        text += i % 2 ? "G01 X10. Z120.500 F100\n" : "G00 X5.25 Y2.5\n";
+        text += i % 2 ? withZ : QByteArray("G00 X5.25 Y2.5\n");
     return text;
 }
 
@@ -84,7 +86,8 @@ private:
     double longest_ = 0;
 };
 
-// sed's output goes to a file and is checked against what the same change gives, as ours is.
+// sed is timed writing to the null device, as ours writes no file; one more run, untimed, writes its output
+// to a file that is checked against what the same change gives, as ours is.
 void runSed(benchmark::State& state, const QByteArray& text, const QStringList& arguments, const QByteArray& expected) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("program.nc"));
@@ -95,10 +98,14 @@ void runSed(benchmark::State& state, const QByteArray& text, const QStringList& 
     file.close();
     for (auto _ : state) {
         QProcess sed;
-        sed.setStandardOutputFile(result);
+        sed.setStandardOutputFile(QProcess::nullDevice());
         sed.start(QStringLiteral("sed"), arguments + QStringList{path});
         sed.waitForFinished(-1);
     }
+    QProcess sed;
+    sed.setStandardOutputFile(result);
+    sed.start(QStringLiteral("sed"), arguments + QStringList{path});
+    sed.waitForFinished(-1);
     QFile out(result);
     if (!out.open(QIODevice::ReadOnly) || out.readAll() != expected)
         state.SkipWithError("sed's result differs from the expected text");
@@ -137,12 +144,6 @@ void ReplaceAllSed(benchmark::State& state) {
     runSed(state, text, {QStringLiteral("s/F100/F120/g")}, QByteArray(text).replace("F100", "F120"));
 }
 
-// The pattern replace's result of the last run, against which sed's is checked (run PatternReplace first).
-QByteArray& patternResult() {
-    static QByteArray result;
-    return result;
-}
-
 void PatternReplace(benchmark::State& state) {
     const QByteArray text = zProgram();
     test::ToolBench bench;
@@ -161,7 +162,8 @@ void PatternReplace(benchmark::State& state) {
     }
     if (bench.prompts.lastText() != QStringLiteral("500000 Matched Entries Changed"))
         state.SkipWithError(bench.prompts.lastText().toStdString().c_str());
-    patternResult() = bench.editor().Text();
+    else if (bench.editor().Text() != zProgram("Z1.000"))
+        state.SkipWithError("the replaced text differs from the expected text");
     state.counters["longest_stall_ms"] = stall;
     state.counters["peak_rss_mb"] = peakResidentMb();
 }
@@ -169,7 +171,7 @@ void PatternReplace(benchmark::State& state) {
 void PatternReplaceSed(benchmark::State& state) {
     runSed(state, zProgram(),
            {QStringLiteral("-E"), QStringLiteral("s/^([^Z]*)Z[^ \\r]{3}\\.[^ \\r]{3}( |\\r?$)/\\1Z1.000\\2/")},
-           patternResult());
+           zProgram("Z1.000"));
 }
 
 BENCHMARK(ReplaceAll)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -61,9 +61,20 @@ const QString& programFile() {
     return path;
 }
 
-// The text of the last resequence, against which awk's is checked (when the resequence ran first).
-QByteArray& resequenced() {
-    static QByteArray text;
+// The program renumbered from 10 in steps of 10, each line ended with CR LF: what awk must write. Its lines
+// start "N<number> ", which the numbering replaces.
+QByteArray resequenced() {
+    QFile f(programFile());
+    f.open(QIODevice::ReadOnly);
+    QByteArray text;
+    text.reserve(f.size() + f.size() / 8);
+    qint64 number = 0;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        number += 10;
+        text += 'N' + QByteArray::number(number) + line.mid(line.indexOf(' ')) + "\r\n";
+    }
     return text;
 }
 
@@ -90,7 +101,8 @@ void Resequence_10MB_EditControl(benchmark::State& state) {
             state.SkipWithError("wrong result");
         state.ResumeTiming();
     }
-    resequenced() = host.editor.Text();
+    if (QByteArray(host.editor.Text()).replace("\r", "") != resequenced().replace("\r", ""))
+        state.SkipWithError("the resequenced text differs from the expected numbering");
     state.counters["stall_ms"] = double(longestStall);
     state.counters["lines"] = host.editor.LineCount() - 1;
     state.SetBytesProcessed(state.iterations() * QFileInfo(programFile()).size());
@@ -116,11 +128,9 @@ void Resequence_10MB_Awk(benchmark::State& state) {
         if (!awk.waitForFinished(-1) || awk.exitCode() != 0)
             state.SkipWithError("awk failed");
     }
-    // awk's numbering against ours, line for line (the line ends aside: awk writes CR LF after every line).
     QFile result(out);
-    if (!resequenced().isEmpty() && (!result.open(QIODevice::ReadOnly) ||
-                                     result.readAll().replace("\r", "") != QByteArray(resequenced()).replace("\r", "")))
-        state.SkipWithError("awk's numbering differs from the resequence's");
+    if (!result.open(QIODevice::ReadOnly) || result.readAll() != resequenced())
+        state.SkipWithError("awk's numbering differs from the expected numbering");
     state.SetBytesProcessed(state.iterations() * QFileInfo(programFile()).size());
 }
 BENCHMARK(Resequence_10MB_Awk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

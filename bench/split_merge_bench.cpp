@@ -1,6 +1,7 @@
 // The program split and the file merge on generated data, each beside a shell tool doing the same cut or join:
-// - the split of a 50 MB Receive All reception of 5 000 programs (start marker "O", the default strip rules)
-//   beside `awk '/^O[0-9]/{close(f); f=substr($1,2)".TXT"} f{print > f}'`; goal within 2x;
+// - the split of a 50 MB Receive All reception of 5 000 programs (start marker "O", the default strip rules,
+//   which drop the "%" lines) beside `awk '/^O[0-9]/{close(f); f=substr($1,2)".TXT"} /%/{next} f{print > f}'`;
+//   goal within 2x; awk's files are checked against the split's, name for name and byte for byte;
 // - the merge of 200 files (50 MB) with "%" trimming beside `cat ... | tr -d '\032'`; goal within 2x.
 #include "foundation/FileLines.h"
 #include "nctools/FileMerge.h"
@@ -9,6 +10,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -69,17 +72,32 @@ Data& data() {
     return d;
 }
 
-void Split(benchmark::State& state) {
+// Our split of the reception into folder; false when it failed or gave other than one part per program.
+bool splitReception(const QString& folder) {
     lumvo::SplitOptions options;
     options.startMarker = "O";
-    const QString folder = data().freshFolder("parts");
-    for (auto _ : state) {
-        lumvo::ProgramSplitter splitter(options, folder, true);
-        QString error;
-        if (!lumvo::splitFileLines(splitter, data().reception, &error) || !splitter.finish() ||
-            splitter.parts().size() != programs)
-            state.SkipWithError("split failed");
+    lumvo::ProgramSplitter splitter(options, folder, true);
+    QString error;
+    return lumvo::splitFileLines(splitter, data().reception, &error) && splitter.finish() &&
+           splitter.parts().size() == programs;
+}
+
+// The files of a folder by name, with their bytes.
+QMap<QString, QByteArray> folderFiles(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files)) {
+        QFile file(info.filePath());
+        file.open(QIODevice::ReadOnly);
+        files.insert(info.fileName(), file.readAll());
     }
+    return files;
+}
+
+void Split(benchmark::State& state) {
+    const QString folder = data().freshFolder("parts");
+    for (auto _ : state)
+        if (!splitReception(folder))
+            state.SkipWithError("split failed");
     state.SetBytesProcessed(state.iterations() * receptionSize);
 }
 
@@ -88,11 +106,18 @@ void SplitAwk(benchmark::State& state) {
     for (auto _ : state) {
         QProcess awk;
         awk.setWorkingDirectory(folder);
-        awk.start(QStringLiteral("awk"),
-                  {QStringLiteral("/^O[0-9]/{close(f); f=substr($1,2)\".TXT\"} f{print > f}"), data().reception});
+        awk.start(
+            QStringLiteral("awk"),
+            {QStringLiteral("/^O[0-9]/{close(f); f=substr($1,2)\".TXT\"} /%/{next} f{print > f}"), data().reception});
         if (!awk.waitForFinished(-1) || awk.exitCode() != 0)
             state.SkipWithError("awk failed");
     }
+    // awk must have made the files ours makes, byte for byte, or it did other work.
+    const QString ours = data().freshFolder("awk-check");
+    if (!splitReception(ours))
+        state.SkipWithError("split failed");
+    else if (folderFiles(folder) != folderFiles(ours))
+        state.SkipWithError("awk's files differ from the split's");
     state.SetBytesProcessed(state.iterations() * receptionSize);
 }
 

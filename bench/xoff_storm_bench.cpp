@@ -1,8 +1,9 @@
 // An XOFF storm over a pseudo-terminal with the driver holding the line (kernel XON/XOFF): after every block
 // the simulated control says XOFF, holds, says XON, and counts the bytes that still came after its XOFF. Our
 // port (one block at a time, the next once the output count reads 0, as the sender writes) against a plain
-// writer that sets the same termios and writes the blocks with blocking writes. Both send the same blocks, so
-// the XOFF counts and the times compare equal work.
+// writer that sets the same termios and writes the blocks with blocking writes. Both send the same blocks,
+// paced alike (at least 1 ms after each, longer while the output count reads bytes), so the XOFF counts and
+// the times compare equal work.
 // Usage: xoff_storm_bench [blocks per run, default 3000] [hold in microseconds, default 2000]
 #include "platform/IniFile.h"
 #include "platform/PortMap.h"
@@ -69,8 +70,10 @@ Storm ours(int blocks, std::chrono::microseconds hold) {
     const auto start = Wall::now();
     for (int n = 1; n <= blocks; ++n) {
         port.write(block(n));
-        while (port.outputCount() > 0)
+        // Paced as the plain writer below is: at least one 1 ms look per block, more while bytes are queued.
+        do
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (port.outputCount() > 0);
     }
     const double seconds = std::chrono::duration<double>(Wall::now() - start).count();
     control.xoffStorm({});
@@ -98,7 +101,7 @@ Storm plain(int blocks, std::chrono::microseconds hold) {
     for (int n = 1; n <= blocks; ++n) {
         const QByteArray b = block(n);
         [[maybe_unused]] ssize_t w = ::write(fd, b.constData(), b.size());
-        // A pseudo-terminal's output count reads 0 at once: pace the blocks as the sender's 1 ms look does.
+        // A pseudo-terminal's output count reads 0 at once: every block gets at least one 1 ms look, as ours does.
         int queued = 0;
         do
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
