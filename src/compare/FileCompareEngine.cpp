@@ -101,7 +101,7 @@ void FileCompareEngine::runCompare() {
         if (loadGrid(i, maximum) == Step::Abort)
             return abortRun();
     }
-    if (readReport() == Step::Abort || reportOnDisk() == Step::Abort)
+    if (readReport() == Step::Abort || stopNow() || reportOnDisk() == Step::Abort)
         return abortRun();
     secondPass(result_);
     result_.currentDifference = 0;
@@ -226,8 +226,14 @@ FileCompareEngine::Step FileCompareEngine::readReport() {
     const QByteArray report = std::move(report_);
     report_ = QByteArray();
     bool stop = stopNow();
+    // A Stop pressed while the report is read arrives with the events let through, so it is carried over.
+    const auto letEventsRun = [&] {
+        platform::yieldEvents();
+        if (stopNow())
+            stop = true;
+    };
     const ReadOutcome outcome = readCompareReport(
-        report, {compareFiles[0].toLocal8Bit(), compareFiles[1].toLocal8Bit()}, result_, stop, &platform::yieldEvents);
+        report, {compareFiles[0].toLocal8Bit(), compareFiles[1].toLocal8Bit()}, result_, stop, letEventsRun);
     if (stop)
         stopRequested_ = true;
     return outcome == ReadOutcome::Completed ? Step::Go : Step::Abort;
