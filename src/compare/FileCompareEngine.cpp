@@ -183,13 +183,18 @@ FileCompareEngine::Step FileCompareEngine::runComparer() {
     reportWrite_ =
         std::async(std::launch::async, [path = resultFile_, bytes = report_] { return writeBytes(path, bytes); });
 
-    // The verdict comes from the report as written.
+    // A verdict ends the run with its message; the resync one is shown without its closing full stop.
     link_.setStatus(QStringLiteral("Checking If Files Are Identical..."));
-    for (const char* verdict : {"Resync Failed.  Files are too different", noDifferencesVerdict}) {
-        if (report_.contains(verdict)) {
-            inform(QString::fromLatin1(verdict));
-            return Step::Abort;
-        }
+    switch (report.outcome) {
+    case ComparerOutcome::NoDifferences:
+        inform(QString::fromLatin1(noDifferencesVerdict));
+        return Step::Abort;
+    case ComparerOutcome::ResyncFailed:
+        inform(QString::fromLatin1(resyncFailedVerdict).chopped(1));
+        return Step::Abort;
+    case ComparerOutcome::Differences:
+    case ComparerOutcome::Stopped:
+        break;
     }
     return Step::Go;
 }
