@@ -204,7 +204,7 @@ private:
 } // namespace
 
 ReadOutcome readCompareReport(QByteArrayView report, const std::array<QByteArray, 2>& names, CompareResult& result,
-                              bool& stopRequested, void (*letEventsRun)()) {
+                              bool& stopRequested, const std::function<void()>& letEventsRun) {
     qint64 lineCounter = 0;
     QByteArray marker;
     int side = 0;

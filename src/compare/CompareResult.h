@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace lumvo::compare {
@@ -60,11 +61,12 @@ struct CompareResult {
 };
 
 // Reads the comparer's report into the difference lists and colours the shown rows. names are the two
-// copies' names as the report's block headers carry them. letEventsRun is called before every line;
-// stopRequested is tested after it and set by the "Resync Failed" line.
+// copies' names as the report's block headers carry them. letEventsRun is called every few lines and may set
+// stopRequested (the Stop button is among the events it lets run); stopRequested is tested after it and set
+// by the "Resync Failed" line.
 enum class ReadOutcome { Completed, Aborted };
 ReadOutcome readCompareReport(QByteArrayView report, const std::array<QByteArray, 2>& names, CompareResult& result,
-                              bool& stopRequested, void (*letEventsRun)() = nullptr);
+                              bool& stopRequested, const std::function<void()>& letEventsRun = {});
 
 // The grid operations the alignment uses; a failed operation is skipped by the alignment.
 class AlignmentGrids {

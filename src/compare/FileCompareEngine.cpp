@@ -101,7 +101,7 @@ void FileCompareEngine::runCompare() {
         if (loadGrid(i, maximum) == Step::Abort)
             return abortRun();
     }
-    if (readReport() == Step::Abort || reportOnDisk() == Step::Abort)
+    if (readReport() == Step::Abort || stopNow() || reportOnDisk() == Step::Abort)
         return abortRun();
     secondPass(result_);
     result_.currentDifference = 0;
@@ -183,13 +183,18 @@ FileCompareEngine::Step FileCompareEngine::runComparer() {
     reportWrite_ =
         std::async(std::launch::async, [path = resultFile_, bytes = report_] { return writeBytes(path, bytes); });
 
-    // The verdict comes from the report as written.
+    // A verdict ends the run with its message; the resync one is shown without its closing full stop.
     link_.setStatus(QStringLiteral("Checking If Files Are Identical..."));
-    for (const char* verdict : {"Resync Failed.  Files are too different", noDifferencesVerdict}) {
-        if (report_.contains(verdict)) {
-            inform(QString::fromLatin1(verdict));
-            return Step::Abort;
-        }
+    switch (report.outcome) {
+    case ComparerOutcome::NoDifferences:
+        inform(QString::fromLatin1(noDifferencesVerdict));
+        return Step::Abort;
+    case ComparerOutcome::ResyncFailed:
+        inform(QString::fromLatin1(resyncFailedVerdict).chopped(1));
+        return Step::Abort;
+    case ComparerOutcome::Differences:
+    case ComparerOutcome::Stopped:
+        break;
     }
     return Step::Go;
 }
@@ -226,8 +231,14 @@ FileCompareEngine::Step FileCompareEngine::readReport() {
     const QByteArray report = std::move(report_);
     report_ = QByteArray();
     bool stop = stopNow();
+    // A Stop pressed while the report is read arrives with the events let through, so it is carried over.
+    const auto letEventsRun = [&] {
+        platform::yieldEvents();
+        if (stopNow())
+            stop = true;
+    };
     const ReadOutcome outcome = readCompareReport(
-        report, {compareFiles[0].toLocal8Bit(), compareFiles[1].toLocal8Bit()}, result_, stop, &platform::yieldEvents);
+        report, {compareFiles[0].toLocal8Bit(), compareFiles[1].toLocal8Bit()}, result_, stop, letEventsRun);
     if (stop)
         stopRequested_ = true;
     return outcome == ReadOutcome::Completed ? Step::Go : Step::Abort;

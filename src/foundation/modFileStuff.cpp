@@ -161,8 +161,7 @@ int deleteTempFilesMadeThisRun() {
         if (QFile::remove(name))
             ++deleted;
     tempRegistry().clear();
-    // The working folder goes too once no other instance keeps a file in it.
-    QDir().rmdir(platform::workFolder());
+    // The working folder stays: another instance may be about to write into it, and empty it costs nothing.
     return deleted;
 }
 

@@ -112,8 +112,6 @@ AxisTransformer::AxisTransformer(const AxisSettings& settings) : settings_(setti
     // Multiplying or dividing by zero would wipe or break every number: the value stays, only re-formatted.
     if (amount_ && *amount_ == 0.0)
         calc_ = Calc::Add;
-    if (settings.leading >= 0 && settings.trailing >= 0)
-        pattern_ = QString(settings.leading, u'0') + u'.' + QString(settings.trailing, u'0');
 }
 
 std::optional<QByteArray> AxisTransformer::calculate(const char* number, qsizetype size) const {
@@ -139,8 +137,10 @@ std::optional<QByteArray> AxisTransformer::calculate(const char* number, qsizety
         return std::nullopt;
     if (settings_.integerOutput)
         return wholeNumber(roundUp(v, 0));
-    QByteArray out =
-        pattern_.isEmpty() ? plainNumber(v).toLatin1() : formatFixed(v, settings_.leading, settings_.trailing);
+    // Both digit counts given: the fixed form with that many digits before and after the point.
+    QByteArray out = settings_.leading >= 0 && settings_.trailing >= 0
+                         ? formatFixed(v, settings_.leading, settings_.trailing)
+                         : plainNumber(v).toLatin1();
     if (settings_.trim)
         trimZeros(out);
     return out;
@@ -154,13 +154,6 @@ bool amountIsZero(const QString& typed) {
 double roundUp(double value, double decimals) {
     const double scale = std::pow(10.0, decimals);
     return std::floor(value * scale + 0.5) / scale;
-}
-
-int getXPos(const QByteArray& text, char letter, QList<int>& splitList) {
-    splitList.clear();
-    for (qsizetype at = text.indexOf(letter); at >= 0; at = text.indexOf(letter, at + 1))
-        splitList.append(int(at) + 1);
-    return int(splitList.size());
 }
 
 int axisProgressInterval(int lineCount) {
@@ -181,9 +174,8 @@ std::optional<QByteArray> AxisTransformer::words(const QByteArray& text) const {
         if (t.isEmpty())
             break;
         const bool hasSpace = t.contains(' ');
-        // The letter's occurrences from left to right, as getXPos lists them, each in the text as the earlier
-        // replacements left it: a number holds no letter, so the next occurrence is the first one after the
-        // number just written.
+        // The letter's occurrences from left to right, each in the text as the earlier replacements left it:
+        // a number holds no letter, so the next occurrence is the first one after the number just written.
         qsizetype at = t.indexOf(letter);
         while (at >= 0) {
             const qsizetype start = at + 1; // 0-based index of the number

@@ -10,7 +10,6 @@
 // the whole run ("Error Calculating"), as a half-transformed program would be sent to a machine.
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
 
 #include <optional>
@@ -35,8 +34,8 @@ struct AxisSettings {
 // is asked before anything is done.
 bool amountIsZero(const QString& typed);
 
-// The settings made ready for many lines: the amount is read, the operator applied and the output pattern
-// built once, not again for every word of a long program.
+// The settings made ready for many lines: the amount is read and the operator applied once, not again for
+// every word of a long program.
 class AxisTransformer {
 public:
     explicit AxisTransformer(const AxisSettings& settings);
@@ -54,7 +53,6 @@ private:
     AxisSettings settings_;
     Calc calc_ = Calc::Add;
     std::optional<double> amount_; // nullopt: the typed amount is no number
-    QString pattern_;              // L zeros "." T zeros; empty for the general form
 };
 
 // One-off forms of the above.
@@ -63,10 +61,6 @@ std::optional<QByteArray> transformAxisLine(const QByteArray& line, const AxisSe
 
 // floor(value * 10^decimals + 0.5) / 10^decimals: halves go up (2.5 gives 3, -2.5 gives -2).
 double roundUp(double value, double decimals);
-
-// The 1-based positions of every occurrence of the letter in the text, left to right, into splitList;
-// returns their count.
-int getXPos(const QByteArray& text, char letter, QList<int>& splitList);
 
 // How many lines pass between two progress steps of a run over lineCount lines.
 int axisProgressInterval(int lineCount);

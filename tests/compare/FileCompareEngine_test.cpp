@@ -175,6 +175,19 @@ TEST_F(FileCompareEngineTest, VerdictsEndTheRunWithEmptyGrids) {
     }
 }
 
+// The verdict is the comparer's own, not a text found in the report, whose heading names the copies' folder.
+TEST_F(FileCompareEngineTest, AVerdictTextInTheFolderNameIsNoVerdict) {
+    for (const char* name : {"FC: no differences encountered", "Resync Failed.  Files are too different"}) {
+        prompts.clear();
+        window.resultShown = false;
+        qputenv("LUMVO_HOME", QFile::encodeName(folder.file(name))); // put back by the folder at the end
+        run("A\nB\nC\n", "A\nX\nC\n");
+        expectEnded(true);
+        EXPECT_TRUE(prompts.texts().isEmpty()) << name;
+        EXPECT_EQ(engine.result().differences[1], QStringList{"1,3"}) << name;
+    }
+}
+
 TEST_F(FileCompareEngineTest, AReportThatCannotBeWrittenAbortsWithAMessage) {
     ASSERT_TRUE(QDir().mkpath(folder.file("temp/Lumvo.tmp"))); // a folder where the report goes
     run("A\nB\n", "A\nC\n");

@@ -210,6 +210,36 @@ TEST_F(CompareWindowTest, ATranslatedQuitCaptionStillStopsARunAndQuits) {
     EXPECT_NE(stored("CFormW"), "unset");
 }
 
+TEST_F(CompareWindowTest, StopWhileTheReportIsReadEndsTheRunWithoutAResult) {
+    // Every third line changed: a long report, whose reading lets events through many times.
+    constexpr int lines = 300000;
+    std::set<int> changed;
+    for (int i = 3; i <= lines; i += 3)
+        changed.insert(i);
+    writePair(program(lines), program(lines, changed));
+    QTimer stopper;
+    int stops = 0;
+    // Both grids are loaded only once the report is being read; nothing lets events through after that.
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        if (window && window->cmdQuit->text() == "&Stop" &&
+            window->engine().result().grids[1].rowCount() == lines + 1) {
+            ++stops;
+            window->cmdQuit->click();
+        }
+    });
+    stopper.start(1);
+    frmFileCompare& w = openComparing();
+    stopper.stop();
+
+    ASSERT_EQ(stops, 1);
+    EXPECT_TRUE(prompts.seen().empty());
+    EXPECT_FALSE(w.engine().running());
+    EXPECT_LT(w.engine().result().differences[0].size(), qsizetype(changed.size())); // the reading ended early
+    EXPECT_FALSE(w.cmdUpdate->isEnabled());
+    EXPECT_EQ(w.cmdQuit->text(), "&Quit");
+    EXPECT_EQ(w.lblStat0->text(), " Ready...");
+}
+
 TEST_F(CompareWindowTest, AChosenColourIsStoredAtOnceAndACancelChangesNothing) {
     frmFileCompare w;
     prompts.answerColour(std::nullopt);

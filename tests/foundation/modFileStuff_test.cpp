@@ -140,7 +140,18 @@ TEST(GetTempName, NewEmptyExclusiveFilesInTheRightFolder) {
     EXPECT_EQ(deleteTempFilesMadeThisRun(), 2);
     EXPECT_FALSE(QFileInfo::exists(a));
     EXPECT_TRUE(tempFilesMadeThisRun().isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(folder.home() + "/temp")); // nothing is left behind at exit
+    EXPECT_TRUE(QDir(folder.home() + "/temp").isEmpty()); // nothing is left behind at exit
+}
+
+TEST(deleteTempFilesMadeThisRun, LeavesTheWorkingFolderAsItIs) {
+    TempProgramFolder folder;
+    const QString work = folder.home() + "/temp";
+    EXPECT_EQ(deleteTempFilesMadeThisRun(), 0);
+    EXPECT_FALSE(QFileInfo::exists(work)); // none is made at exit
+    // Another instance holds the folder's path and writes into it later.
+    ASSERT_TRUE(QDir().mkpath(work));
+    EXPECT_EQ(deleteTempFilesMadeThisRun(), 0);
+    EXPECT_TRUE(QFileInfo(work).isDir());
 }
 
 TEST(GetTempName, FolderChoiceAndFallback) {

@@ -111,6 +111,7 @@ TEST(AxisTransform, DecimalFormatAndTrim) {
         {2, 2, false, "X150", "X150.00"}, {2, 2, false, "X-1.5", "X-01.50"}, {0, 3, false, "X0.5", "X.500"},
         {1, 0, false, "X2.5", "X3."},     {1, 0, true, "X2.5", "X3.0"},      {0, 3, true, "X0", "X.0"},
         {2, 3, true, "X12.5", "X12.5"},   {2, 3, true, "X12", "X12.0"},      {1, 2, false, "X-2.345", "X-2.35"},
+        {-1, 2, false, "X1.5", "X1.5"},   {2, -1, false, "X1.5", "X1.5"}, // one count not chosen: the general form
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
@@ -133,15 +134,6 @@ TEST(AxisTransform, RoundUpGoesHalfUp) {
     EXPECT_EQ(roundUp(-2.5, 0), -2);
     EXPECT_EQ(roundUp(-2.6, 0), -3);
     EXPECT_DOUBLE_EQ(roundUp(1.25, 1), 1.3);
-}
-
-TEST(AxisTransform, GetXPosListsEveryLetter) {
-    QList<int> list{7, 8};
-    EXPECT_EQ(getXPos("X1 X2XX", 'X', list), 4);
-    EXPECT_EQ(list, (QList<int>{1, 4, 6, 7}));
-    EXPECT_EQ(getXPos("", 'X', list), 0);
-    EXPECT_TRUE(list.isEmpty());
-    EXPECT_EQ(getXPos("x1", 'X', list), 0);
 }
 
 TEST(AxisTransform, ProgressIntervalByLineCount) {

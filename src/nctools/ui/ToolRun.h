@@ -130,7 +130,6 @@ class ToolResultFile {
 public:
     // An empty path means no temporary file could be made.
     explicit ToolResultFile(const QString& path);
-    bool ok() const { return ok_; }
     // Nothing more is written once a write failed.
     void appendLine(const QByteArray& line);
     // Writes what is gathered, flushes and closes; false when anything failed.
