@@ -460,8 +460,8 @@ bool TerminalStartup::Form_Unload() {
 
     EndTask(platform::nodeMonitorPresence());
     // A wireless DNC session runs in a program of its own, one window per machine: it is only reported.
-    for (int n = 1; links_.outsideWindows && n <= 64; ++n) {
-        const QString section = QStringLiteral("Machine%1").arg(n);
+    for (int n = 1; links_.outsideWindows && n <= machineCount; ++n) {
+        const QString section = machineSectionName(n);
         const QString alias = GetSettingX(section, QStringLiteral("Alias"), section);
         if (links_.outsideWindows->exists(alias + QStringLiteral("-DNC") + QString::number(n)))
             platform::prompts().message(QStringLiteral("DNC Session Active To ") + alias, platform::Buttons::Ok,
