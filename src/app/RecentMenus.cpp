@@ -15,12 +15,6 @@ namespace lumvo {
 
 namespace {
 
-// The file an item stands for: its entry as last refreshed (the caption doubles "&").
-QString fileOf(frmTerminal& terminal, const QString& item) {
-    QAction* action = terminal.controls().menuItems.value(item);
-    return action ? action->data().toString() : QString();
-}
-
 void mnuClear_Click(frmTerminal& terminal) {
     if (platform::prompts().message(QStringLiteral("Sure You Want To Clear List..?"), platform::Buttons::YesNo,
                                     platform::Icon::None, platform::programTitle()) != platform::Answer::Yes)
@@ -43,7 +37,7 @@ void wireRecentMenus(frmTerminal& terminal, EditorWindowsLink& editors) {
     for (int n = 1; n <= 4; ++n) {
         const QString opened = QStringLiteral("mnuRecentFile(%1)").arg(n);
         terminal.wireCommand(opened, [&terminal, &editors, opened] {
-            const QString file = fileOf(terminal, opened);
+            const QString file = recentMenuFile(terminal, opened);
             if (file.isEmpty())
                 return;
             editors.fileAlreadyOpen(file);
@@ -51,6 +45,11 @@ void wireRecentMenus(frmTerminal& terminal, EditorWindowsLink& editors) {
         });
     }
     terminal.wireCommand(QStringLiteral("mnuClear"), [&terminal] { mnuClear_Click(terminal); });
+}
+
+QString recentMenuFile(const frmTerminal& terminal, const QString& item) {
+    const QAction* action = terminal.controls().menuItems.value(item);
+    return action ? action->data().toString() : QString();
 }
 
 void refreshRecentMenu(frmTerminal& terminal, const QString& which) {

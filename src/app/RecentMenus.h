@@ -16,4 +16,8 @@ void wireRecentMenus(frmTerminal& terminal, EditorWindowsLink& editors);
 // lists stand.
 void refreshRecentMenu(frmTerminal& terminal, const QString& which);
 
+// The file a recent-file item stands for (its entry as last refreshed: the caption doubles "&"); empty for an
+// unknown or empty item.
+QString recentMenuFile(const frmTerminal& terminal, const QString& item);
+
 } // namespace lumvo

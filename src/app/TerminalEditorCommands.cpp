@@ -9,11 +9,6 @@ namespace lumvo {
 
 namespace {
 
-void runWhenSet(bool available, const std::function<void()>& run) {
-    if (available)
-        run();
-}
-
 QString selectedText(const frmTerminal& window) {
     const platform::EditControl* editor = window.controls().txtTerm.value(window.currentWindow());
     return editor ? QString::fromLatin1(editor->SelText()) : QString();
@@ -36,33 +31,38 @@ TerminalEditorCommands::TerminalEditorCommands(frmTerminal& window) : window_(wi
 
 void TerminalEditorCommands::showFind(int mode) {
     TerminalRoutes& r = window_.routes();
-    runWhenSet(bool(r.showFindBox), [this, &r, mode] { r.showFindBox(selectedText(window_), mode); });
+    if (r.showFindBox)
+        r.showFindBox(selectedText(window_), mode);
 }
 
 void TerminalEditorCommands::clickToolBar2(int index) {
     TerminalRoutes& r = window_.routes();
     switch (index) {
     case 0:
-        runWhenSet(bool(r.openFileInNewWindow), [&r] { r.openFileInNewWindow(QString()); });
+        if (r.openFileInNewWindow)
+            r.openFileInNewWindow(QString());
         break;
     case 1:
-        runWhenSet(bool(r.openFileIntoWindow), [&r] { r.openFileIntoWindow(); });
+        if (r.openFileIntoWindow)
+            r.openFileIntoWindow();
         break;
     case 2:
-        runWhenSet(bool(r.saveWindowToFile), [&r] { r.saveWindowToFile(); });
+        if (r.saveWindowToFile)
+            r.saveWindowToFile();
         break;
     case 3:
-        runWhenSet(bool(r.closeMyFile), [this, &r] {
-            r.closeMyFile();
-            if (r.windowClosed && r.windowClosed(window_.currentWindow()))
-                window_.setWindowTitle(platform::programTitle());
-        });
+        if (!r.closeMyFile)
+            break;
+        r.closeMyFile();
+        if (r.windowClosed && r.windowClosed(window_.currentWindow()))
+            window_.setWindowTitle(platform::programTitle());
         break;
     case 4:
         showFind(0);
         break;
     case 5:
-        runWhenSet(bool(r.printWindowSafely), [&r] { r.printWindowSafely(false); });
+        if (r.printWindowSafely)
+            r.printWindowSafely(false);
         break;
     default:
         break;

@@ -1,4 +1,5 @@
 #include "app/TerminalReceiveCommands.h"
+#include "app/RecentMenus.h"
 
 #include "app/frmTerminal.h"
 #include "foundation/ProgramState.h"
@@ -6,7 +7,6 @@
 #include "foundation/modIniStorage.h"
 #include "seriallink/Reception.h"
 
-#include <QAction>
 #include <QToolButton>
 
 namespace lumvo {
@@ -21,9 +21,7 @@ TerminalReceiveCommands::TerminalReceiveCommands(frmTerminal& window, Reception&
     for (int n = 1; n <= 4; ++n) {
         const QString name = QStringLiteral("mnuRecentReceiveFile(%1)").arg(n);
         window_.wireCommand(name, [this, name] {
-            // The file the item stands for: its entry as last refreshed (the caption doubles "&").
-            const QAction* item = window_.controls().menuItems.value(name);
-            const QString file = item ? item->data().toString() : QString();
+            const QString file = recentMenuFile(window_, name);
             if (!file.isEmpty())
                 receiveFileToDisk(false, file);
         });

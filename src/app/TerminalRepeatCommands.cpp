@@ -9,8 +9,6 @@
 #include "transmit/ui/frmScanCode.h"
 #include "transmit/ui/frmSendCustom.h"
 
-#include <QAction>
-
 namespace lumvo {
 
 namespace {
@@ -78,10 +76,7 @@ void TerminalRepeatCommands::sendRepeat(int NumberCount, const QString& theFile)
 }
 
 void TerminalRepeatCommands::mnuRecentSentFile_Click(int index) {
-    const QAction* item = window_.controls().menuItems.value(QStringLiteral("mnuRecentSentFile(%1)").arg(index));
-    if (!item)
-        return;
-    const QString path = item->data().toString();
+    const QString path = recentMenuFile(window_, QStringLiteral("mnuRecentSentFile(%1)").arg(index));
     if (path.isEmpty())
         return;
     resendRecentFile(path, run_, currentWindowOf(editors_, window_.controls().txtTerm.value(window_.currentWindow())));

@@ -34,14 +34,14 @@ TerminalSendCommands::TerminalSendCommands(frmTerminal& window, SendEngine& engi
     : window_(window), engine_(engine), editors_(editors) {
     window_.wireCommand(QStringLiteral("btnToolBar(0)"), [this] {
         programState().binaryTransfer = false;
-        sendFromDisk(1);
+        sendFromDisk();
     });
     window_.wireCommand(QStringLiteral("btnToolBar(1)"), [this] {
         programState().sendFromInsertionPoint = false;
         programState().binaryTransfer = false;
         sendFromWindow();
     });
-    window_.wireCommand(QStringLiteral("mnuSendAFile1"), [this] { sendFromDisk(1); });
+    window_.wireCommand(QStringLiteral("mnuSendAFile1"), [this] { sendFromDisk(); });
     window_.wireCommand(QStringLiteral("mnuSendWindow1"), [this] {
         programState().sendFromInsertionPoint = false;
         sendFromWindow();
@@ -66,7 +66,7 @@ void TerminalSendCommands::sendBinaryInChunks(int index) {
     engine_.sendBinary(QStringLiteral("BINARY") + chosen, 32 << index, false);
 }
 
-void TerminalSendCommands::sendFromDisk(int /*largeFile*/) {
+void TerminalSendCommands::sendFromDisk() {
     MainWindowLink* link = mainWindowLink();
     const QString chosenSendFile =
         (link ? link : &window_)

@@ -16,7 +16,7 @@ public:
     // permanent window txtTerm(0) is the current one).
     TerminalSendCommands(frmTerminal& window, SendEngine& engine, EditorWindowsLink* editors);
 
-    void sendFromDisk(int largeFile);
+    void sendFromDisk();
     void sendBinaryInChunks(int index); // the Send Binary menu: 32 << index bytes a chunk
     SendOutcome sendFromWindow();       // how the send ended
 

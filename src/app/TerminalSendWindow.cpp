@@ -2,11 +2,6 @@
 #include "app/RecentMenus.h"
 
 #include "app/frmTerminal.h"
-#include "foundation/AuditTrail.h"
-#include "foundation/ProgramState.h"
-#include "foundation/TransferLog.h"
-#include "foundation/modIniStorage.h"
-#include "platform/Clock.h"
 #include "platform/Prompts.h"
 #include "seriallink/ui/TransferDisplay.h"
 
@@ -68,11 +63,7 @@ void TerminalSendWindow::writeLogFile(const QString& file) {
 }
 
 void TerminalSendWindow::writeLogFileEnd(const QString& file, const QString& action) {
-    if (isTemporaryName(file))
-        return;
-    const ProgramState& st = programState();
-    const QString alias = GetSettingX(st.machineSection, QStringLiteral("Alias"), st.machineSection);
-    appendTransferLogLine(transferLogPath(), transferLogLine(alias, action, file, platform::clock().wallNow()));
+    window_.writeTransferLogLine(file, action);
 }
 
 void TerminalSendWindow::refreshRecentMenu(const QString& which) {

@@ -26,6 +26,7 @@
 #include "foundation/modText.h"
 #include "foundation/ui/ProgressBox.h"
 #include "foundation/ui/modLanguage.h"
+#include "foundation/ui/modRegStuff.h"
 #include "machines/MachineProfile.h"
 #include "platform/Clock.h"
 #include "platform/EventYield.h"
@@ -258,7 +259,8 @@ void TerminalStartup::Form_Load() {
     st.pageHeaderFooter[0] = fits(header) && fits(footer) ? int(header) : 100;
     st.pageHeaderFooter[1] = fits(header) && fits(footer) ? int(footer) : 100;
 
-    settingsWrites.commit();
+    if (!settingsWrites.commit())
+        warnSettingsNotWritten(links_.unattended);
     loaded_ = true;
     // From now on the window's close runs the shutdown.
     window_.setCloseSteps([this] { return Form_QueryUnload() && Form_Unload(); });
@@ -267,11 +269,10 @@ void TerminalStartup::Form_Load() {
 void TerminalStartup::migrateTransferModes() {
     if (!setting(QStringLiteral("UpdateDataSendMode"), QString()).isEmpty())
         return;
-    // The marker goes first; when it cannot be written nothing is converted, so that no later start can add
-    // 3 a second time.
-    if (!SaveSettingX(settingsSection, QStringLiteral("UpdateDataSendMode"),
-                      platform::clock().wallNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))))
-        return;
+    // The load holds its writes: the marker and the conversions reach the file in the same replace or not at
+    // all, so no later start can add 3 a second time.
+    SaveSettingX(settingsSection, QStringLiteral("UpdateDataSendMode"),
+                 platform::clock().wallNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     for (int n = 1; n <= machineCount; ++n) {
         const QString section = machineSectionName(n);
         const MachineSettings machine(section);
@@ -456,12 +457,15 @@ bool TerminalStartup::Form_Unload() {
     window_.statusbar(QStringLiteral("Closing Down..."));
     platform::yieldEventsNow();
     saveSetting(QStringLiteral("intelliCodeFile"), st.intelliCodeFileName);
-    settingsWrites.commit();
+    // The program is ending: a box would only hold up the close, so the status line says it.
+    QString why;
+    if (!settingsWrites.commit(&why))
+        window_.statusbar(QStringLiteral("Settings Not Saved: ") + why);
 
     EndTask(platform::nodeMonitorPresence());
     // A wireless DNC session runs in a program of its own, one window per machine: it is only reported.
-    for (int n = 1; links_.outsideWindows && n <= 64; ++n) {
-        const QString section = QStringLiteral("Machine%1").arg(n);
+    for (int n = 1; links_.outsideWindows && n <= machineCount; ++n) {
+        const QString section = machineSectionName(n);
         const QString alias = GetSettingX(section, QStringLiteral("Alias"), section);
         if (links_.outsideWindows->exists(alias + QStringLiteral("-DNC") + QString::number(n)))
             platform::prompts().message(QStringLiteral("DNC Session Active To ") + alias, platform::Buttons::Ok,

@@ -39,6 +39,7 @@ public:
 
     // Initialises the program once, before anything else uses the window.
     void Form_Load();
+    // Adds 3 to every machine's stored transfer mode once; the load runs it inside its held writes.
     void migrateTransferModes();
     void loadMachineList();
     void firstTimeSetup();

@@ -152,7 +152,8 @@ void XmodemReceiveWindow::timXModem2_Timer() {
     msg(9)->setText(QString::fromLatin1(end->text));
     inTick_ = true;
     QString whyNotSaved;
-    if (end->save && !save(&whyNotSaved)) {
+    const bool saved = end->save && save(&whyNotSaved);
+    if (end->save && !saved) {
         // The data came but are not where the operator wanted them: no success is announced.
         msg(9)->setText(QStringLiteral("Receive File Not Saved"));
         end->icon = platform::Icon::Critical;
@@ -161,7 +162,7 @@ void XmodemReceiveWindow::timXModem2_Timer() {
     inTick_ = false;
     if (!end->save)
         reception_.xmodemReceptionEnded(ReceptionOutcome::Kind::failed, QString::fromLatin1(end->text));
-    else if (!whyNotSaved.isEmpty())
+    else if (!saved)
         reception_.xmodemReceptionEnded(ReceptionOutcome::Kind::writeFailed, whyNotSaved, received_);
     else
         reception_.xmodemReceptionEnded(ReceptionOutcome::Kind::received);

@@ -85,19 +85,28 @@ void frmGetPortTypes::detect() {
         mainPort_->setBreakOutBoxLights();
     }
     // Each entry names the device its number stands for, as the settings dialog's port list does.
+    QStringList unopened; // why each device that exists did not open (no permission, in use)
     for (const auto& [n, device] : detectableDevices(currentSettingsFile())) {
         if (SaxComm1_->isOpen())
             SaxComm1_->setOpen(false);
         SaxComm1_->setPortName(QStringLiteral("COM%1").arg(n));
-        if (SaxComm1_->setOpen(true) && SaxComm1_->isOpen()) {
+        QString why;
+        if (SaxComm1_->setOpen(true, &why) && SaxComm1_->isOpen()) {
             List1->addItem(QStringLiteral("Com%1   (%2)").arg(n).arg(device));
             devices_ << device;
+        } else {
+            // The port's reason names the port and its device already.
+            unopened << (why.isEmpty() ? QStringLiteral("Com%1 (%2) could not be opened").arg(n).arg(device) : why);
         }
     }
     List1->setMinimumWidth(List1->sizeHintForColumn(0) + 2 * List1->frameWidth() +
                            List1->verticalScrollBar()->sizeHint().width());
     if (List1->count() == 0) {
-        Label1->setText(QStringLiteral("No serial port was found on this computer."));
+        // Ports that exist but do not open are named with the reason: "none found" would send the operator
+        // looking for hardware when the group membership or another program is the cause.
+        Label1->setText(unopened.isEmpty()
+                            ? QStringLiteral("No serial port was found on this computer.")
+                            : QStringLiteral("No serial port could be opened:\n") + unopened.join(QLatin1Char('\n')));
         Command1[0]->setEnabled(false);
         return;
     }
@@ -125,8 +134,14 @@ void frmGetPortTypes::Command1_Click(int index) {
     const QString name = portNameOfItem(entry->text());
     for (int i = 0; i < portItems_.size(); ++i) {
         if (portNameOfItem(portItems_[i]).compare(name, Qt::CaseInsensitive) == 0) {
-            // The number keeps this device from now on, whatever is plugged in later.
-            platform::PortMap(currentSettingsFile()).keep(name, devices_.value(List1->currentRow()));
+            // The number keeps this device from now on, whatever is plugged in later; a number that cannot
+            // keep it would stand for whatever is plugged in next, so the window stays open and says so.
+            const QString device = devices_.value(List1->currentRow());
+            if (!platform::PortMap(currentSettingsFile()).keep(name, device)) {
+                Label1->setText(QStringLiteral("%1 could not be stored for %2: the settings file cannot be written.")
+                                    .arg(name, device));
+                return;
+            }
             accepted_ = i;
             accept();
             return;

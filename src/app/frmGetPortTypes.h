@@ -4,7 +4,8 @@
 //
 // Only the numbers the port map gives an existing device are tried, in rising order: a blind open of every
 // number would raise DTR and RTS on whatever hangs there. The control takes the device's lock before it opens
-// it, so a port another program holds is left out without being touched. The last port that opened stays open
+// it, so a port another program holds is left out without being touched. When ports exist but none opens, the
+// window names each with the reason instead of the list. The last port that opened stays open
 // until the window closes. While the window is up the main window's port is handed over when the machine
 // keeps it alive, and handed back at the close.
 

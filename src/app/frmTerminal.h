@@ -116,6 +116,9 @@ public:
     QString machineName() const; // the text of the machine list
     void writeLogFile(const QString& file) override;
     void writeStoppedReceptionLog(const QString& file) override;
+    // The transfer log line of the current machine for the file (nothing for a ".TMP" name); a log that
+    // cannot be written is told to the operator once until it works again.
+    void writeTransferLogLine(const QString& file, const QString& action);
     QString OpenCNCFile(const QString& purpose, const QString& title,
                         FileDialogUse use = FileDialogUse::Plain) override;
     void presetFanucName(const QString& path) override { fileDialog_.presetFanucName(path); }

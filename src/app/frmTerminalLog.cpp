@@ -16,18 +16,14 @@ void frmTerminal::writeStoppedReceptionLog(const QString& file) {
         return;
     addRecentFile(file, QStringLiteral("receive"));
     refreshRecentMenu(*this, QStringLiteral("receive"));
-    const ProgramState& st = programState();
-    const QString alias = GetSettingX(st.machineSection, QStringLiteral("Alias"), st.machineSection);
-    appendTransferLogLine(transferLogPath(), transferLogLine(alias, QStringLiteral("File Received From CNC (Stopped)"),
-                                                             file, platform::clock().wallNow()));
+    writeTransferLogLine(file, QStringLiteral("File Received From CNC (Stopped)"));
 }
 
 void frmTerminal::writeLogFile(const QString& file) {
     if (isTemporaryName(file))
         return;
-    const ProgramState& st = programState();
     QString action;
-    if (st.transferMode == 0) {
+    if (programState().transferMode == 0) {
         action = QStringLiteral("Send File To CNC");
         // The senders refresh the sent-files menu after the send.
         addRecentFile(file, QStringLiteral("send"));
@@ -36,6 +32,13 @@ void frmTerminal::writeLogFile(const QString& file) {
         addRecentFile(file, QStringLiteral("receive"));
         refreshRecentMenu(*this, QStringLiteral("receive"));
     }
+    writeTransferLogLine(file, action);
+}
+
+void frmTerminal::writeTransferLogLine(const QString& file, const QString& action) {
+    if (isTemporaryName(file))
+        return;
+    const ProgramState& st = programState();
     const QString alias = GetSettingX(st.machineSection, QStringLiteral("Alias"), st.machineSection);
     // A log that cannot be written costs the line, never the transfer; the operator hears of it once, not at
     // every transfer of a run, until the log can be written again.

@@ -7,6 +7,7 @@
 #include "app/frmTerminal.h"
 #include "foundation/modIniStorage.h"
 #include "foundation/ui/modPassword.h"
+#include "foundation/ui/modRegStuff.h"
 #include "machines/MachineProfile.h"
 #include "machines/ui/CaptionEditing.h"
 #include "platform/Prompts.h"
@@ -144,7 +145,8 @@ void frmVisibleCNC::clickOk() {
             item->setData(Qt::UserRole, k);
         }
     }
-    settingsWrites.commit();
+    if (!settingsWrites.commit())
+        warnSettingsNotWritten(); // the choices still apply until the program ends
     if (chooserList && chooserList->count() > 0)
         chooserList->setCurrentRow(0);
     if (firstChecked >= 0)

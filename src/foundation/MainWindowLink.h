@@ -48,8 +48,8 @@ public:
     // list.
     virtual void writeLogFile(const QString& file) = 0;
     // The line for a reception that was stopped and whose data were filed all the same: it must not read as a
-    // program received whole.
-    virtual void writeStoppedReceptionLog(const QString& file) { writeLogFile(file); }
+    // program received whole, so a link without such a line writes none.
+    virtual void writeStoppedReceptionLog(const QString& /*file*/) {}
 
     // Main window: progress bars and the menu, toolbar and window locks around transfers and tools.
     // A link without a window to switch (a headless run, a caller's own fake) leaves them out, as callers do

@@ -50,11 +50,12 @@ private:
 // Holds back every settings write made while it lives (SaveSettingX, SettingsBatch and any other write of
 // the settings file) and makes them with one replace of the file when it ends or commits; reads of the
 // settings see them at once. For a run of code that stores many keys one by one, such as the main window's
-// shutdown.
+// shutdown. The writes made meanwhile report success when acceptable; whether they reached the file is
+// commit()'s result.
 class SettingsHold {
 public:
     SettingsHold(); // the file SaveSettingX writes at this moment
-    bool commit(QString* error = nullptr);
+    [[nodiscard]] bool commit(QString* error = nullptr);
 
 private:
     platform::IniWriteHold hold_;

@@ -134,7 +134,10 @@ void FtpProgram::writeTransferLog(const QString& localPath) {
                                                          : QStringLiteral("FTP Download from ") + folder;
     const QString alias = GetSettingX(values.ftpMachineSection, QStringLiteral("Alias"), values.ftpMachineSection);
     const QString logPath = platform::programFolder() + QLatin1Char('/') + transferLogFileName(values.settingsPath);
-    appendTransferLogLine(logPath, transferLogLine(alias, action, localPath, platform::clock().wallNow()));
+    QString why;
+    // The transfer goes on all the same; the information box tells why the log misses its line.
+    if (!appendTransferLogLine(logPath, transferLogLine(alias, action, localPath, platform::clock().wallNow()), &why))
+        info(QStringLiteral(" > Transfer log not written: ") + why);
 }
 
 } // namespace lumvo::ftp

@@ -655,6 +655,8 @@ IniWriteHold::IniWriteHold(const QString& path) : path_(path) {
 }
 
 IniWriteHold::~IniWriteHold() {
+    if (released_)
+        return; // the explicit commit's outcome went to its caller
     QString error;
     if (!commit(&error))
         qWarning().noquote() << "held INI writes refused:" << error;

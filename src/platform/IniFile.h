@@ -71,17 +71,18 @@ public:
 // changes then reach the file in one replace when the outermost holder of the path commits or ends. Reads in
 // this process see the held changes at once. The changes are applied, under the lock, to the file as it is
 // at that moment, so keys written meanwhile by other processes stay. For code that writes many keys one at
-// a time, such as a window's shutdown; a write held back reports only whether it was acceptable.
+// a time, such as a window's shutdown; a write held back reports only whether it was acceptable, so the
+// outcome of all of them is commit()'s alone.
 class IniWriteHold {
 public:
     explicit IniWriteHold(const QString& path);
-    ~IniWriteHold(); // commits what is still held
+    ~IniWriteHold(); // commits what is still held; a failure then only reaches the log
     IniWriteHold(const IniWriteHold&) = delete;
     IniWriteHold& operator=(const IniWriteHold&) = delete;
 
     // Ends this hold; the outermost holder writes the held changes. False with the reason when the file
-    // could not be changed.
-    bool commit(QString* error = nullptr);
+    // could not be changed: the held changes are then lost, and only the caller can tell the operator.
+    [[nodiscard]] bool commit(QString* error = nullptr);
 
 private:
     QString path_;

@@ -12,6 +12,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/modFileStuff.h"
 #include "foundation/modIniStorage.h"
+#include "foundation/ui/frmTip.h"
 #include "ftp/FtpCommandLine.h"
 #include "ftp/FtpProgram.h"
 #include "machines/MachineProfile.h"
@@ -31,6 +32,7 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -38,6 +40,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -704,6 +707,33 @@ TEST_F(ProgramTest, ShutdownAsksTheNodeMonitorOfItsOwnSessionToCloseThroughItsLo
     monitorThread.quit();
     monitorThread.wait();
     EXPECT_FALSE(program->startup().EndTask(platform::nodeMonitorPresence()));
+}
+
+TEST_F(ProgramTest, SettingsThatCannotBeWrittenAreWarnedAtTheLoadAndToldOnTheStatusLineAtTheShutdown) {
+    setUpBefore();
+    ASSERT_TRUE(QFile::setPermissions(TheIni(), QFile::ReadOwner | QFile::ReadUser));
+    const QByteArray before = folder.read("lumvo-settings.ini");
+    test::ModalDriver driver;
+    QString warning;
+    driver.then([&](QWidget* dialog) {
+        auto* tip = qobject_cast<frmTip*>(dialog);
+        ASSERT_NE(tip, nullptr);
+        warning = tip->Text1->toPlainText();
+        tip->cmdOK->click();
+    });
+    auto program = makeProgram();
+    ASSERT_EQ(program->start(QString()), std::nullopt);
+    EXPECT_EQ(driver.dialogsSeen(), 1);
+    EXPECT_EQ(warning, programState().settingsWarningText);
+
+    // The shutdown ends without a box to answer.
+    EXPECT_TRUE(program->terminal().close());
+    EXPECT_EQ(driver.dialogsSeen(), 1);
+    EXPECT_TRUE(prompts.seen().empty()) << qPrintable(prompts.lastText());
+    const QString status = program->terminal().statusText().trimmed();
+    EXPECT_TRUE(status.startsWith("Settings Not Saved: ")) << qPrintable(status);
+    EXPECT_TRUE(status.contains("read-only")) << qPrintable(status);
+    EXPECT_EQ(folder.read("lumvo-settings.ini"), before);
 }
 
 TEST_F(ProgramTest, ShutdownReportsEveryMachineWhoseWirelessDncWindowIsOpen) {

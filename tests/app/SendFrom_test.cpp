@@ -104,7 +104,7 @@ TEST_F(SendFromTest, CancelEndsARunOfSeveralFilesAndEscOnlyTheFileBeingSent) {
                 c.stop(*this);
             }
         });
-        commands->sendFromDisk(1);
+        commands->sendFromDisk();
         clock.onAdvance({});
         EXPECT_EQ(port.wire().mid(before), c.wire);
         ASSERT_EQ(mainWindow.fileDialogs.size(), 1);
@@ -134,7 +134,7 @@ TEST_F(SendFromTest, TheCurrentWindowsFileGoesOutAsTheWindowShowsIt) {
         SCOPED_TRACE(c.chosen.toStdString());
         const qsizetype before = port.wire().size();
         mainWindow.fileDialogAnswers = {c.chosen};
-        commands->sendFromDisk(1);
+        commands->sendFromDisk();
         EXPECT_EQ(port.wire().mid(before), c.wire);
     }
 }

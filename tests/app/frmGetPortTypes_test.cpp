@@ -3,6 +3,7 @@
 #include "app/frmGetPortTypes.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
+#include "platform/IniFile.h"
 #include "platform/PortMap.h"
 #include "platform/TermiosSerialPort.h"
 #include "seriallink/PortLayer.h"
@@ -10,6 +11,7 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -18,6 +20,8 @@
 #include <sys/inotify.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using namespace lumvo;
 
@@ -140,6 +144,45 @@ TEST_F(PortDetectionTest, NoPortFoundIsSaidAndAcceptCannotBePressed) {
     EXPECT_FALSE(window->Command1[0]->isEnabled());
     EXPECT_TRUE(window->Command1[1]->isEnabled());
     EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+TEST_F(PortDetectionTest, PortsThatExistButDoNotOpenAreNamedWithTheirReason) {
+    ASSERT_TRUE(com1.ok() && com3.ok() && com5.ok());
+    std::vector<std::unique_ptr<platform::SerialPort>> holders;
+    for (const char* port : {"COM1", "COM3", "COM5"}) {
+        holders.push_back(makeSerialPort());
+        holders.back()->setPortName(port);
+        ASSERT_TRUE(holders.back()->setOpen(true)) << port;
+    }
+    auto window = open(portItems(), 0);
+    EXPECT_EQ(window->List1->count(), 0);
+    EXPECT_FALSE(window->Command1[0]->isEnabled());
+    QStringList expected{"No serial port could be opened:"};
+    for (const auto& [name, pty] : {std::pair{"COM1", &com1}, {"COM3", &com3}, {"COM5", &com5}})
+        expected << QString(name) + ": " + pty->slavePath() + " is in use by another program (process " +
+                        QString::number(::getpid()) + ")";
+    EXPECT_EQ(window->Label1->text(), expected.join('\n')) << qPrintable(window->Label1->text());
+}
+
+TEST_F(PortDetectionTest, APortNumberThatCannotKeepItsDeviceIsSaidAndNotAccepted) {
+    static test::PtyPair adapter;
+    ASSERT_TRUE(adapter.ok());
+    platform::PortMap::setDiscovery([] { return QStringList{adapter.slavePath()}; });
+    auto window = open(portItems(), 0);
+    ASSERT_EQ(entries(*window).value(1), "Com2");
+    // The settings file lost the new entry and became read-only while the window was up.
+    ASSERT_TRUE(platform::IniFile::removeKey(currentSettingsFile(), "Ports", "COM2"));
+    ASSERT_TRUE(QFile::setPermissions(currentSettingsFile(), QFile::ReadOwner | QFile::ReadUser));
+    window->List1->setCurrentRow(1);
+    window->Command1_Click(0);
+    EXPECT_FALSE(window->acceptedIndex());
+    EXPECT_EQ(window->Label1->text(),
+              "Com2 could not be stored for " + adapter.slavePath() + ": the settings file cannot be written.");
+    EXPECT_EQ(GetSettingX("Ports", "COM2", "(missing)"), "(missing)");
+    // A port the map knows already needs no write and is accepted as before.
+    window->List1->setCurrentRow(0);
+    window->Command1_Click(0);
+    EXPECT_EQ(window->acceptedIndex(), 0);
 }
 
 TEST_F(PortDetectionTest, ASelectionThatWasNotDetectedIsNamedAndTheFirstPortSelected) {

@@ -5,6 +5,7 @@
 #include "app/TerminalHotKeys.h"
 #include "app/TerminalLauncherCommands.h"
 #include "app/TerminalMachineLists.h"
+#include "app/TerminalSendWindow.h"
 #include "app/frmLogFile.h"
 #include "app/frmProperties.h"
 #include "app/frmTerminal.h"
@@ -32,6 +33,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -140,6 +142,38 @@ TEST_F(CommandsTest, ALogThatCannotBeWrittenIsToldOnceUntilItWorksAgain) {
     EXPECT_EQ(prompts.texts(), (QStringList{told, told}));
     EXPECT_TRUE(prompts.allAnswersUsed());
     EXPECT_EQ(recentFiles("send").first(), "/nc/O4.NC");
+}
+
+TEST_F(CommandsTest, StoppedReceptionAndSendEndLogTheirActionAndTellALogThatCannotBeWritten) {
+    machine("Alias", "Lathe");
+    programState().machineSection = QStringLiteral("Machine1");
+    TerminalSendWindow sendWindow{*window};
+    const QString log = folder.file(QStringLiteral("lumvo.log"));
+    const QString told = "The Transfer Log " + log +
+                         " Could Not Be Written : " + QString::fromLocal8Bit(std::strerror(ENOSPC)) +
+                         "\nThe Transfer Itself Goes On";
+    struct Case {
+        std::function<void(const QString&)> write;
+        const char* line;
+    };
+    const Case cases[] = {
+        {[&](const QString& f) { window->writeStoppedReceptionLog(f); },
+         "Lathe - File Received From CNC (Stopped) - /nc/O2.NC - 2024-12-15 13:05:09"},
+        {[&](const QString& f) { sendWindow.writeLogFileEnd(f, "Send File To CNC (Stopped)"); },
+         "Lathe - Send File To CNC (Stopped) - /nc/O2.NC - 2024-12-15 13:05:09"},
+    };
+    for (const Case& c : cases) {
+        prompts.clear();
+        prompts.answer(Answer::Ok);
+        QFile::remove(log);
+        ASSERT_TRUE(QFile::link("/dev/full", log));
+        c.write("/nc/O1.NC");
+        EXPECT_EQ(prompts.texts(), QStringList{told}) << c.line;
+        ASSERT_TRUE(QFile::remove(log));
+        c.write("/nc/O2.NC");
+        c.write("/nc/O3.TMP");
+        EXPECT_EQ(folder.read(QStringLiteral("lumvo.log")), QByteArray(c.line) + "\r\n");
+    }
 }
 
 TEST_F(CommandsTest, ReceivedFileGoesOnTopOfItsListAndMenuOnce) {

@@ -14,6 +14,7 @@
 #include "foundation/ui/CaptionLink.h"
 #include "foundation/ui/FrmLogin.h"
 #include "foundation/ui/ProgressBox.h"
+#include "foundation/ui/frmTip.h"
 #include "foundation/ui/modPassword.h"
 #include "platform/FakeSerialPort.h"
 #include "platform/IniFile.h"
@@ -30,6 +31,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,6 +39,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -642,6 +645,37 @@ TEST_F(MainWindowTest, VisibilityOkStoresEveryMachineAndMakesTheFirstShownCurren
     again.Command1()->click();
     EXPECT_EQ(platform::IniFile::fileReplaces(), unchanged);
     EXPECT_EQ(GetSettingX("Machine1", "Visible", "x"), "0");
+}
+
+TEST_F(MainWindowTest, VisibilityChoicesThatCannotBeStoredBringTheSettingsWarningAndStillApply) {
+    machines({"Lathe", "Mill"});
+    window->controls().cmbCNC->setCurrentIndex(0);
+    frmVisibleCNC dialog(window.get(), nullptr);
+    dialog.List1()->item(0)->setCheckState(Qt::Unchecked);
+    SaveSettingX("Settings", "Other", "1");
+    const QString settings = currentSettingsFile();
+    const QByteArray before = [&] {
+        QFile file(settings);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_TRUE(QFile::setPermissions(settings, QFile::ReadOwner | QFile::ReadUser));
+    test::ModalDriver driver;
+    QString warning;
+    driver.then([&](QWidget* shown) {
+        auto* tip = qobject_cast<frmTip*>(shown);
+        ASSERT_NE(tip, nullptr);
+        warning = tip->Text1->toPlainText();
+        tip->cmdOK->click();
+    });
+    dialog.Command1()->click();
+    EXPECT_EQ(driver.dialogsSeen(), 1);
+    EXPECT_EQ(warning, programState().settingsWarningText);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(window->controls().cmbCNC->itemData(0).toInt(), 0);
+    EXPECT_EQ(programState().machineSection, "Machine2");
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
 
 TEST_F(MainWindowTest, DeselectAllLeavesMachineOneAlone) {

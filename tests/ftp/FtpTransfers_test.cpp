@@ -18,6 +18,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace lumvo;
 using namespace lumvo::ftp;
 using test::FtpTestServer;
@@ -240,6 +243,22 @@ TEST_F(FtpAgainstServer, BrowseRunsOfTwoDownloadsAndThreeUploads) {
     EXPECT_EQ(browse.infoLines.count(QStringLiteral(" > OK")), 3);
     EXPECT_EQ(browse.remoteRefreshes, 1);
     EXPECT_EQ(log().count("\r\n"), 5);
+}
+
+TEST_F(FtpAgainstServer, ALogThatCannotBeWrittenIsToldInTheInformationBoxAndTheFilesStillMove) {
+    FtpTestServer server;
+    machine(server, QStringLiteral("/PROGRAMS"), true);
+    server.write(QStringLiteral("PROGRAMS/O1000.NC"), pattern(100, 3));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), folder.file(QStringLiteral("lumvo.log"))));
+    browse.folder = local;
+    browse.remoteSelection = {{"O1000.NC", 100}};
+    EXPECT_EQ(runBrowse('D', [](FtpProgram& program) { EXPECT_EQ(program.prepareDownload(), RunOutcome::Complete); }),
+              0);
+    EXPECT_EQ(readLocal(QStringLiteral("O1000.NC")), pattern(100, 3));
+    EXPECT_EQ(
+        browse.infoLines.filter(QStringLiteral("Transfer log")),
+        QStringList{QStringLiteral(" > Transfer log not written: ") + QString::fromLocal8Bit(std::strerror(ENOSPC))});
+    EXPECT_TRUE(browse.infoLines.contains(QStringLiteral(" > OK")));
 }
 
 TEST_F(FtpAgainstServer, CancelInTheSecondOfThreeDownloads) {

@@ -459,4 +459,21 @@ TEST(IniFile, HeldWritesAreReadAtOnceAndReachTheFileInOneReplaceKeepingOtherWrit
                                                "[Machine2]\nVisible=0\n"));
 }
 
+TEST(IniWriteHold, HeldWritesToAFileThatCannotBeChangedFailOnlyAtTheCommit) {
+    TempProgramFolder folder;
+    const QString path = folder.file("s.ini");
+    folder.write("s.ini", "[Settings]\nFormW=9900\n");
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser));
+    IniWriteHold hold(path);
+    EXPECT_TRUE(IniFile::write(path, "Settings", "FormW", "12000")); // held: only acceptable so far
+    EXPECT_EQ(IniFile::read(path, "Settings", "FormW"), QString("12000"));
+    QString why;
+    EXPECT_FALSE(hold.commit(&why));
+    EXPECT_TRUE(why.contains("read-only")) << qPrintable(why);
+    EXPECT_EQ(IniFile::read(path, "Settings", "FormW"), QString("9900"));
+    EXPECT_EQ(folder.read("s.ini"), QByteArray("[Settings]\nFormW=9900\n"));
+    // Writes after the hold ended are told at once.
+    EXPECT_FALSE(IniFile::write(path, "Settings", "FormW", "13000"));
+}
+
 } // namespace

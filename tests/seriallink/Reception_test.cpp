@@ -315,6 +315,8 @@ TEST_F(ReceptionTest, StopAsksToKeepDataThatCame) {
         if (c.filed) {
             EXPECT_EQ(folder.read("O1000.nc"), "N1\r\nN2\r\n");
         }
+        // A link without a line for a stopped reception logs nothing rather than a program received whole.
+        EXPECT_EQ(window.logged, QStringList());
         EXPECT_FALSE(window.receiveLayout);
         EXPECT_EQ(window.caption, "Receive");
         EXPECT_FALSE(port.isOpen());

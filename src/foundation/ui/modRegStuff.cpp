@@ -31,21 +31,26 @@ bool chkCanWIni(bool unattended) {
     SaveSettingX(settings, QStringLiteral("chkCanWrite"), value);
     if (GetSettingX(settings, QStringLiteral("chkCanWrite"), QString()) == value)
         return true;
-    if (GetSettingX(settings, QStringLiteral("WarnIniSettings"), QStringLiteral("0")) == QLatin1String("0")) {
-        const QString caption = QStringLiteral("Can't Write To Settings File **Warning**");
-        if (unattended) {
-            platform::prompts().message(programState().settingsWarningText, platform::Buttons::Ok,
-                                        platform::Icon::Exclamation, caption);
-            return false;
-        }
-        frmTip tip;
-        tip.setWindowTitle(caption);
-        tip.setTag(caption);
-        tip.Text1->setPlainText(programState().settingsWarningText);
-        tip.Command1->hide();
-        tip.exec();
-    }
+    warnSettingsNotWritten(unattended);
     return false;
+}
+
+void warnSettingsNotWritten(bool unattended) {
+    if (GetSettingX(QStringLiteral("Settings"), QStringLiteral("WarnIniSettings"), QStringLiteral("0")) !=
+        QLatin1String("0"))
+        return;
+    const QString caption = QStringLiteral("Can't Write To Settings File **Warning**");
+    if (unattended) {
+        platform::prompts().message(programState().settingsWarningText, platform::Buttons::Ok,
+                                    platform::Icon::Exclamation, caption);
+        return;
+    }
+    frmTip tip;
+    tip.setWindowTitle(caption);
+    tip.setTag(caption);
+    tip.Text1->setPlainText(programState().settingsWarningText);
+    tip.Command1->hide();
+    tip.exec();
 }
 
 } // namespace lumvo

@@ -15,4 +15,8 @@ QString ashem();
 // a box) the warning is a message of the prompts instead, which answer by themselves.
 bool chkCanWIni(bool unattended = false);
 
+// The warning of a failed write test, for settings that could not be written (a held batch whose commit
+// failed): the same box, or message when unattended, and nothing once WarnIniSettings is set.
+void warnSettingsNotWritten(bool unattended = false);
+
 } // namespace lumvo
