@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -59,6 +60,7 @@ frmGetPortTypes::frmGetPortTypes(const QStringList& portItems, int selected, Pro
     auto* layout = new QVBoxLayout(this);
     Label1 = new QLabel(QStringLiteral("All Detected Serial Ports..."), this);
     Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setWordWrap(true); // a message naming a long device path stays inside the window
     layout->addWidget(Label1);
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
@@ -99,14 +101,23 @@ void frmGetPortTypes::detect() {
             unopened << (why.isEmpty() ? QStringLiteral("Com%1 (%2) could not be opened").arg(n).arg(device) : why);
         }
     }
-    List1->setMinimumWidth(List1->sizeHintForColumn(0) + 2 * List1->frameWidth() +
-                           List1->verticalScrollBar()->sizeHint().width());
-    if (List1->count() == 0) {
+    const bool noPort = devices_.isEmpty();
+    if (noPort) {
         // Ports that exist but do not open are named with the reason: "none found" would send the operator
-        // looking for hardware when the group membership or another program is the cause.
-        Label1->setText(unopened.isEmpty()
-                            ? QStringLiteral("No serial port was found on this computer.")
-                            : QStringLiteral("No serial port could be opened:\n") + unopened.join(QLatin1Char('\n')));
+        // looking for hardware when the group membership or another program is the cause. The reasons go in
+        // the list, which scrolls, so that many ports never stretch the window off the screen; they are not
+        // ports to accept.
+        Label1->setText(unopened.isEmpty() ? QStringLiteral("No serial port was found on this computer.")
+                                           : QStringLiteral("No serial port could be opened:"));
+        for (const QString& why : unopened)
+            (new QListWidgetItem(why, List1))->setFlags(Qt::ItemIsEnabled);
+    }
+    // Wide enough for its entries, at most most of the screen (the list scrolls beyond that).
+    const QScreen* screen = this->screen();
+    const int widest = screen ? screen->availableGeometry().width() * 3 / 4 : 1000;
+    List1->setMinimumWidth(std::min(widest, List1->sizeHintForColumn(0) + 2 * List1->frameWidth() +
+                                                List1->verticalScrollBar()->sizeHint().width()));
+    if (noPort) {
         Command1[0]->setEnabled(false);
         return;
     }

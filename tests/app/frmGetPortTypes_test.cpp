@@ -155,13 +155,19 @@ TEST_F(PortDetectionTest, PortsThatExistButDoNotOpenAreNamedWithTheirReason) {
         ASSERT_TRUE(holders.back()->setOpen(true)) << port;
     }
     auto window = open(portItems(), 0);
-    EXPECT_EQ(window->List1->count(), 0);
     EXPECT_FALSE(window->Command1[0]->isEnabled());
-    QStringList expected{"No serial port could be opened:"};
+    EXPECT_EQ(window->Label1->text(), "No serial port could be opened:");
+    QStringList expected;
     for (const auto& [name, pty] : {std::pair{"COM1", &com1}, {"COM3", &com3}, {"COM5", &com5}})
         expected << QString(name) + ": " + pty->slavePath() + " is in use by another program (process " +
                         QString::number(::getpid()) + ")";
-    EXPECT_EQ(window->Label1->text(), expected.join('\n')) << qPrintable(window->Label1->text());
+    ASSERT_EQ(window->List1->count(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(window->List1->item(i)->text(), expected[i]);
+        EXPECT_EQ(window->List1->item(i)->flags(), Qt::ItemIsEnabled); // a reason, not a port to accept
+    }
+    window->Command1_Click(0);
+    EXPECT_FALSE(window->acceptedIndex());
 }
 
 TEST_F(PortDetectionTest, APortNumberThatCannotKeepItsDeviceIsSaidAndNotAccepted) {
