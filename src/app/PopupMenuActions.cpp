@@ -13,6 +13,7 @@
 #include "foundation/modIniStorage.h"
 #include "machines/MachineProfile.h"
 #include "platform/Prompts.h"
+#include "platform/SaveFile.h"
 #include "platform/Services.h"
 #include "platform/ui/EditControl.h"
 
@@ -60,7 +61,7 @@ void saveTerminalWindow(frmTerminal& window, EditorWindows& editors) {
     bytes.replace('\n', "\r\n");
     bytes += "\r\n";
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !platform::commitWhole(file)) {
         inform(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString());
         return;
     }

@@ -6,6 +6,7 @@
 #include "foundation/modIniStorage.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolders.h"
+#include "platform/SaveFile.h"
 
 #include <sys/stat.h>
 
@@ -38,7 +39,7 @@ bool copyOwnerOnly(const QString& from, const QString& to) {
         if (target.write(chunk) != chunk.size())
             return false;
     }
-    return source.error() == QFile::NoError && target.commit();
+    return source.error() == QFile::NoError && platform::commitWhole(target);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "ftp/frmProg.h"
 #include "platform/EventYield.h"
 #include "platform/Prompts.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -171,7 +172,7 @@ FtpProgram::FileOutcome FtpProgram::downloadFile(const QByteArray& remotePath, c
     moved = result.bytes;
     switch (result.outcome) {
     case FtpTransferResult::Outcome::Done:
-        if (!target.commit()) {
+        if (!platform::commitWhole(target)) {
             info(QStringLiteral(" > Failed: ") + target.errorString());
             return FileOutcome::Failed;
         }

@@ -1,4 +1,5 @@
 #include "nctools/AxisSettingsFile.h"
+#include "platform/SaveFile.h"
 
 #include <QSaveFile>
 
@@ -49,7 +50,7 @@ QByteArray axisFileText(const AxisFormats& formats) {
 bool writeAxisFile(const QString& path, const AxisFormats& formats, QString* error) {
     QSaveFile file(path);
     const QByteArray text = axisFileText(formats);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !platform::commitWhole(file)) {
         if (error)
             *error = file.errorString();
         return false;

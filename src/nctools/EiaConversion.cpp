@@ -2,6 +2,7 @@
 
 #include "foundation/modFileStuff.h"
 #include "platform/Prompts.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -55,7 +56,7 @@ bool convertEiaFile(const EiaCodeTable& table, const QString& source, QString* e
     }
     if (ok)
         ok = convertStream(table, in, out, &why);
-    if (ok && !out.commit()) {
+    if (ok && !platform::commitWhole(out)) {
         ok = false;
         why = out.errorString();
     }

@@ -3,6 +3,7 @@
 #include "foundation/FileLines.h"
 #include "foundation/modFileStuff.h"
 #include "platform/ProgramFolders.h"
+#include "platform/SaveFile.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -63,7 +64,7 @@ bool mergeFiles(const QStringList& files, const QString& target, const MergeOpti
             return false;
         }
     }
-    if (!out.commit()) {
+    if (!platform::commitWhole(out)) {
         if (error)
             *error = QStringLiteral("Cannot Write The Merge File %1: %2").arg(target, out.errorString());
         return false;

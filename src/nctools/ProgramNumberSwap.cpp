@@ -3,6 +3,7 @@
 #include "foundation/ProgramState.h"
 #include "machines/MachineProfile.h"
 #include "platform/Prompts.h"
+#include "platform/SaveFile.h"
 #include "platform/Services.h"
 
 #include <QFile>
@@ -87,7 +88,7 @@ void swapFanucProgs(const QString& file) {
         return;
     QSaveFile target(file);
     if (!readWhole || !target.open(QIODevice::WriteOnly) || target.write(swapped) != swapped.size() ||
-        !target.commit()) {
+        !platform::commitWhole(target)) {
         platform::prompts().message(QStringLiteral("Can't Kill Temp File - Swap Not Worked"), platform::Buttons::Ok,
                                     platform::Icon::None, platform::programTitle());
     }

@@ -3,6 +3,7 @@
 #include "foundation/ValueReaders.h"
 #include "machines/ControlCodeList.h"
 #include "machines/MachineProfile.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -211,18 +212,6 @@ QByteArray processReceivedText(const QByteArray& text, const ReceiveRules& rules
     return ReceivePipeline(rules, eob, headerPresent).feed(text, true);
 }
 
-bool writeWhole(QFileDevice& file, const QByteArray& bytes) {
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        // A short write leaves no error; the write of the rest meets it and says why.
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
 bool processReceivedFile(const QString& path, const ReceiveRules& rules, QString* why,
                          const ProcessingProgress& progress) {
     auto fail = [why](const QString& text) {
@@ -252,7 +241,7 @@ bool processReceivedFile(const QString& path, const ReceiveRules& rules, QString
     }
 
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!out.open(QIODevice::WriteOnly))
         return fail(out.errorString());
     ReceivePipeline pipeline(rules, eob, headerPresent);
     qint64 done = 0;
@@ -261,13 +250,13 @@ bool processReceivedFile(const QString& path, const ReceiveRules& rules, QString
         if (bytes.isEmpty() && in.error() != QFileDevice::NoError)
             return fail(in.errorString());
         const QByteArray text = pipeline.feed(bytes, in.atEnd());
-        if (!writeWhole(out, text))
+        if (out.write(text) != text.size())
             return fail(out.errorString());
         if (progress && pieces > 1)
             progress(double(++done) * 100.0 / double(pieces));
     } while (!in.atEnd());
     in.close();
-    if (!out.commit())
+    if (!platform::commitWhole(out))
         return fail(out.errorString());
     return true;
 }

@@ -10,7 +10,6 @@
 // to a few passes over a megabyte however long the reception was.
 
 #include <QByteArray>
-#include <QFileDevice>
 #include <QList>
 #include <QString>
 
@@ -53,11 +52,6 @@ using ProcessingProgress = std::function<void(double percent)>;
 // read or the cleaned text could not be put in its place; the file then holds what was received.
 bool processReceivedFile(const QString& path, const ReceiveRules& rules, QString* why = nullptr,
                          const ProcessingProgress& progress = {});
-
-// Writes all of bytes to a file opened Unbuffered; false when the file system took less (a full disk), the
-// file's error string then saying why. Unbuffered, because a buffered QSaveFile can lose the failure of its
-// last flush and commit a short file.
-bool writeWhole(QFileDevice& file, const QByteArray& bytes);
 
 // Piece size of the piecewise path.
 constexpr qsizetype receiveChunkSize = 2048;

@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/EventYield.h"
 #include "platform/Prompts.h"
+#include "platform/SaveFile.h"
 #include "platform/SerialPort.h"
 #include "seriallink/PortLayer.h"
 #include "seriallink/ReceivedFileProcessing.h"
@@ -73,16 +74,16 @@ bool replaceTarget(const QString& received, const QString& target, QString* why,
     };
     if (!in.open(QIODevice::ReadOnly))
         return fail(in);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!out.open(QIODevice::WriteOnly))
         return fail(out);
     while (!in.atEnd()) {
         const QByteArray bytes = in.read(1 << 20);
         if (bytes.isEmpty() && in.error() != QFileDevice::NoError)
             return fail(in);
-        if (!writeWhole(out, bytes))
+        if (out.write(bytes) != bytes.size())
             return fail(out);
     }
-    if (!out.commit())
+    if (!platform::commitWhole(out))
         return fail(out);
     return true;
 }

@@ -9,6 +9,7 @@
 #include "machines/ui/CaptionEditing.h"
 #include "platform/ProgramFolders.h"
 #include "platform/Prompts.h"
+#include "platform/SaveFile.h"
 #include "platform/Services.h"
 #include "platform/ui/EditControl.h"
 
@@ -49,7 +50,7 @@ QString firstChosenFile(const QString& answer) {
 
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* error) {
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && platform::commitWhole(file))
         return true;
     *error = file.errorString();
     return false;
