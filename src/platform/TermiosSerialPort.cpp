@@ -107,14 +107,19 @@ struct TermiosSerialPort::Io : LineAccess {
         return 0;
     }
 
+    // Appends to the unsent output; the caller holds `mutex`. The wait is timed from the oldest unsent byte.
+    void queueOutput(const QByteArray& bytes) {
+        if (output.size() == outputSent)
+            waitingSince = std::chrono::steady_clock::now();
+        output.append(bytes);
+    }
+
     // LineAccess, used by a transfer on the I/O thread.
     bool send(const QByteArray& bytes) override {
         std::lock_guard guard(mutex);
         if (!fd)
             return false;
-        if (output.size() == outputSent)
-            waitingSince = std::chrono::steady_clock::now();
-        output.append(bytes);
+        queueOutput(bytes);
         return true;
     }
     int unsentCount() const override {
@@ -672,9 +677,7 @@ bool TermiosSerialPort::write(const QByteArray& bytes, QString* error) {
                 *error = why;
             return false;
         }
-        if (io_->output.size() == io_->outputSent)
-            io_->waitingSince = std::chrono::steady_clock::now();
-        io_->output.append(bytes);
+        io_->queueOutput(bytes);
     }
     io_->wakeUp();
     return true;
