@@ -4,6 +4,7 @@
 #include "app/Program.h"
 #include "app/TerminationSignal.h"
 #include "app/modMain.h"
+#include "platform/ui/WidgetPrompts.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -42,8 +43,7 @@ int main(int argc, char** argv) {
     }
 
     Program::Options options;
-    const QString platform = QGuiApplication::platformName();
-    options.unattended = platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+    options.unattended = !platform::hasScreen();
     Program program(std::move(options));
     TerminationSignal termination;
     QObject::connect(&termination, &TerminationSignal::received, &program, &Program::requestClose);

@@ -1,7 +1,6 @@
 // lumvo-ftp: moves files between this computer and a machine's FTP server, started by lumvo.
 #include "ftp/FtpMain.h"
 #include "ftp/FtpWindows.h"
-#include "platform/Prompts.h"
 #include "platform/Services.h"
 #include "platform/ui/WidgetPrompts.h"
 
@@ -12,12 +11,7 @@ int main(int argc, char** argv) {
     using namespace lumvo::platform;
     services().programTitle = QStringLiteral("ftp");
     // Without a screen nobody can answer a box: the messages go to standard error instead.
-    WidgetPrompts widgetPrompts;
-    HeadlessPrompts headlessPrompts;
-    const bool screen = QGuiApplication::platformName() != QLatin1String("offscreen") &&
-                        QGuiApplication::platformName() != QLatin1String("minimal");
-    const ServiceSlot<Prompts> prompts(services().prompts, screen ? static_cast<Prompts*>(&widgetPrompts)
-                                                                  : static_cast<Prompts*>(&headlessPrompts));
+    const ScreenOrHeadlessPrompts prompts;
     lumvo::ftp::FtpProgramParts parts;
     parts.windows = lumvo::ftp::runFtpWindows;
     return lumvo::ftp::runFtpProgram(QApplication::arguments().mid(1), parts);

@@ -4,8 +4,6 @@
 #include "nodewatch/Tray.h"
 #include "platform/NetworkConnections.h"
 #include "platform/Ping.h"
-#include "platform/Prompts.h"
-#include "platform/Services.h"
 #include "platform/TitledWindows.h"
 #include "platform/ui/WidgetPrompts.h"
 
@@ -19,12 +17,7 @@ int main(int argc, char** argv) {
     // Its questions (Quit, the network reset) are message boxes on the screen; without a screen nobody can
     // answer, and they go to standard error.
     using namespace lumvo::platform;
-    WidgetPrompts widgetPrompts;
-    HeadlessPrompts headlessPrompts;
-    const bool screen = QGuiApplication::platformName() != QLatin1String("offscreen") &&
-                        QGuiApplication::platformName() != QLatin1String("minimal");
-    const ServiceSlot<Prompts> prompts(services().prompts, screen ? static_cast<Prompts*>(&widgetPrompts)
-                                                                  : static_cast<Prompts*>(&headlessPrompts));
+    const ScreenOrHeadlessPrompts prompts;
 
     lumvo::platform::IcmpPinger pinger;
     const auto windows = lumvo::platform::makeX11TitledWindows();

@@ -1,5 +1,6 @@
 // The program's own file dialog offscreen: its detail list shows a file's size and date whole at every desktop
 // font size, also after the dialog was last closed at a smaller one (it keeps its column widths).
+// The prompts a program installs follow whether it has a screen.
 #include "platform/ui/WidgetPrompts.h"
 #include "support/CutCaptions.h"
 #include "support/ModalDriver.h"
@@ -55,4 +56,17 @@ TEST(WidgetPromptsFileDialog, SizeAndDateOfAFileShowWholeAtEveryDesktopFontSize)
         EXPECT_TRUE(prompts.chooseFiles(request).isEmpty());
         EXPECT_TRUE(measured);
     });
+}
+
+// A run on the offscreen platform has nobody to answer a box: its questions go to standard error, and the prompts
+// before it come back when it ends.
+TEST(ScreenOrHeadlessPrompts, WithoutAScreenMessagesGoToStandardError) {
+    ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("offscreen"));
+    EXPECT_FALSE(platform::hasScreen());
+    platform::Prompts* const before = platform::services().prompts;
+    {
+        const platform::ScreenOrHeadlessPrompts prompts;
+        EXPECT_NE(dynamic_cast<platform::HeadlessPrompts*>(platform::services().prompts), nullptr);
+    }
+    EXPECT_EQ(platform::services().prompts, before);
 }

@@ -16,6 +16,15 @@
 
 namespace lumvo::platform {
 
+bool hasScreen() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+ScreenOrHeadlessPrompts::ScreenOrHeadlessPrompts()
+    : slot_(services().prompts,
+            hasScreen() ? static_cast<Prompts*>(&widgetPrompts_) : static_cast<Prompts*>(&headlessPrompts_)) {}
+
 Answer WidgetPrompts::message(const QString& text, Buttons buttons, Icon icon, const QString& title,
                               int defaultButton) {
     QMessageBox box(owner());
