@@ -13,10 +13,10 @@
 #include "foundation/ui/modPassword.h"
 #include "machines/MachineProfile.h"
 #include "machines/ui/frmCopyDNC.h"
-#include "platform/Desktop.h"
 #include "platform/EventYield.h"
 #include "platform/Prompts.h"
 #include "platform/Services.h"
+#include "platform/ui/CommandIcon.h"
 #include "platform/ui/WindowPlacement.h"
 
 #include <QAction>
@@ -156,8 +156,7 @@ void frmTerminal::buildControls() {
         button->setObjectName(name);
         button->setText(QString::fromLatin1(caption));
         button->setToolTip(QString::fromLatin1(tip));
-        const QIcon themed = platform::commandIcon(QString::fromLatin1(icon.theme));
-        button->setIcon(themed.isNull() ? style()->standardIcon(icon.fallback) : themed);
+        button->setIcon(platform::commandIcon(QString::fromLatin1(icon.theme), icon.fallback, this));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         setTwips(button, 45, top, 1515, 900);
         return button;

@@ -11,10 +11,10 @@
 #include "foundation/ui/DialogKeys.h"
 #include "foundation/ui/modLanguage.h"
 #include "platform/Clock.h"
-#include "platform/Desktop.h"
 #include "platform/EventYield.h"
 #include "platform/ProgramFolders.h"
 #include "platform/Prompts.h"
+#include "platform/ui/CommandIcon.h"
 #include "platform/ui/EditControl.h"
 #include "platform/ui/WindowPlacement.h"
 
@@ -55,12 +55,6 @@ const QString stopCaption = QStringLiteral("&Stop");
 
 QString colourName(std::uint32_t stored) {
     return QColor(int(stored & 0xff), int((stored >> 8) & 0xff), int((stored >> 16) & 0xff)).name();
-}
-
-// A command's icon from the freedesktop theme, else the style's picture.
-QIcon commandIcon(const QString& name, QStyle::StandardPixmap fallback) {
-    const QIcon themed = platform::commandIcon(name);
-    return themed.isNull() ? QApplication::style()->standardIcon(fallback) : themed;
 }
 
 QPushButton* toolButton(QWidget* parent, const QString& name, const QString& caption, const QString& tip) {
@@ -136,7 +130,7 @@ void frmFileCompare::buildControls() {
     for (int i = 0; i < 8; ++i) {
         made[i] = toolButton(this, QString::fromLatin1(buttons[i].name), QString::fromLatin1(buttons[i].caption),
                              QString::fromLatin1(buttons[i].tip));
-        made[i]->setIcon(commandIcon(QLatin1String(buttons[i].icon), buttons[i].fallback));
+        made[i]->setIcon(platform::commandIcon(QLatin1String(buttons[i].icon), buttons[i].fallback));
         strip->addWidget(made[i]);
     }
     strip->addStretch(1);
@@ -535,7 +529,7 @@ void frmFileCompare::cmdQuit_Click() {
         engine_.requestStop();
         printStopRequested_ = true;
         cmdQuit->setText(quitCaption_);
-        cmdQuit->setIcon(commandIcon(QStringLiteral("application-exit"), QStyle::SP_DialogCloseButton));
+        cmdQuit->setIcon(platform::commandIcon(QStringLiteral("application-exit"), QStyle::SP_DialogCloseButton));
         platform::yieldEventsNow();
     }
 }
@@ -614,8 +608,8 @@ int frmFileCompare::linesEntry() {
 
 void frmFileCompare::setRunning(bool running) {
     cmdQuit->setText(running ? stopCaption : quitCaption_);
-    cmdQuit->setIcon(running ? commandIcon(QStringLiteral("process-stop"), QStyle::SP_BrowserStop)
-                             : commandIcon(QStringLiteral("application-exit"), QStyle::SP_DialogCloseButton));
+    cmdQuit->setIcon(running ? platform::commandIcon(QStringLiteral("process-stop"), QStyle::SP_BrowserStop)
+                             : platform::commandIcon(QStringLiteral("application-exit"), QStyle::SP_DialogCloseButton));
     cmdCompare->setEnabled(!running);
     if (running)
         cmdUpdate->setEnabled(false);
