@@ -8,6 +8,7 @@
 #include "foundation/ValueReaders.h"
 #include "foundation/modIniStorage.h"
 #include "foundation/ui/DialogParts.h"
+#include "foundation/ui/modRegStuff.h"
 #include "machines/ControlCodeList.h"
 #include "machines/MachineProfile.h"
 #include "platform/EventYield.h"
@@ -317,7 +318,8 @@ void frmProperties::click_OK() {
     SettingsBatch batch;
     for (const Setting& s : settingsTable())
         saveSetting(batch, s);
-    batch.commit();
+    if (!batch.commit())
+        warnSettingsNotWritten(); // the profile still applies until the program ends
 
     auto& state = programState();
     PropertiesPort* port = links_.port;

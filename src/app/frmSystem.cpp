@@ -14,6 +14,7 @@
 #include "foundation/ui/DialogKeys.h"
 #include "foundation/ui/DialogParts.h"
 #include "foundation/ui/modLanguage.h"
+#include "foundation/ui/modRegStuff.h"
 #include "machines/ui/CaptionEditing.h"
 #include "machines/ui/frmDefaultDir.h"
 #include "platform/Clock.h"
@@ -363,7 +364,8 @@ void frmSystem::applyColours() {
     batch.SaveSettingX(section, QStringLiteral("PadTrailer"), cmbHdFt[1]->currentIndex());
     st.pageHeaderFooter[0] = cmbHdFt[0]->currentIndex() + 1;
     st.pageHeaderFooter[1] = cmbHdFt[1]->currentIndex() + 1;
-    batch.commit();
+    if (!batch.commit())
+        warnSettingsNotWritten(); // the choices still apply until the program ends
 }
 
 void frmSystem::Command1_Click(int index) {

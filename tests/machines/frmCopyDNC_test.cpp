@@ -1,12 +1,16 @@
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
+#include "foundation/ui/frmTip.h"
 #include "machines/ui/frmCopyDNC.h"
 #include "platform/IniFile.h"
+#include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -153,6 +157,29 @@ TEST_F(CopyTest, AnsweringNoCopiesNothing) {
     prompts.answer(platform::Answer::No);
     dialog.Command1[0]->click();
     EXPECT_EQ(folder.read("lumvo-settings.ini"), before);
+}
+
+TEST_F(CopyTest, ACopyTheSettingsFileRefusesBringsTheSettingsWarning) {
+    ASSERT_TRUE(SaveSettingX("Machine1", "iBaudrate", "6"));
+    const QByteArray before = folder.read("lumvo-settings.ini");
+    ASSERT_TRUE(QFile::setPermissions(TheIni(), QFile::ReadOwner | QFile::ReadUser));
+    frmCopyDNC dialog;
+    dialog.List1[0]->setCurrentRow(0);
+    dialog.List1[1]->setCurrentRow(1);
+    prompts.answer(platform::Answer::Yes);
+    test::ModalDriver driver;
+    QString warning;
+    driver.then([&](QWidget* shown) {
+        auto* tip = qobject_cast<frmTip*>(shown);
+        ASSERT_NE(tip, nullptr);
+        warning = tip->Text1->toPlainText();
+        tip->cmdOK->click();
+    });
+    dialog.Command1[0]->click();
+    EXPECT_EQ(driver.dialogsSeen(), 1);
+    EXPECT_EQ(warning, programState().settingsWarningText);
+    EXPECT_EQ(folder.read("lumvo-settings.ini"), before);
+    EXPECT_TRUE(dialog.Command1[0]->isEnabled()) << "ready for another try";
 }
 
 TEST(frmCopyDNC, RunTimeKeysStayOnTheDestination) {

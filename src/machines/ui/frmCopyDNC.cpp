@@ -3,6 +3,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
 #include "foundation/ui/DialogKeys.h"
+#include "foundation/ui/modRegStuff.h"
 #include "machines/MachineProfile.h"
 #include "machines/ui/DialogButtons.h"
 #include "platform/IniFile.h"
@@ -116,11 +117,13 @@ void frmCopyDNC::Command1_Click(int index) {
         const std::optional<QString> value = platform::IniFile::read(file, source, key);
         copy.SaveSettingX(destination, key, value.value_or(QString()));
     }
-    copy.commit();
+    const bool written = copy.commit();
     for (QPushButton* button : Command1)
         button->setEnabled(true);
     List1_Click();
     QApplication::restoreOverrideCursor();
+    if (!written)
+        warnSettingsNotWritten();
 }
 
 void frmCopyDNC::keyPressEvent(QKeyEvent* event) {

@@ -4,6 +4,7 @@
 #include "foundation/modFileStuff.h"
 #include "foundation/modIniStorage.h"
 #include "foundation/ui/DialogKeys.h"
+#include "foundation/ui/modRegStuff.h"
 #include "machines/ui/CaptionEditing.h"
 #include "machines/ui/DialogButtons.h"
 #include "platform/EventYield.h"
@@ -135,12 +136,14 @@ void frmExampleSettings::Command1_Click(int index) {
             continue;
         install.SaveSettingX(section, key, readIniFileValue(name, key, presetsPath_));
     }
-    install.commit();
+    const bool written = install.commit();
     if (target_) {
         target_->reloadMachineSettings();
         target_->setMachineNameText(name);
     }
     QApplication::restoreOverrideCursor();
+    if (!written)
+        warnSettingsNotWritten();
     platform::yieldEventsNow();
     accept();
 }

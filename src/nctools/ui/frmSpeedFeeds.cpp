@@ -8,6 +8,7 @@
 #include "foundation/ui/DialogKeys.h"
 #include "foundation/ui/DialogParts.h"
 #include "foundation/ui/modLanguage.h"
+#include "foundation/ui/modRegStuff.h"
 #include "machines/ui/CaptionEditing.h"
 #include "nctools/ui/ToolRun.h"
 #include "platform/EventYield.h"
@@ -391,7 +392,8 @@ void frmSpeedFeeds::saveSettings() {
         SettingsBatch batch;
         for (const AxisKey& key : axisKeys(f))
             batch.SaveSettingX(machineSection_, key.key, key.value);
-        batch.commit();
+        if (!batch.commit())
+            warnSettingsNotWritten();
     }
     hide();
     const QString path = links_.openCNCFile ? links_.openCNCFile(QStringLiteral("AxisSave"),
