@@ -1,5 +1,6 @@
 #pragma once
-// What the benchmarks of the NC program tools share: a scratch program folder, a tool-run host around one
+// What the benchmarks of the NC program tools share: a scratch program folder and a program of a given size
+// written into it, a tool-run host around one
 // editing control (no window around it), a watch on the event loop's longest stall, the process's resident
 // memory, and a main that runs offscreen with its settings in the scratch folder.
 
@@ -25,6 +26,27 @@ namespace lumvo::bench {
 inline QTemporaryDir& scratch() {
     static QTemporaryDir dir;
     return dir;
+}
+
+// Writes a program of about the given size into the scratch folder, a megabyte at a time so that the bench never
+// holds it: line n (from 1) is what appendLine appends; lines are added until the size is reached. Returns its
+// path.
+inline QString writeProgram(const QString& name, qsizetype megabytes,
+                            const std::function<void(QByteArray& bytes, int n)>& appendLine) {
+    const QString p = scratch().filePath(name);
+    QFile f(p);
+    f.open(QIODevice::WriteOnly);
+    QByteArray bytes;
+    qsizetype written = 0;
+    for (int n = 1; written + bytes.size() < megabytes * 1024 * 1024; ++n) {
+        appendLine(bytes, n);
+        if (bytes.size() >= 1024 * 1024) {
+            written += f.write(bytes);
+            bytes.resize(0);
+        }
+    }
+    f.write(bytes);
+    return p;
 }
 
 class BenchHost final : public lumvo::nctools::ToolRunHost {
