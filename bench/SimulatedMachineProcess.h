@@ -2,6 +2,7 @@
 // The simulated machine (lumvo-simulated-machine) as a process of its own at the far end of a pseudo-terminal,
 // so that neither its work nor its memory counts in the bench's process; and a peer program run beside it,
 // timed by the wall clock with its CPU from the kernel's account of the child.
+#include "ProcessMeasure.h"
 #include "foundation/modIniStorage.h"
 #include "support/TempProgramFolder.h"
 
@@ -12,7 +13,6 @@
 #include <QRegularExpression>
 
 #include <chrono>
-#include <ctime>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -24,12 +24,6 @@ extern char** environ;
 namespace lumvo::bench {
 
 using namespace std::chrono_literals;
-
-inline double processCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 struct MachineProcess {
     test::TempProgramFolder folder;

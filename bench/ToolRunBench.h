@@ -1,8 +1,9 @@
 #pragma once
-// What the benchmarks of the NC program tools share: a scratch program folder, a tool-run host around one
-// editing control (no window around it), a watch on the event loop's longest stall, the process's resident
-// memory, and a main that runs offscreen with its settings in the scratch folder.
+// What the benchmarks of the NC program tools share: a scratch program folder and a program of a given size
+// written into it, a tool-run host around one editing control (no window around it), the memory of one run, and
+// a main that runs offscreen with its settings in the scratch folder.
 
+#include "ProcessMeasure.h"
 #include "foundation/ProgramState.h"
 #include "nctools/ui/ToolRun.h"
 #include "platform/EventYield.h"
@@ -10,14 +11,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstring>
 #include <functional>
 
 namespace lumvo::bench {
@@ -25,6 +22,27 @@ namespace lumvo::bench {
 inline QTemporaryDir& scratch() {
     static QTemporaryDir dir;
     return dir;
+}
+
+// Writes a program of about the given size into the scratch folder, a megabyte at a time so that the bench never
+// holds it: line n (from 1) is what appendLine appends; lines are added until the size is reached. Returns its
+// path.
+inline QString writeProgram(const QString& name, qsizetype megabytes,
+                            const std::function<void(QByteArray& bytes, int n)>& appendLine) {
+    const QString p = scratch().filePath(name);
+    QFile f(p);
+    f.open(QIODevice::WriteOnly);
+    QByteArray bytes;
+    qsizetype written = 0;
+    for (int n = 1; written + bytes.size() < megabytes * 1024 * 1024; ++n) {
+        appendLine(bytes, n);
+        if (bytes.size() >= 1024 * 1024) {
+            written += f.write(bytes);
+            bytes.resize(0);
+        }
+    }
+    f.write(bytes);
+    return p;
 }
 
 class BenchHost final : public lumvo::nctools::ToolRunHost {
@@ -43,45 +61,6 @@ public:
     }
     void markModified() override {}
 };
-
-// The longest time the event loop went without handling a timer while the watch was on. A 5 ms timer: the
-// longest gap between its shots is the longest stall (a 0 ms timer would keep every time-sliced yield busy for
-// its whole slice).
-class StallWatch {
-public:
-    StallWatch() {
-        tick_.setTimerType(Qt::PreciseTimer);
-        tick_.setInterval(5);
-        QObject::connect(&tick_, &QTimer::timeout, [this] { longest_ = std::max(longest_, sinceLast_.restart()); });
-        tick_.start();
-        sinceLast_.start();
-    }
-    // The longest stall so far, the time since the last shot included.
-    qint64 longestMs() const { return std::max(longest_, sinceLast_.elapsed()); }
-
-private:
-    QTimer tick_;
-    QElapsedTimer sinceLast_;
-    qint64 longest_ = 0;
-};
-
-// A field of /proc/self/status in megabytes ("VmRSS:" resident now, "VmHWM:" the peak).
-inline double statusMegabytes(const char* field) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(std::strlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-// Starts the peak ("VmHWM:") again from what is resident now; false where the kernel does not allow it.
-inline bool resetPeakMemory() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
-}
 
 // Memory of one run at size: the program loaded from its file into the control (no other copy of it held),
 // then run once. bytes_per_byte is the peak resident memory over the program's size counted from before the

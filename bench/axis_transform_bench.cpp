@@ -36,13 +36,8 @@ namespace {
 // A milling program of about the given size ending in LF: moves with X, Y and Z, a feed on most of them, now
 // and then a tool change with a comment, a spindle speed and rapid moves without a feed.
 QString writeProgram(const QString& name, qsizetype megabytes) {
-    const QString p = scratch().filePath(name);
-    QFile f(p);
-    f.open(QIODevice::WriteOnly);
-    QByteArray bytes;
-    qsizetype written = 0;
-    char line[96];
-    for (int n = 1; written + bytes.size() < megabytes * 1024 * 1024; ++n) {
+    return lumvo::bench::writeProgram(name, megabytes, [](QByteArray& bytes, int n) {
+        char line[96];
         int len = 0;
         if (n % 500 == 1)
             len = std::snprintf(line, sizeof line, "N%d T%d M06 (TOOL %d DIA %d.5)\nN%d S%d M03\n", n, n % 20, n % 20,
@@ -54,13 +49,7 @@ QString writeProgram(const QString& name, qsizetype megabytes) {
             len = std::snprintf(line, sizeof line, "N%d G01 X%d.%03d Y-%d.%02d Z-%d.%d F%d%s\n", n, n % 997, n % 1000,
                                 n % 463, n % 100, n % 9, n % 10, 40 + n % 2500, n % 3 == 0 ? ".5" : "");
         bytes.append(line, len);
-        if (bytes.size() >= 1024 * 1024) {
-            written += f.write(bytes);
-            bytes.resize(0);
-        }
-    }
-    f.write(bytes);
-    return p;
+    });
 }
 
 // About 10 MB.

@@ -8,6 +8,7 @@
 // Goals: the whole run within 2x of diff; from 10 to 100 MB it grows about tenfold. With --memory it instead
 // runs one million-line compare in a fresh process and prints its peak memory against the two files' size
 // (goal under 4x).
+#include "ProcessMeasure.h"
 #include "compare/CompareCopies.h"
 #include "compare/CompareWindowLink.h"
 #include "compare/FileCompareEngine.h"
@@ -207,28 +208,19 @@ BENCHMARK(Diff)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-qint64 statusKb(const char* key) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
 // One million-line run in this process: peak resident memory above the start, against the files' size.
 int memoryRun(const QString& original, const QString& modified) {
-    const qint64 start = statusKb("VmRSS:");
+    const double start = lumvo::bench::statusMegabytes("VmRSS:");
     SilentWindow window;
     FileCompareEngine engine(window);
     engine.compareFiles = {original, modified};
     engine.runCompare();
-    const qint64 peak = statusKb("VmHWM:");
-    const double files = double(QFile(original).size() + QFile(modified).size()) / 1024.0;
+    const double peak = lumvo::bench::statusMegabytes("VmHWM:");
+    const double files = double(QFile(original).size() + QFile(modified).size()) / (1024.0 * 1024.0);
     std::printf("million-line run: %s, rows %lld, peak %.1f MB above start, files %.1f MB, ratio %.2f\n",
                 window.completed ? "completed" : "NOT completed",
-                static_cast<long long>(engine.result().grids[0].rowCount() - 1), double(peak - start) / 1024.0,
-                files / 1024.0, double(peak - start) / files);
+                static_cast<long long>(engine.result().grids[0].rowCount() - 1), peak - start, files,
+                (peak - start) / files);
     return window.completed ? 0 : 1;
 }
 

@@ -8,6 +8,7 @@
 // BM_DiskSendAt9600: a 100 KB program on a 9600 baud 8N1 line with XON/XOFF (the port hands the pseudo-terminal
 // no more than the line rate would carry, 960 characters per second): achieved characters per second and its
 // ratio to the line rate.
+#include "ProcessMeasure.h"
 #include "SimulatedMachineProcess.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
@@ -32,22 +33,6 @@ constexpr int lineText = 34; // and CR LF on the wire
 using bench::processCpuSeconds;
 
 // The peak resident set of this process since the last reset, in MB.
-double peakResidentMb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return -1;
-}
-
-void resetPeakResident() {
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
 // Writes lines LF-ended straight to the file, never holding the program in memory; returns the line count.
 qint64 writeProgram(const QString& path, qint64 bytes) {
     QFile file(path);
@@ -85,8 +70,11 @@ void BM_DiskSendFullSpeed(benchmark::State& state) {
         PortLayer layer(*port);
         platform::EditControl hidden;
         SendEngine engine(*port, layer, hidden);
-        resetPeakResident();
-        const double baseMb = peakResidentMb();
+        if (!bench::resetPeakMemory()) {
+            state.SkipWithError("the peak memory cannot be reset here");
+            return;
+        }
+        const double baseMb = bench::statusMegabytes("VmHWM:");
         const double cpuStart = processCpuSeconds();
         engine.sendFileNoWindow(path);
         const double cpu = processCpuSeconds() - cpuStart;
@@ -100,8 +88,8 @@ void BM_DiskSendFullSpeed(benchmark::State& state) {
         const double lineSeconds = machine.stop();
         state.counters["lines_per_s"] = double(lines) / lineSeconds;
         state.counters["cpu_s_per_MB"] = cpu / (double(onTheWire) / (1024 * 1024));
-        state.counters["peak_rss_MB"] = peakResidentMb();
-        state.counters["peak_rss_growth_MB"] = peakResidentMb() - baseMb;
+        state.counters["peak_rss_MB"] = bench::statusMegabytes("VmHWM:");
+        state.counters["peak_rss_growth_MB"] = bench::statusMegabytes("VmHWM:") - baseMb;
         // After the peak is read: the check holds both texts in memory.
         if (!machine.receivedExactly(onTheWireText(path))) {
             state.SkipWithError("the machine received other bytes than sent");

@@ -8,6 +8,7 @@
 //     below 1);
 //  3. CPU spent while the control holds the line with XOFF for 10 s (the drain must sleep, not spin).
 // Usage: drip_feed_bench [MB for run 1, default 20] [run 1, 2 or 3 only]
+#include "ProcessMeasure.h"
 #include "SimulatedMachineProcess.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
@@ -25,31 +26,18 @@
 
 #include <chrono>
 #include <cstdio>
-#include <sys/resource.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace lumvo;
 using Wall = std::chrono::steady_clock;
 
 namespace {
 
-double cpuSeconds() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using bench::processCpuSeconds;
 
 // The resident size now, in KB.
 long residentKilobytes() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+    return long(bench::statusMegabytes("VmRSS:") * 1024.0);
 }
 
 QByteArray program(qint64 bytes) {
@@ -87,13 +75,13 @@ Run send(bool turbo, const QByteArray& text, const QString& device, const std::f
     if (during)
         helper = std::thread([&] { during(engine); });
     const auto start = Wall::now();
-    const double cpuBefore = cpuSeconds();
+    const double cpuBefore = processCpuSeconds();
     if (turbo)
         engine.sendBinaryTurbo(folder.file("part.nc"), 2048);
     else
         engine.sendBinary(folder.file("part.nc"), 2048, false);
     Run run;
-    run.cpu = cpuSeconds() - cpuBefore;
+    run.cpu = processCpuSeconds() - cpuBefore;
     run.wallSeconds = std::chrono::duration<double>(Wall::now() - start).count();
     // The check of what arrived is not the send's work: it runs after the figures are taken.
     run.exact = arrived();
@@ -193,9 +181,9 @@ int main(int argc, char** argv) {
         const Run run = send(turbo, text, control.devicePath(), arrived, [&](SendEngine&) {
             control.waitFor([&] { return control.receivedCount() > 50'000; }, std::chrono::seconds(30));
             control.xoffStorm(std::chrono::seconds(10), 1); // one XOFF now, XON after 10 s
-            const double before = cpuSeconds();
+            const double before = processCpuSeconds();
             std::this_thread::sleep_for(std::chrono::milliseconds(9500));
-            heldCpu = cpuSeconds() - before;
+            heldCpu = processCpuSeconds() - before;
             control.xoffStorm({});
         });
         std::printf("   %-16s %s  %.3f CPU s in 9.5 s held (%.3f%% of a core)\n", name(turbo),

@@ -4,6 +4,7 @@
 // process's peak; run one editor per process for a clean peak, e.g.
 //   build/bin/edit_control_bench --benchmark_filter=EditControl
 //   build/bin/edit_control_bench --benchmark_filter=PlainTextEdit
+#include "ProcessMeasure.h"
 #include "platform/ui/EditControl.h"
 
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -50,15 +50,7 @@ const QString& programFile() {
     return path;
 }
 
-// Resident and peak memory of this process, in MB.
-double statusMegabytes(const char* key) {
-    QFile status("/proc/self/status");
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(std::strlen(key))).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
+using lumvo::bench::statusMegabytes;
 
 void report(benchmark::State& state, double residentBefore) {
     state.counters["file_MB"] = double(QFile(programFile()).size()) / (1024.0 * 1024.0);

@@ -7,6 +7,7 @@
 //   CatRead200MB     `cat` reading the same file to /dev/null in a process of its own, for scale.
 // One open per process run gives a clean peak:
 //   build/bin/editor_open_bench
+#include "ProcessMeasure.h"
 #include "app/Program.h"
 #include "editor/ui/EditorWindows.h"
 #include "foundation/modIniStorage.h"
@@ -21,7 +22,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 
 using namespace lumvo;
 
@@ -57,23 +57,7 @@ BigProgram& bigProgram() {
     return program;
 }
 
-// Resident memory of this process in MB: now (VmRSS) or its peak (VmHWM).
-double residentMb(const char* key) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(std::strlen(key))).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
-
-// The kernel starts the peak of resident memory afresh from what is resident now.
-void resetPeakResident() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
+using bench::statusMegabytes;
 
 void WindowOpen200MB(benchmark::State& state) {
     const BigProgram& big = bigProgram();
@@ -91,15 +75,18 @@ void WindowOpen200MB(benchmark::State& state) {
             program.start(QString());
             QApplication::processEvents();
             EditorWindows& editors = program.editorWindows();
-            const double before = residentMb("VmRSS:");
-            resetPeakResident();
+            const double before = statusMegabytes("VmRSS:");
+            if (!bench::resetPeakMemory()) {
+                state.SkipWithError("the peak memory cannot be reset here");
+                return;
+            }
             state.ResumeTiming();
             editors.fileAlreadyOpen(big.path);
             editors.currentControl()->widget()->grab();
             state.PauseTiming();
-            peakOverFile = std::max(peakOverFile, (residentMb("VmHWM:") - before) / fileMb);
+            peakOverFile = std::max(peakOverFile, (statusMegabytes("VmHWM:") - before) / fileMb);
             residentBefore = before;
-            processPeak = std::max(processPeak, residentMb("VmHWM:"));
+            processPeak = std::max(processPeak, statusMegabytes("VmHWM:"));
             const platform::EditControl* editor = editors.currentControl();
             if (editors.currentWindow() == 0 || editor->LineCount() != Lines + 1 || editor->TextLength() != big.size)
                 state.SkipWithError("the window does not hold the whole program");

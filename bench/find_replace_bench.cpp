@@ -2,22 +2,21 @@
 // text. Replace All: "F100" to "F120" in a 10 MB program (90 909 matches) and in a 200 MB one (1 818 181),
 // against `sed 's/F100/F120/g'`. Pattern replace: "Z???.???" to "Z1.000" over 1 000 000 lines, against
 // `sed -E 's/^([^Z]*)Z[^ \r]{3}\.[^ \r]{3}( |\r?$)/\1Z1.000\2/'`. Goal for all: within 3x of sed.
-// Counters: the longest time the event loop waited during the run (a 1 ms timer's longest gap) and the
+// Counters: the longest time the event loop waited during the run (a 5 ms timer's longest gap) and the
 // process's peak resident memory. Run the 200 MB pair on its own, e.g.
 //   build/bin/find_replace_bench --benchmark_filter='ReplaceAll(Sed)?/200'
+#include "ProcessMeasure.h"
 #include "editor/EditorToolHost.h"
 #include "editor/ui/EditorFindWindows.h"
 #include "editor/ui/frmFind.h"
 #include "editor/ui/frmWildcards.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -51,40 +50,6 @@ QByteArray zProgram(const char* z = "Z120.500") {
         text += i % 2 ? withZ : QByteArray("G00 X5.25 Y2.5\n");
     return text;
 }
-
-double peakResidentMb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
-
-// The longest gap between two ticks of a 1 ms timer: how long the event loop waited at worst.
-class StallMeter {
-public:
-    StallMeter() {
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (clock_.isValid())
-                longest_ = std::max(longest_, clock_.nsecsElapsed() / 1e6);
-            clock_.restart();
-        });
-        timer_.start();
-        clock_.start();
-    }
-    double longestMs() {
-        longest_ = std::max(longest_, clock_.nsecsElapsed() / 1e6);
-        return longest_;
-    }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    double longest_ = 0;
-};
 
 // sed is timed writing to the null device, as ours writes no file; one more run, untimed, writes its output
 // to a file that is checked against what the same change gives, as ours is.
@@ -126,16 +91,16 @@ void ReplaceAll(benchmark::State& state) {
         frmFind& window = *finds.window();
         window.txtReplace->setText(QStringLiteral("F120"));
         state.ResumeTiming();
-        StallMeter meter;
+        bench::StallWatch meter;
         window.Command1[2]->click();
-        stall = std::max(stall, meter.longestMs());
+        stall = std::max(stall, double(meter.longestMs()));
     }
     if (bench.prompts.lastText() != replaced)
         state.SkipWithError(bench.prompts.lastText().toStdString().c_str());
     else if (bench.editor().Text() != QByteArray(text).replace("F100", "F120"))
         state.SkipWithError("the replaced text differs from the expected text");
     state.counters["longest_stall_ms"] = stall;
-    state.counters["peak_rss_mb"] = peakResidentMb();
+    state.counters["peak_rss_mb"] = bench::statusMegabytes("VmHWM:");
     state.counters["text_mb"] = text.size() / 1e6;
 }
 
@@ -156,16 +121,16 @@ void PatternReplace(benchmark::State& state) {
         state.PauseTiming();
         bench.editor().SetText(text);
         state.ResumeTiming();
-        StallMeter meter;
+        bench::StallWatch meter;
         window.Command1->click();
-        stall = std::max(stall, meter.longestMs());
+        stall = std::max(stall, double(meter.longestMs()));
     }
     if (bench.prompts.lastText() != QStringLiteral("500000 Matched Entries Changed"))
         state.SkipWithError(bench.prompts.lastText().toStdString().c_str());
     else if (bench.editor().Text() != zProgram("Z1.000"))
         state.SkipWithError("the replaced text differs from the expected text");
     state.counters["longest_stall_ms"] = stall;
-    state.counters["peak_rss_mb"] = peakResidentMb();
+    state.counters["peak_rss_mb"] = bench::statusMegabytes("VmHWM:");
 }
 
 void PatternReplaceSed(benchmark::State& state) {

@@ -36,23 +36,11 @@ namespace {
 
 // Numbered blocks of about the given size ending in LF, as a program from a Linux machine would.
 QString writeProgram(const QString& name, qsizetype megabytes) {
-    const QString p = scratch().filePath(name);
-    QFile f(p);
-    f.open(QIODevice::WriteOnly);
-    QByteArray bytes;
-    qsizetype written = 0;
-    char line[64];
-    for (int n = 1; written + bytes.size() < megabytes * 1024 * 1024; ++n) {
-        const int len =
-            std::snprintf(line, sizeof line, "N%d G01 X%d.%d Y%d. F%d\n", n, n % 997, n % 10, n % 463, 100 + n % 50);
-        bytes.append(line, len);
-        if (bytes.size() >= 1024 * 1024) {
-            written += f.write(bytes);
-            bytes.resize(0);
-        }
-    }
-    f.write(bytes);
-    return p;
+    return lumvo::bench::writeProgram(name, megabytes, [](QByteArray& bytes, int n) {
+        char line[64];
+        bytes.append(line, std::snprintf(line, sizeof line, "N%d G01 X%d.%d Y%d. F%d\n", n, n % 997, n % 10, n % 463,
+                                         100 + n % 50));
+    });
 }
 
 // About 10 MB.

@@ -5,6 +5,7 @@
 // CPU seconds per MB of the reception, and the longest stall of the event loop while it ran. Then the
 // post-processing of the received file on the whole-file and the piecewise path. BENCH_ECHO_OFF=1 receives
 // without showing the data (the machine's EchoReceive off).
+#include "ProcessMeasure.h"
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
 #include "platform/ProgramFolders.h"
@@ -30,7 +31,6 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
@@ -50,11 +50,7 @@ QByteArray programBytes() {
     return bytes;
 }
 
-double processCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
+using bench::processCpuSeconds;
 
 // The main window's part: the timers and a real debug text box.
 class BenchWindow final : public ReceptionWindow {

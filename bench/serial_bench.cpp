@@ -1,5 +1,6 @@
 // The real serial port over a pseudo-terminal: throughput with the simulated control reading as fast as it
 // can, against socat copying the same file over the same kind of pair; and the CPU an open, idle port uses.
+#include "ProcessMeasure.h"
 #include "platform/IniFile.h"
 #include "platform/PortMap.h"
 #include "platform/TermiosSerialPort.h"
@@ -12,7 +13,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
@@ -104,11 +104,7 @@ void BM_SocatOverPseudoTerminal(benchmark::State& state) {
 }
 BENCHMARK(BM_SocatOverPseudoTerminal)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-double processCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
-}
+using bench::processCpuSeconds;
 
 // An open port with nothing on the line for 10 s: the I/O thread must sleep, not poll.
 void BM_IdleOpenPortCpu(benchmark::State& state) {
