@@ -152,7 +152,8 @@ void XmodemReceiveWindow::timXModem2_Timer() {
     msg(9)->setText(QString::fromLatin1(end->text));
     inTick_ = true;
     QString whyNotSaved;
-    const bool saved = end->save && save(&whyNotSaved);
+    QString keptIn;
+    const bool saved = end->save && save(&whyNotSaved, &keptIn);
     if (end->save && !saved) {
         // The data came but are not where the operator wanted them: no success is announced.
         msg(9)->setText(QStringLiteral("Receive File Not Saved"));
@@ -163,14 +164,15 @@ void XmodemReceiveWindow::timXModem2_Timer() {
     if (!end->save)
         reception_.xmodemReceptionEnded(ReceptionOutcome::Kind::failed, QString::fromLatin1(end->text));
     else if (!saved)
-        reception_.xmodemReceptionEnded(ReceptionOutcome::Kind::writeFailed, whyNotSaved, received_);
+        reception_.xmodemReceptionEnded(ReceptionOutcome::Kind::writeFailed, whyNotSaved, keptIn);
     else
         reception_.xmodemReceptionEnded(ReceptionOutcome::Kind::received);
 }
 
-bool XmodemReceiveWindow::save(QString* whyNot) {
-    // Data that could not replace the target stay where they are, and the exit's clean-up leaves them.
-    if (reception_.fileXmodemReception(received_, target_, whyNot))
+bool XmodemReceiveWindow::save(QString* whyNot, QString* keptIn) {
+    // Data that could not replace the target stay where they are (or where the reception moved them), and the
+    // exit's clean-up leaves them.
+    if (reception_.fileXmodemReception(received_, target_, whyNot, keptIn))
         return true;
     forgetTempFile(received_);
     if (programState().receiveTempFile == received_)

@@ -25,7 +25,8 @@ public:
     void cmdXModemReceiveCancel_Click();
 
 private:
-    bool save(QString* whyNot); // false (and why) when the data could not replace the target
+    // False (why, and where the data are kept) when the data could not be cleaned or replace the target.
+    bool save(QString* whyNot, QString* keptIn);
     void endTransfer(const QString& text, int icon);
 
     Reception& reception_;

@@ -610,11 +610,24 @@ void Reception::xmodemReceptionEnded(ReceptionOutcome::Kind kind, const QString&
     finish(kind, reason, keptIn);
 }
 
-bool Reception::fileXmodemReception(const QString& received, const QString& target, QString* whyNot) {
+bool Reception::fileXmodemReception(const QString& received, const QString& target, QString* whyNot, QString* keptIn) {
+    receiveTargetFile_ = target; // data that cannot be filed are kept beside it
+    if (keptIn)
+        *keptIn = received;
     const ReceiveRules rules = ReceiveRules::current();
     QString why;
-    if (!processReceivedFile(received, rules, &why, [](double) { platform::yieldEvents(); }))
+    if (!processReceivedFile(received, rules, &why, [](double) { platform::yieldEvents(); })) {
+        // A program that could not be cleaned is not filed as if it had been: what came is kept as it came.
         message(why, Buttons::Ok, Icon::Critical);
+        const QString kept = keepReceivedData(received);
+        if (!kept.isEmpty())
+            message(QStringLiteral("The Received Data Are Kept In ") + kept, Buttons::Ok, Icon::Exclamation);
+        if (whyNot)
+            *whyNot = why;
+        if (keptIn)
+            *keptIn = kept;
+        return false;
+    }
     if (QFileInfo(target).exists() && auditCopy_ && auditCopy_(target) == AuditCopy::Failed) {
         const Answer replace = platform::prompts().message(
             QStringLiteral("The Old File Could Not Be Kept In The Audit Trail:\n%1\nReplace It Anyway ?").arg(target),
@@ -637,7 +650,6 @@ bool Reception::fileXmodemReception(const QString& received, const QString& targ
     }
     QFile::remove(received);
     platform::yieldEventsNow();
-    receiveTargetFile_ = target;
     if (MainWindowLink* link = mainWindowLink())
         link->writeLogFile(target);
     if (machine().text(QStringLiteral("OpenEdAfterReceive"), QStringLiteral("1")) == QLatin1String("1") && editors_) {

@@ -66,8 +66,10 @@ public:
 
     // Files a completed XMODEM reception: cleaned by the machine's receive rules, the old target kept in the
     // audit trail, put in place of the target in one step, logged and opened when the machine asks. False when
-    // it could not replace the target (why): the operator is told that the data stay in `received`.
-    bool fileXmodemReception(const QString& received, const QString& target, QString* why = nullptr);
+    // it could not clean the program or replace the target (why): the operator is told where the data are kept
+    // (keptIn; `received` itself unless a program that could not be cleaned was moved beside the target).
+    bool fileXmodemReception(const QString& received, const QString& target, QString* why = nullptr,
+                             QString* keptIn = nullptr);
     // The XMODEM window's reception ended (or did not start): its outcome, as a polled reception gives one.
     void xmodemReceptionEnded(ReceptionOutcome::Kind kind, const QString& reason = {}, const QString& keptIn = {});
     // A reception of either kind runs.

@@ -1,6 +1,6 @@
 // The main window's XMODEM send and receive panels against a scripted transfer on the fake port (virtual
 // clock): what each state code the port reports shows on the panel and how it ends, the first ticks of a
-// reception, and a cancel the transfer never answers.
+// reception, a cancel the transfer never answers, and a program that could not be cleaned.
 #include "app/XmodemReceiveWindow.h"
 #include "app/XmodemSendWindow.h"
 #include "app/frmTerminal.h"
@@ -11,6 +11,7 @@
 #include "platform/ui/EditControl.h"
 #include "seriallink/PortLayer.h"
 #include "seriallink/Reception.h"
+#include "support/FileSizeLimit.h"
 #include "support/MachineKeys.h"
 #include "support/RecordingMainWindow.h"
 #include "support/ScriptedPrompts.h"
@@ -25,6 +26,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -56,7 +59,7 @@ public:
             // The port writes what it receives into the file it was given.
             QFile file(path);
             if (file.open(QIODevice::WriteOnly))
-                file.write("G1 X1\r\n");
+                file.write(comes);
             transfer = std::make_shared<test::ScriptedTransfer>();
             return port.startTransfer(transfer, error);
         });
@@ -117,6 +120,7 @@ public:
     XmodemSendWindow sendWindow{terminal, port, layer, engine};
     XmodemReceiveWindow receiveWindow{terminal, port, layer, reception};
     std::shared_ptr<test::ScriptedTransfer> transfer;
+    QByteArray comes = "G1 X1\r\n"; // what the port receives into its file
 };
 
 // A state that does not end the transfer; any other code ends it with its box.
@@ -222,6 +226,53 @@ TEST_F(XmodemPanels, EachStateOfTheReceptionShowsItsTextAndEndsAsItSays) {
             EXPECT_EQ(folder.read("in.nc"), "G1 X1\r\n");
         }
     }
+}
+
+TEST_F(XmodemPanels, AProgramThatCouldNotBeCleanedIsNotFiledAndWhatCameIsKept) {
+    int finished = 0;
+    ReceptionOutcome outcome;
+    QObject::connect(&reception, &Reception::finished, [&](const ReceptionOutcome& o) {
+        ++finished;
+        outcome = o;
+    });
+    QStringList audited;
+    reception.setAuditCopy([&](const QString& target) {
+        audited << target;
+        return AuditCopy::Made;
+    });
+    reception.setXmodemReceiver([this](const QString& target) { receiveWindow.startXModemReceive(target); });
+    folder.write("in.nc", "old\r\n");
+    comes = "N1\nN2\nN3\nN4\n"; // cleaning makes it longer: each end of block gains a CR
+    clock.advance(1s);
+    reception.receiveFileToDisk(false, folder.file("in.nc"));
+    stopRealTimers();
+    receiveTick(xm::Transferring, comes.size());
+    {
+        // No file may grow past what came: the cleaned copy cannot be written.
+        const test::FileSizeLimit limit(comes.size());
+        receiveTick(xm::Finished, comes.size());
+    }
+    EXPECT_FALSE(receiveWindow.running());
+    ASSERT_EQ(finished, 1);
+    const QString why = QString::fromLocal8Bit(std::strerror(EFBIG));
+    EXPECT_EQ(outcome.kind, ReceptionOutcome::Kind::writeFailed);
+    EXPECT_EQ(outcome.reason, why) << qPrintable(outcome.reason);
+    EXPECT_EQ(outcome.target, folder.file("in.nc"));
+    EXPECT_EQ(outcome.keptIn, folder.file("in.nc.received"));
+    EXPECT_EQ(outcome.bytes, comes.size());
+    EXPECT_EQ(folder.read("in.nc.received"), comes);
+    EXPECT_EQ(folder.read("in.nc"), "old\r\n");
+    EXPECT_TRUE(mainWindow.loggedFiles.isEmpty());
+    EXPECT_TRUE(audited.isEmpty());
+    ASSERT_EQ(prompts.seen().size(), 3u) << qPrintable(prompts.texts().join('|'));
+    EXPECT_EQ(prompts.seen()[0].text, why);
+    EXPECT_EQ(prompts.seen()[0].icon, Icon::Critical);
+    EXPECT_EQ(prompts.seen()[1].text, "The Received Data Are Kept In " + folder.file("in.nc.received"));
+    EXPECT_EQ(prompts.seen()[2].text, "Receive File Not Saved");
+    EXPECT_EQ(prompts.seen()[2].icon, Icon::Critical);
+    EXPECT_EQ(mainWindow.statusTexts.last(), "Receive Failed: " + why);
+    EXPECT_TRUE(programState().receiveTempFile.isEmpty() || !QFile::exists(programState().receiveTempFile));
+    EXPECT_EQ(programState().transferMode, -1);
 }
 
 TEST_F(XmodemPanels, TheReceptionCountsBytesFromTheFifthTickAndTimesFromTheFirstBytes) {
