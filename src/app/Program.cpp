@@ -511,28 +511,18 @@ int Program::sendFromCommandLine(const CommandLine& line) {
         portLayer_->openPortSilent();
     else
         portLayer_->closeComPort();
+    // The program ends after this send: the send's own end closes the port, so that an end of the program the
+    // machine never took counts against the send instead of vanishing at the shutdown.
+    st.keepAlive = 0;
     terminal_->setWindowTitle(platform::programTitle() + line.machineField);
 
     // The file is read from disk as it goes out, in the machine's transfer mode.
     CommandLineSendStatus status(*sendEngine_, closeRequested_);
     sendEngine_->setStatusLink(&status);
     QString file = line.file;
-    SendOutcome outcome = sendEngine_->sendFileNoWindow(file);
+    const SendOutcome outcome = sendEngine_->sendFileNoWindow(file);
     sendEngine_->setStatusLink(sendStatus_.get());
     terminal_->hide();
-    if (st.keepAlive > 0) {
-        // The program ends after this send: the port closes now, so that an end of the program the machine
-        // never took counts against the send instead of vanishing at the shutdown.
-        st.keepAlive = 0;
-        const bool sent = outcome == SendOutcome::completed;
-        portLayer_->closeComPort(sent ? PortLayer::PendingOutput::deliver : PortLayer::PendingOutput::discard);
-        if (sent && !portLayer_->lastCloseDeliveredAll()) {
-            outcome = SendOutcome(SendOutcome::timedOut, {}, 100);
-            platform::prompts().message(QStringLiteral("Transfer Automatically Timed Out After %1s of Inactivity")
-                                            .arg(sendEngine_->sendTimeOutSeconds),
-                                        platform::Buttons::Ok, platform::Icon::Information, platform::programTitle());
-        }
-    }
     if (outcome != SendOutcome::completed)
         qWarning("%s", qPrintable(outcome.text()));
     return outcome == SendOutcome::completed ? exitOk : exitTransferFailed;
