@@ -260,8 +260,7 @@ Program::Program(Options options)
     remoteTarget_ = std::make_unique<TerminalRemoteTarget>(*terminal_, *editorWindows_);
     remoteTarget_->sendFromDisk = [this](const QString& file) {
         terminal_->disableMenus(true);
-        QString path = file;
-        const SendOutcome outcome = sendEngine_->sendFileNoWindow(path);
+        const SendOutcome outcome = sendDispatch_->sendFileNoWindow(file);
         terminal_->disableMenus(false);
         return outcome;
     };

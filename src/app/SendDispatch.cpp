@@ -22,9 +22,9 @@ void notAvailable(SendEngine& engine, const QString& mode) {
 
 } // namespace
 
-void SendDispatch::sendFileNoWindow(const QString& sendFilename) {
+SendOutcome SendDispatch::sendFileNoWindow(const QString& sendFilename) {
     QString file = sendFilename;
-    engine_.sendFileNoWindow(file);
+    return engine_.sendFileNoWindow(file);
 }
 
 void SendDispatch::sendXmodem(const QString& sendFilename, bool fromWindow, platform::ProgramText& txtWin) {
