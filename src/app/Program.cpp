@@ -265,7 +265,10 @@ Program::Program(Options options)
         return outcome;
     };
     remoteTarget_->sendFromWindow = [this] { return sendCommands_->sendFromWindow(); };
-    remoteTarget_->receiveFile = [this](const QString& file) { receiveCommands_->receiveFileToDisk(false, file); };
+    remoteTarget_->receiveFile = [this](const QString& file) {
+        receiveCommands_->receiveFileToDisk(false, file);
+        return reception_->underWay();
+    };
     remote_ = std::make_unique<frmInvisible>(*remoteTarget_);
     connect(reception_.get(), &Reception::finished, remote_.get(), &frmInvisible::receptionEnded);
 
