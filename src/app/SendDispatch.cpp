@@ -14,7 +14,6 @@ void notAvailable(SendEngine& engine, const QString& mode) {
     const QString why =
         QStringLiteral("The ") + mode + QStringLiteral(" Transfer Is Not Available In This Version Of The Program");
     engine.lastOutcome = SendOutcome(SendOutcome::refused, why);
-    engine.lastPortOpened = false;
     platform::prompts().message(why + QStringLiteral("\nNothing Has Been Sent"), platform::Buttons::Ok,
                                 platform::Icon::Exclamation, platform::programTitle());
     programState().transferMode = -1;
