@@ -260,13 +260,15 @@ Program::Program(Options options)
     remoteTarget_ = std::make_unique<TerminalRemoteTarget>(*terminal_, *editorWindows_);
     remoteTarget_->sendFromDisk = [this](const QString& file) {
         terminal_->disableMenus(true);
-        QString path = file;
-        const SendOutcome outcome = sendEngine_->sendFileNoWindow(path);
+        const SendOutcome outcome = sendDispatch_->sendFileNoWindow(file);
         terminal_->disableMenus(false);
         return outcome;
     };
     remoteTarget_->sendFromWindow = [this] { return sendCommands_->sendFromWindow(); };
-    remoteTarget_->receiveFile = [this](const QString& file) { receiveCommands_->receiveFileToDisk(false, file); };
+    remoteTarget_->receiveFile = [this](const QString& file) {
+        receiveCommands_->receiveFileToDisk(false, file);
+        return reception_->underWay();
+    };
     remote_ = std::make_unique<frmInvisible>(*remoteTarget_);
     connect(reception_.get(), &Reception::finished, remote_.get(), &frmInvisible::receptionEnded);
 
@@ -511,28 +513,18 @@ int Program::sendFromCommandLine(const CommandLine& line) {
         portLayer_->openPortSilent();
     else
         portLayer_->closeComPort();
+    // The program ends after this send: the send's own end closes the port, so that an end of the program the
+    // machine never took counts against the send instead of vanishing at the shutdown.
+    st.keepAlive = 0;
     terminal_->setWindowTitle(platform::programTitle() + line.machineField);
 
     // The file is read from disk as it goes out, in the machine's transfer mode.
     CommandLineSendStatus status(*sendEngine_, closeRequested_);
     sendEngine_->setStatusLink(&status);
     QString file = line.file;
-    SendOutcome outcome = sendEngine_->sendFileNoWindow(file);
+    const SendOutcome outcome = sendEngine_->sendFileNoWindow(file);
     sendEngine_->setStatusLink(sendStatus_.get());
     terminal_->hide();
-    if (st.keepAlive > 0) {
-        // The program ends after this send: the port closes now, so that an end of the program the machine
-        // never took counts against the send instead of vanishing at the shutdown.
-        st.keepAlive = 0;
-        const bool sent = outcome == SendOutcome::completed;
-        portLayer_->closeComPort(sent ? PortLayer::PendingOutput::deliver : PortLayer::PendingOutput::discard);
-        if (sent && !portLayer_->lastCloseDeliveredAll()) {
-            outcome = SendOutcome(SendOutcome::timedOut, {}, 100);
-            platform::prompts().message(QStringLiteral("Transfer Automatically Timed Out After %1s of Inactivity")
-                                            .arg(sendEngine_->sendTimeOutSeconds),
-                                        platform::Buttons::Ok, platform::Icon::Information, platform::programTitle());
-        }
-    }
     if (outcome != SendOutcome::completed)
         qWarning("%s", qPrintable(outcome.text()));
     return outcome == SendOutcome::completed ? exitOk : exitTransferFailed;

@@ -14,7 +14,6 @@ void notAvailable(SendEngine& engine, const QString& mode) {
     const QString why =
         QStringLiteral("The ") + mode + QStringLiteral(" Transfer Is Not Available In This Version Of The Program");
     engine.lastOutcome = SendOutcome(SendOutcome::refused, why);
-    engine.lastPortOpened = false;
     platform::prompts().message(why + QStringLiteral("\nNothing Has Been Sent"), platform::Buttons::Ok,
                                 platform::Icon::Exclamation, platform::programTitle());
     programState().transferMode = -1;
@@ -22,9 +21,9 @@ void notAvailable(SendEngine& engine, const QString& mode) {
 
 } // namespace
 
-void SendDispatch::sendFileNoWindow(const QString& sendFilename) {
+SendOutcome SendDispatch::sendFileNoWindow(const QString& sendFilename) {
     QString file = sendFilename;
-    engine_.sendFileNoWindow(file);
+    return engine_.sendFileNoWindow(file);
 }
 
 void SendDispatch::sendXmodem(const QString& sendFilename, bool fromWindow, platform::ProgramText& txtWin) {

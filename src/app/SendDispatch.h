@@ -14,7 +14,7 @@ class SendDispatch final : public SendDispatchLink {
 public:
     explicit SendDispatch(SendEngine& engine) : engine_(engine) {}
     void setXmodemSender(XmodemSendWindow* sender) { xmodem_ = sender; }
-    void sendFileNoWindow(const QString& sendFilename) override;
+    SendOutcome sendFileNoWindow(const QString& sendFilename) override;
     void sendXmodem(const QString& sendFilename, bool fromWindow, platform::ProgramText& txtWin) override;
     void sendXBCC(const QString& sendFilename, bool fromWindow, platform::ProgramText& txtWin) override;
     void sendBinary(const QString& sendFilename, int chunkSize, bool isExecutive, bool fromQueue) override;

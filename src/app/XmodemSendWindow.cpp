@@ -70,7 +70,7 @@ void XmodemSendWindow::sendXmodem(const QString& fileName, bool fromWindow, cons
     programState().toolCancelled = false;
     engine_.batchStopRequested = false;
     engine_.lastOutcome = SendOutcome::refused;
-    engine_.lastPortOpened = false;
+    portOpened_ = false;
     ended_ = false;
 
     terminal_.controls().SSTab1->show();
@@ -101,7 +101,7 @@ void XmodemSendWindow::sendXmodem(const QString& fileName, bool fromWindow, cons
 void XmodemSendWindow::startXmodemSend(QString fileName, const platform::ProgramText* source) {
     layer_.openPort();
     platform::yieldEventsNow();
-    engine_.lastPortOpened = SaxComm1.isOpen();
+    portOpened_ = SaxComm1.isOpen();
     if (!SaxComm1.isOpen()) {
         const QString why = SaxComm1.lastError();
         engine_.lastOutcome = SendOutcome(SendOutcome::failed, QStringLiteral("Can't Open ") + SaxComm1.portName() +
@@ -297,7 +297,7 @@ bool XmodemSendWindow::waitForCancel() {
 
 void XmodemSendWindow::endTransfer(bool fromStopRequest) {
     SendOutcome& outcome = engine_.lastOutcome;
-    outcome.portOpened = engine_.lastPortOpened;
+    outcome.portOpened = portOpened_;
     outcome.percent = outcome == SendOutcome::completed ? 100 : int(xmodemPercent_);
     engine_.reportOutcome(std::exchange(loggedFile_, QString()));
     timer_->stop();

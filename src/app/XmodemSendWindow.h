@@ -48,7 +48,8 @@ private:
     QWidget* header_ = nullptr;
     ProgressBox* bar_ = nullptr;
     QString sentFile_;
-    QString loggedFile_; // the file of the send's log line: its end line follows
+    QString loggedFile_;      // the file of the send's log line: its end line follows
+    bool portOpened_ = false; // this transfer got the port open: its outcome says so
     double xmodemPercent_ = 0;
     double xmodemLastPercent_ = 0;
     qint64 xmodemFileSize_ = 0;

@@ -133,11 +133,11 @@ QByteArray frmInvisible::txtReceive_Change(const QByteArray& command) {
         } else {
             awaitingReception_ = true;
             receptionReply_.clear();
-            target_.receiveFileToDisk(file);
+            const bool underWay = target_.receiveFileToDisk(file);
             if (!receptionReply_.isEmpty()) {
                 reply = receptionReply_; // it ended already
-            } else if (programState().transferMode != -1) {
-                reply.clear(); // answered when it ends (an XMODEM reception runs as mode 1)
+            } else if (underWay) {
+                reply.clear(); // answered when it ends
             } else {
                 awaitingReception_ = false;
                 reply = refused(QStringLiteral("the reception did not start"));
@@ -228,9 +228,8 @@ SendOutcome TerminalRemoteTarget::sendFileNoWindow(const QString& file) {
     return outcome;
 }
 
-void TerminalRemoteTarget::receiveFileToDisk(const QString& file) {
-    if (receiveFile)
-        receiveFile(file);
+bool TerminalRemoteTarget::receiveFileToDisk(const QString& file) {
+    return receiveFile && receiveFile(file);
 }
 
 void TerminalRemoteTarget::fileAlreadyOpen(const QString& file) {

@@ -45,8 +45,9 @@ public:
     // Makes the window current and sends it; returns how the send ended, once it has.
     virtual SendOutcome sendWindow(int slot) = 0;
     virtual SendOutcome sendFileNoWindow(const QString& file) = 0;
-    // Starts a reception into the file (not a Receive All); returns once it has started.
-    virtual void receiveFileToDisk(const QString& file) = 0;
+    // Starts a reception into the file (not a Receive All); returns once it has started, with whether it is
+    // under way (false for one that did not start or has ended already).
+    virtual bool receiveFileToDisk(const QString& file) = 0;
     // Selects the window holding the file, or opens it in a new one.
     virtual void fileAlreadyOpen(const QString& file) = 0;
 };
@@ -92,15 +93,15 @@ public:
     QVector<EditorSlot> editorSlots() const override;
     SendOutcome sendWindow(int slot) override;
     SendOutcome sendFileNoWindow(const QString& file) override;
-    void receiveFileToDisk(const QString& file) override;
+    bool receiveFileToDisk(const QString& file) override;
     void fileAlreadyOpen(const QString& file) override;
 
     // The send from disk, as the composition root routes it.
     std::function<SendOutcome(const QString& file)> sendFromDisk;
-    // The send of the current window and the reception into a named file, as the composition root routes
-    // them.
+    // The send of the current window and the reception into a named file (which says whether the reception is
+    // under way), as the composition root routes them.
     std::function<SendOutcome()> sendFromWindow;
-    std::function<void(const QString& file)> receiveFile;
+    std::function<bool(const QString& file)> receiveFile;
 
 private:
     frmTerminal& terminal_;

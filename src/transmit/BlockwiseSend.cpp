@@ -33,7 +33,6 @@ using sending::stopped;
 
 void SendEngine::sendBlockwise(QString sendFilename, bool fromWindow, platform::ProgramText& txtWin) {
     lastOutcome = SendOutcome::refused;
-    lastPortOpened = false;
     Frame frame;
     frame.sendFilename = sendFilename;
     frame.fileName = sendFilename.isEmpty() || fromWindow ? txtWin.Tag() : sendFilename;

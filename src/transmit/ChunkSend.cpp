@@ -35,7 +35,6 @@ void refuse(const QString& text) {
 
 void SendEngine::sendBinary(QString sendFilename, int dripSize, bool isExecutive) {
     lastOutcome = SendOutcome::refused;
-    lastPortOpened = false;
     const bool binaryCommand = sendFilename.startsWith(QLatin1String("BINARY"));
     if (binaryCommand)
         sendFilename.remove(0, 6);

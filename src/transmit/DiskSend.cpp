@@ -25,7 +25,6 @@ using sending::stopped;
 
 SendOutcome SendEngine::sendFileNoWindow(QString& sendFilename) {
     lastOutcome = SendOutcome::refused;
-    lastPortOpened = false;
     if (programState().findWindowShown) {
         if (auto* link = mainWindowLink())
             link->hideFindWindow();

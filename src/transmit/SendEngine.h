@@ -151,9 +151,6 @@ public:
     // send that logged loggedFile when its data started, the log line that says how it ended.
     void reportOutcome(const QString& loggedFile);
     static constexpr int outcomeShownSeconds = 10;
-    // Whether the last send got the port open: a failed send that did not is a refused port, which ends a run
-    // of several files, where a line lost during a send ends only that send.
-    bool lastPortOpened = false;
 
 private:
     struct Frame;

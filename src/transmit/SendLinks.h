@@ -3,6 +3,8 @@
 // other transfer modes implement these; tests pass recording fakes. A link left unset is a window that does
 // not exist (a headless send): its display steps are skipped.
 
+#include "transmit/SendOutcome.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -77,7 +79,7 @@ public:
 class SendDispatchLink {
 public:
     virtual ~SendDispatchLink() = default;
-    virtual void sendFileNoWindow(const QString& sendFilename) = 0;
+    virtual SendOutcome sendFileNoWindow(const QString& sendFilename) = 0;
     virtual void sendXmodem(const QString& sendFilename, bool fromWindow, platform::ProgramText& txtWin) = 0;
     virtual void sendXBCC(const QString& sendFilename, bool fromWindow, platform::ProgramText& txtWin) = 0;
     virtual void sendBinary(const QString& sendFilename, int chunkSize, bool isExecutive, bool fromQueue) = 0;

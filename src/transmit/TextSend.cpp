@@ -65,7 +65,6 @@ bool SendEngine::refuseRestart(SendStart start, const QString& mode) {
 SendOutcome SendEngine::sendTextBlock(QString& sendFilename, bool fromWindow, platform::ProgramText& txtWin,
                                       int& blockCount, SendStart start) {
     lastOutcome = SendOutcome::refused;
-    lastPortOpened = false;
     if (programState().findWindowShown) {
         if (auto* link = mainWindowLink())
             link->hideFindWindow();
@@ -257,7 +256,6 @@ bool SendEngine::openFrame(Frame& frame) {
     programState().showBestEob = false;
     frame.dncScroll = settingNumber(QStringLiteral("DNCScroll"), QStringLiteral("0"));
     frame.portOpened = SaxComm1.isOpen();
-    lastPortOpened = frame.portOpened;
     return frame.portOpened;
 }
 

@@ -31,12 +31,14 @@ QByteArray withCrLf(const QByteArray& program) {
 
 class SendCommandOverPty : public ::testing::Test {
 protected:
-    SendCommandOverPty() {
+    SendCommandOverPty() { machine({}); }
+    // The simulated control's machine, with keys of its own after the usual ones.
+    void machine(const QByteArray& keys) {
         folder.write("lumvo-settings.ini",
                      "[Settings]\nRunBefore=Yes\nUpdateDataSendMode=" +
                          QDateTime::currentDateTime().toString("dd/MM/yyyy HH:mm:ss").toUtf8() +
                          "\n[Ports]\nCOM1=" + control.devicePath().toUtf8() +
-                         "\n[Machine1]\nAlias=Simulated CNC\nCommPort=0\niBaudrate=12\nVisible=-1\n");
+                         "\n[Machine1]\nAlias=Simulated CNC\nCommPort=0\niBaudrate=12\nVisible=-1\n" + keys);
     }
     // Starts the send of the program; the test acts on the control meanwhile and then calls finish().
     void start(const QByteArray& program) {
@@ -134,4 +136,30 @@ TEST_F(SendCommandOverPty, ALogThatCannotBeWrittenIsReportedAndTheSendStillGoes)
     EXPECT_TRUE(errors.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << errors.toStdString();
     ASSERT_TRUE(control.waitForBytes(withCrLf(program).size()));
     EXPECT_EQ(control.received(), withCrLf(program));
+}
+
+TEST_F(SendCommandOverPty, AMachineThatKeepsItsPortOpenGetsTheProgramAndThePortClosesBeforeTheExit) {
+    machine("KeepAlive=1\n");
+    const QByteArray program = lumvo::test::fixture("DiskSend/O2000.nc");
+    start(program);
+    EXPECT_EQ(finish(), 0) << lumvo.readAllStandardError().constData();
+    ASSERT_TRUE(control.waitForBytes(withCrLf(program).size()));
+    EXPECT_EQ(control.received(), withCrLf(program));
+    EXPECT_FALSE(control.portOpen());
+}
+
+TEST_F(SendCommandOverPty, AnEndHeldPastTheSendTimeOutOnAKeptOpenPortIsLostAndTheExitSaysSo) {
+    // The machine takes the program but holds its end with XOFF and never lets it go: the end is thrown away
+    // when the time-out runs out, the operator hears it once, and the exit is a failure.
+    machine("KeepAlive=1\nHandshaking=1\nSendTimeOut=2\n");
+    const QByteArray program = longProgram();
+    const qint64 whole = withCrLf(program).size();
+    control.replyAfterBytes(whole - 200, "\x13");
+    start(program);
+    EXPECT_EQ(finish(), 4); // the send failed
+    const QString errors = QString::fromLocal8Bit(lumvo.readAllStandardError());
+    EXPECT_EQ(errors.count("Transfer Automatically Timed Out After"), 1) << errors.toStdString();
+    control.send("\x11");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_LT(control.receivedCount(), whole);
 }

@@ -253,7 +253,7 @@ TEST_F(SendOutcomeTest, EverySenderTellsHowItsSendEnded) {
         clock.onAdvance({});
         writer.close();
         EXPECT_EQ(engine().lastOutcome.end, c.outcome.end) << prompts.texts().join(" | ").toStdString();
-        EXPECT_EQ(engine().lastPortOpened, c.portOpened);
+        EXPECT_EQ(engine().lastOutcome.portOpened, c.portOpened);
         EXPECT_FALSE(rig->xmodem->running());
         EXPECT_EQ(programState().transferMode, -1);
     }

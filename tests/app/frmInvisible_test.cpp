@@ -35,9 +35,9 @@ public:
         calls << "send " + file;
         return outcome;
     }
-    void receiveFileToDisk(const QString& file) override {
+    bool receiveFileToDisk(const QString& file) override {
         calls << "receive " + file;
-        programState().transferMode = 2;
+        return true; // under way
     }
     void fileAlreadyOpen(const QString& file) override { calls << "open " + file; }
 
@@ -164,7 +164,7 @@ TEST(RemoteCommands, AReceptionThatDoesNotStartIsReported) {
         QVector<EditorSlot> editorSlots() const override { return {}; }
         SendOutcome sendWindow(int) override { return SendOutcome::completed; }
         SendOutcome sendFileNoWindow(const QString&) override { return SendOutcome::completed; }
-        void receiveFileToDisk(const QString&) override {} // the port would not open
+        bool receiveFileToDisk(const QString&) override { return false; } // the port would not open
         void fileAlreadyOpen(const QString&) override {}
     } target;
     frmInvisible remote(target);

@@ -24,7 +24,10 @@ namespace {
 
 class ModeCalls final : public SendDispatchLink {
 public:
-    void sendFileNoWindow(const QString&) override { calls << "sendFileNoWindow"; }
+    SendOutcome sendFileNoWindow(const QString&) override {
+        calls << "sendFileNoWindow";
+        return {};
+    }
     void sendXmodem(const QString& file, bool fromWindow, ProgramText&) override {
         calls << QStringLiteral("sendXmodem %1 %2").arg(file.section('/', -1)).arg(fromWindow);
     }

@@ -26,7 +26,10 @@ namespace {
 
 class RecordingDispatch final : public SendDispatchLink {
 public:
-    void sendFileNoWindow(const QString&) override { calls << "sendFileNoWindow"; }
+    SendOutcome sendFileNoWindow(const QString&) override {
+        calls << "sendFileNoWindow";
+        return {};
+    }
     void sendXmodem(const QString&, bool, ProgramText&) override { calls << "sendXmodem"; }
     void sendXBCC(const QString&, bool, ProgramText&) override { calls << "sendXBCC"; }
     void sendBinary(const QString&, int chunkSize, bool isExecutive, bool) override {
