@@ -84,10 +84,15 @@ QByteArray fixture(const QString& relative) {
 }
 
 QProcessEnvironment TempProgramFolder::headlessProgramEnvironment() const {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
-        env.remove(QString::fromLatin1(name));
+    QProcessEnvironment env = noDisplayEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    return env;
+}
+
+QProcessEnvironment TempProgramFolder::noDisplayEnvironment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
     env.insert("LUMVO_HOME", home());
     env.insert("LUMVO_SYSTEM_DIR", system());
     env.insert("XDG_DATA_HOME", root() + "/xdg");

@@ -32,6 +32,9 @@ public:
     // The environment for running the real program on this folder as a process with no display: what a shop
     // floor script or a service manager gives it.
     QProcessEnvironment headlessProgramEnvironment() const;
+    // The same with no platform chosen either (no QT_QPA_PLATFORM): a program started from a shell over ssh or
+    // from cron, which finds out by itself that there is no display.
+    QProcessEnvironment noDisplayEnvironment() const;
 
 private:
     // An environment variable set for the folder's lifetime, then put back.
