@@ -150,3 +150,43 @@ TEST(FtpProcess, WithNoDisplayADirectTransferRunsAndReportsOnStandardErrorWhileB
         }
     }
 }
+
+// The desktop entry names no settings file; the program folder's path need not hold the product's name.
+TEST(FtpProcess, AnEmptySettingsFieldMeansTheProgramFoldersSettingsAndLog) {
+    const struct {
+        const char* name;
+        const char* settingsField; // %1: an explicit file outside the program folder
+        const char* log;
+        const char* notLog;
+    } cases[] = {
+        {"empty field", "", "lumvo.log", "dnc.log"},
+        {"empty field, quiet", "?1", "lumvo.log", "dnc.log"},
+        {"a file whose path has no edition word", "%1?1", "dnc.log", "lumvo.log"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempProgramFolder folder;
+        ASSERT_FALSE(folder.home().toUpper().contains(QLatin1String("LUMVO"))) << "the case needs a folder without";
+        FtpTestServer server;
+        ASSERT_TRUE(server.started());
+        server.write(QStringLiteral("PROGRAMS/keep"), "");
+        const QString explicitFile = folder.root() + QStringLiteral("/shop/machines.ini");
+        QDir().mkpath(folder.root() + QStringLiteral("/shop"));
+        const QString settingsField = QString::fromLatin1(c.settingsField).replace(QLatin1String("%1"), explicitFile);
+        machineOnServer(settingsField.startsWith(explicitFile) ? explicitFile
+                                                               : folder.file(QStringLiteral("lumvo-settings.ini")),
+                        server, server.options().password);
+        const QString local = folder.root() + QStringLiteral("/O4711.NC");
+        {
+            QFile file(local);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("%\nO4711\nM30\n%\n");
+        }
+        const Finished run = runWithoutDisplay(folder, QStringLiteral("?%1?4?U?").arg(local) + settingsField);
+        EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+        EXPECT_TRUE(server.exists(QStringLiteral("PROGRAMS/O4711.NC"))) << "the machine's keys were read";
+        EXPECT_TRUE(folder.read(QLatin1String(c.log))
+                        .startsWith("Machine4 - FTP Upload to /PROGRAMS/ - " + QFile::encodeName(local)));
+        EXPECT_FALSE(QFileInfo::exists(folder.file(QLatin1String(c.notLog))));
+    }
+}
