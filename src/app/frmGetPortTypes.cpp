@@ -19,19 +19,13 @@
 
 namespace lumvo {
 
-namespace {
-
-constexpr int highestPort = 128;
-
-} // namespace
-
 QList<QPair<int, QString>> detectableDevices(const QString& settingsFile) {
     QList<QPair<int, QString>> found;
     const platform::PortMap map(settingsFile);
     for (const auto& [name, device] : map.ports(platform::PortMap::discoverDevices())) {
         const int n = platform::PortMap::portNumber(name);
         const bool taken = std::any_of(found.begin(), found.end(), [n](const auto& port) { return port.first == n; });
-        if (n >= 1 && n <= highestPort && QFileInfo::exists(device) && !taken)
+        if (n >= 1 && n <= platform::PortMap::highestPortNumber && QFileInfo::exists(device) && !taken)
             found.append({n, device});
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -2,7 +2,8 @@
 // Port names stay "COM" + number; the port map turns them into devices. Section "Ports" of the settings file
 // holds one key "COMn" per port with a device path as value. Devices that have no entry yet get the lowest
 // free numbers, in a stable order (/dev/serial/by-id links, then ttyS, ttyUSB, ttyACM), and are stored, so
-// COM1 is the first real port and a number keeps its device from run to run.
+// COM1 is the first real port and a number keeps its device from run to run. An entry with an empty value, or
+// with a path where no device is, keeps its number from the automatic numbering.
 
 #include <QList>
 #include <QPair>
@@ -14,6 +15,9 @@ namespace lumvo::platform {
 
 class PortMap {
 public:
+    // The port numbers a machine can be given: its settings dialog lists COM1 to COM128.
+    static constexpr int highestPortNumber = 128;
+
     explicit PortMap(QString settingsFile) : file_(std::move(settingsFile)) {}
 
     // The device of "COMn" (any letter case); gives new devices their numbers first. nullopt with a reason

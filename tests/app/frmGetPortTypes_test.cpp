@@ -46,6 +46,8 @@ protected:
         programState().machineSection = QStringLiteral("Machine1");
         programState().keepAlive = 0;
         SaveSettingX("Machine1", "CommPort", "0");
+        // A map of four ports; the other numbers are free for the devices the discovery finds.
+        folder.unmapPorts();
         SaveSettingX("Ports", "COM1", com1.slavePath());
         SaveSettingX("Ports", "COM3", com3.slavePath());
         SaveSettingX("Ports", "COM4", folder.file("unplugged"));

@@ -116,6 +116,8 @@ protected:
     PropertiesLinks links;
 
     void SetUp() override {
+        // No settings file yet: what the tests read back is what the dialog wrote (its port is a fake).
+        QFile::remove(folder.file("lumvo-settings.ini"));
         programState().machineSection = "Machine3";
         for (int i = 1; i <= 4; ++i)
             cmbCNC.addItem(QStringLiteral("CNC %1").arg(i), -1);

@@ -17,6 +17,7 @@ QStringList twoAdapters() {
 
 class PortMapTest : public ::testing::Test {
 protected:
+    PortMapTest() { folder.unmapPorts(); } // a settings file as an installation starts with
     ~PortMapTest() override { PortMap::setDiscovery(nullptr); }
     QString file() const { return folder.file(QStringLiteral("lumvo-settings.ini")); }
     lumvo::test::TempProgramFolder folder;
