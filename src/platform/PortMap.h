@@ -21,8 +21,13 @@ public:
     explicit PortMap(QString settingsFile) : file_(std::move(settingsFile)) {}
 
     // The device of "COMn" (any letter case); gives new devices their numbers first. nullopt with a reason
-    // when the name is not a port name or no device has that number.
-    std::optional<QString> devicePath(const QString& portName, QString* error = nullptr) const;
+    // when the name is not a port name or no device has that number. notice: when this call stored entries,
+    // a text for the operator naming each device taken and the entry to change; else left empty.
+    std::optional<QString> devicePath(const QString& portName, QString* error = nullptr,
+                                      QString* notice = nullptr) const;
+
+    // The device "COMn" stands for, or would be given by the next devicePath; nothing is stored.
+    std::optional<QString> lookUp(const QString& portName) const;
 
     // Stores the entry "COMn" = device unless the port has one already; false when it cannot be written.
     bool keep(const QString& portName, const QString& device) const;

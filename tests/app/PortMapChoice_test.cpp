@@ -1,4 +1,5 @@
-// The port map as the operator meets it in the assembled program.
+// The port map as the operator meets it in the assembled program: a port the program gives a device by itself is
+// named on the status line.
 #include "app/Program.h"
 #include "app/frmGetPortTypes.h"
 #include "app/frmProperties.h"
@@ -55,6 +56,44 @@ protected:
 };
 
 } // namespace
+
+TEST_F(PortMapChoiceTest, ADeviceThePortMapTakesByItselfIsNamedWithTheEntryToChange) {
+    test::PtyPair device;
+    ASSERT_TRUE(device.ok());
+    folder.unmapPorts();
+    computerDevices() = {device.slavePath()};
+    {
+        // Machine 1 keeps COM1 open from the start: COM1 has no entry, so it takes the computer's first device.
+        auto program = start();
+        EXPECT_EQ(GetSettingX("Ports", "COM1", ""), device.slavePath());
+        EXPECT_TRUE(program->port().isOpen());
+        EXPECT_EQ(program->terminal().statusText().trimmed(), "COM1 mapped to " + device.slavePath() +
+                                                                  " (change [Ports] COM1 in " +
+                                                                  folder.file("lumvo-settings.ini") + ")");
+    }
+    // The entry stays; the next start takes it as the operator's and says nothing of it.
+    resetProgramState();
+    auto again = start();
+    EXPECT_TRUE(again->port().isOpen());
+    EXPECT_FALSE(again->terminal().statusText().contains("mapped")) << again->terminal().statusText().toStdString();
+}
+
+TEST_F(PortMapChoiceTest, APortThatDoesNotOpenOnADeviceTakenByItselfSaysWhichEntryToChange) {
+    // A device that is no serial port: the map takes it, and the reason the port gives names the entry.
+    folder.write("not-a-port", "");
+    folder.unmapPorts();
+    computerDevices() = {folder.file("not-a-port")};
+    auto port = makeSerialPort();
+    port->setPortName("COM1");
+    QString why;
+    EXPECT_FALSE(port->setOpen(true, &why));
+    EXPECT_EQ(why, "COM1: " + folder.file("not-a-port") + " is not a serial device\nCOM1 mapped to " +
+                       folder.file("not-a-port") + " (change [Ports] COM1 in " + folder.file("lumvo-settings.ini") +
+                       ")");
+    // Asked again, the port names only its reason: the entry is the operator's now.
+    EXPECT_FALSE(port->setOpen(true, &why));
+    EXPECT_EQ(why, "COM1: " + folder.file("not-a-port") + " is not a serial device");
+}
 
 TEST_F(PortMapChoiceTest, AFreshTestFolderLetsNoPortReachADeviceOfTheComputer) {
     // The computer has a device; the map of a fresh test folder gives every port a path where none is.

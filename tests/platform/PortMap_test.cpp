@@ -59,3 +59,18 @@ TEST_F(PortMapTest, APortWithoutADeviceSaysSo) {
     EXPECT_FALSE(PortMap(file()).devicePath(QStringLiteral("ttyS0"), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("is not a port name")));
 }
+
+TEST_F(PortMapTest, EntriesTheMapMakesAreNamedOnceWithTheEntriesToChange) {
+    PortMap::setDiscovery(&twoAdapters);
+    IniFile::write(file(), QStringLiteral("Ports"), QStringLiteral("COM2"), QStringLiteral("/dev/ttyACM0"));
+    const PortMap map(file());
+    QString notice;
+    EXPECT_EQ(map.devicePath(QStringLiteral("COM4"), nullptr, &notice), QStringLiteral("/dev/ttyUSB1"));
+    EXPECT_EQ(notice, "COM1 mapped to /dev/serial/by-id/usb-FTDI_A1, COM3 mapped to /dev/ttyS0, COM4 mapped to "
+                      "/dev/ttyUSB1 (change [Ports] COM1, COM3, COM4 in " +
+                          file() + ")");
+    notice.clear();
+    EXPECT_EQ(map.devicePath(QStringLiteral("COM1"), nullptr, &notice),
+              QStringLiteral("/dev/serial/by-id/usb-FTDI_A1"));
+    EXPECT_TRUE(notice.isEmpty()) << notice.toStdString();
+}
