@@ -128,6 +128,16 @@ QStringList PortMap::assignNewDevices(const QStringList& devices) const {
     return given;
 }
 
+bool PortMap::setDevice(const QString& portName, const QString& device, QString* error) const {
+    const int n = portNumber(portName);
+    if (n == 0 || device.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("\"%1\" is not a port name").arg(portName);
+        return false;
+    }
+    return IniFile::write(file_, portsSection, QStringLiteral("COM%1").arg(n), device, error);
+}
+
 bool PortMap::keep(const QString& portName, const QString& device) const {
     const int n = portNumber(portName);
     if (n == 0 || device.isEmpty())

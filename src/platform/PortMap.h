@@ -32,6 +32,9 @@ public:
     // Stores the entry "COMn" = device unless the port has one already; false when it cannot be written.
     bool keep(const QString& portName, const QString& device) const;
 
+    // Stores the entry "COMn" = device, replacing the one it has; false with a reason when it cannot.
+    bool setDevice(const QString& portName, const QString& device, QString* error = nullptr) const;
+
     // Stores an entry for every device that has none yet; returns the port names given out.
     QStringList assignNewDevices(const QStringList& devices) const;
 

@@ -1,5 +1,5 @@
 // The port map as the operator meets it in the assembled program: a port the program gives a device by itself is
-// named on the status line.
+// named on the status line, and the machine settings dialog's port chooser takes a device by its path.
 #include "app/Program.h"
 #include "app/frmGetPortTypes.h"
 #include "app/frmProperties.h"
@@ -93,6 +93,64 @@ TEST_F(PortMapChoiceTest, APortThatDoesNotOpenOnADeviceTakenByItselfSaysWhichEnt
     // Asked again, the port names only its reason: the entry is the operator's now.
     EXPECT_FALSE(port->setOpen(true, &why));
     EXPECT_EQ(why, "COM1: " + folder.file("not-a-port") + " is not a serial device");
+}
+
+TEST_F(PortMapChoiceTest, ThePortChooserOfTheMachineDialogTakesADeviceTypedByItsPath) {
+    // A pseudo-terminal behind a link of its own, as udev or a network serial port driver makes one.
+    test::PtyPair machine;
+    ASSERT_TRUE(machine.ok());
+    const QString link = folder.root() + "/ttyCNC";
+    ASSERT_TRUE(QFile::link(machine.slavePath(), link));
+    auto program = start();
+    frmTerminal& window = program->terminal();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_FALSE(program->port().isOpen()) << "COM1 points where no device is";
+
+    test::ModalDriver driver;
+    QString itemAfter;
+    // The settings dialog: its "..." button beside the port list opens the port chooser, which the timer here
+    // works (the driver waits for this step to end); back in the dialog, the port list names the new device.
+    driver.then([&](QWidget* dialog) {
+        auto* properties = qobject_cast<frmProperties*>(dialog);
+        ASSERT_NE(properties, nullptr);
+        EXPECT_EQ(properties->cboPort->currentIndex(), 0);
+        bool chooserSeen = false;
+        QTimer chooserSteps;
+        chooserSteps.setInterval(5);
+        QObject::connect(&chooserSteps, &QTimer::timeout, [&] {
+            auto* chooser = qobject_cast<frmGetPortTypes*>(QApplication::activeModalWidget());
+            if (!chooser || !chooser->isVisible())
+                return;
+            chooserSteps.stop();
+            chooserSeen = true;
+            // The path typed into its box and taken with Enter.
+            EXPECT_EQ(chooser->cmdUseDevice->text(), "Use For Com1");
+            EXPECT_FALSE(chooser->cmdUseDevice->isEnabled());
+            chooser->txtDevice->setFocus();
+            for (const QChar c : link)
+                QTest::keyClick(chooser->txtDevice, c.toLatin1());
+            EXPECT_TRUE(chooser->cmdUseDevice->isEnabled());
+            QTest::keyClick(chooser->txtDevice, Qt::Key_Return);
+        });
+        chooserSteps.start();
+        properties->Command1->click();
+        EXPECT_TRUE(chooserSeen);
+        itemAfter = properties->cboPort->itemText(0);
+        properties->cmdCancel->click();
+    });
+    QTest::keyClick(window.focusWidget() ? window.focusWidget() : &window, Qt::Key_F6);
+    EXPECT_TRUE(driver.allStepsDone());
+    EXPECT_TRUE(prompts.seen().empty()) << prompts.lastText().toStdString();
+
+    EXPECT_EQ(itemAfter, "Com1   (" + link + ")");
+    EXPECT_EQ(GetSettingX("Ports", "COM1", ""), link); // the link, which names the device wherever it moves
+    // The machine keeps its port open: the main port went back to COM1, on the device now named.
+    ASSERT_TRUE(program->port().isOpen());
+    auto* real = dynamic_cast<platform::TermiosSerialPort*>(&program->port());
+    ASSERT_NE(real, nullptr);
+    EXPECT_EQ(real->devicePath(), machine.slavePath());
 }
 
 TEST_F(PortMapChoiceTest, AFreshTestFolderLetsNoPortReachADeviceOfTheComputer) {

@@ -74,3 +74,19 @@ TEST_F(PortMapTest, EntriesTheMapMakesAreNamedOnceWithTheEntriesToChange) {
               QStringLiteral("/dev/serial/by-id/usb-FTDI_A1"));
     EXPECT_TRUE(notice.isEmpty()) << notice.toStdString();
 }
+
+TEST_F(PortMapTest, ALookStoresNothingAndAChosenDeviceReplacesTheEntry) {
+    PortMap::setDiscovery(&twoAdapters);
+    IniFile::write(file(), QStringLiteral("Ports"), QStringLiteral("COM2"), QStringLiteral("/dev/ttyACM0"));
+    const QByteArray before = folder.read(QStringLiteral("lumvo-settings.ini"));
+    const PortMap map(file());
+    EXPECT_EQ(map.lookUp(QStringLiteral("com3")), QStringLiteral("/dev/ttyS0"));
+    EXPECT_EQ(map.lookUp(QStringLiteral("COM2")), QStringLiteral("/dev/ttyACM0"));
+    EXPECT_EQ(map.lookUp(QStringLiteral("COM9")), std::nullopt);
+    EXPECT_EQ(folder.read(QStringLiteral("lumvo-settings.ini")), before);
+
+    EXPECT_TRUE(map.setDevice(QStringLiteral("com2"), QStringLiteral("/dev/serial/by-path/pci-0:1.0-port0")));
+    EXPECT_EQ(IniFile::read(file(), QStringLiteral("Ports"), QStringLiteral("COM2")),
+              QStringLiteral("/dev/serial/by-path/pci-0:1.0-port0"));
+    EXPECT_FALSE(map.setDevice(QStringLiteral("ttyS0"), QStringLiteral("/dev/ttyS0")));
+}

@@ -110,6 +110,11 @@ void fitDetailColumns(QFileDialog& dialog) {
 QStringList WidgetPrompts::chooseFiles(const FileDialogRequest& r) {
     const QString start = r.fileName.isEmpty() ? r.folder : QDir(r.folder).filePath(r.fileName);
     QFileDialog dialog(owner(), r.title, start, r.filter);
+    if (r.devices) {
+        // The desktop's own dialog lists no device files: Qt's is used.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+    }
     if (r.save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         if (!r.confirmOverwrite)
