@@ -84,6 +84,7 @@ void XmodemReceiveWindow::startXModemReceive(const QString& targetFile) {
         reception_.xmodemReceptionEnded(ReceptionOutcome::Kind::notStarted, error);
         return;
     }
+    mark_ = std::make_unique<ReceptionMark>(received_);
     timer_->start();
     cancel_->setEnabled(true);
     cancel_->setFocus();
@@ -159,6 +160,7 @@ void XmodemReceiveWindow::timXModem2_Timer() {
         msg(9)->setText(QStringLiteral("Receive File Not Saved"));
         end->icon = platform::Icon::Critical;
     }
+    mark_.reset(); // the data are filed, or kept where the message said
     endTransfer(msg(9)->text(), int(end->icon));
     inTick_ = false;
     if (!end->save)
@@ -210,6 +212,7 @@ void XmodemReceiveWindow::cmdXModemReceiveCancel_Click() {
         return;
     }
     ended_ = true;
+    mark_.reset();
     SaxComm1.clearInput();
     SaxComm1.clearOutput();
     msg(9)->setText(QStringLiteral("Send Cancelled"));

@@ -5,8 +5,11 @@
 // stops it: the stop requests of the polled reception play no part.
 
 #include "app/XmodemPanel.h"
+#include "foundation/ReceptionMark.h"
 
 #include <QString>
+
+#include <memory>
 
 namespace lumvo {
 
@@ -32,6 +35,7 @@ private:
     Reception& reception_;
     QString target_;
     QString received_;
+    std::unique_ptr<ReceptionMark> mark_; // while the data come in: a killed run's file is named later
     int xmodemTickCount_ = 0;
     bool ended_ = true;       // one end per reception, whichever of the tick and the button comes first
     bool cancelling_ = false; // the Cancel button waits for the port to leave the transfer

@@ -228,7 +228,9 @@ private:
     std::unique_ptr<Trace> trace_;
 };
 
-// The device path of a port name ("COM3" -> "/dev/ttyUSB0"); nullopt with a reason when it has none.
+// The device path of a port name ("COM3" -> "/dev/ttyUSB0"); nullopt with a reason when it has none. When it
+// resolves, the text may carry a note for the operator (which device a new entry took): a failed open of that
+// device adds it to its reason.
 using PortResolver = std::function<std::optional<QString>(const QString& portName, QString* error)>;
 
 } // namespace lumvo::platform

@@ -265,6 +265,7 @@ void Reception::receiveFileToDisk(bool receiveAll, const QString& targetFile, bo
     // Other programs that honour locks keep off the file while the data come in.
     if (state.lockFiles != 0)
         ::flock(receiveFile_.handle(), LOCK_EX | LOCK_NB);
+    receiveMark_ = std::make_unique<ReceptionMark>(receiveFile_.fileName());
 
     platform::yieldEventsNow();
     if (window_)
@@ -320,6 +321,7 @@ void Reception::stopNotSaved() {
 }
 
 void Reception::finish(ReceptionOutcome::Kind kind, const QString& reason, const QString& keptIn) {
+    receiveMark_.reset();
     outcome_ = {kind, reason, receiveTargetFile_, keptIn, receivedByteCount_};
     if (const QString text = outcome_.statusText(); !text.isEmpty())
         showStatus(text);

@@ -13,6 +13,7 @@
 //
 // Every reception ends with one ReceptionOutcome, given with finished() and kept as lastOutcome().
 
+#include "foundation/ReceptionMark.h"
 #include "machines/EiaCodeTable.h"
 #include "seriallink/ReceptionLinks.h"
 #include "seriallink/ReceptionOutcome.h"
@@ -22,6 +23,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace lumvo::platform {
 class SerialPort;
@@ -116,6 +118,7 @@ private:
     std::function<void(const QString&)> xmodemReceiver_;
 
     QFile receiveFile_;
+    std::unique_ptr<ReceptionMark> receiveMark_; // while the data come in: a killed run's file is named later
     EiaCodeTable codeTable_;
     bool active_ = false;
     bool inTick_ = false;

@@ -604,6 +604,7 @@ TEST_F(TermiosPortTest, PortsThatCannotOpenSayWhy) {
     folder.write(QStringLiteral("plain.txt"), "not a tty");
     IniFile::write(settings(), QStringLiteral("Ports"), QStringLiteral("COM3"),
                    folder.file(QStringLiteral("plain.txt")));
+    IniFile::removeKey(settings(), QStringLiteral("Ports"), QStringLiteral("COM9"));
     const struct {
         const char* port;
         const char* says;
