@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTabWidget>
@@ -49,10 +50,10 @@ TEST_F(EditorCommandsTest, FileAndEditCommandsAreWiredWithTheirKeys) {
     } cases[] = {{"mnuNew", "Ctrl+N"},  {"mnuOpen", "F9"},    {"mnuSave", "Ctrl+S"}, {"mnuSaveAs", ""},
                  {"mnuClose", ""},      {"mnuCut", "Ctrl+X"}, {"mnuCopy", "Ctrl+C"}, {"mnuPaste", "Ctrl+V"},
                  {"mnuUndo", "Ctrl+Z"}, {"mnuRedo", ""},      {"mnuCapitalise2", ""}};
-    for (const Case& c : cases) {
-        EXPECT_TRUE(item(c.name)->isEnabled()) << c.name;
+    for (const Case& c : cases)
         EXPECT_EQ(item(c.name)->shortcut(), QKeySequence(QString::fromLatin1(c.key))) << c.name;
-    }
+    for (const char* name : {"mnuNew", "mnuOpen", "mnuSave", "mnuSaveAs", "mnuClose", "mnuCapitalise2"})
+        EXPECT_TRUE(item(name)->isEnabled()) << name;
 
     item("mnuNew")->trigger();
     item("mnuNew")->trigger();
@@ -73,29 +74,37 @@ TEST_F(EditorCommandsTest, FileAndEditCommandsAreWiredWithTheirKeys) {
     EXPECT_EQ(GetSettingX("Settings", "Capitalise", ""), "False");
 }
 
-TEST_F(EditorCommandsTest, EditMenuItemsFollowTheCurrentWindowWhenTheMenuOpens) {
+TEST_F(EditorCommandsTest, ClipboardAndUndoItemsFollowTheCurrentWindowAndTheClipboardWithoutAMenuOpened) {
     program->start(QString());
-    QMenu* edit = item("mnuEditheader")->menu();
+    const auto states = [this] {
+        QString on;
+        for (const char* name : {"mnuUndo", "mnuRedo", "mnuCut", "mnuCopy", "mnuPaste"})
+            on += item(name)->isEnabled() ? '1' : '0';
+        return on.toStdString();
+    };
     platform::EditControl* editor = window().controls().txtTerm.value(0);
     QApplication::clipboard()->setText("G01");
-    emit edit->aboutToShow();
-    EXPECT_FALSE(item("mnuUndo")->isEnabled());
-    EXPECT_FALSE(item("mnuRedo")->isEnabled());
-    EXPECT_FALSE(item("mnuCut")->isEnabled());
-    EXPECT_FALSE(item("mnuCopy")->isEnabled());
-    EXPECT_TRUE(item("mnuPaste")->isEnabled());
+    EXPECT_EQ(states(), "00001"); // undo, redo, cut, copy, paste
 
     item("mnuPaste")->trigger();
     EXPECT_EQ(editor->Text(), "G01");
+    EXPECT_EQ(states(), "10001");
     editor->SelectAll();
-    emit edit->aboutToShow();
-    EXPECT_TRUE(item("mnuUndo")->isEnabled());
-    EXPECT_TRUE(item("mnuCut")->isEnabled());
-    EXPECT_TRUE(item("mnuCopy")->isEnabled());
+    EXPECT_EQ(states(), "10111");
     item("mnuUndo")->trigger();
-    emit edit->aboutToShow();
-    EXPECT_FALSE(item("mnuUndo")->isEnabled());
-    EXPECT_TRUE(item("mnuRedo")->isEnabled());
+    EXPECT_EQ(states(), "01001");
+    QApplication::clipboard()->setImage(QImage(2, 2, QImage::Format_RGB32));
+    EXPECT_EQ(states(), "01000");
+    item("mnuRedo")->trigger();
+    EXPECT_EQ(editor->Text(), "G01");
+    EXPECT_EQ(states(), "10000");
+
+    // Another window made current brings its own states.
+    item("mnuNew")->trigger();
+    EXPECT_EQ(states(), "00000");
+    item("mnuClose")->trigger();
+    EXPECT_EQ(editors().currentWindow(), 0);
+    EXPECT_EQ(states(), "10000");
 }
 
 TEST_F(EditorCommandsTest, OpenedFilesAreListedNewestFirstUnderRecentlyOpenedFiles) {

@@ -17,7 +17,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -130,6 +133,9 @@ TEST_F(ProgramKeysTest, EveryMenuShortcutReachesItsItemAndLeavesTheProgramAsItWa
     ShortcutCatcher catcher;
     for (const MenuBarItem& entry : window().menuBarItems())
         entry.item->installEventFilter(&catcher);
+    // Something to undo and text on the clipboard: the undo and paste items take their keys.
+    QApplication::clipboard()->setText("N10");
+    editor().ReplaceWholeText(partProgram);
     for (const auto& s : shortcuts) {
         SCOPED_TRACE(s.key);
         editor().SetSelection(3, 0, 3, 3); // "N10"
@@ -139,7 +145,7 @@ TEST_F(ProgramKeysTest, EveryMenuShortcutReachesItsItemAndLeavesTheProgramAsItWa
         // Cut is also the editor's own on the key's release; the command was held back here.
         EXPECT_EQ(editor().Text(), QByteArray(s.key) == "Ctrl+X" ? cutProgram : partProgram);
         EXPECT_EQ(QApplication::focusWidget(), editor().widget());
-        editor().SetText(partProgram);
+        editor().ReplaceWholeText(partProgram);
     }
 }
 
@@ -198,6 +204,46 @@ TEST_F(ProgramKeysTest, KeysThatWouldReorderOrRecaseLinesChangeNothing) {
         press(QKeySequence(QString::fromLatin1(key)));
         EXPECT_EQ(editor().Text(), "%\nO1000\nn10 g01 x1.\n%\n");
     }
+}
+
+TEST_F(ProgramKeysTest, TheClipboardAndUndoKeysWorkAfterAnyMenuWasOpenedAndClosed) {
+    // Each menu of the menu bar opened with nothing selected, nothing to undo and no text on the clipboard, left
+    // with Esc; then the operator goes on editing with the keys.
+    int menus = 0;
+    for (const MenuBarItem& entry : window().menuBarItems()) {
+        QMenu* menu = entry.item->menu();
+        if (!entry.topLevel || !menu || !entry.item->isEnabled())
+            continue;
+        ++menus;
+        SCOPED_TRACE(entry.item->objectName().toStdString());
+        editor().SetText(partProgram);
+        editor().SetSelection(3, 0, 3, 0);
+        QApplication::clipboard()->setImage(QImage(2, 2, QImage::Format_RGB32));
+
+        QMenuBar* bar = window().menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(entry.item).center());
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 10000));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }, 10000));
+        // Esc leaves the menu bar's title highlighted; a second Esc gives the keys back to the editor.
+        if (QApplication::focusWidget() != editor().widget())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_EQ(QApplication::focusWidget(), editor().widget());
+
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(editor().widget(), Qt::Key_Right, Qt::ShiftModifier); // "N10"
+        press(QKeySequence("Ctrl+C"));
+        EXPECT_EQ(QApplication::clipboard()->text(), "N10");
+        press(QKeySequence("Ctrl+X"));
+        EXPECT_EQ(editor().Text(), cutProgram);
+        press(QKeySequence("Ctrl+V"));
+        EXPECT_EQ(editor().Text(), partProgram);
+        press(QKeySequence("Ctrl+Z"));
+        EXPECT_EQ(editor().Text(), cutProgram);
+        press(QKeySequence("Ctrl+Z"));
+        EXPECT_EQ(editor().Text(), partProgram);
+    }
+    EXPECT_GE(menus, 2);
 }
 
 } // namespace

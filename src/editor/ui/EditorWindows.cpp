@@ -782,6 +782,10 @@ void EditorWindows::connectEvents(int index, platform::EditControl& editor) {
         popupMenu_(editor.widget()->mapToGlobal(at) + QPoint(25, 25));
     });
     connect(&editor, &platform::EditControl::VertScroll, this, [this, index] { onVertScroll(index); });
+    connect(&editor, &platform::EditControl::EditStateChanged, this, [this, index] {
+        if (index == currentWindow_)
+            emit editStateChanged();
+    });
     connect(&editor, &platform::EditControl::GotFocus, this, [this] { host_.editorFocused(); });
 }
 

@@ -110,6 +110,8 @@ public:
 signals:
     // The current window changed (a tab chosen, a window opened or closed).
     void currentWindowChanged(int index);
+    // The current window's selection, text or undo history may have changed (its control's EditStateChanged).
+    void editStateChanged();
 
 private:
     void connectEvents(int index, platform::EditControl& editor);
