@@ -7,20 +7,24 @@
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
 #include "platform/FakeSerialPort.h"
+#include "platform/IniFile.h"
 #include "platform/ui/EditControl.h"
 #include "seriallink/Reception.h"
 #include "support/MachineKeys.h"
+#include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
 #include "support/VirtualClock.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QImage>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -244,6 +248,44 @@ TEST_F(ProgramKeysTest, TheClipboardAndUndoKeysWorkAfterAnyMenuWasOpenedAndClose
         EXPECT_EQ(editor().Text(), partProgram);
     }
     EXPECT_GE(menus, 2);
+}
+
+TEST_F(ProgramKeysTest, TheMachineDialogsFoldersBoxSaysWhereTheFileDialogsOpen) {
+    const QString section = programState().machineSection;
+    folder.write("nc/send/O1.nc", "O1\n");
+    folder.write("nc/recv/O2.nc", "O2\n");
+    SaveSettingX(section, "SendDirectory", folder.file("nc/send"));
+    SaveSettingX(section, "ReceiveDirectory", folder.file("nc/recv"));
+    // A profile without the key first (as every profile the dialog never saved), then each stored value.
+    for (const char* stored : {"", "0", "1"}) {
+        SCOPED_TRACE(*stored ? stored : "no key");
+        if (*stored)
+            SaveSettingX(section, "DefaultToDirectories", stored);
+        else
+            ASSERT_TRUE(platform::IniFile::read(currentSettingsFile(), section, "DefaultToDirectories") ==
+                        std::nullopt);
+
+        test::ModalDriver driver;
+        bool ticked = false;
+        driver.then([&](QWidget* dialog) {
+            ASSERT_EQ(dialog->objectName(), "frmProperties");
+            ticked = dialog->findChild<QCheckBox*>("chkDefaultDirectories")->isChecked();
+            dialog->findChild<QPushButton*>("cmdCancel")->click();
+        });
+        press(QKeySequence("F6"));
+        ASSERT_TRUE(driver.allStepsDone());
+
+        prompts.fileRequests.clear();
+        for (const char* key : {"F2", "F4", "F9"}) {
+            prompts.answerFiles({}); // the operator looks and cancels
+            press(QKeySequence(QString::fromLatin1(key)));
+        }
+        ASSERT_EQ(prompts.fileRequests.size(), 3u);
+        EXPECT_EQ(prompts.fileRequests[0].folder, ticked ? folder.file("nc/send") : "");
+        EXPECT_EQ(prompts.fileRequests[1].folder, ticked ? folder.file("nc/recv") : "");
+        EXPECT_EQ(prompts.fileRequests[2].folder, ticked ? folder.file("nc/send") : "");
+        EXPECT_EQ(ticked, QByteArray(stored) != "0");
+    }
 }
 
 } // namespace
