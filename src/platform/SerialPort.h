@@ -70,6 +70,7 @@ struct TransferStatus {
     qint64 done = 0; // bytes done so far
     int state = 0;   // the transfer's own state code
     bool running = false;
+    QString reason; // why the transfer ended without its whole file, in the transfer's own words
 };
 
 class LineTransfer {

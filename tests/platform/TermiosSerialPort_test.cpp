@@ -675,7 +675,7 @@ public:
         running_ = false;
     }
     void lineLost(LineAccess&) override { running_ = false; }
-    TransferStatus status() const override { return {3, done_, running_ ? 1 : 2, running_}; }
+    TransferStatus status() const override { return {3, done_, running_ ? 1 : 2, running_, {}}; }
     std::atomic<int> ticks_{0};
 
 private:
