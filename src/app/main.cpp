@@ -4,6 +4,7 @@
 #include "app/Program.h"
 #include "app/TerminationSignal.h"
 #include "app/modMain.h"
+#include "platform/SaveFile.h"
 #include "platform/ui/WidgetPrompts.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ bool needsWindow(const CommandLine& line) {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::ignoreFileSizeSignal();
     const bool noDisplay = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
                            qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
     if (noDisplay)

@@ -1,12 +1,14 @@
 // lumvo-ftp: moves files between this computer and a machine's FTP server, started by lumvo.
 #include "ftp/FtpMain.h"
 #include "ftp/FtpWindows.h"
+#include "platform/SaveFile.h"
 #include "platform/Services.h"
 #include "platform/ui/WidgetPrompts.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    lumvo::platform::ignoreFileSizeSignal();
     QApplication app(argc, argv);
     using namespace lumvo::platform;
     services().programTitle = QStringLiteral("ftp");

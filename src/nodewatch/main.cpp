@@ -4,6 +4,7 @@
 #include "nodewatch/Tray.h"
 #include "platform/NetworkConnections.h"
 #include "platform/Ping.h"
+#include "platform/SaveFile.h"
 #include "platform/TitledWindows.h"
 #include "platform/ui/WidgetPrompts.h"
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    lumvo::platform::ignoreFileSizeSignal();
     QApplication app(argc, argv);
     // The window may sit in the tray with no window shown: only its unload ends the program.
     QApplication::setQuitOnLastWindowClosed(false);

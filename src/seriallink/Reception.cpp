@@ -80,7 +80,7 @@ bool replaceTarget(const QString& received, const QString& target, QString* why,
         const QByteArray bytes = in.read(1 << 20);
         if (bytes.isEmpty() && in.error() != QFileDevice::NoError)
             return fail(in);
-        if (out.write(bytes) != bytes.size())
+        if (!platform::writeWhole(out, bytes))
             return fail(out);
     }
     if (!platform::commitWhole(out))
