@@ -36,7 +36,11 @@ int main(int argc, char** argv) {
     if (noDisplay)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString commandLine = Program::commandLineText(app.arguments());
+    // The arguments as bytes (QApplication has taken its own options out): a file name need not be text.
+    QList<QByteArray> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QByteArray(argv[i]);
+    const QString commandLine = Program::commandLineText(arguments);
     if (noDisplay && needsWindow(parseCommandLine(commandLine))) {
         std::fputs("lumvo: there is no display: only a send from the command line (?machine?S?file) runs "
                    "without one\n",
