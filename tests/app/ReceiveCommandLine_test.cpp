@@ -11,9 +11,11 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <unistd.h>
 
 using namespace lumvo;
@@ -77,11 +79,12 @@ namespace {
 // The command line's reception of a program punched after DC1, in a program folder that the caller prepares.
 class CommandLineReception : public ::testing::Test {
 protected:
-    void prepare(const QString& home) {
+    // waitAfterReceive: the machine's WaitAfterReceive (0 ends the reception after five seconds of silence).
+    void prepare(const QString& home, const QByteArray& waitAfterReceive = "0") {
         home_ = home;
         write("lumvo-settings.ini", "[Settings]\nRunBefore=Yes\n[Ports]\nCOM1=" + control.devicePath().toUtf8() +
-                                        "\n[Machine1]\nAlias=Lathe\nWaitAfterReceive=0\nOpenEdAfterReceive=0\n"
-                                        "ReceiveHeaderSend=17\n");
+                                        "\n[Machine1]\nAlias=Lathe\nWaitAfterReceive=" + waitAfterReceive +
+                                        "\nOpenEdAfterReceive=0\nReceiveHeaderSend=17\n");
         write("O1.nc", "old program\r\n");
         env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
@@ -100,12 +103,15 @@ protected:
         QFile file(home_ + "/" + name);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    // Runs lumvo "?1?R?<home>/O1.nc" to its end: its exit status, and what it said on standard error.
-    std::pair<int, QString> receive() {
+    // Runs lumvo "?1?R?<target>" (<home>/O1.nc unless given) to its end: its exit status, and what it said on
+    // standard error. meanwhile runs while the program receives.
+    std::pair<int, QString> receive(const QString& target = {}, const std::function<void()>& meanwhile = {}) {
         QProcess lumvo;
         lumvo.setProcessEnvironment(env);
-        lumvo.start(QStringLiteral(LUMVO_EXECUTABLE), {"?1?R?" + home_ + "/O1.nc"});
+        lumvo.start(QStringLiteral(LUMVO_EXECUTABLE), {"?1?R?" + (target.isEmpty() ? home_ + "/O1.nc" : target)});
         EXPECT_TRUE(lumvo.waitForStarted(30000));
+        if (meanwhile)
+            meanwhile();
         const bool ended = lumvo.waitForFinished(120000);
         if (!ended) {
             ::kill(pid_t(lumvo.processId()), SIGKILL);
@@ -151,6 +157,94 @@ TEST_F(CommandLineReception, AFullDiskNeverReplacesTheTargetKeepsWhatCameAndEnds
     EXPECT_GT(kept.size(), 0);
     EXPECT_TRUE(program.startsWith(kept)) << "what came is kept as it came, in order";
     EXPECT_FALSE(read("lumvo.log").contains("Received"));
+}
+
+// The target's own file system is full while the program folder has room: the copy over the target fails with the
+// system's reason (never Qt's "Unknown error"), the target stays, and what came is kept where it was received.
+TEST_F(CommandLineReception, AFullTargetFileSystemNamesTheSystemsReasonAndKeepsWhatCame) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    QTemporaryDir mountPoint;
+    QProcess mount;
+    mount.start("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", mountPoint.path()});
+    if (!mount.waitForFinished(30000) || mount.exitCode() != 0)
+        GTEST_SKIP() << "no tmpfs could be mounted here: " << mount.readAllStandardError().constData();
+    struct Unmount {
+        QString path;
+        ~Unmount() { QProcess::execute("umount", {path}); }
+    } unmount{mountPoint.path()};
+    prepare(folder.home());
+    const QString target = mountPoint.path() + "/O1.nc";
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old program\r\n");
+    }
+    QByteArray program = "%\nO2\n";
+    for (int n = 1; program.size() < 150'000; ++n)
+        program += "N" + QByteArray::number(n) + " G01 X" + QByteArray::number(n % 997) + ".25 F1200\n";
+    control.replyAfterPattern("\x11", program + "M30\n%\n");
+
+    const auto [status, said] = receive(target);
+    EXPECT_EQ(status, 4);
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "old program\r\n");
+    EXPECT_TRUE(said.contains("No space left on device")) << qPrintable(said);
+    EXPECT_FALSE(said.contains("Unknown error")) << qPrintable(said);
+    EXPECT_TRUE(said.contains("The Received Data Are Kept In " + folder.file("temp/O1.nc.received")))
+        << qPrintable(said);
+}
+
+// A program folder that takes no file (read-only, its work folder never made): the reception cannot make its
+// receive file, and says so with the folder and the system's reason.
+TEST_F(CommandLineReception, AReadOnlyProgramFolderNamesTheFolderThatTakesNoReceiveFile) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into a read-only folder; scripts/test runs this again as an ordinary dialout user";
+    prepare(folder.home());
+    control.replyAfterPattern("\x11", "%\nO2\nN1 M30\n%\n");
+    ASSERT_TRUE(QDir(folder.root()).mkdir("nc"));
+    const QString target = folder.root() + "/nc/O1.nc";
+    QFile::setPermissions(folder.home(), QFile::ReadOwner | QFile::ExeOwner);
+    const auto [status, said] = receive(target);
+    QFile::setPermissions(folder.home(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    EXPECT_EQ(status, 4);
+    EXPECT_TRUE(said.contains("Can't Make A Temporary File In " + folder.home() + "/temp/: Permission denied"))
+        << qPrintable(said);
+    EXPECT_FALSE(said.contains("No file name specified")) << qPrintable(said);
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+// The program folder removed while the program came in: the program the process still holds open is not lost. The
+// machine punches on after the removal, the reception ends whole and the program is filed into its target.
+TEST_F(CommandLineReception, AProgramFolderRemovedDuringTheReceptionLosesNothing) {
+    prepare(folder.home(), "5"); // ten seconds of silence: the reception still runs when the rest comes
+    const QByteArray first = "%\nO2\nN1 G00 X10.\n";
+    const QByteArray rest = "N2 G01 Y5. F300\nN3 M30\n%\n";
+    control.replyAfterPattern("\x11", first);
+    ASSERT_TRUE(QDir(folder.root()).mkdir("nc"));
+    const QString target = folder.root() + "/nc/O1.nc";
+    const auto [status, said] = receive(target, [&] {
+        QDeadlineTimer deadline(60000);
+        const auto onDisk = [&] {
+            for (const QFileInfo& file : QDir(folder.file("temp")).entryInfoList({"dnc*"}, QDir::Files))
+                if (file.size() == first.size())
+                    return true;
+            return false;
+        };
+        while (!onDisk() && !deadline.hasExpired())
+            QThread::msleep(20);
+        ASSERT_TRUE(onDisk());
+        ASSERT_TRUE(QDir(folder.home()).removeRecursively());
+        control.send(rest);
+    });
+
+    EXPECT_EQ(status, 0) << qPrintable(said);
+    QFile filed(target);
+    ASSERT_TRUE(filed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(filed.readAll(), "%\r\nO2\r\nN1 G00 X10.\r\nN2 G01 Y5. F300\r\nN3 M30\r\n%\r\n");
+    EXPECT_FALSE(QFileInfo::exists(target + ".received")); // the copy taken out of the open file has served
 }
 
 TEST_F(CommandLineReception, AReadOnlySettingsFileStillFilesTheProgramWithoutWaitingOnAWindow) {
