@@ -272,9 +272,14 @@ void Reception::receiveFileToDisk(bool receiveAll, const QString& targetFile, bo
 
     fanucSplitMode_ = receiveAll;
     if (receiveAll) {
-        receiveTargetFile_ = GetTempName(QStringLiteral("dnc")).trimmed();
-        if (!receiveTargetFile_.isEmpty())
-            QFile::remove(receiveTargetFile_);
+        QString why;
+        receiveTargetFile_ = GetTempName(QStringLiteral("dnc"), &why).trimmed();
+        if (receiveTargetFile_.isEmpty()) {
+            message(why, Buttons::Ok, Icon::Critical);
+            resetSteps(why);
+            return;
+        }
+        QFile::remove(receiveTargetFile_);
     } else {
         receiveTargetFile_ = targetFile;
         if (receiveTargetFile_.isEmpty()) {

@@ -79,11 +79,13 @@ namespace {
 // The command line's reception of a program punched after DC1, in a program folder that the caller prepares.
 class CommandLineReception : public ::testing::Test {
 protected:
-    // waitAfterReceive: the machine's WaitAfterReceive (0 ends the reception after five seconds of silence).
-    void prepare(const QString& home, const QByteArray& waitAfterReceive = "0") {
+    // waitAfterReceive: the machine's WaitAfterReceive (0 ends the reception after five seconds of silence);
+    // handshaking: its Handshaking (1 XON/XOFF, 4 XMODEM).
+    void prepare(const QString& home, const QByteArray& waitAfterReceive = "0", const QByteArray& handshaking = "1") {
         home_ = home;
         write("lumvo-settings.ini", "[Settings]\nRunBefore=Yes\n[Ports]\nCOM1=" + control.devicePath().toUtf8() +
                                         "\n[Machine1]\nAlias=Lathe\nWaitAfterReceive=" + waitAfterReceive +
+                                        "\nHandshaking=" + handshaking +
                                         "\nOpenEdAfterReceive=0\nReceiveHeaderSend=17\n");
         write("O1.nc", "old program\r\n");
         env = QProcessEnvironment::systemEnvironment();
@@ -196,24 +198,28 @@ TEST_F(CommandLineReception, AFullTargetFileSystemNamesTheSystemsReasonAndKeepsW
         << qPrintable(said);
 }
 
-// A program folder that takes no file (read-only, its work folder never made): the reception cannot make its
-// receive file, and says so with the folder and the system's reason.
+// A program folder that takes no file (read-only, its work folder never made): the reception, polled or XMODEM,
+// cannot make its receive file, and says so with the folder and the system's reason.
 TEST_F(CommandLineReception, AReadOnlyProgramFolderNamesTheFolderThatTakesNoReceiveFile) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes into a read-only folder; scripts/test runs this again as an ordinary dialout user";
-    prepare(folder.home());
-    control.replyAfterPattern("\x11", "%\nO2\nN1 M30\n%\n");
     ASSERT_TRUE(QDir(folder.root()).mkdir("nc"));
     const QString target = folder.root() + "/nc/O1.nc";
-    QFile::setPermissions(folder.home(), QFile::ReadOwner | QFile::ExeOwner);
-    const auto [status, said] = receive(target);
-    QFile::setPermissions(folder.home(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    for (const QByteArray handshaking : {"1", "4"}) {
+        SCOPED_TRACE(handshaking.constData());
+        prepare(folder.home(), "0", handshaking);
+        control.clear();
+        control.replyAfterPattern("\x11", "%\nO2\nN1 M30\n%\n");
+        QFile::setPermissions(folder.home(), QFile::ReadOwner | QFile::ExeOwner);
+        const auto [status, said] = receive(target);
+        QFile::setPermissions(folder.home(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    EXPECT_EQ(status, 4);
-    EXPECT_TRUE(said.contains("Can't Make A Temporary File In " + folder.home() + "/temp/: Permission denied"))
-        << qPrintable(said);
-    EXPECT_FALSE(said.contains("No file name specified")) << qPrintable(said);
-    EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_EQ(status, 4);
+        EXPECT_TRUE(said.contains("Can't Make A Temporary File In " + folder.home() + "/temp/: Permission denied"))
+            << qPrintable(said);
+        EXPECT_FALSE(said.contains("No file name specified")) << qPrintable(said);
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
 }
 
 // The program folder removed while the program came in: the program the process still holds open is not lost. The
