@@ -106,14 +106,14 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     // Runs lumvo "?1?R?<target>" (<home>/O1.nc unless given) to its end: its exit status, and what it said on
-    // standard error. meanwhile runs while the program receives.
-    std::pair<int, QString> receive(const QString& target = {}, const std::function<void()>& meanwhile = {}) {
+    // standard error. meanwhile runs while the program receives, given its process id.
+    std::pair<int, QString> receive(const QString& target = {}, const std::function<void(pid_t)>& meanwhile = {}) {
         QProcess lumvo;
         lumvo.setProcessEnvironment(env);
         lumvo.start(QStringLiteral(LUMVO_EXECUTABLE), {"?1?R?" + (target.isEmpty() ? home_ + "/O1.nc" : target)});
         EXPECT_TRUE(lumvo.waitForStarted(30000));
         if (meanwhile)
-            meanwhile();
+            meanwhile(pid_t(lumvo.processId()));
         const bool ended = lumvo.waitForFinished(120000);
         if (!ended) {
             ::kill(pid_t(lumvo.processId()), SIGKILL);
@@ -222,35 +222,76 @@ TEST_F(CommandLineReception, AReadOnlyProgramFolderNamesTheFolderThatTakesNoRece
     }
 }
 
-// The program folder removed while the program came in: the program the process still holds open is not lost. The
-// machine punches on after the removal, the reception ends whole and the program is filed into its target.
+// The program folder removed while the program came in: the program the process still holds open is not lost.
+// The machine punches on after the removal and the reception ends whole: the program is filed into its target.
+// The program is asked to end instead: what came is kept beside the target, or, when the target's folder went as
+// well, in the program's working folder made anew; the end names where.
 TEST_F(CommandLineReception, AProgramFolderRemovedDuringTheReceptionLosesNothing) {
-    prepare(folder.home(), "5"); // ten seconds of silence: the reception still runs when the rest comes
     const QByteArray first = "%\nO2\nN1 G00 X10.\n";
     const QByteArray rest = "N2 G01 Y5. F300\nN3 M30\n%\n";
-    control.replyAfterPattern("\x11", first);
-    ASSERT_TRUE(QDir(folder.root()).mkdir("nc"));
-    const QString target = folder.root() + "/nc/O1.nc";
-    const auto [status, said] = receive(target, [&] {
-        QDeadlineTimer deadline(60000);
-        const auto onDisk = [&] {
-            for (const QFileInfo& file : QDir(folder.file("temp")).entryInfoList({"dnc*"}, QDir::Files))
-                if (file.size() == first.size())
-                    return true;
-            return false;
-        };
-        while (!onDisk() && !deadline.hasExpired())
-            QThread::msleep(20);
-        ASSERT_TRUE(onDisk());
-        ASSERT_TRUE(QDir(folder.home()).removeRecursively());
-        control.send(rest);
-    });
+    enum class End { whole, signal };
+    const struct {
+        const char* name;
+        End end;
+        bool targetFolderRemoved;
+    } cases[] = {
+        {"ended whole", End::whole, false},
+        {"asked to end", End::signal, false},
+        {"asked to end, the target's folder removed too", End::signal, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir(folder.root()).mkpath(folder.home()));
+        ASSERT_TRUE(QDir(folder.root()).mkpath("nc"));
+        prepare(folder.home(), "5"); // ten seconds of silence: the reception still runs when the rest comes
+        control.clear();             // the last run's DC1 asks for nothing
+        control.replyAfterPattern("\x11", first);
+        const QString target = folder.root() + "/nc/O1.nc";
+        QFile::remove(target);
+        QFile::remove(target + ".received");
+        const auto [status, said] = receive(target, [&](pid_t lumvo) {
+            QDeadlineTimer deadline(60000);
+            const auto onDisk = [&] {
+                for (const QFileInfo& file : QDir(folder.file("temp")).entryInfoList({"dnc*"}, QDir::Files))
+                    if (file.size() == first.size())
+                        return true;
+                return false;
+            };
+            while (!onDisk() && !deadline.hasExpired())
+                QThread::msleep(20);
+            ASSERT_TRUE(onDisk());
+            ASSERT_TRUE(QDir(folder.home()).removeRecursively());
+            if (c.targetFolderRemoved) {
+                ASSERT_TRUE(QDir(folder.root() + "/nc").removeRecursively());
+            }
+            if (c.end == End::whole)
+                control.send(rest);
+            else
+                ::kill(lumvo, SIGTERM);
+        });
 
-    EXPECT_EQ(status, 0) << qPrintable(said);
-    QFile filed(target);
-    ASSERT_TRUE(filed.open(QIODevice::ReadOnly));
-    EXPECT_EQ(filed.readAll(), "%\r\nO2\r\nN1 G00 X10.\r\nN2 G01 Y5. F300\r\nN3 M30\r\n%\r\n");
-    EXPECT_FALSE(QFileInfo::exists(target + ".received")); // the copy taken out of the open file has served
+        if (c.end == End::whole) {
+            EXPECT_EQ(status, 0) << qPrintable(said);
+            QFile filed(target);
+            ASSERT_TRUE(filed.open(QIODevice::ReadOnly));
+            EXPECT_EQ(filed.readAll(), "%\r\nO2\r\nN1 G00 X10.\r\nN2 G01 Y5. F300\r\nN3 M30\r\n%\r\n");
+            EXPECT_FALSE(QFileInfo::exists(target + ".received")); // the copy taken out of the open file has served
+            continue;
+        }
+        EXPECT_EQ(status, 4) << qPrintable(said);
+        EXPECT_FALSE(QFileInfo::exists(target));
+        // The place the end names, and what it holds: the bytes as they came.
+        const QString told = QStringLiteral("Bytes Received Are Kept In ");
+        const qsizetype at = said.indexOf(told);
+        ASSERT_GE(at, 0) << qPrintable(said);
+        const QString kept = said.mid(at + told.size()).section(QLatin1Char('\n'), 0, 0);
+        EXPECT_EQ(kept, c.targetFolderRemoved ? folder.file("temp/O1.nc.received") : target + ".received")
+            << qPrintable(said);
+        QFile keptFile(kept);
+        ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(keptFile.readAll(), first);
+        keptFile.remove();
+    }
 }
 
 TEST_F(CommandLineReception, AReadOnlySettingsFileStillFilesTheProgramWithoutWaitingOnAWindow) {
