@@ -350,8 +350,11 @@ platform::Prompts* Program::choosePrompts() {
     return &widgetPrompts_;
 }
 
-QString Program::commandLineText(const QStringList& arguments) {
-    return arguments.mid(1).join(QLatin1Char(' '));
+QString Program::commandLineText(const QList<QByteArray>& arguments) {
+    QStringList texts;
+    for (const QByteArray& argument : arguments)
+        texts << argumentText(argument);
+    return texts.join(QLatin1Char(' '));
 }
 
 std::optional<int> Program::start(const QString& commandLine) {
@@ -443,6 +446,10 @@ std::optional<int> Program::handleCommandLine(const CommandLine& line) {
             fail(line.error);
         return exitCommandLine;
     case CommandLine::Kind::BarePath:
+        if (holdsUndecodedBytes(line.file)) {
+            fail(notTextMessage(line.file));
+            return exitCommandLine;
+        }
         if (!QFileInfo(line.file).isFile()) {
             fail(noCncNameMessage());
             return exitCommandLine;
@@ -455,6 +462,11 @@ std::optional<int> Program::handleCommandLine(const CommandLine& line) {
         return std::nullopt;
     case CommandLine::Kind::Command:
         break;
+    }
+    // Decoded, such a name would be another file's: a send would not find it, a reception would make it.
+    if (holdsUndecodedBytes(line.file)) {
+        fail(notTextMessage(line.file));
+        return line.action == QLatin1String("S") ? exitMissingFile : exitCommandLine;
     }
     programState().machineSection = machineSectionName(line.machine);
     if (line.action == QLatin1String("S"))

@@ -93,8 +93,8 @@ public:
     // a command-line error); nothing of the main window's shutdown runs then.
     std::optional<int> start(const QString& commandLine);
 
-    // The arguments after the program name, as the one command-line text.
-    static QString commandLineText(const QStringList& arguments);
+    // The arguments after the program name, as the one command-line text (each as argumentText gives it).
+    static QString commandLineText(const QList<QByteArray>& arguments);
 
     // A request to end the program from outside (SIGTERM): a running transfer is stopped, open dialogs are
     // cancelled, and the main window closes the normal way (asking about unsaved editors) once the start-up

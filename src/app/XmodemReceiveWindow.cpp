@@ -64,7 +64,15 @@ void XmodemReceiveWindow::startXModemReceive(const QString& targetFile) {
                                         QStringLiteral("Can't Open ") + SaxComm1.portName());
         return;
     }
-    received_ = GetTempName(QStringLiteral("dnc")).trimmed();
+    QString why;
+    received_ = GetTempName(QStringLiteral("dnc"), &why).trimmed();
+    if (received_.isEmpty()) {
+        message(why, int(platform::Icon::Critical));
+        ended_ = true;
+        xmodemEnabledStatusBackOn();
+        reception_.xmodemReceptionEnded(ReceptionOutcome::Kind::notStarted, why);
+        return;
+    }
     programState().receiveTempFile = received_;
     QFile::remove(received_);
 
@@ -241,7 +249,7 @@ void XmodemReceiveWindow::endOnRequest() {
             return;
     }
     ended_ = true;
-    endWithoutProgram(QStringLiteral("Receive File Stopped"), ReceptionOutcome::Kind::failed,
+    endWithoutProgram(QStringLiteral("Receive File Stopped"), ReceptionOutcome::Kind::stoppedKept,
                       QStringLiteral("the program was asked to end"));
 }
 

@@ -179,6 +179,9 @@ QByteArray frmInvisible::replyFor(const ReceptionOutcome& outcome) {
     case Kind::stoppedNotSaved:
         reason = QStringLiteral("the reception was stopped; nothing was saved");
         break;
+    case Kind::stoppedKept:
+        reason = QStringLiteral("the reception was stopped; ") + kept;
+        break;
     case Kind::writeFailed:
         reason = QStringLiteral("the received data could not be written: %1; %2").arg(outcome.reason, kept);
         break;

@@ -19,8 +19,9 @@ void frmTerminal::writeStoppedReceptionLog(const QString& file) {
     writeTransferLogLine(file, QStringLiteral("File Received From CNC (Stopped)"));
 }
 
-void frmTerminal::writeFailedReceptionLog(const QString& file, const QString& action) {
-    writeTransferLogLine(file, action);
+void frmTerminal::writeUnfiledReceptionLog(const QString& target, const QString& how) {
+    // Still a reception line: the log viewer repeats it as a reception into the same file.
+    writeTransferLogLine(target, QStringLiteral("File Received From CNC : ") + how);
 }
 
 void frmTerminal::writeLogFile(const QString& file) {

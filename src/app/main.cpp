@@ -5,6 +5,7 @@
 #include "app/TerminationSignal.h"
 #include "app/modMain.h"
 #include "platform/Display.h"
+#include "platform/SaveFile.h"
 #include "platform/ui/WidgetPrompts.h"
 
 #include <QApplication>
@@ -30,9 +31,14 @@ bool needsWindow(const CommandLine& line) {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::ignoreFileSizeSignal();
     const bool noDisplay = platform::useOffscreenWithoutDisplay();
     QApplication app(argc, argv);
-    const QString commandLine = Program::commandLineText(app.arguments());
+    // The arguments as bytes (QApplication has taken its own options out): a file name need not be text.
+    QList<QByteArray> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QByteArray(argv[i]);
+    const QString commandLine = Program::commandLineText(arguments);
     if (noDisplay && needsWindow(parseCommandLine(commandLine))) {
         std::fputs("lumvo: there is no display: only a send from the command line (?machine?S?file) runs "
                    "without one\n",

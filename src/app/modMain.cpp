@@ -25,6 +25,13 @@ const RuntimePart runtimeParts[] = {
     {"xdg-open", "xdg-utils", "opens documents, help pages and web addresses"},
 };
 
+// A byte that argumentText could not decode: a lone low surrogate (one after a high surrogate is half of a
+// decoded character).
+bool undecodedByteAt(const QString& text, qsizetype i) {
+    const char16_t c = text[i].unicode();
+    return c >= 0xDC80 && c <= 0xDCFF && (i == 0 || !text[i - 1].isHighSurrogate());
+}
+
 } // namespace
 
 QString noCncNameMessage() {
@@ -41,6 +48,52 @@ QString badMachineMessage() {
 }
 QString unreachableMessage(const QString& file) {
     return file + QStringLiteral(" Does Not Exist Or Is Unreachable");
+}
+QString notTextMessage(const QString& file) {
+    QString shown;
+    for (qsizetype i = 0; i < file.size(); ++i) {
+        if (undecodedByteAt(file, i))
+            shown += QStringLiteral("\\x") + QString::number(file[i].unicode() - 0xDC00, 16).toUpper();
+        else
+            shown += file[i];
+    }
+    return shown + QStringLiteral(" Can't Be Reached: The Name Is Not UTF-8 Text (Each \\xNN Is A Byte That Is Not)");
+}
+
+QString argumentText(const QByteArray& bytes) {
+    QString text;
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const auto lead = uchar(bytes[i]);
+        const qsizetype length = lead < 0x80   ? 1
+                                 : lead < 0xC2 ? 0
+                                 : lead < 0xE0 ? 2
+                                 : lead < 0xF0 ? 3
+                                 : lead < 0xF5 ? 4
+                                               : 0;
+        if (length > 0 && i + length <= bytes.size()) {
+            // A sequence is UTF-8 when it comes back from its text unchanged (overlong forms and encoded
+            // surrogates come back as the replacement character's bytes).
+            const QByteArray sequence = bytes.mid(i, length);
+            const QString decoded = QString::fromUtf8(sequence);
+            if (decoded.toUtf8() == sequence) {
+                text += decoded;
+                i += length;
+                continue;
+            }
+        }
+        text += QChar(char16_t(0xDC00 + lead));
+        ++i;
+    }
+    return text;
+}
+
+bool holdsUndecodedBytes(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (undecodedByteAt(text, i))
+            return true;
+    }
+    return false;
 }
 
 CommandLine parseCommandLine(const QString& text) {

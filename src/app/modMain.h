@@ -45,6 +45,16 @@ QString noDirectionMessage(); // only one "?"
 QString noFileMessage();      // only two "?"
 QString badMachineMessage();  // a machine field that is not 1..64
 QString unreachableMessage(const QString& file);
+// A file field whose name holds bytes that are not UTF-8 (see argumentText): no file of that name can be reached.
+QString notTextMessage(const QString& file);
+
+// One argument of the command line as text. Bytes that are not UTF-8 cannot name a file through text (a
+// decoder would put another character in their place, and so name another file): each becomes a lone
+// surrogate, U+DC80 + (byte - 0x80), which no decoded name holds, so that the command line knows such a
+// name and shows its bytes.
+QString argumentText(const QByteArray& bytes);
+// The text holds bytes of an argument that are not UTF-8.
+bool holdsUndecodedBytes(const QString& text);
 
 // The start-up check. What this build needs at run time beyond its own libraries: the desktop opener that
 // shows documents and help pages (xdg-open, Debian package xdg-utils). findProgram says whether a program

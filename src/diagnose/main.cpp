@@ -4,12 +4,14 @@
 #include "diagnose/Form1.h"
 #include "platform/Display.h"
 #include "platform/ProgramFolders.h"
+#include "platform/SaveFile.h"
 #include "platform/ui/WidgetPrompts.h"
 
 #include <QApplication>
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    lumvo::platform::ignoreFileSizeSignal();
     lumvo::platform::useOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     lumvo::diagnose::Form1 window(lumvo::platform::executableFolder());

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lumvo {
@@ -97,8 +98,9 @@ bool usableFolder(const QString& folder) {
     return info.isDir() && info.isReadable() && QDir(folder).exists();
 }
 
-// Creates the file exclusively; the name is new in the folder when this succeeds.
-QString createUniqueTemp(const QString& folder, const QString& prefix) {
+// Creates the file exclusively; the name is new in the folder when this succeeds. Empty, with the system's
+// reason in why, when the folder takes no file.
+QString createUniqueTemp(const QString& folder, const QString& prefix, QString* why) {
     const QString stem = prefix.left(3);
     quint32 start = QRandomGenerator::global()->bounded(1u, 0x10000u);
     for (quint32 i = 0; i < 0xFFFF; ++i) {
@@ -109,15 +111,25 @@ QString createUniqueTemp(const QString& folder, const QString& prefix) {
             ::close(fd);
             return name;
         }
-        if (errno != EEXIST)
-            return {};
+        if (errno == EEXIST)
+            continue;
+        int cause = errno;
+        // A folder that is not there: why it cannot be made says more than its absence.
+        if (cause == ENOENT) {
+            if (::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || errno == EEXIST)
+                continue;
+            cause = errno;
+        }
+        *why = QStringLiteral("Can't Make A Temporary File In %1: %2").arg(folder, qt_error_string(cause));
+        return {};
     }
+    *why = QStringLiteral("Can't Make A Temporary File In %1: every name is taken").arg(folder);
     return {};
 }
 
 } // namespace
 
-QString GetTempName(const QString& prefix) {
+QString GetTempName(const QString& prefix, QString* why) {
     const QString section = programState().machineSection;
     // "Local" means the program's own working folder, never a folder the operator browses.
     QString programFolder = AddDirSep(platform::workFolder());
@@ -129,11 +141,14 @@ QString GetTempName(const QString& prefix) {
     }
     if (!usableFolder(folder))
         folder = programFolder;
-    QString name = createUniqueTemp(folder, prefix);
+    QString reason;
+    QString name = createUniqueTemp(folder, prefix, &reason);
     if (name.isEmpty() && folder != programFolder)
-        name = createUniqueTemp(programFolder, prefix);
+        name = createUniqueTemp(programFolder, prefix, &reason);
     if (!name.isEmpty())
         platform::noteWorkingFile(name);
+    else if (why)
+        *why = reason;
     return name;
 }
 

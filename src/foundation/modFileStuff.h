@@ -28,8 +28,9 @@ int getWindowsMajorVersion();                  // a modern value: no old-system 
 
 // A new, empty, exclusively created file "<first 3 characters of prefix><1-4 hex digits>.TMP" in the
 // program folder, or in the current machine's receive folder when its UseLocalTemp is false and that
-// folder is usable. Every name handed out is recorded for the clean-up at exit. Empty when none can be made.
-QString GetTempName(const QString& prefix);
+// folder is usable. Every name handed out is recorded for the clean-up at exit. Empty when none can be made;
+// why then names the folder and the system's reason.
+QString GetTempName(const QString& prefix, QString* why = nullptr);
 
 // The temporary files this run made and has not deleted yet; the exit clean-up deletes exactly these.
 QStringList tempFilesMadeThisRun();

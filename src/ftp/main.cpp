@@ -4,12 +4,14 @@
 #include "ftp/FtpMain.h"
 #include "ftp/FtpWindows.h"
 #include "platform/Display.h"
+#include "platform/SaveFile.h"
 #include "platform/Services.h"
 #include "platform/ui/WidgetPrompts.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    lumvo::platform::ignoreFileSizeSignal();
     lumvo::platform::useOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     using namespace lumvo::platform;

@@ -228,8 +228,9 @@ bool ProgramSplitter::closePart() {
     QString why;
     int code = 0;
     if (!replaceFile(partPath_, QByteArrayView(partBytes_.data(), qsizetype(partBytes_.size())), &why, &code)) {
-        // A name the folder cannot take (too long, say) loses this part only; a full disk ends the run.
-        if (code == ENOSPC || code == EIO || code == EDQUOT) {
+        // A name the folder cannot take (too long, say) loses this part only; a full disk (or a file-size limit)
+        // ends the run.
+        if (code == ENOSPC || code == EFBIG || code == EIO || code == EDQUOT) {
             fail(QStringLiteral("Error Writing %1: %2").arg(partPath_, why));
             return false;
         }

@@ -6,6 +6,7 @@
 #include "platform/Display.h"
 #include "platform/NetworkConnections.h"
 #include "platform/Ping.h"
+#include "platform/SaveFile.h"
 #include "platform/TitledWindows.h"
 #include "platform/ui/WidgetPrompts.h"
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    lumvo::platform::ignoreFileSizeSignal();
     lumvo::platform::useOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     if (!lumvo::platform::hasScreen()) {

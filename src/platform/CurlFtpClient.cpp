@@ -1,5 +1,7 @@
 #include "platform/CurlFtpClient.h"
 
+#include "platform/SaveFile.h"
+
 #include <QFileDevice>
 
 #include <curl/curl.h>
@@ -125,7 +127,9 @@ struct CurlFtpClient::Request {
             request->listing.append(data, length);
             return size_t(length);
         }
-        if (request->sink->write(data, length) != length) {
+        // A file's write that the disk took only in part is carried on, so that its failure names the reason.
+        auto* file = qobject_cast<QFileDevice*>(request->sink);
+        if (file ? !writeWhole(*file, QByteArrayView(data, length)) : request->sink->write(data, length) != length) {
             request->sinkFailed = true;
             return 0; // libcurl ends the transfer with a write error
         }

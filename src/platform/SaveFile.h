@@ -1,5 +1,7 @@
 #pragma once
-// The end of a write through QSaveFile: the file replaces its target only when every byte reached it.
+// Writing files so that a failure is whole and tells why: the end of a write through QSaveFile, a write that the
+// disk took only in part, and the file-size limit.
+#include <QByteArrayView>
 #include <QSaveFile>
 
 namespace lumvo::platform {
@@ -9,5 +11,15 @@ namespace lumvo::platform {
 // QSaveFile::commit alone takes a buffer that its final flush wrote only in part for success (a full disk in
 // the last few kilobytes) and puts the short file in the target's place.
 bool commitWhole(QSaveFile& file);
+
+// Writes all of bytes. A write that the disk takes only in part sets no error (Qt's errorString() then reads
+// "Unknown error"): the rest is written again, which meets the disk's error, so that a false return always
+// leaves the system's reason ("No space left on device", "File too large") in errorString().
+bool writeWhole(QFileDevice& file, QByteArrayView bytes);
+
+// A process with a file-size limit (RLIMIT_FSIZE) is killed by SIGXFSZ when it writes past it. Ignored, that
+// write fails with EFBIG instead and is reported like a full disk. Every program that writes files calls this
+// first thing.
+void ignoreFileSizeSignal();
 
 } // namespace lumvo::platform

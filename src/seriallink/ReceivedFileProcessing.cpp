@@ -250,7 +250,7 @@ bool processReceivedFile(const QString& path, const ReceiveRules& rules, QString
         if (bytes.isEmpty() && in.error() != QFileDevice::NoError)
             return fail(in.errorString());
         const QByteArray text = pipeline.feed(bytes, in.atEnd());
-        if (out.write(text) != text.size())
+        if (!platform::writeWhole(out, text))
             return fail(out.errorString());
         if (progress && pieces > 1)
             progress(double(++done) * 100.0 / double(pieces));

@@ -9,6 +9,7 @@
 #include "machines/MachineProfile.h"
 #include "platform/Clock.h"
 #include "platform/EventYield.h"
+#include "platform/ProgramFolders.h"
 #include "platform/Prompts.h"
 #include "platform/SaveFile.h"
 #include "platform/SerialPort.h"
@@ -23,7 +24,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lumvo {
@@ -38,6 +41,9 @@ constexpr int waitForever = 26; // WaitAfterReceive "{Forever}"
 // A code before or after receiving that has not left after this long will not: the line is held or gone.
 constexpr auto codeOutPatience = std::chrono::seconds(10);
 constexpr auto statusInterval = std::chrono::milliseconds(100);
+// A line that still carries a program brings data every few character times, even at 110 baud: one that has been
+// quiet this long has ended its program, and a hang-up after that cuts nothing short.
+constexpr auto quietLine = std::chrono::milliseconds(500);
 
 const QString receiveToolTip = QStringLiteral("Receive A File From Your CNC Machine : F4");
 const QString stopToolTip = QStringLiteral("Stop Receiving A File From Your CNC Machine : F4");
@@ -80,7 +86,7 @@ bool replaceTarget(const QString& received, const QString& target, QString* why,
         const QByteArray bytes = in.read(1 << 20);
         if (bytes.isEmpty() && in.error() != QFileDevice::NoError)
             return fail(in);
-        if (out.write(bytes) != bytes.size())
+        if (!platform::writeWhole(out, bytes))
             return fail(out);
     }
     if (!platform::commitWhole(out))
@@ -118,6 +124,60 @@ bool moveFile(const QString& from, const QString& to) {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
+// The file's name still leads to the open file: false when its folder (or the file) was removed meanwhile, and
+// what was written lives on only in the open file.
+bool nameLeadsToOpenFile(const QFile& file) {
+    struct stat open {};
+    struct stat named {};
+    if (::fstat(file.handle(), &open) != 0)
+        return true; // nothing better is known than the name
+    return ::stat(QFile::encodeName(file.fileName()).constData(), &named) == 0 && named.st_dev == open.st_dev &&
+           named.st_ino == open.st_ino;
+}
+
+// Copies everything in the open file `from` into the new file `to` (created, never replaced); false with the
+// system's reason, and nothing left behind.
+bool copyOpenFile(int from, const QString& to, mode_t mode, QString* why) {
+    const QByteArray path = QFile::encodeName(to);
+    const int out = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (out < 0) {
+        *why = qt_error_string(errno);
+        return false;
+    }
+    auto fail = [&](int code) {
+        ::close(out);
+        ::unlink(path.constData());
+        *why = qt_error_string(code);
+        return false;
+    };
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(from, buffer.data(), size_t(buffer.size()), at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return fail(errno);
+        if (got == 0)
+            break;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(out, buffer.constData() + done, size_t(got - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0)
+                return fail(put < 0 ? errno : EIO);
+            done += put;
+        }
+        at += got;
+    }
+    if (::close(out) != 0) {
+        const int code = errno;
+        ::unlink(path.constData());
+        *why = qt_error_string(code);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString ReceptionOutcome::statusText() const {
@@ -128,6 +188,8 @@ QString ReceptionOutcome::statusText() const {
         return QStringLiteral("Stopped - File Saved...[%1 Bytes]").arg(bytes);
     case Kind::stoppedNotSaved:
         return QStringLiteral("Stop Pressed..");
+    case Kind::stoppedKept:
+        return QStringLiteral("Stopped - The Received Data Are Kept In ") + keptIn;
     case Kind::writeFailed:
     case Kind::lineLost:
     case Kind::failed:
@@ -202,6 +264,7 @@ void Reception::receiveFileToDisk(bool receiveAll, const QString& targetFile, bo
     state.stopRequested = false;
     active_ = true;
     stopped_ = false;
+    lineQuiet_ = false;
     writeFailure_.clear();
     outcome_ = {};
     receivedByteCount_ = 0;
@@ -209,9 +272,14 @@ void Reception::receiveFileToDisk(bool receiveAll, const QString& targetFile, bo
 
     fanucSplitMode_ = receiveAll;
     if (receiveAll) {
-        receiveTargetFile_ = GetTempName(QStringLiteral("dnc")).trimmed();
-        if (!receiveTargetFile_.isEmpty())
-            QFile::remove(receiveTargetFile_);
+        QString why;
+        receiveTargetFile_ = GetTempName(QStringLiteral("dnc"), &why).trimmed();
+        if (receiveTargetFile_.isEmpty()) {
+            message(why, Buttons::Ok, Icon::Critical);
+            resetSteps(why);
+            return;
+        }
+        QFile::remove(receiveTargetFile_);
     } else {
         receiveTargetFile_ = targetFile;
         if (receiveTargetFile_.isEmpty()) {
@@ -247,20 +315,35 @@ void Reception::receiveFileToDisk(bool receiveAll, const QString& targetFile, bo
     if (window_)
         window_->setReceiveButton(QStringLiteral("Stop !"), stopToolTip);
 
-    if (state.receiveTempFile.isEmpty())
-        state.receiveTempFile = GetTempName(QStringLiteral("dnc")).trimmed();
+    // A name in a folder that has gone since (removed during an earlier reception) is made anew.
+    if (state.receiveTempFile.isEmpty() || !QFileInfo(QFileInfo(state.receiveTempFile).absolutePath()).isDir()) {
+        QString why;
+        state.receiveTempFile = GetTempName(QStringLiteral("dnc"), &why).trimmed();
+        if (state.receiveTempFile.isEmpty()) {
+            message(why, Buttons::Ok, Icon::Critical);
+            resetSteps(why);
+            return;
+        }
+    }
     receiveFile_.setFileName(state.receiveTempFile);
     if (receiveFile_.exists() && !receiveFile_.remove()) {
-        message(receiveFile_.errorString());
-        resetSteps(receiveFile_.errorString());
+        const QString why = QStringLiteral("Can't Delete The Old Receive File %1: %2")
+                                .arg(receiveFile_.fileName(), receiveFile_.errorString());
+        message(why);
+        resetSteps(why);
         return;
     }
-    // Unbuffered, so that a full disk shows at the write that met it.
-    if (!receiveFile_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        message(receiveFile_.errorString());
-        resetSteps(receiveFile_.errorString());
+    // Unbuffered, so that a full disk shows at the write that met it; readable, so that what came can be copied
+    // out should the folder be removed under it.
+    if (!receiveFile_.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        const QString why = QStringLiteral("Can't Make The Receive File %1: %2")
+                                .arg(receiveFile_.fileName(), receiveFile_.errorString());
+        message(why);
+        resetSteps(why);
         return;
     }
+    receivedPath_ = receiveFile_.fileName();
+    rescued_.clear();
 
     // Other programs that honour locks keep off the file while the data come in.
     if (state.lockFiles != 0)
@@ -305,12 +388,14 @@ void Reception::stopReception() {
 void Reception::endOnRequest() {
     if (!active_ || ending_)
         return;
-    if (receivedByteCount_ == 0 && !(SaxComm1.isOpen() && SaxComm1.inputCount() > 0)) {
-        stopNotSaved(); // nothing came: there is nothing to put over the target
+    if (!inTick_ && SaxComm1.isOpen() && SaxComm1.inputCount() > 0)
+        readStep();
+    if (receivedByteCount_ == 0) {
+        stopNotSaved(); // nothing came: there is nothing to keep
         return;
     }
-    stopped_ = true;
-    saveFileAfterReceive();
+    // Nobody has said that what came is the whole program: it is kept beside the target, which stays as it was.
+    endWithFailure(ReceptionOutcome::Kind::stoppedKept, QStringLiteral("the program was asked to end"));
 }
 
 void Reception::stopNotSaved() {
@@ -389,12 +474,22 @@ void Reception::timReceiveFile_Timer() {
     if (!SaxComm1.isOpen()) {
         // The line hung up (the port closes itself then): what it read before is still taken.
         readStep();
+        if (lineQuiet_ && silenceEnds()) {
+            // The machine had ended its program, and the countdown ran, when it closed its line: the reception
+            // is whole.
+            saveFileAfterReceive();
+            return;
+        }
         const QString why = SaxComm1.lastError();
         endWithFailure(ReceptionOutcome::Kind::lineLost, why.isEmpty() ? QStringLiteral("the line was lost") : why);
         return;
     }
-    if (SaxComm1.inputCount() <= 0)
+    if (SaxComm1.inputCount() <= 0) {
+        // Only a look at the open line finds it quiet: a hang-up seen late must not pass for one after a pause.
+        if (receivedByteCount_ > 0 && platform::clock().monotonic() - lastDataAt_ >= quietLine)
+            lineQuiet_ = true;
         return;
+    }
     inTick_ = true;
     silenceSeconds_ = 1;
     readPolledInput(
@@ -411,6 +506,8 @@ void Reception::readStep() {
     if (programState().characterSet == 1)
         data = returnEIA(codeTable_, data);
     receivedByteCount_ += data.size();
+    lastDataAt_ = platform::clock().monotonic();
+    lineQuiet_ = false;
     if (echoToScreen_ && window_)
         window_->formatDebugText(data, binaryTransfer_);
     NotShowData(data);
@@ -447,6 +544,11 @@ QString Reception::watchedText() const {
         return window_ ? window_->terminalText() : QString::number(receivedByteCount_);
     MainWindowLink* link = mainWindowLink();
     return link ? link->statusText() : lastStatus_;
+}
+
+bool Reception::silenceEnds() const {
+    const auto wait = wholeTextNumber(machine(MachineReader::ReceptionTimer).text(QStringLiteral("WaitAfterReceive")));
+    return wait && int(*wait) != waitForever;
 }
 
 void Reception::Timer1_Timer() {
@@ -488,14 +590,18 @@ void Reception::saveFileAfterReceive() {
         endWithFailure(ReceptionOutcome::Kind::writeFailed, writeFailure_);
         return;
     }
-    receiveFile_.close();
+    QString why;
+    const QString received = closeReceiveFile(&why);
+    if (received.isEmpty()) {
+        ending_ = false;
+        endWithFailure(ReceptionOutcome::Kind::writeFailed, why);
+        return;
+    }
 
     if (!binaryTransfer_)
         sendCodes(QStringLiteral("ReceiveTrailerSend"));
     portLayer_.closeComPort();
 
-    const QString received = programState().receiveTempFile;
-    QString why;
     bool processed = true;
     if (!binaryTransfer_) {
         MainWindowLink* link = mainWindowLink();
@@ -553,6 +659,8 @@ void Reception::saveFileAfterReceive() {
     ending_ = false;
     active_ = false;
     if (filed) {
+        if (!rescued_.isEmpty())
+            QFile::remove(rescued_); // filed: the copy taken out of the open file has served
         finish(stopped_ ? ReceptionOutcome::Kind::stoppedSaved : ReceptionOutcome::Kind::received);
     } else if (why.isEmpty()) {
         finish(ReceptionOutcome::Kind::stoppedNotSaved); // the operator let it go
@@ -570,10 +678,15 @@ void Reception::endWithFailure(ReceptionOutcome::Kind kind, const QString& reaso
     ending_ = true;
     if (window_)
         window_->setReceiveTimers(false, 0, false);
-    receiveFile_.close();
+    QString lost;
+    const QString received = closeReceiveFile(&lost);
     portLayer_.closeComPort();
-    const QString kept = keepReceivedData(programState().receiveTempFile);
-    tellFailure(kind, reason, kept);
+    const QString kept = received.isEmpty() ? QString() : keepReceivedData(received);
+    if (kept.isEmpty() && lost.isEmpty() && receivedByteCount_ > 0)
+        lost = QStringLiteral("The %1 Bytes Received Could Not Be Kept.").arg(receivedByteCount_);
+    // The log before the box, which may wait for an operator who is not there.
+    logUnfiled(kind, kept);
+    tellFailure(kind, reason, kept, lost);
     restoreEditorLayout();
     programState().transferMode = -1;
     ending_ = false;
@@ -581,11 +694,15 @@ void Reception::endWithFailure(ReceptionOutcome::Kind kind, const QString& reaso
     finish(kind, reason, kept);
 }
 
-void Reception::tellFailure(ReceptionOutcome::Kind kind, const QString& reason, const QString& kept) {
+void Reception::tellFailure(ReceptionOutcome::Kind kind, const QString& reason, const QString& kept,
+                            const QString& lost) {
     QString text;
     switch (kind) {
     case ReceptionOutcome::Kind::lineLost:
         text = QStringLiteral("The Line Was Lost While Receiving: %1\nThe Last Data May Be Missing.").arg(reason);
+        break;
+    case ReceptionOutcome::Kind::stoppedKept:
+        text = QStringLiteral("The Program Was Asked To End Before The Machine Ended The Reception.");
         break;
     case ReceptionOutcome::Kind::writeFailed:
         text = QStringLiteral("The Received Data Could Not Be Written: %1").arg(reason);
@@ -594,17 +711,73 @@ void Reception::tellFailure(ReceptionOutcome::Kind kind, const QString& reason, 
         text = QStringLiteral("The Reception Failed: %1").arg(reason);
         break;
     }
-    text += kept.isEmpty()
-                ? QStringLiteral("\nNothing Was Received.")
-                : QStringLiteral("\nThe %1 Bytes Received Are Kept In %2").arg(QFileInfo(kept).size()).arg(kept);
+    if (!kept.isEmpty())
+        text += QStringLiteral("\nThe %1 Bytes Received Are Kept In %2").arg(QFileInfo(kept).size()).arg(kept);
+    else if (!lost.isEmpty())
+        text += QStringLiteral("\n") + lost;
+    else
+        text += QStringLiteral("\nNothing Was Received.");
     text += QStringLiteral("\n%1 Was Not Changed.").arg(receiveTargetFile_);
     message(text, Buttons::Ok, Icon::Critical);
+}
+
+void Reception::logUnfiled(ReceptionOutcome::Kind kind, const QString& kept) {
+    QString ended;
+    switch (kind) {
+    case ReceptionOutcome::Kind::lineLost:
+        ended = QStringLiteral("Line Lost");
+        break;
+    case ReceptionOutcome::Kind::stoppedKept:
+        ended = QStringLiteral("Stopped");
+        break;
+    case ReceptionOutcome::Kind::failed:
+        ended = QStringLiteral("Failed");
+        break;
+    default:
+        return; // a write failure is told, and its data kept, where the filing failed
+    }
+    if (MainWindowLink* link = mainWindowLink())
+        link->writeUnfiledReceptionLog(
+            receiveTargetFile_,
+            ended + (kept.isEmpty() ? QStringLiteral(", Nothing Kept") : QStringLiteral(", Kept In ") + kept));
+}
+
+QString Reception::closeReceiveFile(QString* why) {
+    if (!receiveFile_.isOpen())
+        return receivedPath_;
+    if (receivedByteCount_ > 0 && !nameLeadsToOpenFile(receiveFile_)) {
+        // Its folder went while the data came: they are copied out of the open file, beside the target when its
+        // folder takes them, else into the program's work folder or the system's temporary folder.
+        const QString fileName = QFileInfo(receiveTargetFile_).fileName();
+        const std::pair<QString, mode_t> places[] = {{QFileInfo(receiveTargetFile_).absolutePath(), 0666},
+                                                     {platform::workFolder(), 0666},
+                                                     {QDir::tempPath(), 0600}};
+        QString reason = qt_error_string(ENOENT);
+        receivedPath_.clear();
+        for (const auto& [folder, mode] : places) {
+            if (!QFileInfo(folder).isDir())
+                continue;
+            const QString copy = freeKeepName(folder, fileName.isEmpty() ? QStringLiteral("received") : fileName);
+            if (copyOpenFile(receiveFile_.handle(), copy, mode, &reason)) {
+                receivedPath_ = rescued_ = copy;
+                break;
+            }
+        }
+        if (receivedPath_.isEmpty())
+            *why = QStringLiteral("The Folder Of The Receive File %1 Was Removed During The Reception, And What Came "
+                                  "Could Not Be Copied Out Of It: %2")
+                       .arg(receiveFile_.fileName(), reason);
+    }
+    receiveFile_.close();
+    return receivedPath_;
 }
 
 QString Reception::keepReceivedData(const QString& received) {
     const QFileInfo data(received);
     if (!data.isFile() || data.size() == 0)
         return {};
+    if (received == rescued_)
+        return received; // already under a name beside the target, or in the place that took it
     // Beside the target when the rename can go there (the same file system), else beside the data.
     const QString fileName = QFileInfo(receiveTargetFile_).fileName();
     for (const QString& folder : {QFileInfo(receiveTargetFile_).absolutePath(), data.absolutePath()}) {
@@ -628,15 +801,8 @@ void Reception::xmodemReceptionFailed(ReceptionOutcome::Kind kind, const QString
     if (!xmodemUnderWay_)
         return;
     const QString kept = keepReceivedData(received);
+    logUnfiled(kind, kept);
     tellFailure(kind, reason, kept);
-    if (MainWindowLink* link = mainWindowLink()) {
-        const QString ended =
-            kind == ReceptionOutcome::Kind::lineLost ? QStringLiteral("Line Lost") : QStringLiteral("Failed");
-        link->writeFailedReceptionLog(receiveTargetFile_,
-                                      QStringLiteral("File Received From CNC : ") + ended +
-                                          (kept.isEmpty() ? QStringLiteral(", Nothing Received")
-                                                          : QStringLiteral(", What Came Is Kept In ") + kept));
-    }
     xmodemUnderWay_ = false;
     receivedByteCount_ = kept.isEmpty() ? 0 : QFileInfo(kept).size();
     finish(kind, reason, kept);

@@ -8,8 +8,11 @@
 // Nothing received is lost on the way: the target's folder is checked before the port opens, a Stop after
 // data asks whether to keep them, every rewrite goes through a temporary file renamed over its target, and
 // data that cannot go to their target (a write error, an audit copy that failed and was not to be skipped)
-// are offered another name. A reception that could not write what came, or whose line hung up, ends at once,
-// leaves the target as it was and keeps what came under a name the operator is told.
+// are offered another name. A reception that could not write what came, whose line hung up while the data still
+// came, or that the program was asked to end, ends at once, leaves the target as it was and keeps what came under
+// a name the operator is told (the transfer log tells it too, but for a write failure). A hang-up once the line
+// had gone quiet, the countdown running, ends the reception as its silence would. Should the receive file's
+// folder be removed while the data come, what the open file holds is copied out at the end.
 //
 // Every reception ends with one ReceptionOutcome, given with finished() and kept as lastOutcome().
 
@@ -63,7 +66,8 @@ public:
 
     // The end of a reception: files what came.
     void saveFileAfterReceive();
-    // The program is asked to end: a reception under way is stopped, and what came is filed (nothing is asked).
+    // The program is asked to end: a reception under way is stopped, and what came is kept beside the target,
+    // which stays as it was (nobody has said that it is the whole program; nothing is asked).
     void endOnRequest();
 
     // Files a completed XMODEM reception: cleaned by the machine's receive rules, the old target kept in the
@@ -98,10 +102,20 @@ private:
     // Ends a reception that lost its line or could not write what came: the target stays as it was.
     void endWithFailure(ReceptionOutcome::Kind kind, const QString& reason);
     // Tells the operator why a reception failed, where what came is kept and that the target was not changed.
-    void tellFailure(ReceptionOutcome::Kind kind, const QString& reason, const QString& kept);
+    // The box for a reception that ended without filing its program; lost says why nothing was kept, if so.
+    void tellFailure(ReceptionOutcome::Kind kind, const QString& reason, const QString& kept, const QString& lost = {});
+    // The transfer log line for such a reception, naming where what came is kept.
+    void logUnfiled(ReceptionOutcome::Kind kind, const QString& kept);
     // Moves what came out of the way of the next reception, under a name the operator can find; empty when
     // nothing came.
     QString keepReceivedData(const QString& received);
+    // Closes the receive file and says where what came is: the receive file, or, when its name no longer leads to
+    // it (its folder was removed while the data came), a copy taken out of the open file. Empty, with why, when no
+    // such copy could be made.
+    QString closeReceiveFile(QString* why);
+    // The machine's silence wait ends the reception (it is not "{Forever}"), so a countdown runs once the line is
+    // quiet.
+    bool silenceEnds() const;
     void readStep();
     void NotShowData(const QByteArray& data);
     void sendCodes(const QString& key);
@@ -133,8 +147,12 @@ private:
     bool binaryTransfer_ = false;
     bool fanucSplitMode_ = false;
     bool xmodemUnderWay_ = false;
-    bool stopped_ = false; // the end was asked for, not reached by the machine's silence
-    QString writeFailure_; // why what came could not be written; the reception ends after this tick
+    bool stopped_ = false;   // the end was asked for, not reached by the machine's silence
+    QString writeFailure_;   // why what came could not be written; the reception ends after this tick
+    QString receivedPath_;   // where what came is: the receive file, or the copy taken out of it (rescued_)
+    QString rescued_;        // the copy of what came taken out of a receive file whose folder was removed
+    bool lineQuiet_ = false; // the open line has brought nothing for quietLine since the last data
+    std::chrono::milliseconds lastDataAt_{};
     ReceptionOutcome outcome_;
     qint64 receivedByteCount_ = 0;
     QString receiveTargetFile_;

@@ -9,11 +9,14 @@ namespace lumvo {
 
 struct ReceptionOutcome {
     enum class Kind {
-        received,        // the machine's silence ended it and the program is in its target
-        stoppedSaved,    // stopped (the operator, or the program asked to end) and what came is in the target
+        received,        // the machine's silence ended it (or a hang-up once the line had gone quiet): the program is
+                         // in its target
+        stoppedSaved,    // the operator stopped it and chose to keep what came: it is in the target
         stoppedNotSaved, // stopped and nothing filed
+        stoppedKept,     // the program was asked to end before the machine ended the reception: the target is
+                         // untouched, the data kept in keptIn
         writeFailed,     // what came could not be written: the target is untouched, the data kept in keptIn
-        lineLost,        // the line hung up: the target is untouched, the data kept in keptIn
+        lineLost,        // the line hung up while the data still came: the target is untouched, the data kept in keptIn
         failed,          // the XMODEM transfer ended without the program: the target untouched, data kept in keptIn
         notStarted,      // nothing was received (no target, the port did not open, ...)
     };

@@ -13,9 +13,11 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <unistd.h>
 
 using namespace lumvo;
@@ -79,11 +81,14 @@ namespace {
 // The command line's reception of a program punched after DC1, in a program folder that the caller prepares.
 class CommandLineReception : public ::testing::Test {
 protected:
-    void prepare(const QString& home) {
+    // waitAfterReceive: the machine's WaitAfterReceive (0 ends the reception after five seconds of silence);
+    // handshaking: its Handshaking (1 XON/XOFF, 4 XMODEM).
+    void prepare(const QString& home, const QByteArray& waitAfterReceive = "0", const QByteArray& handshaking = "1") {
         home_ = home;
         write("lumvo-settings.ini", "[Settings]\nRunBefore=Yes\n[Ports]\nCOM1=" + control.devicePath().toUtf8() +
-                                        "\n[Machine1]\nAlias=Lathe\nWaitAfterReceive=0\nOpenEdAfterReceive=0\n"
-                                        "ReceiveHeaderSend=17\n");
+                                        "\n[Machine1]\nAlias=Lathe\nWaitAfterReceive=" + waitAfterReceive +
+                                        "\nHandshaking=" + handshaking +
+                                        "\nOpenEdAfterReceive=0\nReceiveHeaderSend=17\n");
         write("O1.nc", "old program\r\n");
         env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
@@ -102,12 +107,15 @@ protected:
         QFile file(home_ + "/" + name);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    // Runs lumvo "?1?R?<home>/O1.nc" to its end: its exit status, and what it said on standard error.
-    std::pair<int, QString> receive() {
+    // Runs lumvo "?1?R?<target>" (<home>/O1.nc unless given) to its end: its exit status, and what it said on
+    // standard error. meanwhile runs while the program receives, given its process id.
+    std::pair<int, QString> receive(const QString& target = {}, const std::function<void(pid_t)>& meanwhile = {}) {
         QProcess lumvo;
         lumvo.setProcessEnvironment(env);
-        lumvo.start(QStringLiteral(LUMVO_EXECUTABLE), {"?1?R?" + home_ + "/O1.nc"});
+        lumvo.start(QStringLiteral(LUMVO_EXECUTABLE), {"?1?R?" + (target.isEmpty() ? home_ + "/O1.nc" : target)});
         EXPECT_TRUE(lumvo.waitForStarted(30000));
+        if (meanwhile)
+            meanwhile(pid_t(lumvo.processId()));
         const bool ended = lumvo.waitForFinished(120000);
         if (!ended) {
             ::kill(pid_t(lumvo.processId()), SIGKILL);
@@ -153,6 +161,139 @@ TEST_F(CommandLineReception, AFullDiskNeverReplacesTheTargetKeepsWhatCameAndEnds
     EXPECT_GT(kept.size(), 0);
     EXPECT_TRUE(program.startsWith(kept)) << "what came is kept as it came, in order";
     EXPECT_FALSE(read("lumvo.log").contains("Received"));
+}
+
+// The target's own file system is full while the program folder has room: the copy over the target fails with the
+// system's reason (never Qt's "Unknown error"), the target stays, and what came is kept where it was received.
+TEST_F(CommandLineReception, AFullTargetFileSystemNamesTheSystemsReasonAndKeepsWhatCame) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    QTemporaryDir mountPoint;
+    QProcess mount;
+    mount.start("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", mountPoint.path()});
+    if (!mount.waitForFinished(30000) || mount.exitCode() != 0)
+        GTEST_SKIP() << "no tmpfs could be mounted here: " << mount.readAllStandardError().constData();
+    struct Unmount {
+        QString path;
+        ~Unmount() { QProcess::execute("umount", {path}); }
+    } unmount{mountPoint.path()};
+    prepare(folder.home());
+    const QString target = mountPoint.path() + "/O1.nc";
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old program\r\n");
+    }
+    QByteArray program = "%\nO2\n";
+    for (int n = 1; program.size() < 150'000; ++n)
+        program += "N" + QByteArray::number(n) + " G01 X" + QByteArray::number(n % 997) + ".25 F1200\n";
+    control.replyAfterPattern("\x11", program + "M30\n%\n");
+
+    const auto [status, said] = receive(target);
+    EXPECT_EQ(status, 4);
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "old program\r\n");
+    EXPECT_TRUE(said.contains("No space left on device")) << qPrintable(said);
+    EXPECT_FALSE(said.contains("Unknown error")) << qPrintable(said);
+    EXPECT_TRUE(said.contains("The Received Data Are Kept In " + folder.file("temp/O1.nc.received")))
+        << qPrintable(said);
+}
+
+// A program folder that takes no file (read-only, its work folder never made): the reception, polled or XMODEM,
+// cannot make its receive file, and says so with the folder and the system's reason.
+TEST_F(CommandLineReception, AReadOnlyProgramFolderNamesTheFolderThatTakesNoReceiveFile) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into a read-only folder; scripts/test runs this again as an ordinary dialout user";
+    ASSERT_TRUE(QDir(folder.root()).mkdir("nc"));
+    const QString target = folder.root() + "/nc/O1.nc";
+    for (const QByteArray handshaking : {"1", "4"}) {
+        SCOPED_TRACE(handshaking.constData());
+        prepare(folder.home(), "0", handshaking);
+        control.clear();
+        control.replyAfterPattern("\x11", "%\nO2\nN1 M30\n%\n");
+        QFile::setPermissions(folder.home(), QFile::ReadOwner | QFile::ExeOwner);
+        const auto [status, said] = receive(target);
+        QFile::setPermissions(folder.home(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        EXPECT_EQ(status, 4);
+        EXPECT_TRUE(said.contains("Can't Make A Temporary File In " + folder.home() + "/temp/: Permission denied"))
+            << qPrintable(said);
+        EXPECT_FALSE(said.contains("No file name specified")) << qPrintable(said);
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
+}
+
+// The program folder removed while the program came in: the program the process still holds open is not lost.
+// The machine punches on after the removal and the reception ends whole: the program is filed into its target.
+// The program is asked to end instead: what came is kept beside the target, or, when the target's folder went as
+// well, in the program's working folder made anew; the end names where.
+TEST_F(CommandLineReception, AProgramFolderRemovedDuringTheReceptionLosesNothing) {
+    const QByteArray first = "%\nO2\nN1 G00 X10.\n";
+    const QByteArray rest = "N2 G01 Y5. F300\nN3 M30\n%\n";
+    enum class End { whole, signal };
+    const struct {
+        const char* name;
+        End end;
+        bool targetFolderRemoved;
+    } cases[] = {
+        {"ended whole", End::whole, false},
+        {"asked to end", End::signal, false},
+        {"asked to end, the target's folder removed too", End::signal, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir(folder.root()).mkpath(folder.home()));
+        ASSERT_TRUE(QDir(folder.root()).mkpath("nc"));
+        prepare(folder.home(), "5"); // ten seconds of silence: the reception still runs when the rest comes
+        control.clear();             // the last run's DC1 asks for nothing
+        control.replyAfterPattern("\x11", first);
+        const QString target = folder.root() + "/nc/O1.nc";
+        QFile::remove(target);
+        QFile::remove(target + ".received");
+        const auto [status, said] = receive(target, [&](pid_t lumvo) {
+            QDeadlineTimer deadline(60000);
+            const auto onDisk = [&] {
+                for (const QFileInfo& file : QDir(folder.file("temp")).entryInfoList({"dnc*"}, QDir::Files))
+                    if (file.size() == first.size())
+                        return true;
+                return false;
+            };
+            while (!onDisk() && !deadline.hasExpired())
+                QThread::msleep(20);
+            ASSERT_TRUE(onDisk());
+            ASSERT_TRUE(QDir(folder.home()).removeRecursively());
+            if (c.targetFolderRemoved) {
+                ASSERT_TRUE(QDir(folder.root() + "/nc").removeRecursively());
+            }
+            if (c.end == End::whole)
+                control.send(rest);
+            else
+                ::kill(lumvo, SIGTERM);
+        });
+
+        if (c.end == End::whole) {
+            EXPECT_EQ(status, 0) << qPrintable(said);
+            QFile filed(target);
+            ASSERT_TRUE(filed.open(QIODevice::ReadOnly));
+            EXPECT_EQ(filed.readAll(), "%\r\nO2\r\nN1 G00 X10.\r\nN2 G01 Y5. F300\r\nN3 M30\r\n%\r\n");
+            EXPECT_FALSE(QFileInfo::exists(target + ".received")); // the copy taken out of the open file has served
+            continue;
+        }
+        EXPECT_EQ(status, 4) << qPrintable(said);
+        EXPECT_FALSE(QFileInfo::exists(target));
+        // The place the end names, and what it holds: the bytes as they came.
+        const QString told = QStringLiteral("Bytes Received Are Kept In ");
+        const qsizetype at = said.indexOf(told);
+        ASSERT_GE(at, 0) << qPrintable(said);
+        const QString kept = said.mid(at + told.size()).section(QLatin1Char('\n'), 0, 0);
+        EXPECT_EQ(kept, c.targetFolderRemoved ? folder.file("temp/O1.nc.received") : target + ".received")
+            << qPrintable(said);
+        QFile keptFile(kept);
+        ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(keptFile.readAll(), first);
+        keptFile.remove();
+    }
 }
 
 TEST_F(CommandLineReception, AReadOnlySettingsFileStillFilesTheProgramWithoutWaitingOnAWindow) {

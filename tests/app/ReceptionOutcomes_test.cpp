@@ -45,7 +45,19 @@ QByteArray longProgram() {
 }
 
 // How the reception is brought to its end.
-enum class Ending { silence, stopKeeping, stopDropping, writeLimit, hangUp };
+enum class Ending {
+    silence,        // the machine's silence wait
+    stopKeeping,    // the window's Stop, answered Yes
+    stopDropping,   // the window's Stop answered No; from the command line, SIGTERM before any data came
+    signal,         // SIGTERM while the data came: nobody says they are the whole program
+    writeLimit,     // the file-size limit stops the writes
+    hangUpMidData,  // the machine hangs up while it still punches
+    hangUpAfterEnd, // the machine hangs up a while after its last byte, the countdown running
+};
+
+// Where a case runs: the program in this process (its window's Stop, the remote reply), the command line (its
+// exit status, standard error and SIGTERM), or both.
+enum Runs { inWindow = 1, onCommandLine = 2, both = 3 };
 
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 90s) {
     QDeadlineTimer deadline(limit);
@@ -55,7 +67,7 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 }
 
 // A program folder whose machine 1 (the first visible one) is the simulated control: the program asks it to
-// punch with DC1 and ends the reception after five seconds of silence.
+// punch with DC1 and ends the reception after ten seconds of silence.
 struct Shop {
     Shop() {
         folder.write("lumvo-settings.ini",
@@ -63,7 +75,7 @@ struct Shop {
                          QDateTime::currentDateTime().toString("dd/MM/yyyy HH:mm:ss").toUtf8() +
                          "\n[Ports]\nCOM1=" + control.devicePath().toUtf8() +
                          "\n[Machine1]\nAlias=Simulated CNC\nCommPort=0\niBaudrate=12\nVisible=-1\n"
-                         "WaitAfterReceive=0\nOpenEdAfterReceive=0\nReceiveHeaderSend=17\n");
+                         "WaitAfterReceive=5\nOpenEdAfterReceive=0\nReceiveHeaderSend=17\n");
         folder.write("quillon", "#!/bin/sh\n");
         folder.write("O1.nc", oldProgram);
         env = folder.headlessProgramEnvironment();
@@ -78,6 +90,41 @@ struct Shop {
             most = std::max(most, file.size());
         return most;
     }
+    // What the machine punches for this ending once the program has asked with DC1.
+    QByteArray punch(Ending ending) {
+        switch (ending) {
+        case Ending::stopDropping:
+            return {};
+        case Ending::writeLimit:
+            control.replyAfterPattern("\x11", longProgram());
+            return longProgram();
+        case Ending::silence:
+        case Ending::hangUpAfterEnd:
+            control.replyAfterPattern("\x11", shortProgram());
+            return shortProgram();
+        case Ending::hangUpMidData:
+            return longProgram(); // punched at its own pace once the program listens, round and round
+        default:
+            control.replyAfterPattern("\x11", "%\nO2\nN1 G00 X10.\n");
+            return "%\nO2\nN1 G00 X10.\n";
+        }
+    }
+    // The machine ends the line: while it still punches, or a while after its last byte (the machine's own
+    // wait before it closes, as some controls do; the countdown runs meanwhile).
+    void hangUp(Ending ending, const QByteArray& punched, const std::function<qint64()>& received) {
+        if (ending == Ending::hangUpMidData) {
+            ASSERT_TRUE(control.waitFor([&] { return control.received().contains('\x11'); }, 60s));
+            control.punch(punched, 2ms);
+            ASSERT_TRUE(waitUntil([&] { return received() > 200; }));
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return received() == punched.size(); }));
+            // The machine's wait; a program in this process runs meanwhile.
+            const QDeadlineTimer machineWait(2s);
+            while (!machineWait.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        }
+        control.hangUp();
+    }
 
     test::TempProgramFolder folder;
     test::SimulatedControl control;
@@ -88,30 +135,49 @@ struct Shop {
 struct Case {
     const char* name;
     Ending ending;
+    Runs runs;
     int exitStatus;
     QByteArray reply;  // the remote reply, or how it starts
-    QString logAction; // the transfer log's action, empty when nothing is logged
+    QString logAction; // the transfer log's action, or how it starts; empty when nothing is logged
     QString status;    // the status line, or how it starts
     bool targetReplaced;
+    bool keptBeside; // what came is kept as <target>.received, and the end says so
 };
 
 const Case cases[] = {
-    {"received", Ending::silence, 0, "OK", "File Received From CNC", "File Received...[", true},
-    {"stopped and saved", Ending::stopKeeping, 4, "ERR the reception was stopped; what came is in ",
-     "File Received From CNC (Stopped)", "Stopped - File Saved...[", true},
-    {"stopped not saved", Ending::stopDropping, 4, "ERR the reception was stopped; nothing was saved", "",
-     "Stop Pressed..", false},
-    {"write failed", Ending::writeLimit, 4,
+    {"received", Ending::silence, both, 0, "OK", "File Received From CNC - ", "File Received...[", true, false},
+    {"stopped and saved", Ending::stopKeeping, inWindow, 4, "ERR the reception was stopped; what came is in ",
+     "File Received From CNC (Stopped) - ", "Stopped - File Saved...[", true, false},
+    {"stopped not saved", Ending::stopDropping, both, 4, "ERR the reception was stopped; nothing was saved", "",
+     "Stop Pressed..", false, false},
+    {"ended by a signal", Ending::signal, onCommandLine, 4, "", "File Received From CNC : Stopped, Kept In ", "", false,
+     true},
+    {"write failed", Ending::writeLimit, both, 4,
      "ERR the received data could not be written: File too large; what came is kept in ", "",
-     "Receive Failed: File too large", false},
-    {"line lost", Ending::hangUp, 4, "ERR the line was lost: ", "", "Receive Failed: The line of COM1", false},
+     "Receive Failed: File too large", false, true},
+    {"line lost while data flow", Ending::hangUpMidData, both, 4, "ERR the line was lost: ",
+     "File Received From CNC : Line Lost, Kept In ", "Receive Failed: The line of COM1", false, true},
+    {"line closed after the end", Ending::hangUpAfterEnd, both, 0, "OK", "File Received From CNC - ",
+     "File Received...[", true, false},
 };
+
+void expectLogged(const Shop& shop, const Case& c) {
+    if (c.logAction.isEmpty()) {
+        EXPECT_FALSE(shop.log().contains("Received")) << qPrintable(shop.log());
+        return;
+    }
+    const QString kept = c.keptBeside ? shop.target() + ".received - " : QString();
+    EXPECT_TRUE(shop.log().contains(" - " + c.logAction + kept + shop.target() + " - ")) << qPrintable(shop.log());
+    EXPECT_EQ(shop.log().count(" - File Received From CNC"), 1) << qPrintable(shop.log());
+}
 
 } // namespace
 
 // The remote command, the log and the status line, from the program running in this process.
 TEST(ReceptionOutcomes, TheRemoteReplyTheLogAndTheStatusLineTellHowTheReceptionEnded) {
     for (const Case& c : cases) {
+        if (!(c.runs & inWindow))
+            continue;
         SCOPED_TRACE(c.name);
         Shop shop;
         const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
@@ -124,10 +190,7 @@ TEST(ReceptionOutcomes, TheRemoteReplyTheLogAndTheStatusLineTellHowTheReceptionE
             Program program(std::move(options));
             ASSERT_EQ(program.start(QString()), std::nullopt);
 
-            const QByteArray punched = c.ending == Ending::silence      ? shortProgram()
-                                       : c.ending == Ending::writeLimit ? longProgram()
-                                                                        : QByteArray("%\nO2\nN1 G00 X10.\n");
-            shop.control.replyAfterPattern("\x11", punched);
+            const QByteArray punched = shop.punch(c.ending);
             if (c.ending == Ending::writeLimit) {
                 limit.emplace(fileLimit);
                 prompts.answer(Answer::Cancel); // no Retry
@@ -138,14 +201,13 @@ TEST(ReceptionOutcomes, TheRemoteReplyTheLogAndTheStatusLineTellHowTheReceptionE
             ASSERT_TRUE(remote.waitForStarted(30000));
             ASSERT_TRUE(waitUntil([&] { return program.reception().receiving(); }))
                 << remote.readAllStandardOutput().constData();
-            if (c.ending == Ending::stopKeeping || c.ending == Ending::stopDropping || c.ending == Ending::hangUp) {
-                ASSERT_TRUE(waitUntil([&] { return program.reception().receivedByteCount() == punched.size(); }));
-                if (c.ending == Ending::hangUp) {
-                    shop.control.hangUp();
-                } else {
-                    prompts.answer(c.ending == Ending::stopKeeping ? Answer::Yes : Answer::No);
-                    program.terminal().controls().btnToolBar.value(2)->click(); // Stop !
-                }
+            const auto received = [&] { return program.reception().receivedByteCount(); };
+            if (c.ending == Ending::hangUpMidData || c.ending == Ending::hangUpAfterEnd) {
+                shop.hangUp(c.ending, punched, received);
+            } else if (c.ending == Ending::stopKeeping || c.ending == Ending::stopDropping) {
+                ASSERT_TRUE(waitUntil([&] { return received() == punched.size(); }));
+                prompts.answer(c.ending == Ending::stopKeeping ? Answer::Yes : Answer::No);
+                program.terminal().controls().btnToolBar.value(2)->click(); // Stop !
             }
             ASSERT_TRUE(waitUntil([&] { return remote.state() == QProcess::NotRunning; }));
             limit.reset();
@@ -156,53 +218,52 @@ TEST(ReceptionOutcomes, TheRemoteReplyTheLogAndTheStatusLineTellHowTheReceptionE
                 << qPrintable(program.terminal().statusText());
             EXPECT_EQ(program.reception().lastOutcome().target, shop.target());
             EXPECT_FALSE(program.reception().receiving());
+            if (c.keptBeside)
+                EXPECT_TRUE(reply.endsWith(shop.target().toUtf8() + ".received")) << reply.constData();
         }
         qputenv("XDG_RUNTIME_DIR", runtimeBefore);
-        if (c.logAction.isEmpty())
-            EXPECT_FALSE(shop.log().contains("Received")) << qPrintable(shop.log());
-        else
-            EXPECT_TRUE(shop.log().contains(" - " + c.logAction + " - " + shop.target() + " - "))
-                << qPrintable(shop.log());
+        expectLogged(shop, c);
         EXPECT_EQ(shop.folder.read("O1.nc") != oldProgram, c.targetReplaced);
-        if (c.ending == Ending::writeLimit || c.ending == Ending::hangUp) {
-            EXPECT_TRUE(QFileInfo(shop.folder.file("O1.nc.received")).size() > 0);
-        }
+        EXPECT_EQ(QFileInfo(shop.folder.file("O1.nc.received")).size() > 0, c.keptBeside);
     }
 }
 
-// The exit status of lumvo "?1?R?file": without a display the program ends when the reception has ended.
+// The exit status of lumvo "?1?R?file": without a display the program ends when the reception has ended. Its
+// file-size limit is the one a shell's ulimit gives: SIGXFSZ is left at its default, which ends a program that
+// does not ignore it.
 TEST(ReceptionOutcomes, TheCommandLinesExitStatusTellsHowTheReceptionEnded) {
     for (const Case& c : cases) {
+        if (!(c.runs & onCommandLine))
+            continue;
         SCOPED_TRACE(c.name);
         Shop shop;
         QProcess lumvo;
         lumvo.setProcessEnvironment(shop.env);
         if (c.ending == Ending::writeLimit)
             lumvo.setChildProcessModifier([] { test::FileSizeLimit::applyInChild(fileLimit); });
-        const QByteArray punched = c.ending == Ending::silence      ? shortProgram()
-                                   : c.ending == Ending::writeLimit ? longProgram()
-                                                                    : QByteArray("%\nO2\nN1 G00 X10.\n");
-        if (c.ending != Ending::stopDropping)
-            shop.control.replyAfterPattern("\x11", punched);
+        const QByteArray punched = shop.punch(c.ending);
         lumvo.start(QStringLiteral(LUMVO_EXECUTABLE), {"?1?R?" + shop.target()});
         ASSERT_TRUE(lumvo.waitForStarted(30000));
+        const auto received = [&] { return shop.receivedOnDisk(); };
         if (c.ending == Ending::stopDropping) {
             ASSERT_TRUE(shop.control.waitFor([&] { return shop.control.received().contains('\x11'); }, 60s));
-        } else if (c.ending == Ending::stopKeeping || c.ending == Ending::hangUp) {
-            ASSERT_TRUE(waitUntil([&] { return shop.receivedOnDisk() == punched.size(); }));
+        } else if (c.ending == Ending::signal) {
+            ASSERT_TRUE(waitUntil([&] { return received() == punched.size(); }));
+        } else if (c.ending == Ending::hangUpMidData || c.ending == Ending::hangUpAfterEnd) {
+            shop.hangUp(c.ending, punched, received);
         }
-        if (c.ending == Ending::hangUp)
-            shop.control.hangUp();
-        else if (c.ending == Ending::stopKeeping || c.ending == Ending::stopDropping)
-            ::kill(pid_t(lumvo.processId()), SIGTERM); // the operator's stop, as a service manager gives it
+        if (c.ending == Ending::signal || c.ending == Ending::stopDropping)
+            ::kill(pid_t(lumvo.processId()), SIGTERM); // the stop a service manager gives
         ASSERT_TRUE(lumvo.waitForFinished(120000)) << "the program did not end by itself";
-        EXPECT_EQ(lumvo.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(lumvo.exitCode(), c.exitStatus) << lumvo.readAllStandardError().constData();
-        if (c.logAction.isEmpty())
-            EXPECT_FALSE(shop.log().contains("Received")) << qPrintable(shop.log());
-        else
-            EXPECT_TRUE(shop.log().contains(" - " + c.logAction + " - " + shop.target() + " - "))
-                << qPrintable(shop.log());
+        const QString said = QString::fromLocal8Bit(lumvo.readAllStandardError());
+        EXPECT_EQ(lumvo.exitStatus(), QProcess::NormalExit) << qPrintable(said);
+        EXPECT_EQ(lumvo.exitCode(), c.exitStatus) << qPrintable(said);
+        expectLogged(shop, c);
         EXPECT_EQ(shop.folder.read("O1.nc") != oldProgram, c.targetReplaced);
+        EXPECT_EQ(QFileInfo(shop.folder.file("O1.nc.received")).size() > 0, c.keptBeside);
+        if (c.keptBeside)
+            EXPECT_TRUE(said.contains("Kept In " + shop.target() + ".received")) << qPrintable(said);
+        if (c.ending == Ending::writeLimit)
+            EXPECT_TRUE(said.contains("File too large")) << qPrintable(said);
     }
 }

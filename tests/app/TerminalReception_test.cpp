@@ -3,6 +3,7 @@
 #include "app/frmTerminal.h"
 #include "foundation/modIniStorage.h"
 #include "platform/FakeSerialPort.h"
+#include "platform/ProgramFolders.h"
 #include "seriallink/Reception.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
@@ -14,6 +15,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace lumvo;
 
@@ -55,4 +58,34 @@ TEST(TerminalReception, ReceiveAllShowsTheDataInTheReceiveWindowAndStopPutsTheEd
     EXPECT_TRUE(window.controls().cmbCNCVisible->isEnabled());
     EXPECT_TRUE(window.controls().menuItems.value("mnuReceiveHeader")->isEnabled());
     EXPECT_FALSE(window.closeRefused());
+}
+
+// Receive All files what came under a temporary name first: a working folder that takes no file (read-only) is
+// named with the system's reason, and nothing starts.
+TEST(TerminalReception, ReceiveAllIntoAWorkingFolderThatTakesNoFileNamesItAndWhy) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into a read-only folder; scripts/test runs this again as an ordinary dialout user";
+    test::TempProgramFolder folder;
+    test::VirtualClock clock;
+    test::ScriptedPrompts prompts;
+    SaveSettingX("Settings", "RunBefore", "Yes");
+    Program::Options options;
+    auto port = std::make_unique<platform::FakeSerialPort>();
+    platform::FakeSerialPort& fake = *port;
+    options.port = std::move(port);
+    options.findProgram = [](const QString&) { return true; };
+    Program program(std::move(options));
+    ASSERT_EQ(program.start(""), std::nullopt);
+    const QString work = platform::workFolder();
+    QFile::setPermissions(work, QFile::ReadOwner | QFile::ExeOwner);
+    prompts.clear();
+    const int opened = fake.openCount();
+
+    program.terminal().controls().menuItems.value("mnuReceiveAll")->trigger();
+    QFile::setPermissions(work, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    EXPECT_EQ(prompts.texts(), QStringList{"Can't Make A Temporary File In " + work + "/: Permission denied"});
+    EXPECT_FALSE(program.reception().receiving());
+    EXPECT_EQ(fake.openCount(), opened);
+    EXPECT_EQ(program.terminal().controls().btnToolBar.value(2)->text(), "Receive");
 }

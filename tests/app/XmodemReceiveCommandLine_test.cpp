@@ -46,15 +46,16 @@ struct Case {
 const Case cases[] = {
     {"the whole program", End::complete, 0, false, 0, 0, "Receive File OK", "File Received From CNC"},
     {"a lone EOT", End::loneEot, 0, false, 4, 0, "the machine ended the transfer without sending any data",
-     "File Received From CNC : Failed, Nothing Received"},
+     "File Received From CNC : Failed, Nothing Kept"},
     {"a hang-up between blocks", End::hangUp, 3, false, 4, 3 * 128,
-     "The Line Was Lost While Receiving: ", "File Received From CNC : Line Lost, What Came Is Kept In "},
+     "The Line Was Lost While Receiving: ", "File Received From CNC : Line Lost, Kept In "},
     {"a sender that dies inside a block", End::dieInBlock, 2, false, 4, 2 * 128,
-     "The Line Was Lost While Receiving: ", "File Received From CNC : Line Lost, What Came Is Kept In "},
+     "The Line Was Lost While Receiving: ", "File Received From CNC : Line Lost, Kept In "},
     {"the sender's cancel", End::cancel, 2, false, 4, 2 * 128, "the machine cancelled the transfer",
-     "File Received From CNC : Failed, What Came Is Kept In "},
-    {"SIGTERM while the sender is silent", End::fallSilent, 3, true, 4, 3 * 128, "the program was asked to end",
-     "File Received From CNC : Failed, What Came Is Kept In "},
+     "File Received From CNC : Failed, Kept In "},
+    {"SIGTERM while the sender is silent", End::fallSilent, 3, true, 4, 3 * 128,
+     "The Program Was Asked To End Before The Machine Ended The Reception.",
+     "File Received From CNC : Stopped, Kept In "},
 };
 
 } // namespace

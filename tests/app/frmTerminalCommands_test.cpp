@@ -159,6 +159,8 @@ TEST_F(CommandsTest, StoppedReceptionAndSendEndLogTheirActionAndTellALogThatCann
     const Case cases[] = {
         {[&](const QString& f) { window->writeStoppedReceptionLog(f); },
          "Lathe - File Received From CNC (Stopped) - /nc/O2.NC - 2024-12-15 13:05:09"},
+        {[&](const QString& f) { window->writeUnfiledReceptionLog(f, "Line Lost, Kept In " + f + ".received"); },
+         "Lathe - File Received From CNC : Line Lost, Kept In /nc/O2.NC.received - /nc/O2.NC - 2024-12-15 13:05:09"},
         {[&](const QString& f) { sendWindow.writeLogFileEnd(f, "Send File To CNC (Stopped)"); },
          "Lathe - Send File To CNC (Stopped) - /nc/O2.NC - 2024-12-15 13:05:09"},
     };

@@ -2,6 +2,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/FtpTestServer.h"
 #include "support/TempProgramFolder.h"
 
@@ -189,4 +190,50 @@ TEST(FtpProcess, AnEmptySettingsFieldMeansTheProgramFoldersSettingsAndLog) {
                         .startsWith("Machine4 - FTP Upload to /PROGRAMS/ - " + QFile::encodeName(local)));
         EXPECT_FALSE(QFileInfo::exists(folder.file(QLatin1String(c.notLog))));
     }
+}
+
+// A download past the file-size limit (a shell's ulimit, SIGXFSZ at its default) fails as an incomplete transfer:
+// the program is not killed by the limit, and the local file keeps its old program.
+TEST(FtpProcess, ADownloadPastTheFileSizeLimitFailsWithItsReason) {
+    test::TempProgramFolder folder;
+    FtpTestServer::Options options;
+    FtpTestServer server(options);
+    ASSERT_TRUE(server.started());
+    QByteArray program = "%\nO4711\n";
+    for (int n = 1; program.size() < 200'000; ++n)
+        program += "N" + QByteArray::number(n) + " G01 X" + QByteArray::number(n % 997) + ".25 F1200\n";
+    server.write(QStringLiteral("PROGRAMS/O4711.NC"), program);
+    const QString settings = folder.file(QStringLiteral("lumvo-settings.ini"));
+    programState().settingsFile = settings;
+    const QString section = QStringLiteral("Machine4");
+    SaveSettingX(section, QStringLiteral("ftp"), QStringLiteral("127.0.0.1"));
+    SaveSettingX(section, QStringLiteral("port"), server.port());
+    SaveSettingX(section, QStringLiteral("username"), options.user);
+    SaveSettingX(section, QStringLiteral("password"), options.password);
+    SaveSettingX(section, QStringLiteral("initialfolder"), QStringLiteral("/PROGRAMS/"));
+    SaveSettingX(section, QStringLiteral("ftpPassive"), 134217728);
+    programState().settingsFile.clear();
+    // A direct download replaces a local file that is there.
+    const QString local = folder.root() + QStringLiteral("/O4711.NC");
+    {
+        QFile old(local);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("%\nO4711 (OLD)\n%\n");
+    }
+
+    QProcess ftp;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LUMVO_HOME"), folder.home());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    ftp.setProcessEnvironment(environment);
+    ftp.setChildProcessModifier([] { test::FileSizeLimit::applyInChild(64 * 1024); });
+    ftp.start(QStringLiteral(LUMVO_FTP_EXECUTABLE), {QStringLiteral("?%1?4?D?%2?1").arg(local, settings)});
+    ASSERT_TRUE(ftp.waitForFinished(60000));
+    const QByteArray said = ftp.readAllStandardOutput() + ftp.readAllStandardError();
+    EXPECT_EQ(ftp.exitStatus(), QProcess::NormalExit) << said.constData();
+    EXPECT_NE(ftp.exitCode(), 0);
+    EXPECT_TRUE(said.contains("Transfer Incomplete")) << said.constData();
+    QFile kept(local);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "%\nO4711 (OLD)\n%\n");
 }

@@ -6,6 +6,7 @@
 #include "platform/CurlFtpClient.h"
 
 #include "support/FakeFtpClient.h"
+#include "support/FileSizeLimit.h"
 #include "support/FtpTestServer.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
@@ -322,6 +323,22 @@ TEST_F(FtpAgainstServer, CutRetrLeavesTheOldLocalFileByteForByte) {
     EXPECT_EQ(QDir(local).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("O1000.NC")});
     // Quiet or not, a file that did not arrive whole is reported.
     EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Transfer Incomplete\nO1000.NC")});
+}
+
+// A download the disk takes only in part (a file-size limit here, a full disk alike) names the system's reason.
+TEST_F(FtpAgainstServer, ADownloadTheDiskCannotTakeNamesTheSystemsReason) {
+    FtpTestServer server;
+    machine(server, QStringLiteral("/"), true);
+    server.write(QStringLiteral("O1000.NC"), pattern(300'000, 7));
+    browse.folder = local;
+    browse.remoteSelection = {{"O1000.NC", 300'000}};
+    {
+        const test::FileSizeLimit limit(100'000);
+        EXPECT_EQ(runBrowse('D', [](FtpProgram& program) { program.prepareDownload(); }), 0);
+    }
+    EXPECT_TRUE(browse.infoLines.contains(QStringLiteral(" > Failed: ") + QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << qPrintable(browse.infoLines.join('\n'));
+    EXPECT_EQ(readLocal(QStringLiteral("O1000.NC")), "<missing>");
 }
 
 TEST_F(FtpAgainstServer, DownloadKeepsTheTargetsMode) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using lumvo::platform::commitWhole;
+using lumvo::platform::writeWhole;
 
 namespace {
 
@@ -46,6 +47,25 @@ TEST(CommitWhole, AShortLastWriteLeavesTheTargetAsItWas) {
     file.write(line.repeated(200));
     EXPECT_TRUE(commitWhole(file));
     EXPECT_EQ(readAll(target), line.repeated(200));
+}
+
+// A write that the disk takes only in part, whether it goes straight to the disk (a large piece) or flushes the
+// file's buffer on the way (small pieces), ends with the system's reason, never Qt's "Unknown error".
+TEST(WriteWhole, AWriteTheDiskTookOnlyInPartNamesTheSystemsReason) {
+    const QByteArray line = "N10 G01 X1.5 Y2.5 F100\r\n";
+    for (const qsizetype piece : {line.size() * 2000, line.size()}) {
+        SCOPED_TRACE(piece);
+        QTemporaryDir dir;
+        const lumvo::test::FileSizeLimit limit(20000);
+        QSaveFile file(dir.filePath(QStringLiteral("O1000.nc")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray bytes = line.repeated(2000); // 48 000 bytes
+        bool written = true;
+        for (qsizetype at = 0; written && at < bytes.size(); at += piece)
+            written = writeWhole(file, QByteArrayView(bytes).sliced(at, piece));
+        EXPECT_FALSE(written);
+        EXPECT_EQ(file.errorString(), QStringLiteral("File too large"));
+    }
 }
 
 } // namespace

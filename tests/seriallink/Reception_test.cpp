@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 using namespace lumvo;
 using namespace std::chrono_literals;
@@ -47,6 +48,9 @@ public:
         return dialogAnswers.isEmpty() ? QString() : dialogAnswers.takeFirst();
     }
     void writeLogFile(const QString& file) override { logged << file; }
+    void writeUnfiledReceptionLog(const QString& target, const QString& how) override {
+        unfiled << target + " : " + how;
+    }
 
     bool chkCanWIni() override { return canWrite; }
     void setReceiveButton(const QString& text, const QString&) override { caption = text; }
@@ -60,7 +64,7 @@ public:
     void setReceiveTimers(bool polling, int, bool end) override { timersOn = polling && end; }
 
     QString status, box, caption;
-    QStringList statusTexts, dialogs, dialogAnswers, logged;
+    QStringList statusTexts, dialogs, dialogAnswers, logged, unfiled;
     bool receiveLayout = false;
     bool timersOn = false;
     bool canWrite = true;
@@ -321,6 +325,116 @@ TEST_F(ReceptionTest, StopAsksToKeepDataThatCame) {
         EXPECT_EQ(window.caption, "Receive");
         EXPECT_FALSE(port.isOpen());
         EXPECT_EQ(programState().transferMode, -1);
+    }
+}
+
+// A hang-up once the open line had been seen quiet (the machine had ended its program, the countdown runs) files
+// the program as received. One while the data still came, one that nobody saw the open line quiet before, or one
+// under a wait that never ends keeps what came beside the target, leaves the target alone and logs where.
+TEST_F(ReceptionTest, AHangUpFilesTheProgramOnlyWhenTheOpenLineHadBeenSeenQuiet) {
+    const struct {
+        const char* name;
+        const char* wait;
+        std::optional<std::chrono::milliseconds> lookAt; // a polling tick that finds the open line empty
+        std::chrono::milliseconds hangUpAt;              // after the last data
+        bool filed;
+    } cases[] = {
+        {"while the data still came", "0", std::nullopt, 0ms, false},
+        {"after a pause too short for a quiet line", "0", 300ms, 400ms, false},
+        {"once the line was seen quiet", "0", 600ms, 1s, true},
+        {"after a quiet that nobody looked at", "0", std::nullopt, 2s, false},
+        {"under a wait that never ends", "26", 600ms, 1s, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.write("O1000.nc", "old\r\n");
+        QFile::remove(folder.file("O1000.nc.received"));
+        window.logged.clear();
+        window.unfiled.clear();
+        finished = 0;
+        start({{"WaitAfterReceive", c.wait}});
+        punch("N1 G1\r\n");
+        const auto lastData = clock.monotonic();
+        if (c.lookAt) {
+            clock.advance(*c.lookAt);
+            reception.timReceiveFile_Timer();
+        }
+        clock.advance(lastData + c.hangUpAt - clock.monotonic());
+        port.unplug();
+        reception.timReceiveFile_Timer();
+
+        ASSERT_EQ(finished, 1);
+        EXPECT_FALSE(reception.receiving());
+        if (c.filed) {
+            EXPECT_EQ(outcome.kind, ReceptionOutcome::Kind::received);
+            EXPECT_EQ(folder.read("O1000.nc"), "N1 G1\r\n");
+            EXPECT_EQ(window.logged, QStringList{target()});
+            EXPECT_TRUE(window.unfiled.isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(folder.file("O1000.nc.received")));
+        } else {
+            EXPECT_EQ(outcome.kind, ReceptionOutcome::Kind::lineLost);
+            EXPECT_EQ(folder.read("O1000.nc"), "old\r\n");
+            EXPECT_EQ(folder.read("O1000.nc.received"), "N1 G1\r\n");
+            EXPECT_TRUE(window.logged.isEmpty());
+            EXPECT_EQ(window.unfiled,
+                      QStringList{target() + " : Line Lost, Kept In " + folder.file("O1000.nc.received")});
+        }
+    }
+}
+
+// The program asked to end (SIGTERM) while a program came in: nobody says it came whole, so the target stays and
+// what came, the bytes waiting in the port included, is kept beside it; the message and the log say where.
+TEST_F(ReceptionTest, AnEndOfTheProgramKeepsWhatCameBesideTheTarget) {
+    folder.write("O1000.nc", "old\r\n");
+    start({{"WaitAfterReceive", "0"}});
+    punch("N1\r\n");
+    port.receive("N2\r\n");
+    reception.endOnRequest();
+
+    ASSERT_EQ(finished, 1);
+    EXPECT_EQ(outcome.kind, ReceptionOutcome::Kind::stoppedKept);
+    EXPECT_EQ(outcome.keptIn, folder.file("O1000.nc.received"));
+    EXPECT_EQ(folder.read("O1000.nc"), "old\r\n");
+    EXPECT_EQ(folder.read("O1000.nc.received"), "N1\r\nN2\r\n");
+    EXPECT_TRUE(prompts.lastText().contains("The 8 Bytes Received Are Kept In " + folder.file("O1000.nc.received")))
+        << qPrintable(prompts.lastText());
+    EXPECT_TRUE(prompts.lastText().contains(target() + " Was Not Changed."));
+    EXPECT_TRUE(window.logged.isEmpty());
+    EXPECT_EQ(window.unfiled, QStringList{target() + " : Stopped, Kept In " + folder.file("O1000.nc.received")});
+    EXPECT_EQ(window.statusTexts.last(), "Stopped - The Received Data Are Kept In " + folder.file("O1000.nc.received"));
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(programState().transferMode, -1);
+}
+
+// The receive file's folder removed while the program came in: what the open file holds is copied out, beside the
+// target; a reception that ends whole is filed from there, one that ends otherwise is kept there.
+TEST_F(ReceptionTest, AReceptionWhoseFolderWasRemovedStillFilesOrKeepsWhatCame) {
+    for (const bool hangUp : {false, true}) {
+        SCOPED_TRACE(hangUp);
+        folder.write("O1000.nc", "old\r\n");
+        QFile::remove(folder.file("O1000.nc.received"));
+        finished = 0;
+        start({{"WaitAfterReceive", "0"}});
+        punch("N1\r\n");
+        ASSERT_TRUE(QDir(QFileInfo(programState().receiveTempFile).absolutePath()).removeRecursively());
+        punch("N2\r\n");
+        if (hangUp) {
+            port.unplug();
+            reception.timReceiveFile_Timer();
+        } else {
+            secondsToEnd();
+        }
+        ASSERT_EQ(finished, 1);
+        if (hangUp) {
+            EXPECT_EQ(outcome.kind, ReceptionOutcome::Kind::lineLost);
+            EXPECT_EQ(outcome.keptIn, folder.file("O1000.nc.received"));
+            EXPECT_EQ(folder.read("O1000.nc.received"), "N1\r\nN2\r\n");
+            EXPECT_EQ(folder.read("O1000.nc"), "old\r\n");
+        } else {
+            EXPECT_EQ(outcome.kind, ReceptionOutcome::Kind::received);
+            EXPECT_EQ(folder.read("O1000.nc"), "N1\r\nN2\r\n");
+            EXPECT_FALSE(QFileInfo::exists(folder.file("O1000.nc.received"))); // the copy has served
+        }
     }
 }
 

@@ -24,9 +24,10 @@ public:
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
-    // For a child process, between fork and exec: the limit, and SIGXFSZ ignored (kept across exec).
+    // For a child process, between fork and exec: the limit as a shell's ulimit sets it, with SIGXFSZ at its
+    // default (which ends a program that does not ignore it itself).
     static void applyInChild(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
+        std::signal(SIGXFSZ, SIG_DFL);
         rlimit limit{};
         ::getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = bytes;
