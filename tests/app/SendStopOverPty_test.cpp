@@ -110,8 +110,8 @@ protected:
 
 TEST_F(SendStopOverPty, AStopWhileTheMachineHoldsTheEndEndsTheSendAndDiscardsWhatIsLeft) {
     // Esc in the main window is the program's stop, Esc and Cancel in the send status window the operator's
-    // cancel; either says how far the send came.
-    constexpr auto stoppedText = "Transfer Stopped At ";
+    // cancel; both read the same and say how far the send came.
+    constexpr auto stoppedText = "Transfer Cancelled At ";
     constexpr auto cancelledText = "Transfer Cancelled At ";
     const struct {
         const char* name;

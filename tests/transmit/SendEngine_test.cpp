@@ -292,7 +292,7 @@ TEST_F(SendEngineTest, ACompleteSendAndOneStoppedByEscAreToldApart) {
         const char* logEnd;
     } cases[] = {
         {"whole", false, "Transfer Completed", "Send File To CNC : Completed"},
-        {"Esc after line 31", true, "Transfer Stopped At 31 %", "Send File To CNC : Stopped At 31 %"},
+        {"Esc after line 31", true, "Transfer Cancelled At 31 %", "Send File To CNC : Cancelled At 31 %"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
