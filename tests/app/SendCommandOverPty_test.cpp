@@ -5,9 +5,11 @@
 #include <QDateTime>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <thread>
 
@@ -162,4 +164,33 @@ TEST_F(SendCommandOverPty, AnEndHeldPastTheSendTimeOutOnAKeptOpenPortIsLostAndTh
     control.send("\x11");
     std::this_thread::sleep_for(500ms);
     EXPECT_LT(control.receivedCount(), whole);
+}
+
+TEST_F(SendCommandOverPty, AFileOfOneLongLineGoesOutByteForByte) {
+    // 32 MB of NUL bytes and not one line end, as a file that is no program at all may be: it goes out as it is
+    // read, and the end of block follows its last byte only.
+    const QByteArray program(32 << 20, '\0');
+    start(program);
+    EXPECT_EQ(finish(), 0) << lumvo.readAllStandardError().constData();
+    ASSERT_TRUE(control.waitForBytes(program.size() + 2));
+    const QByteArray received = control.received();
+    EXPECT_EQ(received.size(), program.size() + 2);
+    EXPECT_TRUE(received == program + "\r\n");
+}
+
+TEST_F(SendCommandOverPty, AStopPartWayThroughALongLineSaysHowMuchOfItWentOut) {
+    // 16 MB without a line end; the machine gets busy after 4 MB and takes no more, and the program is asked to
+    // end (SIGTERM): the send says the share that left the port, a quarter, not the whole line it had begun.
+    const QByteArray program(16 << 20, 'X');
+    control.stopReadingAfterBytes(4 << 20);
+    start(program);
+    ASSERT_TRUE(control.waitForBytes(4 << 20, 60s));
+    ::kill(pid_t(lumvo.processId()), SIGTERM);
+    EXPECT_EQ(finish(), 4);
+    const QString errors = QString::fromLocal8Bit(lumvo.readAllStandardError());
+    const QRegularExpressionMatch said = QRegularExpression("Transfer Cancelled At (\\d+) %").match(errors);
+    ASSERT_TRUE(said.hasMatch()) << errors.toStdString();
+    // Beyond what the machine read, the pseudo-terminal holds at most some kilobytes that left the port.
+    const double read = double(control.receivedCount()) / double(program.size()) * 100.0;
+    EXPECT_NEAR(said.captured(1).toInt(), read, 2.0) << errors.toStdString();
 }
