@@ -186,6 +186,9 @@ void SendEngine::sendBlockwise(QString sendFilename, bool fromWindow, platform::
                 } else {
                     if (status_)
                         status_->showBlock(blockNumber, QByteArrayLiteral("All Sent"));
+                    // The control acknowledged every block: the send is complete, whatever the wait after sending
+                    // brings (the port's close still lets ETX out).
+                    frame.delivered = true;
                     checkNeedToWait();
                 }
             }

@@ -19,8 +19,10 @@
 // - a changed window is recognised by its modified state, not by whether it can undo;
 // - a restart always sends its safe-start lines and never falls back to sending from line 1;
 // - an output failure (port lost, write refused) ends the send without trailer and says so;
-// - a send counts as sent only while the port is still open at the end: a line lost with bytes still in the
-//   driver's queue reads an output count of 0 too, and ends the send as failed with the port's reason;
+// - a send counts as sent once the whole program (its trailer included) has left the port with the line still
+//   there: a line lost with bytes still in the driver's queue reads an output count of 0 too, and ends the send
+//   as failed with the port's reason; whatever happens in the wait after sending (Esc, Cancel, the machine
+//   hanging up) comes after that and changes nothing;
 // - a file is read in bounded pieces, a long line too, and the percentage of a send from disk counts what has
 //   left the port, so a send ended early tells how far the machine got;
 // - a send that never reached its data (port not opened, source refused) gives no after-send box;
@@ -121,14 +123,17 @@ public:
     void check4XONXOFF();
     void wait4XON(int waitingForXON, const QString& frmMSG);
     void wait4CTS();
-    // The end of a send.
+    // The end of a send. checkNeedToWait is the wait after sending, once the program is out: the port is kept
+    // open for the machine's WaitAfterSending ("Closing the port in N s"); waitingAfterSend() is true meanwhile.
     void checkNeedToWait();
+    bool waitingAfterSend() const { return waitingAfterSend_; }
     void checkNeedToWarnAfterSend(const QString& sendFilename);
     void notifyAfterSend();
 
     // The status window's buttons.
-    void cancel();        // ends the send and a run of several files
-    void pressContinue(); // ">> Continue"
+    void cancel();              // ends the send and a run of several files
+    void endWaitAfterSending(); // ends the wait after sending at once; the send stays as it ended
+    void pressContinue();       // ">> Continue"
 
     // Shared state of a send, read by the status window and the runs of several files.
     bool continuePressed = false;
@@ -221,6 +226,8 @@ private:
     SendDispatchLink* dispatch_ = nullptr;
     EiaCodeTable codeTable_;
     bool cancelledThisSend_ = false;
+    bool waitingAfterSend_ = false;
+    bool endWaitRequested_ = false;
 };
 
 } // namespace lumvo

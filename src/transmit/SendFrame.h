@@ -35,9 +35,12 @@ struct SendEngine::Frame {
     qint64 fileRead = 0;
     qint64 fileDelivered = 0;
     bool dataStarted = false; // the header and log line are done: whatever follows is a send
-    QString loggedFile;       // the file of the send's log line, once written: its end line follows
-    QString refusal;          // why the source was refused, as the operator was told
-    QString failure;          // why the sender gave up, when the port itself did not fail
+    // Every byte of the program and its trailer has left the port with the line still there: the send is
+    // complete, whatever happens while the port is kept open after it.
+    bool delivered = false;
+    QString loggedFile; // the file of the send's log line, once written: its end line follows
+    QString refusal;    // why the source was refused, as the operator was told
+    QString failure;    // why the sender gave up, when the port itself did not fail
     bool portOpened = false;
     bool stopCleared = false; // the stop request of an earlier send is cleared: a stop from here is this send's
     // A file sent from disk: its status window shows the data pane for "Large %" (layouts from 2 up move one

@@ -78,6 +78,9 @@ public:
     virtual void showChunk(int /*blocksSent*/, const QByteArray& /*data*/) {}
     // The time the send took, in the fields of the status window's clock.
     virtual void showElapsed(const QString& /*text*/) {}
+    // The program is out and the port is kept open for the machine a while: the window shows that wait as its
+    // own state (text counts it down), and its Cancel now ends the wait instead of the send.
+    virtual void showWaitAfterSending(const QString& text) { updateIndicator(true, text); }
 };
 
 // The senders of the transfer modes that the line-by-line send hands over. Each runs its send to the end.

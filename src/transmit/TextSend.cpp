@@ -386,16 +386,20 @@ void SendEngine::finishData(Frame& frame) {
                 waitForDrain(frame);
             }
         }
+        // The drain waits confirm the line after the port emptied: a send not stopped by now is out whole.
+        frame.delivered = !stopped() && outputFailure.isEmpty();
     }
-    if (stopped() && programState().keepAlive) {
+    if (frame.delivered) {
+        checkNeedToWait();
+        return;
+    }
+    if (programState().keepAlive) {
         // Whatever the port still holds must not reach the machine after a stop.
         SaxComm1.clearInput();
         SaxComm1.clearOutput();
         SaxComm1.setOpen(false);
         SaxComm1.setOpen(true);
     }
-    checkNeedToWait();
-    confirmLineStillThere(); // the line may have gone while the port was kept open
 }
 
 void SendEngine::logStart(Frame& frame, const QString& file) {
@@ -408,7 +412,10 @@ void SendEngine::logStart(Frame& frame, const QString& file) {
 SendOutcome SendEngine::outcomeOf(const Frame& frame) const {
     SendOutcome outcome(SendOutcome::completed, {}, frame.lastPercent);
     outcome.portOpened = frame.portOpened;
-    if (!frame.portOpened) {
+    if (frame.delivered) {
+        // Whatever happened in the wait after sending (Esc, Cancel, the machine hanging up) came after the end.
+        outcome.percent = 100;
+    } else if (!frame.portOpened) {
         const QString why = SaxComm1.lastError();
         outcome.end = SendOutcome::failed;
         outcome.reason = QStringLiteral("Can't Open ") + SaxComm1.portName() +

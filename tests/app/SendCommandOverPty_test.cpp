@@ -18,10 +18,10 @@ using Control = lumvo::test::SimulatedControl;
 
 namespace {
 
-// A program long enough to be held part way: 2000 blocks.
-QByteArray longProgram() {
+// A program long enough to be held part way: 2000 blocks, about 50 KB.
+QByteArray longProgram(int blocks = 2000) {
     QByteArray bytes = "%\nO3000\n";
-    for (int n = 1; n <= 2000; ++n)
+    for (int n = 1; n <= blocks; ++n)
         bytes += "N" + QByteArray::number(n * 10) + " G01 X" + QByteArray::number(n % 97) + ". Y5. F300\n";
     return bytes + "M30\n%\n";
 }
@@ -100,12 +100,15 @@ TEST_F(SendCommandOverPty, AnXoffHoldOfTwoSecondsMidProgramStillDeliversItWhole)
 }
 
 TEST_F(SendCommandOverPty, AHangUpMidProgramEndsWithAFailure) {
-    control.replyAfterBytes(20000, "\x13"); // held, so the hang-up surely comes mid-program
-    start(longProgram());
+    // The machine stops reading after 20 KB, so the hang-up surely comes mid-program: the pseudo-terminal holds
+    // some tens of kilobytes more, and the program is half a megabyte.
+    const QByteArray program = longProgram(20000);
+    control.stopReadingAfterBytes(20000);
+    start(program);
     ASSERT_TRUE(control.waitForBytes(20000, 60s));
     control.hangUp();
-    EXPECT_NE(finish(), 0);
-    EXPECT_LT(control.receivedCount(), withCrLf(longProgram()).size());
+    EXPECT_EQ(finish(), 4);
+    EXPECT_LT(control.receivedCount(), withCrLf(program).size());
 }
 
 TEST_F(SendCommandOverPty, AMachineThatReadsTheEndAfterTheProgramEndedStillGetsEveryByte) {
@@ -164,6 +167,19 @@ TEST_F(SendCommandOverPty, AnEndHeldPastTheSendTimeOutOnAKeptOpenPortIsLostAndTh
     control.send("\x11");
     std::this_thread::sleep_for(500ms);
     EXPECT_LT(control.receivedCount(), whole);
+}
+
+TEST_F(SendCommandOverPty, AMachineThatHangsUpAfterTheLastByteGotAWholeProgram) {
+    // The port is kept open 30 s after the program; the machine closes its line 2 s after the last byte. Every
+    // byte arrived, so the send is complete and logged so.
+    machine("WaitAfterSending=29\n");
+    const QByteArray program = lumvo::test::fixture("DiskSend/O2000.nc");
+    control.hangUpAfterBytes(withCrLf(program).size(), 2s);
+    start(program);
+    EXPECT_EQ(finish(), 0) << lumvo.readAllStandardError().constData();
+    EXPECT_EQ(control.received(), withCrLf(program));
+    EXPECT_TRUE(folder.read("lumvo.log").contains(" - Send File To CNC : Completed - "))
+        << folder.read("lumvo.log").constData();
 }
 
 TEST_F(SendCommandOverPty, AFileOfOneLongLineGoesOutByteForByte) {
