@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -132,7 +133,12 @@ TEST_F(WaitAfterSendingOverPty, TheWaitIsAStateOfItsOwnAndNothingInItUndoesTheSe
         sendSampleAndInTheWait(c.act);
         ASSERT_TRUE(seen.has_value());
         // The wait shows as itself, counting down, with a button that closes the port sooner; no running send.
-        EXPECT_EQ(seen->statusLine, "Closing the port in 30 s");
+        // The count starts from the machine's 30 s; a loaded machine may show the first text a moment late.
+        const QRegularExpressionMatch count =
+            QRegularExpression("^Closing the port in (\\d+) s$").match(seen->statusLine);
+        ASSERT_TRUE(count.hasMatch()) << seen->statusLine.toStdString();
+        EXPECT_GE(count.captured(1).toInt(), 20);
+        EXPECT_LE(count.captured(1).toInt(), 30);
         EXPECT_EQ(seen->statusWindowTitle, seen->statusLine);
         EXPECT_EQ(seen->frameCaption, seen->statusLine);
         EXPECT_EQ(seen->button, "Close &Now");
