@@ -5,6 +5,8 @@
 // the machine takes the bytes as fast as the port hands them over. Lines per second, CPU seconds of this
 // process per MB sent, and the peak resident memory of this process during the send: the file is read a line
 // at a time, so the peak stays flat whatever the file size (compare 2 and 20).
+// BM_DiskSendOneLine: range(0) MB of NUL bytes and not one line end: the line is read and sent in pieces, so
+// the peak resident memory stays as flat as for short lines (compare 20 and 200, and with BM_DiskSendFullSpeed).
 // BM_DiskSendAt9600: a 100 KB program on a 9600 baud 8N1 line with XON/XOFF (the port hands the pseudo-terminal
 // no more than the line rate would carry, 960 characters per second): achieved characters per second and its
 // ratio to the line rate.
@@ -98,6 +100,48 @@ void BM_DiskSendFullSpeed(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DiskSendFullSpeed)->Arg(2)->Arg(20)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+void BM_DiskSendOneLine(benchmark::State& state) {
+    for (auto _ : state) {
+        Machine machine;
+        SaveSettingX("Machine1", "iBaudrate", "12");
+        SaveSettingX("Machine1", "Handshaking", "0");
+        QString path = machine.folder.file("part.nc");
+        const qint64 size = state.range(0) * 1024 * 1024;
+        {
+            QFile file(path);
+            file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            const QByteArray megabyte(1024 * 1024, '\0');
+            for (qint64 written = 0; written < size; written += megabyte.size())
+                file.write(megabyte);
+        }
+        auto port = makeSerialPort();
+        PortLayer layer(*port);
+        platform::EditControl hidden;
+        SendEngine engine(*port, layer, hidden);
+        if (!bench::resetPeakMemory()) {
+            state.SkipWithError("the peak memory cannot be reset here");
+            return;
+        }
+        const double baseMb = bench::statusMegabytes("VmHWM:");
+        const double cpuStart = processCpuSeconds();
+        engine.sendFileNoWindow(path);
+        const double cpu = processCpuSeconds() - cpuStart;
+        if (!machine.waitForBytes(size + 2, 300s)) {
+            state.SkipWithError("the machine did not receive everything");
+            return;
+        }
+        machine.stop();
+        state.counters["cpu_s_per_MB"] = cpu / double(state.range(0));
+        state.counters["peak_rss_MB"] = bench::statusMegabytes("VmHWM:");
+        state.counters["peak_rss_growth_MB"] = bench::statusMegabytes("VmHWM:") - baseMb;
+        if (!machine.receivedExactly(QByteArray(size, '\0') + "\r\n")) {
+            state.SkipWithError("the machine received other bytes than sent");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_DiskSendOneLine)->Arg(20)->Arg(200)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 void BM_DiskSendAt9600(benchmark::State& state) {
     for (auto _ : state) {

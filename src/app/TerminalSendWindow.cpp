@@ -35,6 +35,8 @@ void TerminalSendWindow::setMinimized(bool minimized) {
         window_.showNormal();
 }
 
+static_assert(sentDataShown == debugBoxCut, "the senders cut a long line where the debug box would");
+
 void TerminalSendWindow::showSentData(const QByteArray& data) {
     formatDebugText(*window_.controls().textboxTerm, data, false);
 }

@@ -31,6 +31,9 @@ constexpr int twipsPerPixel = 15;
 constexpr int dataPaneLimit = 16000; // characters kept in the data pane before its oldest are dropped
 constexpr int dataPaneDrop = 4096;
 
+const char* const cancelCaption = "&Cancel";
+const char* const cancelTip = "Click or Press The ESCAPE Key to Cancel Send...";
+
 QLabel* namedLabel(const QString& name, const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
@@ -127,9 +130,9 @@ frmCancelSend::frmCancelSend(SendEngine& engine, QWidget* parent) : QDialog(pare
     Picture2_->setObjectName(QStringLiteral("Picture2"));
     auto* buttons = new QHBoxLayout(Picture2_);
     buttons->setContentsMargins(0, 0, 0, 0);
-    Command1_ = new QPushButton(QStringLiteral("&Cancel"), Picture2_);
+    Command1_ = new QPushButton(QString::fromLatin1(cancelCaption), Picture2_);
     Command1_->setObjectName(QStringLiteral("Command1"));
-    Command1_->setToolTip(QStringLiteral("Click or Press The ESCAPE Key to Cancel Send..."));
+    Command1_->setToolTip(QString::fromLatin1(cancelTip));
     Command1_->setAutoDefault(false);
     cmdOverride_ = new QPushButton(QStringLiteral(">> Con&tinue"), Picture2_);
     cmdOverride_->setObjectName(QStringLiteral("cmdOverride"));
@@ -190,6 +193,8 @@ void frmCancelSend::prepare(const Start& start) {
         bar->clear();
     cmdOverride_->setText(start.continueText);
     cmdOverride_->setEnabled(start.continueEnabled);
+    Command1_->setText(QString::fromLatin1(cancelCaption));
+    Command1_->setToolTip(QString::fromLatin1(cancelTip));
     adjustSize();
 }
 
@@ -233,6 +238,15 @@ void frmCancelSend::updateIndicator(bool ok, const QString& text) {
     label2_[4]->setText(text);
     QDialog::setWindowTitle(text);
     platform::yieldEventsNow();
+}
+
+void frmCancelSend::showWaitAfterSending(const QString& text) {
+    // The program is out: nothing is left to cancel, and the button (and Esc) only closes the port sooner.
+    setFrameCaption(text);
+    Command1_->setText(QStringLiteral("Close &Now"));
+    Command1_->setToolTip(
+        QStringLiteral("Click or Press The ESCAPE Key to Close The Port Now: The File Has Been Sent"));
+    updateIndicator(true, text);
 }
 
 void frmCancelSend::startSendProgress(const QString& text, int intervalMs) {
@@ -301,6 +315,10 @@ void frmCancelSend::showElapsed(const QString& text) {
 }
 
 void frmCancelSend::cancelSend() {
+    if (engine_.waitingAfterSend()) {
+        engine_.endWaitAfterSending();
+        return;
+    }
     // The stop comes first: a USB adapter keeps sending what it holds, and waiting with the stop would let the
     // send push more into it.
     engine_.cancel();

@@ -1,9 +1,10 @@
 #pragma once
 // The send status window: progress, elapsed time, the current block and a status line while a program is
 // sent, with Cancel (also Esc), which stops the send and a run of several files, and ">> Continue", which
-// releases the waits for the operator, XON or CTS. Four layouts chosen by the program-wide option DNCStatus
-// (0 Show All, 1 Small %, 2 Large %, 3 Large % with the data being sent); layout 4 is no window at all.
-// It follows the main window's minimising while a send runs.
+// releases the waits for the operator, XON or CTS. Once the program is out and the port is kept open for the
+// machine a while, the window shows that wait counting down, and its button (and Esc) closes the port sooner. Four
+// layouts chosen by the program-wide option DNCStatus (0 Show All, 1 Small %, 2 Large %, 3 Large % with the data being
+// sent); layout 4 is no window at all. It follows the main window's minimising while a send runs.
 //
 // On a port of a USB serial adapter, Cancel stops the send at once and then shows the countdown window while
 // the adapter's buffers empty.
@@ -52,6 +53,7 @@ public:
     void showBlock(int blocksSent, const QByteArray& block) override;
     void showChunk(int blocksSent, const QByteArray& data) override;
     void showElapsed(const QString& text) override;
+    void showWaitAfterSending(const QString& text) override;
 
     // The buttons.
     void cancelSend();

@@ -187,7 +187,7 @@ void frmLogFile::repeatAction() {
     const QString file = entry->text(2);
     hide();
     platform::yieldEventsNow();
-    // A send's end line ("Send File To CNC : Stopped At 31 %") repeats that send as its first line does.
+    // A send's end line ("Send File To CNC : Cancelled At 31 %") repeats that send as its first line does.
     if (action == QLatin1String("Send File To CNC") || action.startsWith(QLatin1String("Send File To CNC : "))) {
         if (file == link_.currentWindowFile())
             link_.sendCurrentWindow(file);

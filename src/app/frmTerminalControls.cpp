@@ -202,6 +202,7 @@ void frmTerminal::buildControls() {
 
     controls_.textboxTerm = new QPlainTextEdit(controls_.client);
     controls_.textboxTerm->setObjectName(QStringLiteral("textboxTerm"));
+    controls_.textboxTerm->setUndoRedoEnabled(false);
     controls_.textboxTerm->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setColours(controls_.textboxTerm, darkBlue, lightGrey);
     controls_.textboxTerm->setPlainText(QStringLiteral("Receive Text Window\n"));

@@ -24,21 +24,25 @@ void appendBlockCheck(QByteArray& block) {
     block = frame;
 }
 
-QList<QByteArray> blockwiseLines(const QByteArray& data) {
-    QList<QByteArray> lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < data.size(); ++i) {
-        const char c = data.at(i);
-        if (c != '\r' && c != '\n')
-            continue;
-        lines.append(data.mid(start, i - start));
-        if (c == '\r' && i + 1 < data.size() && data.at(i + 1) == '\n')
-            ++i;
-        start = i + 1;
+void BlockCheckOf::add(const QByteArray& bytes) {
+    for (const char c : bytes) {
+        check_ ^= static_cast<unsigned char>(c);
+        if (sum_ <= 32)
+            sum_ += static_cast<unsigned char>(c);
     }
-    if (start < data.size())
-        lines.append(data.mid(start));
-    return lines;
+}
+
+QByteArray BlockCheckOf::frameEnd() const {
+    QByteArray end;
+    unsigned char check = check_;
+    if (sum_ < 32) {
+        end.append(' ');
+        check ^= ' ';
+    }
+    end.append(blockwise::ETB);
+    check ^= static_cast<unsigned char>(blockwise::ETB);
+    end.append(char(check == 0 ? 0x80 : check));
+    return end;
 }
 
 } // namespace lumvo

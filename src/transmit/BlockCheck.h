@@ -4,7 +4,6 @@
 // as 128).
 
 #include <QByteArray>
-#include <QList>
 
 namespace lumvo {
 
@@ -21,8 +20,16 @@ void padEmptyBlock(QByteArray& block);
 // Replaces the block by its frame: STX, block, ETB, block check.
 void appendBlockCheck(QByteArray& block);
 
-// The file's lines, each without its end: CR LF, a lone CR and a lone LF all end a line (an LF-only file is
-// otherwise one block). A last line without an end counts; nothing after the last end does.
-QList<QByteArray> blockwiseLines(const QByteArray& data);
+// The pad and the block check of a block that comes in pieces (a line too long to hold whole): fed the block's
+// bytes in order, it gives what follows them in the frame, the same as appendBlockCheck would.
+class BlockCheckOf {
+public:
+    void add(const QByteArray& bytes);
+    QByteArray frameEnd() const; // the pad space when due, ETB and the check
+
+private:
+    unsigned char check_ = static_cast<unsigned char>(blockwise::STX);
+    int sum_ = blockwise::STX + blockwise::ETB; // of the first bytes only: enough to tell whether a pad is due
+};
 
 } // namespace lumvo

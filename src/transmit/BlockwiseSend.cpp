@@ -1,30 +1,31 @@
 // The blockwise send with a block check: every non-empty line of the file goes out as one frame (see
 // BlockCheck.h), the control answers each with ACK or NAK, a frame goes out at most four times, and ETX ends
 // the transfer, also after a stop. The control has no reply time-out: a silent one holds the send until the
-// operator stops it.
+// operator stops it. The file is read a line at a time, a long line in pieces, so memory stays flat in it.
 
 #include "foundation/MainWindowLink.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ValueReaders.h"
 #include "foundation/modFileStuff.h"
 #include "foundation/modIniStorage.h"
+#include "platform/Clock.h"
 #include "platform/EventYield.h"
 #include "platform/ProgramText.h"
 #include "platform/Prompts.h"
 #include "platform/SerialPort.h"
 #include "transmit/BlockCheck.h"
+#include "transmit/ProgramFileReader.h"
 #include "transmit/SendEngine.h"
 #include "transmit/SendFrame.h"
 #include "transmit/SendLinks.h"
 #include "transmit/TextLineRules.h"
 
-#include <QFile>
-
 namespace lumvo {
 
 namespace {
 
-constexpr int maxSends = 4; // a frame goes out once and again after each of up to three NAKs
+constexpr int maxSends = 4;                 // a frame goes out once and again after each of up to three NAKs
+constexpr qsizetype blockPiece = 64 * 1024; // the most of a line held at once
 
 using sending::statusLine;
 using sending::stopped;
@@ -66,11 +67,8 @@ void SendEngine::sendBlockwise(QString sendFilename, bool fromWindow, platform::
         statusLine(QStringLiteral("Waiting For CNC..."));
         platform::yieldEventsNow();
 
-        QFile file(frame.fileName);
-        QByteArray data;
-        if (file.open(QIODevice::ReadOnly))
-            data = file.readAll();
-        if (data.isEmpty()) {
+        ProgramFileReader file;
+        if (!file.open(frame.fileName, false) || file.size() == 0) {
             statusLine(QStringLiteral("Zero Length File..."));
         } else {
             if (const auto wait = wholeTextNumber(senderKey("WaitForXON")))
@@ -87,27 +85,63 @@ void SendEngine::sendBlockwise(QString sendFilename, bool fromWindow, platform::
             statusLine(QStringLiteral("Sending File 0% [Esc=Cancel]"));
             if (status_)
                 status_->startSendProgress(QString(), 1000);
-            const QList<QByteArray> lines = blockwiseLines(data);
-            qint64 charsSoFar = 0;
+            // A line longer than a piece is never held whole: its frame goes out from the file piece by piece
+            // (read again from its start for each sending), its pad and check from a look through it first.
+            const auto streamFrame = [&](const QByteArray& start, qint64 lineStart, const QByteArray& end, bool shown) {
+                if (!file.seek(lineStart)) {
+                    failOutput(QStringLiteral("The File Could Not Be Read Again"));
+                    return false;
+                }
+                QByteArray bytes = start;
+                QByteArray lineEnd; // the debug window shows the line once, by its end
+                for (bool ended = false; !ended;) {
+                    const QByteArray piece = file.readLinePiece(blockPiece, ended);
+                    bytes += piece;
+                    if (!output(bytes))
+                        return false;
+                    bytes.clear();
+                    lineEnd = (lineEnd + piece).right(sentDataShown);
+                    if (window_ && !shown && ended)
+                        window_->showSentData(lineEnd + "\r\n");
+                    // The next piece once the port has room for it.
+                    while (!stopped() && SaxComm1.isOpen() && SaxComm1.outputCount() > blockPiece)
+                        platform::waitForEvents(platform::Clock::Ms::max());
+                    if (stopped())
+                        return true;
+                }
+                return output(end);
+            };
             int blockNumber = 0;
-            for (const QByteArray& line : lines) {
-                if (stopped())
-                    break;
+            while (!stopped() && !file.atEnd()) {
+                const qint64 lineStart = file.consumed();
+                bool lineEnded = false;
+                const QByteArray line = file.readLinePiece(blockPiece, lineEnded);
                 ++blockNumber;
                 if (status_)
                     status_->showBlock(blockNumber, line);
-                charsSoFar += line.size() + 2;
-                showProgress(frame, charsSoFar, data.size());
-                if (window_)
+                if (window_ && lineEnded)
                     window_->showSentData(line + "\r\n");
-                if (line.isEmpty())
+                if (line.isEmpty()) {
+                    showProgress(frame, file.consumed(), file.size());
                     continue; // counted and shown, not sent
-                QByteArray block = line;
-                padEmptyBlock(block);
-                appendBlockCheck(block);
+                }
                 // The ACK in front belongs to the file's first line only, in every sending of it.
-                if (blockNumber == 1)
-                    block.prepend(blockwise::ACK);
+                const QByteArray ack = blockNumber == 1 ? QByteArray(1, blockwise::ACK) : QByteArray();
+                QByteArray block = line;
+                QByteArray frameEnd;
+                if (lineEnded) {
+                    padEmptyBlock(block);
+                    appendBlockCheck(block);
+                    block.prepend(ack);
+                } else {
+                    BlockCheckOf check;
+                    check.add(line);
+                    file.scanRestOfLine([&](const QByteArray& rest) {
+                        check.add(rest);
+                        return true;
+                    });
+                    frameEnd = check.frameEnd();
+                }
                 bool acknowledged = false;
                 for (int sends = 1; !acknowledged && !stopped(); ++sends) {
                     if (sends > maxSends) {
@@ -120,7 +154,10 @@ void SendEngine::sendBlockwise(QString sendFilename, bool fromWindow, platform::
                         programState().stopRequested = true;
                         break;
                     }
-                    if (!output(block))
+                    const bool sent =
+                        lineEnded ? output(block)
+                                  : streamFrame(ack + QByteArray(1, blockwise::STX), lineStart, frameEnd, sends > 1);
+                    if (!sent)
                         break;
                     QByteArray reply;
                     // A reply holding NAK asks again, even with an ACK beside it.
@@ -138,6 +175,9 @@ void SendEngine::sendBlockwise(QString sendFilename, bool fromWindow, platform::
                 }
                 if (!outputFailure.isEmpty())
                     break;
+                // The progress counts what the control acknowledged.
+                if (acknowledged)
+                    showProgress(frame, file.consumed(), file.size());
             }
             // ETX ends the transfer, also after a stop, and reaches the machine before the port closes.
             if (outputFailure.isEmpty() && output(QByteArray(1, blockwise::ETX))) {
@@ -146,6 +186,9 @@ void SendEngine::sendBlockwise(QString sendFilename, bool fromWindow, platform::
                 } else {
                     if (status_)
                         status_->showBlock(blockNumber, QByteArrayLiteral("All Sent"));
+                    // The control acknowledged every block: the send is complete, whatever the wait after sending
+                    // brings (the port's close still lets ETX out).
+                    frame.delivered = true;
                     checkNeedToWait();
                 }
             }

@@ -97,12 +97,12 @@ void SendEngine::sendBinary(QString sendFilename, int dripSize, bool isExecutive
             bool afterCr = false;
             const auto one = [&](qint64 size) {
                 const QByteArray chunk = file.readBytes(size);
+                qint64 handed = -1; // bytes of the chunk handed to the port
                 // A short read is a read error: the machine must not get a program with a hole in it.
                 if (chunk.size() != size) {
                     failOutput(QStringLiteral("The Working Copy Could Not Be Read"));
                 } else {
                     sent += chunk.size();
-                    showProgress(frame, sent, length);
                     for (const char byte : chunk) {
                         if (byte == '\r' || (byte == '\n' && !afterCr))
                             ++blocksSent;
@@ -110,7 +110,7 @@ void SendEngine::sendBinary(QString sendFilename, int dripSize, bool isExecutive
                     }
                     if (status_)
                         status_->showChunk(blocksSent, chunk);
-                    sendOneChunk(chunk, frame);
+                    handed = sendOneChunk(chunk, frame);
                 }
                 // The output failure has already stopped the send and shows its error.
                 if (!outputFailure.isEmpty())
@@ -118,6 +118,14 @@ void SendEngine::sendBinary(QString sendFilename, int dripSize, bool isExecutive
                 indicator(true,
                           QStringLiteral("Data Being Sent : ") + QString::number(sent) + QStringLiteral(" Bytes..."));
                 waitForDrain(frame);
+                // What has left the port counts, so a send that ends early says how much the machine got: the
+                // chunks that drained and what of the last one left before the end.
+                const qint64 notOut = std::clamp<qint64>(SaxComm1.outputCount(), 0, std::max<qint64>(handed, 0));
+                // In bytes of the file: a chunk in the machine's tape code may be shorter on the wire.
+                const qint64 out = handed < 0    ? 0
+                                   : handed == 0 ? chunk.size()
+                                                 : chunk.size() * (handed - notOut) / handed;
+                showProgress(frame, sent - chunk.size() + out, length);
             };
             for (qint64 counter = 1; !stopped() && counter <= wholeChunks;) {
                 if (counter % 4 == 0 && window_)
@@ -222,13 +230,13 @@ bool SendEngine::waitForPolledFlow() {
     return !stopped();
 }
 
-bool SendEngine::sendOneChunk(const QByteArray& chunk, Frame&) {
+qint64 SendEngine::sendOneChunk(const QByteArray& chunk, Frame&) {
     if (!waitForPolledFlow())
-        return true;
-    if (programState().characterSet == 0)
-        return outputPaced(chunk);
-    const QByteArray tape = returnEIA(codeTable_, chunk);
-    return tape.isEmpty() || outputPaced(tape);
+        return -1;
+    const QByteArray bytes = programState().characterSet == 0 ? chunk : returnEIA(codeTable_, chunk);
+    if (bytes.isEmpty())
+        return 0;
+    return outputPaced(bytes) ? bytes.size() : -1;
 }
 
 } // namespace lumvo

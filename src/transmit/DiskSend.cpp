@@ -1,5 +1,5 @@
 // The send of a file from disk without an editor window: the file is read one line at a time inside the send
-// frame, so a program of any size goes out with memory flat in its size.
+// frame, a long line in pieces, so a program of any size and any line length goes out with memory flat in it.
 
 #include "foundation/MainWindowLink.h"
 #include "foundation/ProgramState.h"
@@ -10,9 +10,12 @@
 #include "platform/Prompts.h"
 #include "transmit/CustomerOutput.h"
 #include "transmit/ProgramFileReader.h"
+#include "transmit/ProgramLinePieces.h"
 #include "transmit/SendEngine.h"
 #include "transmit/SendFrame.h"
 #include "transmit/SendLinks.h"
+
+#include <utility>
 
 namespace lumvo {
 
@@ -78,11 +81,28 @@ SendOutcome SendEngine::sendFileNoWindow(QString& sendFilename) {
         TextLineRules rules = frame.rules;
         rules.cutAtIgnoreBlock = false;
         rules.doubleSpaceN = false;
-        int lineCount = 0;
         startQueueing(frame);
+        // A line longer than a hand-over goes out in pieces of that size, so memory stays flat in the length of
+        // the lines too; the progress counts the bytes of the file that have left the port.
+        ProgramLinePieces pieces(file, rules, frame.handOverBytes);
+        frame.fileSize = file.size();
+        int lineCount = 0;
         int shownCount = 0;
         QByteArray shownLine;
         qint64 shownBytes = 0;
+        bool abortAtLineEnd = false;
+        QByteArray abortSeen; // the end of the line so far, where the abort text may begin
+        // What goes out is kept in the hidden debug window, one block a line: a long line by its end, once.
+        QByteArray lineSent;
+        const auto keepSent = [&](const ProgramLinePieces::Piece& piece) {
+            if (!window_ || !outputFailure.isEmpty() || stopped())
+                return;
+            lineSent += piece.bytes;
+            if (lineSent.size() > sentDataShown)
+                lineSent = lineSent.right(sentDataShown);
+            if (piece.endOfBlock)
+                window_->showSentData(std::exchange(lineSent, {}) + "\r\n");
+        };
         const auto showLine = [&](int count, const QByteArray& line, qint64 bytesRead) {
             if (status_) {
                 status_->setCaption(QStringLiteral("Sending File ") + QString::number(bytesRead) +
@@ -91,44 +111,56 @@ SendOutcome SendEngine::sendFileNoWindow(QString& sendFilename) {
             }
             shownCount = count;
         };
-        while (!stopped() && !file.atEnd()) {
-            if (lineCount % 4 == 0 && window_) {
-                window_->setCaption(window_->isMinimized()
-                                        ? frame.captionTail + QString::number(frame.lastPercent) + " %"
-                                        : frame.savedCaption);
+        while (!stopped() && !pieces.atEnd()) {
+            const ProgramLinePieces::Piece piece = pieces.next();
+            if (piece.startsLine) {
+                if (lineCount % 4 == 0 && window_) {
+                    window_->setCaption(window_->isMinimized()
+                                            ? frame.captionTail + QString::number(frame.lastPercent) + " %"
+                                            : frame.savedCaption);
+                }
+                ++lineCount;
+                frame.lastLine.clear();
+                abortAtLineEnd = false;
+                abortSeen.clear();
+                lineSent.clear();
             }
-            ++lineCount;
-            frame.lastLine = file.readLine();
-            const qint64 bytesRead = file.consumed();
-            const QByteArray line = prepareLine(frame.lastLine, rules);
-            showProgress(frame, bytesRead, file.size());
-            shownLine = line;
-            shownBytes = bytesRead;
-            if (!frame.queueLines || showDue(frame, file.atEnd()))
-                showLine(lineCount, line, bytesRead);
+            if (frame.lastLine.size() < lastLineHead)
+                frame.lastLine += piece.read.left(lastLineHead - frame.lastLine.size());
+            frame.fileRead = file.consumed();
+            shownLine = piece.bytes;
+            shownBytes = frame.fileRead;
+            if (!frame.queueLines || showDue(frame, pieces.atEnd()))
+                showLine(lineCount, piece.bytes, shownBytes);
+            const bool goesOut = !piece.dropped && (!piece.bytes.isEmpty() || piece.endOfBlock);
             if (frame.queueLines) {
-                if (lineIsSent(line, rules)) {
-                    queueLine(line, frame);
-                    // What goes out is kept in the hidden debug window, one block a line.
-                    if (outputFailure.isEmpty() && !stopped() && window_)
-                        window_->showSentData(line + "\r\n");
+                if (goesOut) {
+                    queueLine(piece.bytes, frame, piece.endOfBlock);
+                    keepSent(piece);
                 }
                 if (!outputFailure.isEmpty())
                     break;
             } else {
                 // A stop that came while the line was being prepared does not hold it back.
-                if (lineIsSent(line, rules)) {
-                    putLine(line, frame);
-                    // What went out is kept in the hidden debug window, one block a line (a stop may have held it).
-                    if (outputFailure.isEmpty() && !stopped() && window_)
-                        window_->showSentData(line + "\r\n");
+                if (goesOut) {
+                    putLine(piece.bytes, frame, piece.endOfBlock);
+                    keepSent(piece); // a stop may have held it
                 }
                 if (!outputFailure.isEmpty())
                     break;
                 // After every line read, sent or not: the line delay follows each line of the file.
-                waitForDrain(frame);
+                waitForDrain(frame, piece.endsLine);
+                if (!stopped() && outputFailure.isEmpty()) {
+                    frame.fileDelivered = frame.fileRead;
+                    showProgress(frame, frame.fileDelivered, frame.fileSize);
+                }
             }
-            if (!frame.abortAfter.isEmpty() && line.contains(frame.abortAfter)) {
+            if (!frame.abortAfter.isEmpty()) {
+                abortSeen += piece.bytes;
+                abortAtLineEnd = abortAtLineEnd || abortSeen.contains(frame.abortAfter);
+                abortSeen = abortSeen.right(frame.abortAfter.size() - 1);
+            }
+            if (abortAtLineEnd && piece.endsLine) {
                 if (status_)
                     status_->updateProgress(100);
                 break;

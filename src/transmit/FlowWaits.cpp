@@ -110,23 +110,36 @@ void SendEngine::checkNeedToWait() {
     const int seconds = waitAfterSendingIndex() + 1;
     if (seconds >= promptMeSeconds)
         return;
-    const auto start = platform::clock().monotonic();
-    for (;;) {
-        const double elapsed = double((platform::clock().monotonic() - start).count()) / 1000.0;
-        if (stopped() || elapsed > seconds)
-            return;
-        indicator(true, QStringLiteral("Closing Com Port In ") + QString::number(seconds - elapsed, 'f', 1) +
-                            QStringLiteral("s"));
-        platform::sleepWithEvents(500);
+    // The program is out; the port stays open a while for the machine. The wait is a state of its own, counted
+    // down in whole seconds, and it ends early on the operator's word (Esc, the status window's button) or when
+    // the line goes: there is nothing more to wait for, and none of it changes how the send ended.
+    waitingAfterSend_ = true;
+    endWaitRequested_ = false;
+    const platform::Clock::Ms whole(qint64(seconds) * 1000);
+    const platform::Deadline end(whole);
+    int shown = -1;
+    while (!stopped() && !endWaitRequested_ && SaxComm1.isOpen() && !end.expired()) {
+        const platform::Clock::Ms left = end.remaining();
+        const int secondsLeft = int((left.count() + 999) / 1000);
+        if (secondsLeft != shown) {
+            shown = secondsLeft;
+            const QString text = QStringLiteral("Closing the port in %1 s").arg(secondsLeft);
+            if (status_)
+                status_->showWaitAfterSending(text);
+            sending::statusLine(text);
+        }
+        // Until the next second is due, unless a key, a button or the line comes first.
+        platform::waitForEvents(left - platform::Clock::Ms(qint64(secondsLeft - 1) * 1000));
     }
+    waitingAfterSend_ = false;
 }
 
 void SendEngine::checkNeedToWarnAfterSend(const QString& sendFilename) {
     turboRunning = false;
     if (waitAfterSendingIndex() + 1 == promptMeSeconds && !stopped()) {
         platform::sleepWithEvents(500);
-        confirmLineStillThere();
-        if (stopped())
+        // The program is out: a line gone meanwhile leaves no port open to tell about, and takes nothing back.
+        if (stopped() || !SaxComm1.isOpen())
             return;
         platform::prompts().message(QStringLiteral("The File \"") + sendFilename +
                                         QStringLiteral("\" Has Been Sent\nThe Com Port Is Still Open\n"
@@ -157,6 +170,10 @@ void SendEngine::cancel() {
     batchStopRequested = true;
     cancelledThisSend_ = true;
     sendInProgress = false;
+}
+
+void SendEngine::endWaitAfterSending() {
+    endWaitRequested_ = true;
 }
 
 void SendEngine::pressContinue() {

@@ -1,5 +1,6 @@
 #include "transmit/ProgramFileReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -100,6 +101,80 @@ QByteArray ProgramFileReader::readLine() {
         if (!fill())
             return line;
     }
+}
+
+QByteArray ProgramFileReader::readLinePiece(qsizetype limit, bool& lineEnded) {
+    limit = std::max<qsizetype>(limit, 1);
+    QByteArray piece;
+    lineEnded = false;
+    while (piece.size() < limit) {
+        if (pos_ >= buffer_.size() && !fill()) {
+            lineEnded = true; // the file ends the line
+            return piece;
+        }
+        const char* begin = buffer_.constData() + pos_;
+        const qsizetype left = std::min<qsizetype>(buffer_.size() - pos_, limit - piece.size());
+        qsizetype at = 0;
+        while (at < left && begin[at] != '\r' && begin[at] != '\n')
+            ++at;
+        piece.append(begin, at);
+        pos_ += at;
+        consumed_ += at;
+        if (at < left)
+            break; // a line end follows
+    }
+    // The line end that follows a full piece belongs to it, so a line as long as the limit is one piece.
+    if (pos_ >= buffer_.size() && !fill()) {
+        lineEnded = true;
+        return piece;
+    }
+    const char end = buffer_[pos_];
+    if (end != '\r' && end != '\n')
+        return piece;
+    ++pos_;
+    ++consumed_;
+    // The LF of a CR LF pair may start the next piece of the file.
+    if (end == '\r' && (pos_ < buffer_.size() || fill()) && buffer_[pos_] == '\n') {
+        ++pos_;
+        ++consumed_;
+    }
+    lineEnded = true;
+    return piece;
+}
+
+void ProgramFileReader::scanRestOfLine(const std::function<bool(const QByteArray& piece)>& look) {
+    const auto lookUpToEnd = [&](const char* bytes, qsizetype size, bool& ended) {
+        qsizetype at = 0;
+        while (at < size && bytes[at] != '\r' && bytes[at] != '\n')
+            ++at;
+        ended = at < size;
+        return at == 0 || look(QByteArray(bytes, at));
+    };
+    // What the buffer holds first, then the file behind it, read past the reader's own position.
+    bool ended = false;
+    if (!lookUpToEnd(buffer_.constData() + pos_, buffer_.size() - pos_, ended) || ended || eof_ || fd_ < 0)
+        return;
+    QByteArray ahead(chunk, Qt::Uninitialized);
+    qint64 offset = consumed_ + (buffer_.size() - pos_);
+    for (;;) {
+        ssize_t got;
+        do {
+            got = ::pread(fd_, ahead.data(), size_t(chunk), off_t(offset));
+        } while (got < 0 && errno == EINTR);
+        if (got <= 0 || !lookUpToEnd(ahead.constData(), got, ended) || ended)
+            return;
+        offset += got;
+    }
+}
+
+bool ProgramFileReader::seek(qint64 offset) {
+    if (fd_ < 0 || ::lseek(fd_, off_t(offset), SEEK_SET) < 0)
+        return false;
+    buffer_.clear();
+    pos_ = 0;
+    consumed_ = offset;
+    eof_ = false;
+    return true;
 }
 
 QByteArray ProgramFileReader::readBytes(qint64 count) {

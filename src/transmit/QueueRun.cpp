@@ -48,7 +48,7 @@ QString reasonOf(const SendOutcome& outcome) {
     case SendOutcome::completed:
         break;
     case SendOutcome::stopped:
-        return QStringLiteral("Stopped With Esc");
+        return QStringLiteral("Cancelled With Esc");
     case SendOutcome::cancelled:
         return QStringLiteral("Cancelled");
     case SendOutcome::timedOut:

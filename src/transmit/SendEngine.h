@@ -19,8 +19,12 @@
 // - a changed window is recognised by its modified state, not by whether it can undo;
 // - a restart always sends its safe-start lines and never falls back to sending from line 1;
 // - an output failure (port lost, write refused) ends the send without trailer and says so;
-// - a send counts as sent only while the port is still open at the end: a line lost with bytes still in the
-//   driver's queue reads an output count of 0 too, and ends the send as failed with the port's reason;
+// - a send counts as sent once the whole program (its trailer included) has left the port with the line still
+//   there: a line lost with bytes still in the driver's queue reads an output count of 0 too, and ends the send
+//   as failed with the port's reason; whatever happens in the wait after sending (Esc, Cancel, the machine
+//   hanging up) comes after that and changes nothing;
+// - a file is read in bounded pieces, a long line too, and the percentage of a send from disk counts what has
+//   left the port, so a send ended early tells how far the machine got;
 // - a send that never reached its data (port not opened, source refused) gives no after-send box;
 // - the port's close lets the end of a completed send reach the machine (the stop request the frame sets
 //   before it does not discard it); an end the machine holds past the send time-out is discarded there and the
@@ -75,11 +79,11 @@ public:
     // editor window part way through (a restart, a send from the caret); the others are refused.
     bool windowRestartPossible() const;
 
-    // Sends a file from disk, read one line at a time, in the machine's transfer mode: the block send runs
-    // here, the other modes go to their senders. A machine with the customer rewrite sends the rewritten
-    // copy, whose path then replaces sendFilename. The log line and the last file sent are written before
-    // the header; progress counts the bytes read. Returns when the transfer has ended, in whatever mode, with
-    // how it ended (also left in lastOutcome).
+    // Sends a file from disk, read one line at a time (a long line in pieces of a hand-over), in the machine's
+    // transfer mode: the block send runs here, the other modes go to their senders. A machine with the customer
+    // rewrite sends the rewritten copy, whose path then replaces sendFilename. The log line and the last file
+    // sent are written before the header; progress counts the bytes of the file that have left the port.
+    // Returns when the transfer has ended, in whatever mode, with how it ended (also left in lastOutcome).
     SendOutcome sendFileNoWindow(QString& sendFilename);
 
     // Sends a file as a stream of chunks of chunkSize bytes, each drained before the next is written, from a
@@ -119,14 +123,17 @@ public:
     void check4XONXOFF();
     void wait4XON(int waitingForXON, const QString& frmMSG);
     void wait4CTS();
-    // The end of a send.
+    // The end of a send. checkNeedToWait is the wait after sending, once the program is out: the port is kept
+    // open for the machine's WaitAfterSending ("Closing the port in N s"); waitingAfterSend() is true meanwhile.
     void checkNeedToWait();
+    bool waitingAfterSend() const { return waitingAfterSend_; }
     void checkNeedToWarnAfterSend(const QString& sendFilename);
     void notifyAfterSend();
 
     // The status window's buttons.
-    void cancel();        // ends the send and a run of several files
-    void pressContinue(); // ">> Continue"
+    void cancel();              // ends the send and a run of several files
+    void endWaitAfterSending(); // ends the wait after sending at once; the send stays as it ended
+    void pressContinue();       // ">> Continue"
 
     // Shared state of a send, read by the status window and the runs of several files.
     bool continuePressed = false;
@@ -180,24 +187,31 @@ private:
     // Under polled flow the port does not hold the line itself: the machine's XOFF or CTS is looked at before
     // the next chunk. False when the send was stopped meanwhile.
     bool waitForPolledFlow(); // a chunk larger than the port's buffer, or a protocol handshaking
-    bool sendOneChunk(const QByteArray& chunk, Frame& frame);
+    // The bytes of the chunk handed to the port, in the machine's code (0: none were to go); -1 when a stop came
+    // first or the output failed.
+    qint64 sendOneChunk(const QByteArray& chunk, Frame& frame);
     bool sendOneLine(const QByteArray& line, Frame& frame);
-    bool putLine(const QByteArray& line, Frame& frame); // flow control, then the line and its end-of-block
+    // Flow control, then the line and its end-of-block (none after a piece of a long line that goes on).
+    bool putLine(const QByteArray& line, Frame& frame, bool endOfBlock = true);
     // Hands the send to the sender of the machine's other transfer modes; false for the line-by-line send.
     bool handOverByMode(QString& sendFilename, bool fromWindow, platform::ProgramText& txtWin, SendStart start,
                         bool rewriteToo);
-    void waitForDrain(Frame& frame);
+    // Until the port is empty, then the line delay after a line that ended.
+    void waitForDrain(Frame& frame, bool lineEnded = true);
     // The drain wait's repetition: until the port holds no more than `bytes`, a stop or the inactivity time-out.
     void waitForOutputAtMost(int bytes, Frame& frame);
     void startQueueing(Frame& frame); // decides whether lines may be queued (see Frame::queueLines)
-    bool queueLine(const QByteArray& line, Frame& frame);
+    bool queueLine(const QByteArray& line, Frame& frame, bool endOfBlock = true);
     bool handOverQueued(Frame& frame);     // the lines gathered so far go to the port once it has room for them
     void endQueueing(Frame& frame);        // the last piece goes out (none after a stop)
     void forgetLinesOut(Frame& frame);     // the queued lines the port has passed on
     bool showDue(Frame& frame, bool last); // while lines are queued, the current block is shown 25 times a second
-    QByteArray lineBytes(const QByteArray& line, const Frame& frame); // end-of-block and EIA; empty: nothing goes
+    // The line with its end-of-block (when it ends there), in the machine's code; empty: nothing goes.
+    QByteArray lineBytes(const QByteArray& line, const Frame& frame, bool endOfBlock = true);
     bool waitWithStop(qint64 milliseconds);
-    // The percentage of done in total, rounded: the status window's bar and the status line move only forward.
+    // The percentage of done in total, rounded, and 100 only when done is the whole.
+    static int percentOf(qint64 done, qint64 total);
+    // That percentage on the status window's bar and the status line, which move only forward.
     void showProgress(Frame& frame, qint64 done, qint64 total);
     void failOutput(const QString& why);
     void confirmLineStillThere();
@@ -212,6 +226,8 @@ private:
     SendDispatchLink* dispatch_ = nullptr;
     EiaCodeTable codeTable_;
     bool cancelledThisSend_ = false;
+    bool waitingAfterSend_ = false;
+    bool endWaitRequested_ = false;
 };
 
 } // namespace lumvo

@@ -14,6 +14,9 @@ class ProgramText;
 
 namespace lumvo {
 
+// The most of one line that the debug terminal's text box shows.
+constexpr qsizetype sentDataShown = 4096;
+
 // The main window during a send.
 class SendWindowLink {
 public:
@@ -36,7 +39,9 @@ public:
     // When the current editor window holds file with unsaved changes, asks the question whether to save them
     // first and saves on Yes. A window without an editor never asks.
     virtual void offerToSaveBeforeSend(const QString& /*file*/, const QString& /*question*/) {}
-    // Adds what went out to the debug terminal's text box, which stays hidden while the window is locked.
+    // Adds what went out to the debug terminal's text box, which stays hidden while the window is locked. The box
+    // keeps no more than the last sentDataShown bytes of what it is given at once; a line longer than that is
+    // given once, by its end, never piece by piece (each piece would cost the box the whole of what it holds).
     virtual void showSentData(const QByteArray& /*data*/) {}
 };
 
@@ -73,6 +78,9 @@ public:
     virtual void showChunk(int /*blocksSent*/, const QByteArray& /*data*/) {}
     // The time the send took, in the fields of the status window's clock.
     virtual void showElapsed(const QString& /*text*/) {}
+    // The program is out and the port is kept open for the machine a while: the window shows that wait as its
+    // own state (text counts it down), and its Cancel now ends the wait instead of the send.
+    virtual void showWaitAfterSending(const QString& text) { updateIndicator(true, text); }
 };
 
 // The senders of the transfer modes that the line-by-line send hands over. Each runs its send to the end.

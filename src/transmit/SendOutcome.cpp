@@ -16,9 +16,10 @@ QString words(const SendOutcome& outcome) {
     switch (outcome.end) {
     case SendOutcome::completed:
         return QStringLiteral("Completed");
-    case SendOutcome::stopped:
-        return atPercent("Stopped", outcome.percent);
+    case SendOutcome::stopped: // Esc, or the program asked to end
     case SendOutcome::cancelled:
+        // One word for a send someone ended, as the send status window's Cancel and the status line's
+        // "[Esc=Cancel]" name it; whether the rest of a run goes on is the runs' business, not the operator's.
         return atPercent("Cancelled", outcome.percent);
     case SendOutcome::timedOut:
         return atPercent("Timed Out", outcome.percent);

@@ -32,7 +32,8 @@ struct SendOutcome {
 
     bool operator==(End how) const { return end == how; }
 
-    // The status line's words: "Transfer Completed", "Transfer Stopped At 31 %", "Transfer Failed : <reason>".
+    // The status line's words: "Transfer Completed", "Transfer Cancelled At 31 %", "Transfer Failed : <reason>";
+    // stopped and cancelled read the same.
     QString text() const;
     // The action of the transfer log's end line: "Send File To CNC : " and the words without the reason (a
     // reason may hold the log's field separator).

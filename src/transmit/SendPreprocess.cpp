@@ -7,6 +7,7 @@
 #include "machines/MachineProfile.h"
 #include "platform/EventYield.h"
 #include "transmit/ProgramFileReader.h"
+#include "transmit/ProgramLinePieces.h"
 #include "transmit/SendLinks.h"
 #include "transmit/TextLineRules.h"
 
@@ -17,6 +18,9 @@
 namespace lumvo {
 
 namespace {
+
+constexpr qsizetype pieceLimit = 64 * 1024; // the most of a line read at once
+constexpr qsizetype keptLimit = 256 * 1024; // the rewritten bytes gathered before they are written
 
 // A fresh exclusively created temporary file; its name is dropped from the exit clean-up once the caller has
 // removed or renamed it.
@@ -105,8 +109,14 @@ bool preprocessWorkingCopy(const QString& workingCopy, const PreprocessRules& ru
     const qint64 total = std::max<qint64>(in.size(), 1);
     int lastShown = 0;
     QByteArray kept;
-    while (!in.atEnd()) {
-        QByteArray line = in.readLine();
+    // Read in pieces, so a line of any length costs no more memory than a short one.
+    TextLineRules lineRules;
+    lineRules.stripSpaces = rules.stripSpaces;
+    lineRules.ignoreBlock = rules.ignoreBlock;
+    lineRules.stripBlankLines = rules.stripBlankLines;
+    ProgramLinePieces pieces(in, lineRules, pieceLimit);
+    while (!pieces.atEnd()) {
+        const ProgramLinePieces::Piece piece = pieces.next();
         const int percent = std::min(100, int(double(in.consumed()) / double(total) * 100.0 + 0.5));
         if (percent > lastShown) {
             if (status)
@@ -116,15 +126,12 @@ bool preprocessWorkingCopy(const QString& workingCopy, const PreprocessRules& ru
                                 QStringLiteral("%"));
             lastShown = percent;
         }
-        if (rules.stripSpaces)
-            line.replace(' ', QByteArray());
-        const bool dropped = (!rules.ignoreBlock.isEmpty() && line.contains(rules.ignoreBlock)) ||
-                             (line.isEmpty() && rules.stripBlankLines);
-        if (!dropped) {
-            kept += line;
-            kept += rules.eob;
+        if (!piece.dropped) {
+            kept += piece.bytes;
+            if (piece.endOfBlock)
+                kept += rules.eob;
         }
-        if (kept.size() >= 256 * 1024) {
+        if (kept.size() >= keptLimit) {
             if (out.write(kept) != kept.size())
                 break;
             kept.clear();

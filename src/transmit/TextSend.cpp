@@ -363,9 +363,8 @@ void SendEngine::keepLastLine(const Frame& frame) {
     // Its one reader, the restart dialog's Find Last Block, gets back a settings read: the value without the
     // blanks in front, cut to settingsReadLimit characters. Only that much is stored, so a program whose last
     // line is megabytes long does not swell the settings file that every key is read from.
-    constexpr qsizetype blanksKept = 1024;
     qsizetype blanks = 0;
-    while (blanks < frame.lastLine.size() && blanks < blanksKept &&
+    while (blanks < frame.lastLine.size() && blanks < lastLineHead - settingsReadLimit &&
            (frame.lastLine[blanks] == ' ' || frame.lastLine[blanks] == '\t'))
         ++blanks;
     SaveSettingX(programState().machineSection, QStringLiteral("lastline"),
@@ -387,16 +386,20 @@ void SendEngine::finishData(Frame& frame) {
                 waitForDrain(frame);
             }
         }
+        // The drain waits confirm the line after the port emptied: a send not stopped by now is out whole.
+        frame.delivered = !stopped() && outputFailure.isEmpty();
     }
-    if (stopped() && programState().keepAlive) {
+    if (frame.delivered) {
+        checkNeedToWait();
+        return;
+    }
+    if (programState().keepAlive) {
         // Whatever the port still holds must not reach the machine after a stop.
         SaxComm1.clearInput();
         SaxComm1.clearOutput();
         SaxComm1.setOpen(false);
         SaxComm1.setOpen(true);
     }
-    checkNeedToWait();
-    confirmLineStillThere(); // the line may have gone while the port was kept open
 }
 
 void SendEngine::logStart(Frame& frame, const QString& file) {
@@ -409,7 +412,10 @@ void SendEngine::logStart(Frame& frame, const QString& file) {
 SendOutcome SendEngine::outcomeOf(const Frame& frame) const {
     SendOutcome outcome(SendOutcome::completed, {}, frame.lastPercent);
     outcome.portOpened = frame.portOpened;
-    if (!frame.portOpened) {
+    if (frame.delivered) {
+        // Whatever happened in the wait after sending (Esc, Cancel, the machine hanging up) came after the end.
+        outcome.percent = 100;
+    } else if (!frame.portOpened) {
         const QString why = SaxComm1.lastError();
         outcome.end = SendOutcome::failed;
         outcome.reason = QStringLiteral("Can't Open ") + SaxComm1.portName() +
@@ -483,8 +489,13 @@ void SendEngine::endFrame(Frame& frame) {
     notifyAfterSend();
 }
 
+int SendEngine::percentOf(qint64 done, qint64 total) {
+    // 100 % only for the whole: a send that ends short of it never says it got there.
+    return std::min(done < total ? 99 : 100, int(double(done) / double(total) * 100.0 + 0.5));
+}
+
 void SendEngine::showProgress(Frame& frame, qint64 done, qint64 total) {
-    const int percent = std::min(100, int(double(done) / double(total) * 100.0 + 0.5));
+    const int percent = percentOf(done, total);
     if (percent <= frame.lastPercent)
         return;
     if (status_)
@@ -525,15 +536,16 @@ bool SendEngine::sendOneLine(const QByteArray& line, Frame& frame) {
     return sent;
 }
 
-QByteArray SendEngine::lineBytes(const QByteArray& line, const Frame& frame) {
+QByteArray SendEngine::lineBytes(const QByteArray& line, const Frame& frame, bool endOfBlock) {
+    const QByteArray bytes = endOfBlock ? line + frame.eob : line;
     if (programState().characterSet == 0)
-        return line + frame.eob;
+        return bytes;
     if (programState().characterSet == 1)
-        return returnEIA(codeTable_, line + frame.eob);
+        return returnEIA(codeTable_, bytes);
     return {};
 }
 
-bool SendEngine::putLine(const QByteArray& line, Frame& frame) {
+bool SendEngine::putLine(const QByteArray& line, Frame& frame, bool endOfBlock) {
     if (programState().flowMethod == 0) {
         if (programState().handshakingMode == platform::handshakeXonXoff)
             check4XONXOFF();
@@ -543,7 +555,7 @@ bool SendEngine::putLine(const QByteArray& line, Frame& frame) {
         if (stopped())
             return true;
     }
-    const QByteArray bytes = lineBytes(line, frame);
+    const QByteArray bytes = lineBytes(line, frame, endOfBlock);
     if (programState().characterSet == 0)
         return outputPaced(bytes);
     return bytes.isEmpty() || outputPaced(bytes);
@@ -555,18 +567,17 @@ void SendEngine::startQueueing(Frame& frame) {
                                                       state.handshakingMode == platform::handshakeRtsCts);
     frame.queueLines = frame.lineDelay <= 0 && state.characterDelay <= 0 && !polledFlow && frame.dncScroll == 0 &&
                        !frame.turbo && !frame.punchTape;
-    if (!frame.queueLines)
-        return;
     // About 100 ms of the line per piece: time enough to hand over the next one on a busy machine, and what a
     // stop leaves in the port is gone in a moment.
     const platform::LineSettings line = SaxComm1.lineSettings();
     frame.handOverBytes = std::clamp(line.baud / line.bitsPerCharacter() / 10, 64, 8192);
-    SaxComm1.setOutputLowWater(frame.handOverBytes);
+    if (frame.queueLines)
+        SaxComm1.setOutputLowWater(frame.handOverBytes);
 }
 
-bool SendEngine::queueLine(const QByteArray& line, Frame& frame) {
-    const QByteArray bytes = lineBytes(line, frame);
-    frame.linesInPort.push_back({frame.queuedTotal, frame.queuedTotal + bytes.size(), frame.lastLine});
+bool SendEngine::queueLine(const QByteArray& line, Frame& frame, bool endOfBlock) {
+    const QByteArray bytes = lineBytes(line, frame, endOfBlock);
+    frame.linesInPort.push_back({frame.queuedTotal, frame.queuedTotal + bytes.size(), frame.lastLine, frame.fileRead});
     frame.queuedTotal += bytes.size();
     frame.queued += bytes;
     if (frame.queued.size() < frame.handOverBytes)
@@ -575,11 +586,16 @@ bool SendEngine::queueLine(const QByteArray& line, Frame& frame) {
 }
 
 void SendEngine::forgetLinesOut(Frame& frame) {
+    // After a lost line, what its driver's queue held cannot be told from what went out: it counts as out, here
+    // as in the record of the last line.
     const qint64 out = frame.handedTotal - SaxComm1.outputCount();
     while (!frame.linesInPort.empty() && frame.linesInPort.front().end <= out) {
         frame.lastLineOut = frame.linesInPort.front().read;
+        frame.fileDelivered = std::max(frame.fileDelivered, frame.linesInPort.front().fileEnd);
         frame.linesInPort.pop_front();
     }
+    if (frame.fileSize > 0)
+        showProgress(frame, frame.fileDelivered, frame.fileSize);
 }
 
 bool SendEngine::handOverQueued(Frame& frame) {
@@ -607,6 +623,8 @@ void SendEngine::endQueueing(Frame& frame) {
         if (handOverQueued(frame) && !stopped())
             waitForOutputAtMost(0, frame);
         confirmLineStillThere();
+        if (!stopped() && outputFailure.isEmpty())
+            forgetLinesOut(frame); // all of it is out
         // A send that ended early records the line the machine was getting when it ended (the first one not
         // wholly out), or the last one out: as when each line waits for the line, not one read ahead.
         if (stopped() || !outputFailure.isEmpty()) {
@@ -634,10 +652,10 @@ bool SendEngine::showDue(Frame& frame, bool last) {
     return true;
 }
 
-void SendEngine::waitForDrain(Frame& frame) {
+void SendEngine::waitForDrain(Frame& frame, bool lineEnded) {
     waitForOutputAtMost(0, frame);
     confirmLineStillThere();
-    if (frame.lineDelay > 0)
+    if (frame.lineDelay > 0 && lineEnded)
         platform::sleepWithEvents(frame.lineDelay);
 }
 

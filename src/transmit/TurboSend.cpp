@@ -95,7 +95,13 @@ void SendEngine::sendBinaryTurbo(QString sendFilename, int dripSize) {
                 if (wholeChunks > 0)
                     turboPercent = int(double(counter) / double(wholeChunks) * 100.0);
                 waitForDrain(frame);
-                frame.lastPercent = std::min(turboPercent, 100);
+                // How far the send got counts what left the port: the chunks that drained and what of the last
+                // one left before the end (in bytes of the file; the tape code may be shorter on the wire).
+                const qint64 notOut = std::clamp<qint64>(SaxComm1.outputCount(), 0, bytes.size());
+                const qint64 out =
+                    bytes.isEmpty() ? chunk.size() : chunk.size() * (bytes.size() - notOut) / bytes.size();
+                frame.lastPercent =
+                    std::max(frame.lastPercent, percentOf(file.consumed() - chunk.size() + out, length));
             };
             while (!stopped() && counter <= wholeChunks) {
                 ++counter;

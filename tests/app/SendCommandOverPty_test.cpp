@@ -5,9 +5,11 @@
 #include <QDateTime>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <thread>
 
@@ -16,10 +18,10 @@ using Control = lumvo::test::SimulatedControl;
 
 namespace {
 
-// A program long enough to be held part way: 2000 blocks.
-QByteArray longProgram() {
+// A program long enough to be held part way: 2000 blocks, about 50 KB.
+QByteArray longProgram(int blocks = 2000) {
     QByteArray bytes = "%\nO3000\n";
-    for (int n = 1; n <= 2000; ++n)
+    for (int n = 1; n <= blocks; ++n)
         bytes += "N" + QByteArray::number(n * 10) + " G01 X" + QByteArray::number(n % 97) + ". Y5. F300\n";
     return bytes + "M30\n%\n";
 }
@@ -98,12 +100,15 @@ TEST_F(SendCommandOverPty, AnXoffHoldOfTwoSecondsMidProgramStillDeliversItWhole)
 }
 
 TEST_F(SendCommandOverPty, AHangUpMidProgramEndsWithAFailure) {
-    control.replyAfterBytes(20000, "\x13"); // held, so the hang-up surely comes mid-program
-    start(longProgram());
+    // The machine stops reading after 20 KB, so the hang-up surely comes mid-program: the pseudo-terminal holds
+    // some tens of kilobytes more, and the program is half a megabyte.
+    const QByteArray program = longProgram(20000);
+    control.stopReadingAfterBytes(20000);
+    start(program);
     ASSERT_TRUE(control.waitForBytes(20000, 60s));
     control.hangUp();
-    EXPECT_NE(finish(), 0);
-    EXPECT_LT(control.receivedCount(), withCrLf(longProgram()).size());
+    EXPECT_EQ(finish(), 4);
+    EXPECT_LT(control.receivedCount(), withCrLf(program).size());
 }
 
 TEST_F(SendCommandOverPty, AMachineThatReadsTheEndAfterTheProgramEndedStillGetsEveryByte) {
@@ -162,4 +167,46 @@ TEST_F(SendCommandOverPty, AnEndHeldPastTheSendTimeOutOnAKeptOpenPortIsLostAndTh
     control.send("\x11");
     std::this_thread::sleep_for(500ms);
     EXPECT_LT(control.receivedCount(), whole);
+}
+
+TEST_F(SendCommandOverPty, AMachineThatHangsUpAfterTheLastByteGotAWholeProgram) {
+    // The port is kept open 30 s after the program; the machine closes its line 2 s after the last byte. Every
+    // byte arrived, so the send is complete and logged so.
+    machine("WaitAfterSending=29\n");
+    const QByteArray program = lumvo::test::fixture("DiskSend/O2000.nc");
+    control.hangUpAfterBytes(withCrLf(program).size(), 2s);
+    start(program);
+    EXPECT_EQ(finish(), 0) << lumvo.readAllStandardError().constData();
+    EXPECT_EQ(control.received(), withCrLf(program));
+    EXPECT_TRUE(folder.read("lumvo.log").contains(" - Send File To CNC : Completed - "))
+        << folder.read("lumvo.log").constData();
+}
+
+TEST_F(SendCommandOverPty, AFileOfOneLongLineGoesOutByteForByte) {
+    // 32 MB of NUL bytes and not one line end, as a file that is no program at all may be: it goes out as it is
+    // read, and the end of block follows its last byte only.
+    const QByteArray program(32 << 20, '\0');
+    start(program);
+    EXPECT_EQ(finish(), 0) << lumvo.readAllStandardError().constData();
+    ASSERT_TRUE(control.waitForBytes(program.size() + 2));
+    const QByteArray received = control.received();
+    EXPECT_EQ(received.size(), program.size() + 2);
+    EXPECT_TRUE(received == program + "\r\n");
+}
+
+TEST_F(SendCommandOverPty, AStopPartWayThroughALongLineSaysHowMuchOfItWentOut) {
+    // 16 MB without a line end; the machine gets busy after 4 MB and takes no more, and the program is asked to
+    // end (SIGTERM): the send says the share that left the port, a quarter, not the whole line it had begun.
+    const QByteArray program(16 << 20, 'X');
+    control.stopReadingAfterBytes(4 << 20);
+    start(program);
+    ASSERT_TRUE(control.waitForBytes(4 << 20, 60s));
+    ::kill(pid_t(lumvo.processId()), SIGTERM);
+    EXPECT_EQ(finish(), 4);
+    const QString errors = QString::fromLocal8Bit(lumvo.readAllStandardError());
+    const QRegularExpressionMatch said = QRegularExpression("Transfer Cancelled At (\\d+) %").match(errors);
+    ASSERT_TRUE(said.hasMatch()) << errors.toStdString();
+    // Beyond what the machine read, the pseudo-terminal holds at most some kilobytes that left the port.
+    const double read = double(control.receivedCount()) / double(program.size()) * 100.0;
+    EXPECT_NEAR(said.captured(1).toInt(), read, 2.0) << errors.toStdString();
 }

@@ -292,9 +292,10 @@ TEST_P(SendOutcomeTable, ExitStatusReplyLogAndStatusLineTellTheSameEnd) {
 // Patterns of a part-way percentage, and of the words each end gives.
 #define PART "([1-9]|[1-9][0-9])"
 #define COMPLETED 0, "^OK$", "^Send File To CNC : Completed$", "^Transfer Completed$"
+// Stopped (SIGTERM, Esc) and cancelled (the status window's Cancel) read the same.
 #define STOPPED                                                                                                        \
-    4, "^ERR Transfer Stopped At " PART " %$", "^Send File To CNC : Stopped At " PART " %$",                           \
-        "^Transfer Stopped At " PART " %$"
+    4, "^ERR Transfer Cancelled At " PART " %$", "^Send File To CNC : Cancelled At " PART " %$",                       \
+        "^Transfer Cancelled At " PART " %$"
 #define CANCELLED                                                                                                      \
     -1, "^ERR Transfer Cancelled At " PART " %$", "^Send File To CNC : Cancelled At " PART " %$",                      \
         "^Transfer Cancelled At " PART " %$"
@@ -306,7 +307,7 @@ TEST_P(SendOutcomeTable, ExitStatusReplyLogAndStatusLineTellTheSameEnd) {
         "^Transfer Failed : The line of COM1 .* was lost"
 // XMODEM stopped or cancelled while it waits for the receiver's first invitation.
 #define STOPPED_XMODEM                                                                                                 \
-    4, "^ERR Transfer Stopped At 0 %$", "^Send File To CNC : Stopped At 0 %$", "^Transfer Stopped At 0 %$"
+    4, "^ERR Transfer Cancelled At 0 %$", "^Send File To CNC : Cancelled At 0 %$", "^Transfer Cancelled At 0 %$"
 #define CANCELLED_XMODEM                                                                                               \
     -1, "^ERR Transfer Cancelled At 0 %$", "^Send File To CNC : Cancelled At 0 %$", "^Transfer Cancelled At 0 %$"
 // Nothing reaches the machine; the senders that log before they open the port log the failure too.

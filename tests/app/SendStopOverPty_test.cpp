@@ -110,31 +110,29 @@ protected:
 
 TEST_F(SendStopOverPty, AStopWhileTheMachineHoldsTheEndEndsTheSendAndDiscardsWhatIsLeft) {
     // Esc in the main window is the program's stop, Esc and Cancel in the send status window the operator's
-    // cancel; either says how far the send came.
-    constexpr auto stoppedText = "Transfer Stopped At ";
-    constexpr auto cancelledText = "Transfer Cancelled At ";
+    // cancel; either ends the send, and says how much of the program left the port: none of it, as the machine
+    // held the line from the start.
     const struct {
         const char* name;
         const char* mode; // DripFeedPacketSize
         bool keepAlive;   // the port stays open after the send
         Stop stop;
-        const char* statusLine;
     } cases[] = {
-        {"line by line, Esc in the main window", "0", false, Stop::escInMainWindow, stoppedText},
-        {"line by line, Esc in the send status window", "0", false, Stop::escInStatusWindow, cancelledText},
-        {"line by line, Cancel", "0", false, Stop::cancelButton, cancelledText},
-        {"executive tape, Cancel", "1", false, Stop::cancelButton, cancelledText},
-        {"drip feed, Esc in the main window", "2", false, Stop::escInMainWindow, stoppedText},
-        {"turbo drip feed, Cancel", "3", false, Stop::cancelButton, cancelledText},
-        {"packets, Esc in the send status window", "67", false, Stop::escInStatusWindow, cancelledText},
-        {"line by line, port kept open, Cancel", "0", true, Stop::cancelButton, cancelledText},
-        {"drip feed, port kept open, Esc in the main window", "2", true, Stop::escInMainWindow, stoppedText},
+        {"line by line, Esc in the main window", "0", false, Stop::escInMainWindow},
+        {"line by line, Esc in the send status window", "0", false, Stop::escInStatusWindow},
+        {"line by line, Cancel", "0", false, Stop::cancelButton},
+        {"executive tape, Cancel", "1", false, Stop::cancelButton},
+        {"drip feed, Esc in the main window", "2", false, Stop::escInMainWindow},
+        {"turbo drip feed, Cancel", "3", false, Stop::cancelButton},
+        {"packets, Esc in the send status window", "67", false, Stop::escInStatusWindow},
+        {"line by line, port kept open, Cancel", "0", true, Stop::cancelButton},
+        {"drip feed, port kept open, Esc in the main window", "2", true, Stop::escInMainWindow},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const SendOutcome outcome = sendHeldAndStop(c.mode, c.keepAlive, c.stop);
         EXPECT_TRUE(stopped);
-        EXPECT_TRUE(outcome.text().startsWith(c.statusLine)) << outcome.text().toStdString();
+        EXPECT_EQ(outcome.text(), QStringLiteral("Transfer Cancelled At 0 %"));
         EXPECT_EQ(statusLine(), outcome.text());
         EXPECT_FALSE(lumvo->sendStatus().isVisible());
         EXPECT_EQ(lumvo->port().isOpen(), c.keepAlive);

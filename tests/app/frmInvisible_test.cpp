@@ -139,7 +139,7 @@ TEST(RemoteCommands, ASendIsOkOnlyWhenTheWholeProgramWentOut) {
         const char* reply;
     } cases[] = {
         {SendOutcome::completed, "OK"},
-        {SendOutcome(SendOutcome::stopped, {}, 31), "ERR Transfer Stopped At 31 %"},
+        {SendOutcome(SendOutcome::stopped, {}, 31), "ERR Transfer Cancelled At 31 %"},
         {SendOutcome(SendOutcome::cancelled, {}, 4), "ERR Transfer Cancelled At 4 %"},
         {SendOutcome(SendOutcome::timedOut, {}, 60), "ERR Transfer Timed Out At 60 %"},
         {SendOutcome(SendOutcome::failed, "Can't Open COM1", 0), "ERR Transfer Failed : Can't Open COM1"},

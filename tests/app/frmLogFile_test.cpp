@@ -124,10 +124,10 @@ TEST_F(LogFileTest, ClearLogfileAsksAndSaysWhenThereIsNone) {
 
 TEST_F(LogFileTest, TheLineThatSaysHowASendEndedRepeatsThatSend) {
     folder.write("lumvo.log", "Mill 1 - Send File To CNC - /nc/O1000.nc - 2026-12-01 08:15:00\r\n"
-                              "Mill 1 - Send File To CNC : Stopped At 31 % - /nc/O1000.nc - 2026-12-01 08:16:00\r\n");
+                              "Mill 1 - Send File To CNC : Cancelled At 31 % - /nc/O1000.nc - 2026-12-01 08:16:00\r\n");
     auto viewer = open();
     ASSERT_EQ(viewer->lvDragDrop->topLevelItemCount(), 2);
-    EXPECT_EQ(row(*viewer, 1).value(1), "Send File To CNC : Stopped At 31 %");
+    EXPECT_EQ(row(*viewer, 1).value(1), "Send File To CNC : Cancelled At 31 %");
     viewer->show();
     viewer->lvDragDrop->setCurrentItem(viewer->lvDragDrop->topLevelItem(1));
     viewer->Command1_Click(1);

@@ -408,8 +408,8 @@ TEST_F(MainWindowTest, StatusLineAndBars) {
 TEST_F(MainWindowTest, HowATransferEndedStaysInTheStatusLineForAWhile) {
     // Shown for its seconds, then "Ready"; a text written meanwhile is left alone.
     const auto start = std::chrono::steady_clock::now();
-    mainWindowLink()->statusbarFor("Transfer Stopped At 31 %", 1);
-    EXPECT_EQ(window->controls().lblStat.value(0)->text(), "  Transfer Stopped At 31 %");
+    mainWindowLink()->statusbarFor("Transfer Cancelled At 31 %", 1);
+    EXPECT_EQ(window->controls().lblStat.value(0)->text(), "  Transfer Cancelled At 31 %");
     QDeadlineTimer limit(30000);
     while (window->controls().lblStat.value(0)->text() != "  Ready" && !limit.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
@@ -52,6 +53,10 @@ struct SimulatedControl::State {
         QByteArray reply;
     };
     std::vector<Cue> cues;
+    qint64 stopReadingAfter = -1; // bytes after which the control stops reading by itself
+    qint64 hangUpAfter = -1;      // bytes after which the control hangs up by itself, hangUpDelay later
+    std::chrono::milliseconds hangUpDelay{0};
+    std::optional<Time> hangUpAt;
 
     void wakeUp() {
         const uint64_t one = 1;
@@ -109,6 +114,27 @@ struct SimulatedControl::State {
         return std::max<int>(1, int(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
     }
 
+    // Closes the master, which hangs up the line for every user of the slave side; the pair's own close later
+    // hits /dev/null. Called with the mutex held or with the thread gone.
+    void closeMaster() {
+        const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ::dup2(null, pty.master());
+        ::close(null);
+    }
+
+    // The hang-up a while after the last byte: -1 while it is not due yet (or not asked for), 0 when it is due
+    // now, else the milliseconds to it. Called with the mutex held.
+    int hangUpDue() {
+        if (hangUpAfter < 0 || received.size() < hangUpAfter)
+            return -1;
+        const auto now = std::chrono::steady_clock::now();
+        if (!hangUpAt)
+            hangUpAt = now + hangUpDelay;
+        if (now >= *hangUpAt)
+            return 0;
+        return std::max<int>(1, int(std::chrono::ceil<std::chrono::milliseconds>(*hangUpAt - now).count()));
+    }
+
     void packetStatus(unsigned char status) {
         if (status & TIOCPKT_FLUSHREAD)
             events.push_back(Event::FlushedRead);
@@ -138,8 +164,15 @@ struct SimulatedControl::State {
                 std::lock_guard lock(mutex);
                 if (stopping || hungUp)
                     return;
+                if (const int due = hangUpDue(); due == 0) {
+                    hungUp = true;
+                    closeMaster();
+                    return;
+                } else if (due > 0) {
+                    timeout = due;
+                }
                 if (const int next = punchOn(); next >= 0)
-                    timeout = next;
+                    timeout = timeout < 0 ? next : std::min(timeout, next);
                 wantRead = reading;
                 wantWrite = !outgoing.isEmpty() && open && !heldByXoff;
                 closed = !open;
@@ -194,6 +227,8 @@ struct SimulatedControl::State {
                         }
                         arrivals.push_back({std::chrono::steady_clock::now(), data});
                         fireCues();
+                        if (stopReadingAfter >= 0 && received.size() >= stopReadingAfter)
+                            reading = false;
                         const bool stormDue = stormEvery > 0 ? received.size() >= stormNextAt : data.contains('\n');
                         if (stormHold.count() > 0 && !stormHolding && stormDue) {
                             // At once, not through the queue: the time to the XOFF is the machine's, not ours.
@@ -436,10 +471,25 @@ void SimulatedControl::hangUp() {
     d_->wakeUp();
     d_->thread.join();
     d_->thread = std::thread([] {});
-    // Closing the master hangs up the line for every user of the slave side.
-    const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    ::dup2(null, d_->pty.master()); // closes the master; the pair's own close later hits /dev/null
-    ::close(null);
+    d_->closeMaster();
+}
+
+void SimulatedControl::stopReadingAfterBytes(qint64 total) {
+    {
+        std::lock_guard lock(d_->mutex);
+        d_->stopReadingAfter = total;
+    }
+    d_->wakeUp();
+}
+
+void SimulatedControl::hangUpAfterBytes(qint64 total, std::chrono::milliseconds after) {
+    {
+        std::lock_guard lock(d_->mutex);
+        d_->hangUpAfter = total;
+        d_->hangUpDelay = after;
+        d_->hangUpAt.reset();
+    }
+    d_->wakeUp();
 }
 
 void SimulatedControl::clear() {

@@ -7,7 +7,8 @@
 // - when told to honour XON/XOFF, holds its own output after the program's XOFF until its XON (both bytes
 //   stay in received());
 // - answers on cue: bytes now, XON/XOFF or any reply after N bytes or after a pattern, a burst to be
-//   received, or nothing at all (the default); it can stop reading (a busy machine) and hang up;
+//   received, or nothing at all (the default); it can stop reading (a busy machine) and hang up, at once or a
+//   while after the last byte of a program;
 // - can hold the program off with XOFF after every block (an XOFF storm) and count what still came;
 // - can punch a program round and round at a pace of its own until told to stop.
 //
@@ -95,6 +96,12 @@ public:
     void setReading(bool reading); // false: a busy control takes nothing off the line
     void hangUp();                 // the control goes away: the port sees the line lost
     void clear();                  // forgets what was received and seen
+    // A control that gets busy part way: it stops reading once `total` bytes have arrived (with the rest of the
+    // read that brought them).
+    void stopReadingAfterBytes(qint64 total);
+    // A machine that closes its line a moment after the program: it hangs up `after` once `total` bytes have
+    // arrived.
+    void hangUpAfterBytes(qint64 total, std::chrono::milliseconds after);
 
     // Waits until the condition holds (true) or the time is up (false).
     bool waitFor(const std::function<bool()>& condition,

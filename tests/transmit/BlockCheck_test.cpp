@@ -1,5 +1,5 @@
-// The blockwise frames, checked against frames worked out by hand from the protocol's rules, and the line
-// ends that split a file into blocks.
+// The blockwise frames, checked against frames worked out by hand from the protocol's rules, whole and from a
+// line that comes in pieces.
 #include "transmit/BlockCheck.h"
 
 #include <gtest/gtest.h>
@@ -29,23 +29,12 @@ TEST(BlockCheck, LinesBecomeFramesWithPadAndCheck) {
         {"empty: padded", "", QByteArray::fromHex("02201735")},
         {"high bytes count whole", "\xE9", QByteArray::fromHex("02E917FC")},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(framed(c.line).toHex(' '), c.frame.toHex(' ')) << c.what;
-}
-
-TEST(BlockCheck, EveryLineEndEndsABlock) {
-    const struct {
-        const char* what;
-        QByteArray data;
-        QList<QByteArray> lines;
-    } cases[] = {
-        {"CR LF", "G1\r\nG2\r\n", {"G1", "G2"}},
-        {"lone CR", "G1\rG2\r", {"G1", "G2"}},
-        {"lone LF", "G1\nG2\nM30", {"G1", "G2", "M30"}},
-        {"empty lines stay", "G1\r\n\r\n\nG2", {"G1", "", "", "G2"}},
-        {"LF CR is two ends", "G1\n\rG2", {"G1", "", "G2"}},
-        {"nothing", "", {}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(blockwiseLines(c.data), c.lines) << c.what;
+        // A byte at a time, as a line too long to hold comes.
+        BlockCheckOf check;
+        for (const char byte : c.line)
+            check.add(QByteArray(1, byte));
+        EXPECT_EQ((QByteArray(1, blockwise::STX) + c.line + check.frameEnd()).toHex(' '), c.frame.toHex(' ')) << c.what;
+    }
 }

@@ -13,6 +13,7 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
 #include "support/VirtualClock.h"
+#include "transmit/BlockCheck.h"
 #include "transmit/SendEngine.h"
 
 #include <gtest/gtest.h>
@@ -287,4 +288,28 @@ TEST_F(BlockwiseSendTest, MinimizeOnSendDecidesTheWindowAfterTheSend) {
         got = {};
         clock.onAdvance({});
     }
+}
+
+TEST_F(BlockwiseSendTest, ALineTooLongToHoldGoesOutAsOneFrameFromTheFileAndAgainAfterANak) {
+    // 150 000 bytes in one line, more than the send holds at once: one frame all the same, read from the file
+    // again when the control asks for it again.
+    test::storeMachineKeys({{"iBaudrate", "12"}});
+    QByteArray line;
+    for (int i = 0; i < 150000; ++i)
+        line += char('A' + i % 26);
+    control({"\x06", "\x15"}); // the long line's first sending is refused
+    send("G1\r\n" + line + "\r\nM30\r\n");
+    QByteArray frame = line;
+    padEmptyBlock(frame);
+    appendBlockCheck(frame);
+    ASSERT_EQ(got.frames.size(), 4);
+    EXPECT_TRUE(got.frames[1] == frame);
+    EXPECT_TRUE(got.frames[2] == frame);
+    EXPECT_EQ(got.checkOk, (QList<bool>{true, true, true, true}));
+    EXPECT_TRUE(got.etx);
+    EXPECT_EQ(engine.lastOutcome, SendOutcome::completed);
+    for (const auto& entry : port.log())
+        if (entry.what == QLatin1String("write")) {
+            EXPECT_LE(entry.value.toByteArray().size(), 64 * 1024 + 2);
+        }
 }

@@ -129,7 +129,8 @@ TEST_F(DiskSendTest, LogsBeforeTheHeaderAndCountsBytes) {
                               "caption:Sending File", "frame:Sending File [Block Mode]", "indicator:Sending File",
                               "caption:Sending File 3 Bytes...", "caption:Sending File 13 Bytes...",
                               "indicator:Sending Any Trailer", "status:unload", "unlock"}));
-    EXPECT_EQ(status.progress, (QList<int>{23, 46, 69, 100}));
+    // The progress counts the bytes of the file that have left the port: the four lines go to it together.
+    EXPECT_EQ(status.progress, (QList<int>{100}));
     // Lines that go out several at a time are shown at most 25 times a second (no time passes here between
     // them): the first and, whatever ends the send, the last.
     EXPECT_EQ(status.blocks, (QList<int>{1, 4}));
@@ -273,6 +274,61 @@ TEST_F(DiskSendTest, EscStopsBeforeTheNextLineAndSkipsTheTrailer) {
     EXPECT_EQ(wire, QByteArray("G1\r\nG2\r\n"));
     EXPECT_FALSE(engine.batchStopRequested);
     EXPECT_EQ(machineKey("lastline"), QStringLiteral("G2"));
+}
+
+TEST_F(DiskSendTest, ALongLineGoesOutInPiecesWithItsEndOfBlockOnlyAtItsEnd) {
+    // At 9 600 baud a hand-over is 96 bytes: a line of 1 000 never goes to the port whole, whether lines are
+    // gathered or each is drained before the next, and the line delay follows the line, never a piece of it.
+    QByteArray line;
+    for (int i = 0; i < 1000; ++i)
+        line += char('A' + i % 26);
+    const QByteArray program = "G1\n" + line + "\nM30\n";
+    const struct {
+        const char* what;
+        test::MachineKeys keys;
+        int delays; // gaps of a second or more between two writes
+    } cases[] = {
+        {"gathered into hand-overs", {}, 0},
+        {"each piece drained, and a line delay", {{"LineDelay", "1000"}}, 2},
+        {"polled XON/XOFF", {{"Handshaking", "1"}, {"FlowMethod", "0"}}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempProgramFolder own;
+        fresh();
+        store({{"iBaudrate", "6"}}); // 9 600
+        store(c.keys);
+        const std::size_t firstWrite = port.log().size();
+        EXPECT_EQ(send(program), "G1\r\n" + line + "\r\nM30\r\n");
+        std::vector<std::chrono::milliseconds> writtenAt;
+        for (std::size_t i = firstWrite; i < port.log().size(); ++i) {
+            if (port.log()[i].what != QLatin1String("write"))
+                continue;
+            EXPECT_LE(port.log()[i].value.toByteArray().size(), 2 * 96 + 2);
+            writtenAt.push_back(port.log()[i].at);
+        }
+        int delays = 0;
+        for (std::size_t i = 1; i < writtenAt.size(); ++i)
+            delays += writtenAt[i] - writtenAt[i - 1] >= 1s ? 1 : 0;
+        EXPECT_EQ(delays, c.delays);
+        EXPECT_EQ(machineKey("lastline"), QStringLiteral("M30"));
+    }
+}
+
+TEST_F(DiskSendTest, AStopSaysHowMuchOfTheFileLeftThePort) {
+    // A file of 10 000 bytes without a single line end, stopped once 3 000 of them have reached the machine: the
+    // send tells that share, not the whole line it had begun.
+    clock.onAdvance([this](std::chrono::milliseconds) {
+        if (port.wire().size() >= 3000)
+            programState().stopRequested = true;
+    });
+    const QByteArray wire = send(QByteArray(10000, 'X'));
+    clock.onAdvance({});
+    EXPECT_LT(wire.size(), 3200);
+    EXPECT_EQ(engine.lastOutcome, SendOutcome::stopped);
+    EXPECT_NEAR(engine.lastOutcome.percent, 30, 1);
+    EXPECT_EQ(engine.lastOutcome.text(), QStringLiteral("Transfer Cancelled At %1 %").arg(engine.lastOutcome.percent));
+    EXPECT_LE(status.progress.last(), 31);
 }
 
 TEST_F(DiskSendTest, OtherModesGoToTheirSendersAndNothingGoesOutHere) {

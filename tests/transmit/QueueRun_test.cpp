@@ -162,7 +162,7 @@ TEST_F(QueueRunTest, WithTheDeleteChoiceOnlyWhatIsStillDueStays) {
          {{{"A.nc", 2}, SendOutcome::stopped}},
          {"A.nc", "A.nc", "B.nc"},
          {"A.nc 1"},
-         {"A.nc : Stopped With Esc"}},
+         {"A.nc : Cancelled With Esc"}},
         {"an empty file is refused and the run goes on",
          {{"A.nc", "1"}, {"B.nc", "1"}},
          "1",

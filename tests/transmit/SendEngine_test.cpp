@@ -213,7 +213,7 @@ TEST_F(SendEngineTest, TheFrameRunsItsStepsInOrder) {
     EXPECT_EQ(sendFile("G1\nM30\n"), QByteArray("AG1\r\nM30\r\nZ"));
     EXPECT_TRUE(stepsInOrder({"lock", "status:prepare", "status:show", "indicator:Sending Any Header",
                               "indicator:Sending File", "log", "indicator:Sending Any Trailer",
-                              "indicator:Closing Com Port In 1.0s", "status:unload", "unlock", "recent:send"}));
+                              "indicator:Closing the port in 1 s", "status:unload", "unlock", "recent:send"}));
     EXPECT_EQ(status.start.caption, QStringLiteral("Sending File To Lathe"));
     EXPECT_EQ(status.start.fileName, QStringLiteral("part.nc"));
     EXPECT_EQ(status.start.totalBlocks, 2);
@@ -292,7 +292,7 @@ TEST_F(SendEngineTest, ACompleteSendAndOneStoppedByEscAreToldApart) {
         const char* logEnd;
     } cases[] = {
         {"whole", false, "Transfer Completed", "Send File To CNC : Completed"},
-        {"Esc after line 31", true, "Transfer Stopped At 31 %", "Send File To CNC : Stopped At 31 %"},
+        {"Esc after line 31", true, "Transfer Cancelled At 31 %", "Send File To CNC : Cancelled At 31 %"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
@@ -454,7 +454,8 @@ TEST_F(SendEngineTest, AMachineHoldingXoffTimesTheSendOut) {
 }
 
 TEST_F(SendEngineTest, ALostPortEndsTheSendAsFailed) {
-    // "{Prompt Me}" would announce a finished send; the machine goes away at different points of it.
+    // "{Prompt Me}" would announce a finished send; the machine goes away at different points of it, each before
+    // the whole program had left the port.
     const struct {
         const char* when;
         const char* trailer;
@@ -468,8 +469,6 @@ TEST_F(SendEngineTest, ALostPortEndsTheSendAsFailed) {
          [](SendEngineTest& t) {
              return t.port.wire().endsWith("G2\r\n") && t.written().endsWith("G3\r\n") && t.port.outputCount() > 0;
          }},
-        {"while the port is kept open after sending", "", "1",
-         [](SendEngineTest& t) { return t.steps.contains("indicator:Closing Com Port In 1.0s"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.when);
@@ -874,11 +873,40 @@ TEST_F(SendEngineTest, AStoppedSendOnAKeptPortDropsWhatThePortHolds) {
     EXPECT_TRUE(port.isOpen());
 }
 
-TEST_F(SendEngineTest, CancelEndsTheCountdownAfterSending) {
-    store({{"WaitAfterSending", "29"}});
-    whenever([&] { return steps.contains("indicator:Closing Com Port In 28.0s"); }, [&] { engine.cancel(); });
-    const auto start = clock.monotonic();
-    sendFile("G1\n");
-    EXPECT_LT(clock.monotonic() - start, 4s);
-    EXPECT_FALSE(port.isOpen());
+TEST_F(SendEngineTest, TheWaitAfterSendingCountsDownAndNothingInItUndoesTheSend) {
+    // The port is kept open 30 s after the program: each of these ends that wait early, and the send stays
+    // complete, as the machine got every byte of it.
+    const struct {
+        const char* what;
+        std::function<void(SendEngineTest&)> act;
+    } cases[] = {
+        {"the status window's button", [](SendEngineTest& t) { t.engine.endWaitAfterSending(); }},
+        {"Esc", [](SendEngineTest&) { programState().stopRequested = true; }},
+        {"a cancel of the send", [](SendEngineTest& t) { t.engine.cancel(); }},
+        {"the machine hangs up", [](SendEngineTest& t) { t.port.unplug(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempProgramFolder fresh;
+        steps.clear();
+        window.endings.clear();
+        mainWindow.statusTexts.clear();
+        port.setOpen(false);
+        store({{"WaitAfterSending", "29"}, {"TrailerSend", "90"}});
+        whenever([&] { return steps.contains("indicator:Closing the port in 28 s"); }, [&] { c.act(*this); });
+        const qsizetype before = port.wire().size();
+        EXPECT_EQ(sendFile("G1\nM30\n").mid(before), QByteArray("G1\r\nM30\r\nZ"));
+        clock.onAdvance({});
+        EXPECT_TRUE(stepsInOrder({"indicator:Sending Any Trailer", "indicator:Closing the port in 30 s",
+                                  "indicator:Closing the port in 29 s", "indicator:Closing the port in 28 s",
+                                  "status:unload"}));
+        EXPECT_FALSE(steps.contains("indicator:Closing the port in 27 s")); // it ended there
+        EXPECT_TRUE(mainWindow.statusTexts.contains("Closing the port in 30 s"));
+        EXPECT_EQ(engine.lastOutcome, SendOutcome::completed);
+        EXPECT_EQ(engine.lastOutcome.percent, 100);
+        EXPECT_EQ(mainWindow.statusTexts.last(), QStringLiteral("Transfer Completed"));
+        EXPECT_EQ(window.endings, QStringList{folder.file("part.nc") + " : Send File To CNC : Completed"});
+        EXPECT_TRUE(prompts.seen().empty()) << prompts.texts().join(" | ").toStdString();
+        EXPECT_FALSE(port.isOpen());
+    }
 }

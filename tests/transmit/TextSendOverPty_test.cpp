@@ -200,26 +200,24 @@ TEST_F(TextSendOverPty, AMachineThatReadsTheEndLateStillGetsEveryByte) {
     EXPECT_TRUE(prompts.seen().empty());
 }
 
-TEST_F(TextSendOverPty, AHangUpWithTheLastLineUnreadFailsTheSend) {
-    // The control takes nothing off the line and hangs up with the whole program still in the kernel's queue,
-    // where the port's output count cannot see it. No trailer, and the "{Prompt Me}" box would say it was
-    // sent.
+TEST_F(TextSendOverPty, AHangUpOnceTheProgramHasLeftThePortFailsNothing) {
+    // The port is to stay open after the program until the operator says so ("{Prompt Me}"); the machine hangs up
+    // once it has every byte, before that box. The send is complete: no failure, and no box about a port that is
+    // gone.
     test::storeMachineKeys({{"WaitAfterSending", "30"}});
-    control.setReading(false);
     const QByteArray program = "G1\nG2\n";
     bool hungUp = false;
-    prompts.answer(platform::Answer::Ok);
     send(program, [&] {
-        if (!hungUp && control.unread() >= program.size() + 2) {
+        if (!hungUp && engine.lastOutcome == SendOutcome::completed && control.receivedCount() == program.size() + 2) {
             hungUp = true;
             control.hangUp();
             EXPECT_TRUE(control.waitFor([&] { return !port->isOpen(); }));
         }
     });
     EXPECT_TRUE(hungUp);
-    ASSERT_EQ(prompts.texts().size(), 1);
-    EXPECT_TRUE(prompts.lastText().startsWith("Transfer Failed : ")) << prompts.lastText().toStdString();
-    EXPECT_TRUE(prompts.lastText().contains("lost")) << prompts.lastText().toStdString();
+    EXPECT_EQ(control.received(), QByteArray("G1\r\nG2\r\n"));
+    EXPECT_EQ(engine.lastOutcome, SendOutcome::completed);
+    EXPECT_TRUE(prompts.seen().empty()) << prompts.texts().join(" | ").toStdString();
 }
 
 TEST_F(TextSendOverPty, CancelStopsTheSendWithoutTrailer) {
