@@ -98,12 +98,21 @@ TEST_F(SendCommandOverPty, AnXoffHoldOfTwoSecondsMidProgramStillDeliversItWhole)
 }
 
 TEST_F(SendCommandOverPty, AHangUpMidProgramEndsWithAFailure) {
-    control.replyAfterBytes(20000, "\x13"); // held, so the hang-up surely comes mid-program
-    start(longProgram());
-    ASSERT_TRUE(control.waitForBytes(20000, 60s));
+    // The machine takes nothing off the line, so the send is held part way whatever the load: with nobody
+    // reading, a pseudo-terminal takes some tens of kilobytes and the program is over 200. An XOFF after N bytes
+    // would hold it only once the control had read them, and a control held up on a loaded machine could let
+    // the whole program into the line first.
+    QByteArray program = "%\nO3000\n";
+    for (int n = 1; n <= 8000; ++n)
+        program += "N" + QByteArray::number(n * 10) + " G01 X" + QByteArray::number(n % 97) + ". Y5. F300\n";
+    program += "M30\n%\n";
+    control.setReading(false);
+    start(program);
+    ASSERT_TRUE(control.waitFor([&] { return control.unread() > 0; }, 60s)) << "the send never started";
     control.hangUp();
-    EXPECT_NE(finish(), 0);
-    EXPECT_LT(control.receivedCount(), withCrLf(longProgram()).size());
+    EXPECT_EQ(finish(), 4);
+    const QString errors = QString::fromLocal8Bit(lumvo.readAllStandardError());
+    EXPECT_TRUE(errors.contains("The File Has Not Been Sent Completely")) << errors.toStdString();
 }
 
 TEST_F(SendCommandOverPty, AMachineThatReadsTheEndAfterTheProgramEndedStillGetsEveryByte) {
