@@ -26,14 +26,6 @@ QByteArray refused(const QString& reason) {
     return "ERR " + reason.toUtf8();
 }
 
-bool holdsControlCharacter(const QString& text) {
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return true;
-    }
-    return false;
-}
-
 enum class Kind { Missing, Regular, Other };
 
 // What is at the path, without following it into a FIFO or a device (opening one would hang the window).
@@ -61,6 +53,7 @@ frmInvisible::~frmInvisible() = default;
 bool frmInvisible::load(QString* error) {
     delete server_;
     server_ = new platform::LineServer(maxCommandBytes, silenceMs, this);
+    server_->setTooLongReply(refused(QStringLiteral("request too long")));
     server_->setHandler([this](const QByteArray& request, const platform::LineServer::Reply& reply) {
         const QByteArray line = txtReceive_Change(request);
         if (line.isEmpty())
@@ -77,6 +70,9 @@ bool frmInvisible::load(QString* error) {
 
 QByteArray frmInvisible::txtReceive_Change(const QByteArray& command) {
     platform::yieldEventsNow();
+    // Whatever the client checked: a line end inside would pass its first part for the command.
+    if (const QString fault = platform::remoteCommandFault(command); !fault.isEmpty())
+        return refused(fault);
     const QString text = QString::fromUtf8(command);
     QStringList fields = text.split(QLatin1Char('|'));
     if (!fields.isEmpty() && fields.last().isEmpty())
@@ -90,8 +86,6 @@ QByteArray frmInvisible::txtReceive_Change(const QByteArray& command) {
     if (action != QLatin1String("1") && action != QLatin1String("2") && action != QLatin1String("3"))
         return refused(QStringLiteral("unknown command ") + action);
     const QString file = fields[2];
-    if (holdsControlCharacter(file))
-        return refused(QStringLiteral("the path holds a control character"));
     if (!QDir::isAbsolutePath(file))
         return refused(QStringLiteral("the path is not absolute: ") + file);
     int machine = -1;

@@ -10,7 +10,9 @@
 //   "ERR <reason>" refused, and why (nothing was done, except that a send or a reception has selected its
 //                  machine before its file was found wanting); or a reception that ended otherwise (stopped,
 //                  not written, line lost, not started), and how
-// Every command is checked before anything happens: a refused command is always answered, never dropped.
+// Every command is checked before anything happens: a refused command is always answered, never dropped. A
+// command is one line of text of at most 4 096 bytes: one that holds a control character is refused, a longer
+// one is answered "ERR request too long".
 // Paths compare exactly (the file system tells case apart).
 
 #include "editor/WindowSlots.h"

@@ -54,22 +54,31 @@ void LineServer::serve(QLocalSocket* connection) {
     silence->start(silenceMs_);
     auto buffer = std::make_shared<QByteArray>();
     auto handled = std::make_shared<bool>(false);
-    connect(connection, &QLocalSocket::readyRead, this, [this, connection, buffer, silence, handled] {
+    auto tooLong = std::make_shared<bool>(false); // past the limit: what comes is read and dropped to the line end
+    connect(connection, &QLocalSocket::readyRead, this, [this, connection, buffer, silence, handled, tooLong] {
         if (*handled) {
             connection->readAll(); // one request per connection
             return;
         }
-        *buffer += connection->readAll();
-        const qsizetype end = buffer->indexOf('\n');
-        if (end > maxLineBytes_ || (end < 0 && buffer->size() > maxLineBytes_)) {
-            connection->abort();
-            return;
+        const QByteArray data = connection->readAll();
+        if (*tooLong) {
+            if (!data.contains('\n'))
+                return;
+        } else {
+            *buffer += data;
+            const bool ended = buffer->contains('\n');
+            const qsizetype length = buffer->size() - (buffer->endsWith('\n') ? 1 : 0);
+            if (length > maxLineBytes_) {
+                *tooLong = true;
+                *buffer = QByteArray();
+                if (!ended)
+                    return;
+            } else if (!ended) {
+                return;
+            }
         }
-        if (end < 0)
-            return;
         silence->stop();
         *handled = true;
-        const QByteArray request = buffer->left(end);
         QPointer<QLocalSocket> client(connection);
         const Reply reply = [client](const std::optional<QByteArray>& line) {
             if (!client || client->state() != QLocalSocket::ConnectedState)
@@ -82,6 +91,11 @@ void LineServer::serve(QLocalSocket* connection) {
             client->flush();
             client->disconnectFromServer();
         };
+        if (*tooLong) {
+            reply(tooLongReply_.isEmpty() ? std::nullopt : std::optional<QByteArray>(tooLongReply_));
+            return;
+        }
+        const QByteArray request = buffer->endsWith('\n') ? buffer->chopped(1) : *buffer;
         if (handler_)
             handler_(request, reply);
         else

@@ -4,6 +4,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -20,9 +21,16 @@ namespace lumvo::platform {
 namespace {
 
 // Real time on purpose: the answer comes from the network, whatever clock the program's waits run on.
-qint64 steadyMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+using Steady = std::chrono::steady_clock;
+
+// The time-out counts from the send to the microsecond: whole milliseconds counted from a start cut down to its
+// millisecond would give up as much as one early.
+int msUntil(Steady::time_point deadline) {
+    return int(std::max<qint64>(0, std::chrono::ceil<std::chrono::milliseconds>(deadline - Steady::now()).count()));
+}
+
+int msSince(Steady::time_point start) {
+    return int(std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - start).count());
 }
 
 quint16 word(const QByteArray& bytes, int at) {
@@ -289,20 +297,20 @@ PingReply pingAddress(const QString& address) {
     }
     EchoSocket socket;
     EchoRequest request;
-    const qint64 sentAt = steadyMs();
+    const auto sentAt = Steady::now();
     if (!socket.send(openIcmpSocket, *destination, request, reply)) {
         socket.close();
         return reply;
     }
-    const qint64 deadline = sentAt + echoTimeoutMs;
+    const auto deadline = sentAt + std::chrono::milliseconds(echoTimeoutMs);
     reply.status = icmpTimedOut;
-    for (qint64 now = steadyMs(); now < deadline; now = steadyMs()) {
+    while (Steady::now() < deadline) {
         pollfd waiting{socket.fd, POLLIN, 0};
-        if (::poll(&waiting, 1, int(deadline - now)) < 0 && errno != EINTR)
+        if (::poll(&waiting, 1, msUntil(deadline)) < 0 && errno != EINTR)
             break;
         if (const auto status = socket.receive(request)) {
             reply.status = *status;
-            reply.roundTripMs = int(steadyMs() - sentAt);
+            reply.roundTripMs = msSince(sentAt);
             break;
         }
     }
@@ -315,8 +323,8 @@ IcmpPinger::IcmpPinger(IcmpSocketOpener opener, QObject* parent)
     deadline_->setSingleShot(true);
     deadline_->setTimerType(Qt::PreciseTimer);
     connect(deadline_, &QTimer::timeout, this, [this] {
-        if (const qint64 left = sentAtMs_ + echoTimeoutMs - steadyMs(); left > 0) {
-            deadline_->start(int(left)); // never give up before the full second
+        if (const int left = msUntil(sentAt_ + std::chrono::milliseconds(echoTimeoutMs)); left > 0) {
+            deadline_->start(left); // never give up before the full second
             return;
         }
         PingReply reply;
@@ -340,7 +348,7 @@ void IcmpPinger::start(const QString& address) {
     } else if (socket.send(opener_, *destination, request_, failure)) {
         fd_ = socket.fd;
         raw_ = socket.raw;
-        sentAtMs_ = steadyMs();
+        sentAt_ = Steady::now();
         notifier_ = new QSocketNotifier(qintptr(fd_), QSocketNotifier::Read, this);
         connect(notifier_, &QSocketNotifier::activated, this, &IcmpPinger::readPackets);
         deadline_->start(echoTimeoutMs);
@@ -358,7 +366,7 @@ void IcmpPinger::readPackets() {
     if (const auto status = socket.receive(request_)) {
         PingReply reply;
         reply.status = *status;
-        reply.roundTripMs = int(steadyMs() - sentAtMs_);
+        reply.roundTripMs = msSince(sentAt_);
         finish(reply);
     }
 }

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <optional>
 
 class QSocketNotifier;
@@ -92,7 +93,7 @@ private:
     int fd_ = -1;
     bool raw_ = false;
     EchoRequest request_;
-    qint64 sentAtMs_ = 0;
+    std::chrono::steady_clock::time_point sentAt_{};
     QSocketNotifier* notifier_ = nullptr;
     QTimer* deadline_ = nullptr;
 };

@@ -64,6 +64,15 @@ QString presenceFolder(QString* error) {
     return privateFolder(folder, error) ? folder : QString();
 }
 
+QString remoteCommandFault(const QByteArray& command) {
+    for (const char c : command) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f)
+            return QStringLiteral("the request holds control character 0x%1").arg(byte, 2, 16, QLatin1Char('0'));
+    }
+    return {};
+}
+
 QString desktopSession() {
     const QString display = qEnvironmentVariable("DISPLAY");
     return display.isEmpty() ? qEnvironmentVariable("WAYLAND_DISPLAY") : display;

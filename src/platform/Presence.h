@@ -36,6 +36,11 @@ inline QString remoteCommandsTitle() {
     return QStringLiteral("Invisible Window to Receive a String");
 }
 
+// Why a remote command cannot be taken as it stands; empty when it can. A command is one line of text: a
+// control character refuses it (a line end inside would otherwise pass the part before it for the whole
+// command, and no file name of a part program holds one). Checked by the client and again by the main program.
+QString remoteCommandFault(const QByteArray& command);
+
 // The private folder of the sockets; empty (and why) when it cannot be made safe.
 QString presenceFolder(QString* error = nullptr);
 // The socket of a window title in that folder.

@@ -122,12 +122,23 @@ TEST_F(MainWindowXmodemSend, TheMachineGetsHeaderProgramTrailerAndItsPadCharacte
 
 TEST_F(MainWindowXmodemSend, CancelStopsTheTransferWithCanAndSaysCancelled) {
     folder.write("part.nc", program(300));
-    // Nobody answers: the sender waits for the machine's first invitation until the operator cancels.
+    // Nobody answers: the sender waits for the machine's first invitation until the operator cancels. The
+    // operator does so at the panel's first tick of that wait, however long the start took on a loaded machine,
+    // and the click comes from the event loop, as a real one does.
     auto* cancel = lumvoProgram->terminal().findChild<QPushButton*>("cmdXModemSendCancel");
+    auto* tick = lumvoProgram->terminal().findChild<QTimer*>("timXModem1");
+    ASSERT_NE(tick, nullptr);
     bool cancelOffered = false;
-    QTimer::singleShot(300, cancel, [&] {
-        cancelOffered = cancel->isEnabled();
-        cancel->click();
+    QMetaObject::Connection firstTick;
+    firstTick = QObject::connect(tick, &QTimer::timeout, cancel, [&] {
+        QObject::disconnect(firstTick);
+        QMetaObject::invokeMethod(
+            cancel,
+            [&] {
+                cancelOffered = cancel->isEnabled();
+                cancel->click();
+            },
+            Qt::QueuedConnection);
     });
     send(folder.file("part.nc"));
     EXPECT_TRUE(cancelOffered);

@@ -1,5 +1,6 @@
 // The shop database program's remote commands end to end: lumvo-remote hands a send to the running lumvo,
 // which sends over a pseudo-terminal to the simulated control.
+#include "platform/LineSocket.h"
 #include "support/SimulatedControl.h"
 #include "support/TempProgramFolder.h"
 
@@ -47,7 +48,6 @@ protected:
         lumvo.setProcessEnvironment(env);
         lumvo.start(QStringLiteral(LUMVO_EXECUTABLE), {});
         ASSERT_TRUE(lumvo.waitForStarted(30000));
-        const QString socket = runtime.path() + "/lumvo/Invisible%20Window%20to%20Receive%20a%20String.sock";
         QDeadlineTimer deadline(60000);
         while (!QFileInfo::exists(socket) && !deadline.hasExpired() && lumvo.state() == QProcess::Running)
             lumvo.waitForFinished(20);
@@ -67,6 +67,7 @@ protected:
     lumvo::test::TempProgramFolder folder;
     lumvo::test::SimulatedControl control;
     QTemporaryDir runtime;
+    const QString socket = runtime.path() + "/lumvo/Invisible%20Window%20to%20Receive%20a%20String.sock";
     QProcessEnvironment env;
     QProcess lumvo;
 };
@@ -100,4 +101,59 @@ TEST_F(RemoteCommandsOverPty, ASendIsAnsweredOkWhenDoneAndACommandMeanwhileBusy)
     const auto [reply, status] = finish(refused, 30000);
     EXPECT_TRUE(reply.startsWith("ERR ")) << reply.constData();
     EXPECT_EQ(status, 1);
+}
+
+TEST_F(RemoteCommandsOverPty, ACommandWithAControlCharacterOrPastTheLimitIsRefusedAndNothingIsSent) {
+    // A line end in the path once passed "/dir/A" for the whole command and sent that program instead.
+    const QByteArray program = "%\nO3001\nN10 G00 X0 Y0\nM30\n%\n";
+    folder.write("A", program);
+    const QString a = folder.file("A");
+    startLumvo();
+
+    // lumvo-remote refuses on its own what it could not hand over as one line; the main program answers the rest.
+    const QString padding = "/" + QString(4096, QLatin1Char('x'));
+    const struct {
+        const char* what;
+        QString command;
+        const char* reply;
+    } cases[] = {
+        {"a line end", "1|0|" + a + "\nB", "ERR the request holds control character 0x0a"},
+        {"a carriage return", "1|0|" + a + "\r", "ERR the request holds control character 0x0d"},
+        {"an escape in the machine", "1|0\x1b|" + a, "ERR the request holds control character 0x1b"},
+        {"a delete", "1|0|" + a + "\x7f", "ERR the request holds control character 0x7f"},
+        {"one byte past the limit", ("1|0|" + padding).left(4097), "ERR request too long"},
+        {"far past it", "1|0|" + padding.repeated(25), "ERR request too long"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess remote;
+        startRemote(remote, c.command);
+        const auto [reply, status] = finish(remote, 30000);
+        EXPECT_EQ(reply.toStdString(), c.reply);
+        EXPECT_EQ(status, 1);
+    }
+    // At the limit the command is read and checked as any other.
+    QProcess atLimit;
+    startRemote(atLimit, ("1|0|" + padding).left(4096));
+    const auto [reply, status] = finish(atLimit, 30000);
+    EXPECT_TRUE(reply.startsWith("ERR no such file: /xxx")) << reply.left(80).constData();
+    EXPECT_EQ(status, 1);
+
+    // A client of its own that sends the line end anyway is refused by the main program.
+    for (const QByteArray& command : {"1|0|" + a.toUtf8() + "\nB", "1|0|" + a.toUtf8() + "\n"}) {
+        const auto reply = lumvo::platform::askLine(socket, command);
+        EXPECT_EQ(reply.value_or("(no reply)").toStdString(), "ERR the request holds control character 0x0a");
+    }
+    // Each reply comes after the send it would have made: the machine has heard nothing, and what it hears
+    // next is the one program sent below.
+    EXPECT_EQ(control.receivedCount(), 0);
+
+    // The main program still takes commands.
+    QProcess send;
+    startRemote(send, "1|0|" + a);
+    EXPECT_EQ(finish(send), std::make_pair(QByteArray("OK"), 0)) << lumvo.readAllStandardError().constData();
+    QByteArray expected = program;
+    expected.replace("\n", "\r\n");
+    ASSERT_TRUE(control.waitForBytes(expected.size()));
+    EXPECT_EQ(control.received(), expected);
 }

@@ -109,6 +109,8 @@ TEST_F(SendCommandOverPty, AHangUpMidProgramEndsWithAFailure) {
     control.hangUp();
     EXPECT_EQ(finish(), 4);
     EXPECT_LT(control.receivedCount(), withCrLf(program).size());
+    const QString errors = QString::fromLocal8Bit(lumvo.readAllStandardError());
+    EXPECT_TRUE(errors.contains("The File Has Not Been Sent Completely")) << errors.toStdString();
 }
 
 TEST_F(SendCommandOverPty, AMachineThatReadsTheEndAfterTheProgramEndedStillGetsEveryByte) {

@@ -42,8 +42,10 @@ TEST(WaitForEvents, BlocksUntilAnEventOrItsLimit) {
         SCOPED_TRACE(c.what);
         yieldEventsNow(); // nothing left over
         const Flag handled = std::make_shared<bool>(false);
-        std::thread poster = c.arrange(handled);
+        // Timed from before the event is arranged: the 50 ms count from there, and a test thread held up between
+        // the two would otherwise find less of them left to wait.
         const auto start = Steady::now();
+        std::thread poster = c.arrange(handled);
         waitForEvents(c.limit);
         const auto took = Steady::now() - start;
         if (poster.joinable())

@@ -93,7 +93,23 @@ TEST_F(LineSocketTest, OneLineInOneLineOutOnAnOwnerOnlySocket) {
     EXPECT_EQ(askWithSocat(path, QByteArray(4096, 'x') + "\n"), QByteArray(4096, 'X') + "\n") << "4 KiB is allowed";
     EXPECT_EQ(askWithSocat(path, QByteArray(4097, 'x') + "\n"), "") << "longer is dropped unanswered";
     EXPECT_EQ(askWithSocat(path, "no line end"), "") << "a request is a whole line";
-    EXPECT_EQ(requests.size(), 2);
+    EXPECT_EQ(askWithSocat(path, "/tmp/a\nb.nc\n"), "/TMP/A\nB.NC\n") << "an inner line end stays in the request";
+    EXPECT_EQ(requests, QList<QByteArray>({"1|0|/tmp/a b.nc", QByteArray(4096, 'x'), "/tmp/a\nb.nc"}));
+}
+
+TEST_F(LineSocketTest, ARequestPastTheLimitIsReadToItsEndAndGetsTheTooLongReply) {
+    LineServer server(4096, 5000);
+    serve(server);
+    server.setTooLongReply("ERR request too long");
+    const QString path = presenceSocketPath("Remote Test");
+    ASSERT_TRUE(server.listen(path));
+    // Far more than the socket buffers hold: the client gets to write it all and then reads the reply.
+    for (const qsizetype size : {qsizetype(4097), qsizetype(4 * 1024 * 1024)}) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(askWithSocat(path, QByteArray(size, 'x') + "\n"), "ERR request too long\n");
+    }
+    EXPECT_TRUE(requests.isEmpty());
+    EXPECT_EQ(askWithSocat(path, "after\n"), "AFTER\n");
 }
 
 TEST_F(LineSocketTest, AReplyGivenLaterStillReachesItsClient) {

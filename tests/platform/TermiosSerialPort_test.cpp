@@ -250,28 +250,38 @@ TEST_F(TermiosPortTest, XoffStopsOutputAndOnlyXonResumesIt) {
 }
 
 TEST_F(TermiosPortTest, AnXoffStormStopsTheLineBeforeTheNextBlock) {
-    // The driver holds the line (kernel XON/XOFF); the program writes one block at a time and the next once the
-    // output count reads 0, as the sender does. After each block the control says XOFF, holds for a moment,
-    // says XON, and counts what still came after its XOFF: a control of that kind alarms after ten
-    // characters. The kernel acts on a received XOFF on a worker thread of its own, so on a loaded machine a
-    // rare stop comes late whoever writes (up to about one in two hundred while the whole suite runs in
-    // parallel); a block that follows the last one before the machine could answer it is ours, and was one
-    // XOFF in forty.
+    // The driver holds the line (kernel XON/XOFF); the program writes one block at a time and the next the moment
+    // the port's events say the output count reads 0, as the sender does. After each block the control says
+    // XOFF, holds until the line has stopped, says XON, and counts what still came after its XOFF: a control of
+    // that kind alarms after ten characters. A pseudo-terminal has no wire, so only the port's pacing at the line
+    // rate leaves the machine the time a real line would to answer a block before the next one follows; without
+    // it nearly every block follows the last one at once. The machine's answer reaches the line through the
+    // control's thread and two kernel workers, each late by up to tens of milliseconds on a heavily loaded
+    // machine, and a port woken late itself hands the next block over up to 50 ms sooner after the last (it
+    // keeps the line busy back to back, as a real driver does): at 1200 bit/s a block (12 to 15 characters, one
+    // piece) gives the machine 100 to 125 ms, at least 50 of them whatever the port's lateness, where 115200
+    // bit/s would give it about 4.
     auto port = makePort();
-    port->setSettings(QStringLiteral("115200,E,7,2"));
+    port->setSettings(QStringLiteral("1200,E,7,2"));
     port->setHandshaking(handshakeXonXoff);
     ASSERT_TRUE(port->setOpen(true));
     control.xoffStorm(std::chrono::milliseconds(2));
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    for (int n = 1; std::chrono::steady_clock::now() < end; ++n) {
-        const QByteArray block = "N" + QByteArray::number(n) + " G1 X" + QByteArray::number(n % 997) + ".125 Y-" +
-                                 QByteArray::number(n % 313) + ".5 Z0.75 F1200.\r\n";
+    constexpr int blocks = 200;
+    for (int n = 1; n <= blocks; ++n) {
+        const QByteArray block = "N" + QByteArray::number(n) + " G1 X" + QByteArray::number(n % 97) + ".5\r\n";
         ASSERT_TRUE(port->write(block));
-        ASSERT_TRUE(control.waitFor([&] { return port->outputCount() == 0; }));
+        const auto limit = std::chrono::steady_clock::now() + 10s;
+        while (port->outputCount() > 0) {
+            ASSERT_LT(std::chrono::steady_clock::now(), limit) << "block " << n << " never left the port";
+            waitForEvents(100ms);
+        }
     }
     control.xoffStorm({});
     const std::vector<int> after = control.bytesAfterEachXoff();
-    ASSERT_GE(after.size(), 200u);
+    // The control reads two blocks as one, and answers them with one XOFF, only when it was held up for a whole
+    // block's line time; a port that does not pace its output has nearly all blocks read so (a handful of XOFFs
+    // for the 200).
+    ASSERT_GE(after.size(), std::size_t(blocks * 3 / 4));
     const auto late = std::count_if(after.begin(), after.end(), [](int bytes) { return bytes > 10; });
     EXPECT_LE(late * 100, qsizetype(after.size())) << late << " of " << after.size() << " XOFFs let a block through";
 }

@@ -34,7 +34,9 @@ struct SimulatedControl::State {
     qint64 stormEvery = 0;     // 0: after every LF
     qsizetype stormNextAt = 0; // received.size() at which the next XOFF goes out when stormEvery is set
     bool stormHolding = false;
-    qsizetype stormMark = 0; // received.size() when the storm's XOFF went out
+    bool stormStopped = false; // the line has stopped since the storm's XOFF went out
+    bool stormDrained = false; // and a read since found nothing: what the line took before it stopped is in
+    qsizetype stormMark = 0;   // received.size() when the storm's XOFF went out
     Time stormXonAt{};
     std::vector<int> bytesAfterXoff;
     QByteArray punchProgram;
@@ -85,9 +87,19 @@ struct SimulatedControl::State {
         return opens >= 0 && (probe.revents & POLLHUP) && !(probe.revents & POLLIN);
     }
 
-    // The storm's XON once its hold is over; false while it still holds.
-    bool endStormHold() {
-        if (std::chrono::steady_clock::now() < stormXonAt)
+    // Whether the kernel stops the program's output on our XOFF (IXON on the port); else the program itself
+    // looks for it.
+    bool kernelHoldsOnXoff() const {
+        termios2 t{};
+        return ::ioctl(pty.master(), TCGETS2, &t) == 0 && (t.c_iflag & IXON);
+    }
+
+    // The storm's XON once its hold is over and, where the kernel acts on the XOFF, the line has stopped and all
+    // it took before is read (or at once when `now`); false while it still holds. Waiting for both makes the
+    // count exact however late the kernel acted: nothing comes after the stop, and the stop is reported ahead of
+    // bytes the line took just before it, which a read that finds nothing waiting has the kernel hand over.
+    bool endStormHold(bool now = false) {
+        if (!now && (std::chrono::steady_clock::now() < stormXonAt || (!stormDrained && kernelHoldsOnXoff())))
             return false;
         bytesAfterXoff.push_back(int(received.size() - stormMark));
         const char xon = 17;
@@ -142,6 +154,7 @@ struct SimulatedControl::State {
             events.push_back(Event::FlushedWrite);
         if (status & TIOCPKT_STOP) {
             events.push_back(Event::OutputStopped);
+            stormStopped = true;
             int waiting = 0;
             ::ioctl(pty.master(), FIONREAD, &waiting);
             takenAtStops.push_back(received.size() + waiting);
@@ -158,7 +171,7 @@ struct SimulatedControl::State {
         const int master = pty.master();
         char buffer[65536];
         while (true) {
-            bool wantRead, wantWrite, closed;
+            bool wantRead, wantWrite, closed, drain;
             int timeout = -1;
             {
                 std::lock_guard lock(mutex);
@@ -176,11 +189,15 @@ struct SimulatedControl::State {
                 wantRead = reading;
                 wantWrite = !outgoing.isEmpty() && open && !heldByXoff;
                 closed = !open;
-                if (stormHolding && !endStormHold()) {
+                // Past its time, a hold ends on the line's stop and the read after it: nothing to wake for before.
+                if (stormHolding && !endStormHold() && std::chrono::steady_clock::now() < stormXonAt) {
                     const auto left = stormXonAt - std::chrono::steady_clock::now();
                     const int hold = std::max<int>(1, int(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
                     timeout = timeout < 0 ? hold : std::min(timeout, hold);
                 }
+                drain = stormHolding && stormStopped && !stormDrained;
+                if (drain)
+                    timeout = 0;
             }
             // While the port is closed the master reports a hang-up at once, for ever: with nothing left to
             // read, wait for the next open of the slave side instead of looking again and again.
@@ -211,8 +228,10 @@ struct SimulatedControl::State {
                 open = true;
                 events.push_back(Event::PortOpened);
             }
-            if ((ev & POLLIN) && (reading || hangUpNow)) {
+            if (((ev & POLLIN) || drain) && (reading || hangUpNow)) {
                 const ssize_t n = ::read(master, buffer, sizeof buffer);
+                if (n < 0 && errno == EAGAIN && drain)
+                    stormDrained = true;
                 if (n > 0) {
                     if (buffer[0] == TIOCPKT_DATA && n > 1) {
                         const QByteArray data(buffer + 1, n - 1);
@@ -235,6 +254,8 @@ struct SimulatedControl::State {
                             const char xoff = 19;
                             [[maybe_unused]] ssize_t w = ::write(master, &xoff, 1);
                             stormHolding = true;
+                            stormStopped = false;
+                            stormDrained = false;
                             stormMark = received.size();
                             stormXonAt = std::chrono::steady_clock::now() + stormHold;
                         }
@@ -421,10 +442,8 @@ void SimulatedControl::xoffStorm(std::chrono::microseconds hold, qint64 everyByt
         d_->stormHold = hold;
         d_->stormEvery = everyBytes;
         d_->stormNextAt = d_->received.size() + everyBytes;
-        if (hold.count() == 0 && d_->stormHolding) {
-            d_->stormXonAt = {};
-            d_->endStormHold();
-        }
+        if (hold.count() == 0 && d_->stormHolding)
+            d_->endStormHold(true);
     }
     d_->wakeUp();
 }

@@ -82,8 +82,9 @@ public:
     void replyAfterBytes(qint64 total, const QByteArray& reply);                // once that many bytes arrived
     void replyAfterPattern(const QByteArray& pattern, const QByteArray& reply); // once, after the pattern
     void honourXonXoff(bool on); // off by default: 17 and 19 are data like any byte
-    // An XOFF storm: after every end of block (LF) the control sends XOFF at once, holds for `hold`, then sends
-    // XON, and counts the bytes that arrived between the two. A zero hold ends the storm.
+    // An XOFF storm: after every end of block (LF) the control sends XOFF at once, holds for `hold` and until
+    // the line has stopped (the kernel acts on an XOFF a moment later), then sends XON, and counts the bytes that
+    // arrived between the two. A zero hold ends the storm.
     // With everyBytes above 0 the XOFF comes instead once that many bytes have arrived since the last XON.
     void xoffStorm(std::chrono::microseconds hold, qint64 everyBytes = 0);
     std::vector<int> bytesAfterEachXoff() const;

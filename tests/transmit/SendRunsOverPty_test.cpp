@@ -113,17 +113,31 @@ TEST_F(SendRunsOverPty, ARestartSendsTheSafeStartLinesThenExactlyTheProgramFromT
 }
 
 TEST_F(SendRunsOverPty, APauseInACustomStringHoldsTheLineForItsTime) {
+    // The pause counts from when A has left the port, however long the line held it: the machine holds the line
+    // with XOFF before the send and lets it go a while into it.
+    port->setHandshaking(platform::handshakeXonXoff);
     ASSERT_TRUE(port->setOpen(true));
+    control.send("\x13");
+    ASSERT_TRUE(control.waitForEvent(Control::Event::OutputStopped));
     CustomStringSend sender(*port);
+    qint64 heardWhileHeld = -1;
+    std::chrono::steady_clock::time_point released{};
+    QTimer::singleShot(200, [&] {
+        heardWhileHeld = control.receivedCount();
+        released = std::chrono::steady_clock::now();
+        control.send("\x11");
+    });
     sender.send("65,!300,66", true, 0, false);
     ASSERT_TRUE(control.waitForBytes(2));
-    const auto arrivals = control.arrivals();
+    EXPECT_EQ(heardWhileHeld, 0);
     EXPECT_EQ(control.received(), "AB");
+    const auto arrivals = control.arrivals();
     ASSERT_EQ(arrivals.size(), 2u);
-    // The control's thread may take A off the line a few milliseconds after it came on a loaded machine, so its
-    // arrival time can be late by that much; B is written only after the whole pause.
-    EXPECT_GE(arrivals[1].at - arrivals[0].at, 290ms);
-    EXPECT_LT(arrivals[1].at - arrivals[0].at, 5s);
+    // A left the port after the XON and the pause began after that: B comes at least the pause after the XON,
+    // however late the control's thread reads either byte on a loaded machine. The program's clock counts whole
+    // milliseconds, so the pause may end up to one short of 300 as this finer clock sees it.
+    EXPECT_GE(arrivals[1].at - released, 299ms);
+    EXPECT_LT(arrivals[1].at - released, 5s);
 }
 
 TEST_F(SendRunsOverPty, AScannedNameReachesTheControl) {
