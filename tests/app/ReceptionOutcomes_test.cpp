@@ -218,8 +218,9 @@ TEST(ReceptionOutcomes, TheRemoteReplyTheLogAndTheStatusLineTellHowTheReceptionE
                 << qPrintable(program.terminal().statusText());
             EXPECT_EQ(program.reception().lastOutcome().target, shop.target());
             EXPECT_FALSE(program.reception().receiving());
-            if (c.keptBeside)
+            if (c.keptBeside) {
                 EXPECT_TRUE(reply.endsWith(shop.target().toUtf8() + ".received")) << reply.constData();
+            }
         }
         qputenv("XDG_RUNTIME_DIR", runtimeBefore);
         expectLogged(shop, c);
@@ -261,9 +262,11 @@ TEST(ReceptionOutcomes, TheCommandLinesExitStatusTellsHowTheReceptionEnded) {
         expectLogged(shop, c);
         EXPECT_EQ(shop.folder.read("O1.nc") != oldProgram, c.targetReplaced);
         EXPECT_EQ(QFileInfo(shop.folder.file("O1.nc.received")).size() > 0, c.keptBeside);
-        if (c.keptBeside)
+        if (c.keptBeside) {
             EXPECT_TRUE(said.contains("Kept In " + shop.target() + ".received")) << qPrintable(said);
-        if (c.ending == Ending::writeLimit)
+        }
+        if (c.ending == Ending::writeLimit) {
             EXPECT_TRUE(said.contains("File too large")) << qPrintable(said);
+        }
     }
 }
