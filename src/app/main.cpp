@@ -4,6 +4,7 @@
 #include "app/Program.h"
 #include "app/TerminationSignal.h"
 #include "app/modMain.h"
+#include "platform/Display.h"
 #include "platform/ui/WidgetPrompts.h"
 
 #include <QApplication>
@@ -29,10 +30,7 @@ bool needsWindow(const CommandLine& line) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool noDisplay = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-                           qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-    if (noDisplay)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool noDisplay = platform::useOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     const QString commandLine = Program::commandLineText(app.arguments());
     if (noDisplay && needsWindow(parseCommandLine(commandLine))) {

@@ -9,6 +9,8 @@
 // The machine field must be a whole number from 1 to 64: it names a settings section, and any other text
 // would read (and later write) a section that is no machine.
 
+#include "platform/Display.h"
+
 #include <QString>
 #include <functional>
 
@@ -22,7 +24,7 @@ enum ExitStatus {
     exitCommandLine = 2,    // the command line could not be carried out (its message says why)
     exitMissingFile = 3,    // a send command named a file that does not exist or cannot be reached
     exitTransferFailed = 4, // the send failed, was stopped or timed out
-    exitNoDisplay = 5,      // the command needs a window and there is no display
+    exitNoDisplay = platform::exitNoDisplay, // the command needs a window and there is no display
 };
 
 struct CommandLine {

@@ -101,6 +101,11 @@ void Form1::load() {
     runChecks();
 }
 
+void Form1::check() {
+    initialise();
+    runChecks();
+}
+
 void Form1::cmdRefresh_Click() {
     WaitPointer pointer;
     initialise();
@@ -135,7 +140,9 @@ void Form1::testComPorts() {
     const platform::PortMap map(settings_.TheIni());
     const auto ports = map.ports(platform::PortMap::discoverDevices());
     for (const auto& [name, device] : ports) {
-        if (QFileInfo::exists(device))
+        // A number no machine can be given is not tried: a space sent there would reach a device nobody chose.
+        const int n = platform::PortMap::portNumber(name);
+        if (n <= platform::PortMap::highestPortNumber && QFileInfo::exists(device))
             List1->addItem(name);
     }
     auto resolve = [&ports](const QString& name, QString* error) -> std::optional<QString> {
@@ -230,6 +237,26 @@ void Form1::isIniFile() {
     else
         showResult(Text7, QStringLiteral("Can't Read & Write To INI"), true);
     platform::yieldEventsNow();
+}
+
+QString Form1::findingsText() const {
+    QString text = windowTitle() + QLatin1Char('\n') + Label1->text() + QLatin1Char('\n');
+    for (int i = 0; i < List1->count(); ++i)
+        text += QStringLiteral("    ") + List1->item(i)->text() + QLatin1Char('\n');
+    if (List1->count() == 0)
+        text += QStringLiteral("    (none)\n");
+    for (const auto& [label, box] : {std::pair{Label4, Text2}, std::pair{Label3, Text3}})
+        text += label->text() + QLatin1Char(' ') + box->text() + QLatin1Char('\n');
+    return text + Label8->text() + QStringLiteral(" : ") + Text7->text() + QLatin1Char('\n');
+}
+
+bool Form1::allChecksPassed() const {
+    for (int i = 0; i < List1->count(); ++i) {
+        if (!List1->item(i)->text().endsWith(QLatin1String(" - Opens OK")))
+            return false;
+    }
+    return Text2->text() == QLatin1String("OK") && Text3->text() == QLatin1String("OK") &&
+           Text7->text() == QLatin1String("Read & Write OK");
 }
 
 void Form1::deleteOwnTemporaryFiles() {

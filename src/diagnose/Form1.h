@@ -38,6 +38,8 @@ public:
 
     // Shows the window and runs the checks once.
     void load();
+    // Runs the checks once without showing the window: a run with no display, which prints the findings.
+    void check();
     void cmdRefresh_Click();
 
     void initialise();
@@ -50,6 +52,12 @@ public:
     QString GetTempName(const QString& prefix);
     // The temporary files made by this window that still exist.
     QStringList temporaryFilesMade() const;
+
+    // The findings as the window shows them, one line for each port and each check, labels first.
+    QString findingsText() const;
+    // Whether every check passed: each listed port opened and took a character, the temporary file was made
+    // and deleted, and the settings file was written and read back.
+    bool allChecksPassed() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

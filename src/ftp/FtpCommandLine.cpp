@@ -34,6 +34,10 @@ ParsedCommandLine parseFtpCommandLine(const QString& commandLine) {
     values.ftpMachineSection = QStringLiteral("Machine") + field(1);
     const QString direction = field(2);
     values.settingsPath = marks[4] < 0 ? commandLine.mid(marks[3] + 1) : field(3);
+    // A line that names no settings file (a desktop entry's "?!?1?D?") means the program folder's own, the one
+    // the main program uses: its keys, its edition and its log, whatever letters the folder's path holds.
+    if (values.settingsPath.isEmpty())
+        values.settingsPath = TheIni();
     values.showFinalMessage = marks[4] < 0;
     if (direction == QLatin1String("U")) {
         values.transferDirection = 0;

@@ -2,7 +2,8 @@
 // The FTP program's command line and the values it fixes for the whole run.
 //
 // The main program starts the FTP program with "?file?machine?direction?settings[?quiet]": each field is
-// introduced by "?", text before the first "?" is ignored, and a fifth "?" alone makes the run quiet.
+// introduced by "?", text before the first "?" is ignored, and a fifth "?" alone makes the run quiet. An empty
+// settings field names the program folder's settings file.
 
 #include <QString>
 

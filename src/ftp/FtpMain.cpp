@@ -2,9 +2,11 @@
 
 #include "foundation/ProgramState.h"
 #include "platform/CurlFtpClient.h"
+#include "platform/Display.h"
 #include "platform/EventYield.h"
 #include "platform/Prompts.h"
 
+#include <cstdio>
 #include <memory>
 
 namespace lumvo::ftp {
@@ -40,6 +42,12 @@ int runFtpProgram(const QStringList& arguments, const FtpProgramParts& parts) {
     }
     if (parsed.outcome == ParsedCommandLine::Outcome::EndSilent)
         return 2;
+    if (parsed.values.browseMode() && !parts.screen) {
+        std::fputs("lumvo-ftp: there is no display: browse mode (?!?machine?U|D?settings) needs one; only a direct "
+                   "transfer (?file?machine?U|D?settings) runs without one\n",
+                   stderr);
+        return platform::exitNoDisplay;
+    }
     const SettingsFileScope settings(parsed.values.settingsPath);
     parsed.values.fileFilter = fileFilterFor(parsed.values);
     if (parsed.values.browseMode() && !parts.browseWindow && !parts.windows) {

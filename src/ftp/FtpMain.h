@@ -17,10 +17,14 @@ struct FtpProgramParts {
     // place of the connection and the dispatch above.
     std::function<int(FtpProgram&)> windows;
     int progressStartDelayMs = 1000;
+    // False where nothing can be shown (no display): a direct transfer still runs, its messages on standard
+    // error; browse mode, which is a window for the operator, says so and ends.
+    bool screen = true;
 };
 
 // Exit codes: 0 when the program did all it was asked (or had nothing to do), 1 when a connection or a
-// transfer failed or was cancelled, 2 for a command line it cannot run.
+// transfer failed or was cancelled, 2 for a command line it cannot run, 5 (platform::exitNoDisplay) for browse
+// mode with no screen.
 int runFtpProgram(const QStringList& arguments, const FtpProgramParts& parts = {});
 
 } // namespace lumvo::ftp

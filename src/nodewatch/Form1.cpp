@@ -77,6 +77,20 @@ QString machineSection(int n) {
     return QStringLiteral("Machine%1").arg(n);
 }
 
+// Why nothing could be pinged. A system that refuses ICMP sockets to this user is set up so on purpose, and an
+// administrator can allow them: the box says how.
+QString socketRefusedMessage(const platform::PingReply& reply) {
+    if (!reply.notPermitted)
+        return QStringLiteral("Windows Sockets not responding correctly.");
+    return QStringLiteral("This system refuses ICMP (ping) sockets to this user, so no wireless node can be pinged.\n\n"
+                          "An administrator can allow them for every user with\n"
+                          "    sysctl -w net.ipv4.ping_group_range=\"0 2147483647\"\n"
+                          "(kept across restarts in a file under /etc/sysctl.d), or give this program the capability "
+                          "cap_net_raw:\n"
+                          "    setcap cap_net_raw+ep %1")
+        .arg(QCoreApplication::applicationFilePath());
+}
+
 } // namespace
 
 Form1::Form1(const MonitorLinks& links, QWidget* parent) : QWidget(parent), links_(links) {
@@ -266,8 +280,8 @@ void Form1::pollWirelessNodes() {
                     // Nothing could be sent: the node may well be there, so its DNC window stays open.
                     if (!socketsWarned_) {
                         socketsWarned_ = true;
-                        platform::prompts().message(QStringLiteral("Windows Sockets not responding correctly."),
-                                                    platform::Buttons::Ok, platform::Icon::Critical);
+                        platform::prompts().message(socketRefusedMessage(reply), platform::Buttons::Ok,
+                                                    platform::Icon::Critical);
                     }
                 } else if (feedOpen) {
                     platform::yieldEventsNow();
@@ -310,7 +324,7 @@ void Form1::pingNodeDetails() {
     if (unloaded_)
         return;
     if (reply.socketRefused) {
-        platform::prompts().message(QStringLiteral("Windows Sockets not responding correctly."));
+        platform::prompts().message(socketRefusedMessage(reply));
         return;
     }
     const QString text = QStringLiteral("Address to Ping: ") + address + QStringLiteral("\nRaw ICMP code: ") +

@@ -4,8 +4,8 @@
 // offline, and when a node stops answering the wireless DNC window of its machine (title: alias, "-DNC",
 // number) is asked to close. A ping that could not be sent at all (the workstation refuses ICMP sockets)
 // shows the node offline but closes nothing: that says nothing about the node, and closing would cut running
-// transfers. The window lives in the tray when minimised; the network connection reset sits below its
-// visible part.
+// transfers. One box says so, and how to allow the sockets where the system refuses them to this user. The
+// window lives in the tray when minimised; the network connection reset sits below its visible part.
 //
 // Other programs find the monitor by its title through its presence socket and may ask it to close; that
 // closes it as the close box does.

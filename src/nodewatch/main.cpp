@@ -1,7 +1,9 @@
 // lumvo-nodewatch: watches the network nodes of wireless machines and closes the wireless DNC window of a
-// node that stops answering.
+// node that stops answering. It is a window (and a tray icon) for the operator: with no display it says so and
+// ends with exitNoDisplay (5).
 #include "nodewatch/Form1.h"
 #include "nodewatch/Tray.h"
+#include "platform/Display.h"
 #include "platform/NetworkConnections.h"
 #include "platform/Ping.h"
 #include "platform/TitledWindows.h"
@@ -11,11 +13,15 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    lumvo::platform::useOffscreenWithoutDisplay();
     QApplication app(argc, argv);
+    if (!lumvo::platform::hasScreen()) {
+        std::fputs("lumvo-nodewatch: there is no display: the node monitor is a window and needs one\n", stderr);
+        return lumvo::platform::exitNoDisplay;
+    }
     // The window may sit in the tray with no window shown: only its unload ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
-    // Its questions (Quit, the network reset) are message boxes on the screen; without a screen nobody can
-    // answer, and they go to standard error.
+    // Its questions (Quit, the network reset) are message boxes on the screen.
     using namespace lumvo::platform;
     const ScreenOrHeadlessPrompts prompts;
 

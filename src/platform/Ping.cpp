@@ -63,23 +63,29 @@ quint16 nextSequence() {
     return ++sequence;
 }
 
+bool refusedForPermission(int error) {
+    return error == EACCES || error == EPERM;
+}
+
 // One ICMP socket of this process for one echo; closed by its owner.
 struct EchoSocket {
     int fd = -1;
     bool raw = false;
 
     // Opens the socket and sends the request; false (and why) when nothing could be sent.
-    bool send(quint32 destination, EchoRequest& request, PingReply& failure) {
-        fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
+    bool send(IcmpSocketOpener open, quint32 destination, EchoRequest& request, PingReply& failure) {
+        fd = open(SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             const int datagramError = errno;
-            fd = ::socket(AF_INET, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
+            fd = open(SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC);
             raw = fd >= 0;
             if (fd < 0) {
+                const int rawError = errno;
                 failure.socketRefused = true;
+                failure.notPermitted = refusedForPermission(datagramError) && refusedForPermission(rawError);
                 failure.error = QStringLiteral("this workstation refuses ICMP sockets (%1; raw: %2)")
                                     .arg(QString::fromLocal8Bit(std::strerror(datagramError)),
-                                         QString::fromLocal8Bit(std::strerror(errno)));
+                                         QString::fromLocal8Bit(std::strerror(rawError)));
                 return false;
             }
         }
@@ -162,6 +168,10 @@ struct EchoSocket {
 };
 
 } // namespace
+
+int openIcmpSocket(int type) {
+    return ::socket(AF_INET, type, IPPROTO_ICMP);
+}
 
 QString icmpStatusText(int status) {
     switch (status) {
@@ -280,7 +290,7 @@ PingReply pingAddress(const QString& address) {
     EchoSocket socket;
     EchoRequest request;
     const qint64 sentAt = steadyMs();
-    if (!socket.send(*destination, request, reply)) {
+    if (!socket.send(openIcmpSocket, *destination, request, reply)) {
         socket.close();
         return reply;
     }
@@ -300,7 +310,8 @@ PingReply pingAddress(const QString& address) {
     return reply;
 }
 
-IcmpPinger::IcmpPinger(QObject* parent) : Pinger(parent), deadline_(new QTimer(this)) {
+IcmpPinger::IcmpPinger(IcmpSocketOpener opener, QObject* parent)
+    : Pinger(parent), opener_(opener), deadline_(new QTimer(this)) {
     deadline_->setSingleShot(true);
     deadline_->setTimerType(Qt::PreciseTimer);
     connect(deadline_, &QTimer::timeout, this, [this] {
@@ -326,7 +337,7 @@ void IcmpPinger::start(const QString& address) {
     EchoSocket socket;
     if (!destination) {
         failure.error = QStringLiteral("\"%1\" is not an IPv4 address").arg(address);
-    } else if (socket.send(*destination, request_, failure)) {
+    } else if (socket.send(opener_, *destination, request_, failure)) {
         fd_ = socket.fd;
         raw_ = socket.raw;
         sentAtMs_ = steadyMs();

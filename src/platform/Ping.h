@@ -32,8 +32,17 @@ struct PingReply {
     int roundTripMs = 0;
     // Nothing was sent because the workstation refused every ICMP socket (not because of the address).
     bool socketRefused = false;
+    // Refused for want of permission: the system lets this user open neither a datagram ICMP socket (no group
+    // of the user lies in net.ipv4.ping_group_range) nor a raw one (no CAP_NET_RAW). An administrator can allow
+    // either.
+    bool notPermitted = false;
     QString error; // why nothing was sent
 };
+
+// Opens an ICMP socket of the type given (SOCK_DGRAM or SOCK_RAW, with SOCK_NONBLOCK and SOCK_CLOEXEC): the
+// descriptor, or -1 with errno set. The real one is socket(2); tests refuse as a locked-down system does.
+using IcmpSocketOpener = int (*)(int type);
+int openIcmpSocket(int type);
 
 // What identifies our request in the answers.
 struct EchoRequest {
@@ -70,7 +79,7 @@ signals:
 class IcmpPinger final : public Pinger {
     Q_OBJECT
 public:
-    explicit IcmpPinger(QObject* parent = nullptr);
+    explicit IcmpPinger(IcmpSocketOpener opener = openIcmpSocket, QObject* parent = nullptr);
     ~IcmpPinger() override;
     void start(const QString& address) override;
 
@@ -79,6 +88,7 @@ private:
     void finish(const PingReply& reply);
     void closeSocket();
 
+    IcmpSocketOpener opener_;
     int fd_ = -1;
     bool raw_ = false;
     EchoRequest request_;

@@ -25,6 +25,9 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <sys/socket.h>
+
 using namespace lumvo;
 using lumvo::nodewatch::Form1;
 using lumvo::platform::Answer;
@@ -45,8 +48,9 @@ protected:
     }
     QString settings() const { return folder.file("lumvo-settings.ini"); }
 
-    Form1& loaded() {
-        form = std::make_unique<Form1>(nodewatch::MonitorLinks{&pinger, &windows, &connections, &tray});
+    // With the fake pinger, or with the one given.
+    Form1& loaded(platform::Pinger* with = nullptr) {
+        form = std::make_unique<Form1>(nodewatch::MonitorLinks{with ? with : &pinger, &windows, &connections, &tray});
         form->load();
         form->Timer1->stop(); // the test runs the passes
         return *form;
@@ -166,6 +170,58 @@ TEST_F(MonitorTest, APingThatCouldNotBeSentClosesNothingAndSaysSoOnce) {
                                       "Mill 2 [10.0.0.2] Wireless Node Offline (net-off)"}));
     EXPECT_TRUE(windows.closed.isEmpty());
     EXPECT_EQ(prompts.texts(), QStringList({"Windows Sockets not responding correctly."}));
+}
+
+namespace {
+
+// What the system answers the two kinds of ICMP socket in the case under test: errno values.
+int datagramRefusal = 0;
+int rawRefusal = 0;
+
+int refusingOpener(int type) {
+    errno = (type & ~(SOCK_NONBLOCK | SOCK_CLOEXEC)) == SOCK_RAW ? rawRefusal : datagramRefusal;
+    return -1;
+}
+
+} // namespace
+
+// The real pinger on a system that refuses the sockets: a datagram ICMP socket is refused with EACCES where no
+// group of the user lies in net.ipv4.ping_group_range, a raw one with EPERM without CAP_NET_RAW.
+TEST_F(MonitorTest, WhereTheSystemRefusesIcmpSocketsToTheUserTheBoxSaysHowToAllowThem) {
+    const QString howToAllow =
+        "This system refuses ICMP (ping) sockets to this user, so no wireless node can be pinged.\n\n"
+        "An administrator can allow them for every user with\n"
+        "    sysctl -w net.ipv4.ping_group_range=\"0 2147483647\"\n"
+        "(kept across restarts in a file under /etc/sysctl.d), or give this program the capability cap_net_raw:\n"
+        "    setcap cap_net_raw+ep " +
+        QCoreApplication::applicationFilePath();
+    const struct {
+        int datagram;
+        int raw;
+        QString said;
+    } cases[] = {
+        {EACCES, EPERM, howToAllow},
+        {EPERM, EACCES, howToAllow},
+        {EMFILE, EMFILE, "Windows Sockets not responding correctly."}, // out of descriptors: nothing to allow
+        {EACCES, EMFILE, "Windows Sockets not responding correctly."},
+    };
+    machine(1, "Mill 1", "10.0.0.1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.datagram) + " / " + std::to_string(c.raw));
+        datagramRefusal = c.datagram;
+        rawRefusal = c.raw;
+        prompts.clear();
+        windows.open = {"Mill 1-DNC1"};
+        platform::IcmpPinger refused(refusingOpener);
+        loaded(&refused);
+        form->pollWirelessNodes();
+        EXPECT_EQ(entries(), QStringList({"Mill 1 [10.0.0.1] Wireless Node Offline (net-off)"}));
+        EXPECT_TRUE(windows.closed.isEmpty()) << "nothing was sent: the node may be there";
+        form->TreeView1->setCurrentItem(form->TreeView1->topLevelItem(0)->child(0));
+        form->pingNodeDetails();
+        EXPECT_EQ(prompts.texts(), QStringList({c.said, c.said})) << "once from the pass, once from the details";
+        form.reset();
+    }
 }
 
 TEST_F(MonitorTest, TicksDuringAPassAreDroppedAndAQuitEndsThePass) {

@@ -369,6 +369,7 @@ TEST(RealPing, WithoutIcmpSocketsNothingIsSentAndTheReplySaysSo) {
         const PingReply reply = pingAddress("127.0.0.1");
         EXPECT_EQ(reply.status, -1);
         EXPECT_TRUE(reply.socketRefused);
+        EXPECT_TRUE(reply.notPermitted) << "refused to this user, which an administrator can allow";
         EXPECT_FALSE(reply.error.isEmpty());
         IcmpPinger pinger;
         std::optional<PingReply> finished;
@@ -380,6 +381,7 @@ TEST(RealPing, WithoutIcmpSocketsNothingIsSentAndTheReplySaysSo) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         ASSERT_TRUE(finished);
         EXPECT_TRUE(finished->socketRefused);
+        EXPECT_TRUE(finished->notPermitted);
         return;
     }
     if (::geteuid() != 0)

@@ -2,6 +2,8 @@
 
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
+#include "platform/IniFile.h"
+#include "platform/PortMap.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +33,14 @@ TempProgramFolder::TempProgramFolder()
     resetProgramState();
     programState().settingsFile = TheIni();
     programState().languageFile = TheLanguageIni();
+    std::vector<platform::IniWrite> ports;
+    for (int n = 1; n <= platform::PortMap::highestPortNumber; ++n)
+        ports.push_back({QStringLiteral("Ports"), QStringLiteral("COM%1").arg(n), noDevice()});
+    EXPECT_TRUE(platform::IniFile::writeMany(TheIni(), ports));
+}
+
+void TempProgramFolder::unmapPorts() const {
+    EXPECT_TRUE(platform::IniFile::removeSection(TheIni(), QStringLiteral("Ports")));
 }
 
 TempProgramFolder::~TempProgramFolder() {
@@ -84,10 +94,15 @@ QByteArray fixture(const QString& relative) {
 }
 
 QProcessEnvironment TempProgramFolder::headlessProgramEnvironment() const {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
-        env.remove(QString::fromLatin1(name));
+    QProcessEnvironment env = noDisplayEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    return env;
+}
+
+QProcessEnvironment TempProgramFolder::noDisplayEnvironment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
     env.insert("LUMVO_HOME", home());
     env.insert("LUMVO_SYSTEM_DIR", system());
     env.insert("XDG_DATA_HOME", root() + "/xdg");
