@@ -51,10 +51,6 @@ QString shippedDataFolder() {
     const QString installed = QDir::cleanPath(executableFolder() + QStringLiteral("/../share/lumvo"));
     if (QFileInfo(installed).isDir())
         return installed;
-#ifdef LUMVO_SOURCE_DATA_DIR
-    if (QFileInfo(QStringLiteral(LUMVO_SOURCE_DATA_DIR)).isDir())
-        return QStringLiteral(LUMVO_SOURCE_DATA_DIR);
-#endif
     return {};
 }
 

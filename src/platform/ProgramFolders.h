@@ -29,8 +29,8 @@ QString systemFolder();     // without a trailing "/"
 QString homeFolder();       // the user's home folder, without a trailing "/"
 QString executableFolder(); // the folder of the running executable: our other programs are found there
 
-// The folder whose files are shipped into the program folder (data/ beside the executable, else the
-// source tree's data/). Empty when neither exists.
+// The folder whose files are shipped into the program folder (data/ beside the executable in a build tree, else
+// ../share/lumvo of an installed program). Empty when neither exists.
 QString shippedDataFolder();
 
 // Copies the shipped files that the program folder lacks (the help pages stay where they are shipped).
