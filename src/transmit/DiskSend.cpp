@@ -104,6 +104,8 @@ SendOutcome SendEngine::sendFileNoWindow(QString& sendFilename) {
             showProgress(frame, bytesRead, file.size());
             shownLine = line;
             shownBytes = bytesRead;
+            if (status_)
+                status_->noteBlock(line);
             if (!frame.queueLines || showDue(frame, file.atEnd()))
                 showLine(lineCount, line, bytesRead);
             if (frame.queueLines) {
