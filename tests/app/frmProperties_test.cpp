@@ -759,6 +759,11 @@ TEST_F(PropertiesTest, TheCaptionEditorOffersButtonsOfEveryOfferedTabAndSaysWher
     EXPECT_TRUE(offered.contains("cmdDir-0 | Folders / Send :")) << offered.join(", ").toStdString();
     EXPECT_TRUE(offered.contains("cmdDir-1 | Folders / Receive :"));
     EXPECT_TRUE(offered.contains("Command4-0 | Wireless :"));
+    // The buttons on the window itself are named by the window.
+    EXPECT_TRUE(offered.contains("cmdOK | CommPort Properties :"));
+    EXPECT_TRUE(offered.contains("cmdCancel | CommPort Properties :"));
+    for (const QString& box : offered)
+        EXPECT_FALSE(box.endsWith("| ")) << box.toStdString() << " has no label";
     EXPECT_FALSE(offered.join(' ').contains("Command5"));
     EXPECT_FALSE(offered.join(' ').contains("Command4-1")) << "hidden on its page";
 }
