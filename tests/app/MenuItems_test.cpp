@@ -193,6 +193,26 @@ TEST_F(MenuItemsTest, CommLoggingIsASwitchThatNamesItsFile) {
     EXPECT_TRUE(traced().endsWith(" T 4d 33 30 0d 0a\n"));
 }
 
+// A bare caption says nothing of what the control does: its tool tip does, and its menu shows tool tips (an
+// action's tool tip is its caption unless it is given one).
+TEST_F(MenuItemsTest, FlyAndWindowSayWhatTheyDoInTheirToolTips) {
+    const auto said = [](const QString& caption, const QString& tip) {
+        return !tip.isEmpty() && tip != QString(caption).remove('&') && tip.size() > caption.size() + 10;
+    };
+    QPushButton* fly = window().controls().cmdFlow.value(2);
+    EXPECT_EQ(fly->text(), "FLY");
+    EXPECT_TRUE(said(fly->text(), fly->toolTip())) << fly->toolTip().toStdString();
+    QToolButton* windowButton = window().controls().btnToolBar.value(1);
+    EXPECT_EQ(windowButton->text(), "Window");
+    EXPECT_TRUE(said(windowButton->text(), windowButton->toolTip())) << windowButton->toolTip().toStdString();
+    for (const char* name : {"mnuFTPSub(0)", "mnuFTPSub(1)"}) {
+        SCOPED_TRACE(name);
+        QAction* ftpItem = item(name);
+        EXPECT_TRUE(said(ftpItem->text(), ftpItem->toolTip())) << ftpItem->toolTip().toStdString();
+        EXPECT_TRUE(item("mnuFTP")->menu()->toolTipsVisible());
+    }
+}
+
 TEST_F(MenuItemsTest, DisplayChoiceChecksOneItemAndClearDebugEmptiesTheTerminal) {
     window().controls().btnToolBar.value(5)->click(); // opens the debug terminal
     for (int mode : {3, 0}) {
