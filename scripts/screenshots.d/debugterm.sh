@@ -1,31 +1,5 @@
-# The debug terminal on a simulated machine, its on-the-fly line settings window and the loop-back test:
-# pictures 60 to 69. COM1 is pointed at the simulated machine's pseudo-terminal for the run.
-
-dt_dir="$(mktemp -d)"
-build/bin/lumvo-simulated-machine "$dt_dir/ttyCNC" "$dt_dir/received" &
-dt_machine=$!
-for _ in $(seq 1 50); do [ -e "$dt_dir/ttyCNC" ] && break; sleep 0.1; done
-python3 - "$LUMVO_HOME/lumvo-settings.ini" "$dt_dir/ttyCNC" <<'PY'
-import sys
-path, device = sys.argv[1], sys.argv[2]
-lines = open(path, encoding="utf-8").read().splitlines()
-out, section, done = [], None, False
-for line in lines:
-    stripped = line.strip()
-    if stripped.startswith("["):
-        if section == "ports" and not done:
-            out.append("COM1=" + device)
-            done = True
-        section = stripped[1:-1].lower()
-    elif section == "ports" and stripped.lower().startswith("com1="):
-        line, done = "COM1=" + device, True
-    out.append(line)
-if not done:
-    if section != "ports":
-        out.append("[Ports]")
-    out.append("COM1=" + device)
-open(path, "w", encoding="utf-8").write("\n".join(out) + "\n")
-PY
+# The debug terminal on the simulated machine of COM1 (the runner's), its on-the-fly line settings window and
+# the loop-back test: pictures 60 to 69.
 
 # F7 opens the terminal; what is typed goes to the machine and shows in the box.
 xdotool windowfocus --sync "$main" key F7
@@ -55,6 +29,3 @@ xdotool windowfocus --sync "$id" key space
 shot 62-loop-back-test
 xdotool windowfocus --sync "$id" key Escape
 
-kill -TERM "$dt_machine" 2>/dev/null || true
-wait "$dt_machine" 2>/dev/null || true
-rm -rf "$dt_dir"

@@ -1,24 +1,13 @@
-# The send status window in its layouts: a send from disk to the simulated machine on COM1, held at
-# ">> Get CNC Ready Then Click" (the machine must be made ready), then cancelled with Esc.
+# The send status window in its layouts: a send from disk to the simulated machine on COM1 (the runner's),
+# held at ">> Get CNC Ready Then Click" (the machine must be made ready), then cancelled with Esc.
 send_ini="$LUMVO_HOME/lumvo-settings.ini"
 send_set() { ini_set "$send_ini" "$@"; } # section key value
 send_machine="$(mktemp -d)"
-build/bin/lumvo-simulated-machine "$send_machine/link" "$send_machine/received.nc" >/dev/null &
-send_pid=$!
-for _ in $(seq 100); do [ -e "$send_machine/link" ] && break; sleep 0.05; done
 printf '%%\nO1000 (SAMPLE)\nN10 G21 G90\nN20 M30\n%%\n' >"$send_machine/O1000.nc"
-send_set Ports COM1 "$(readlink "$send_machine/link")"
 for section in Machine1 Machine2; do
     send_set "$section" CommPort 0
     send_set "$section" RemoteDeviceOnline 1
 done
-# The program keeps the port of its machine open from its start (on the computer's own first serial port, where
-# it has one), and an open port does not follow the port map: choosing the other machine (the chooser's second
-# entry) opens COM1 anew, on the simulated machine. Otherwise the sends go to the real port, where a line that
-# is held stops them.
-id="$(keys "$main" F5 "^Select CNC Machine")"
-xdotool windowfocus --sync "$id" key Down Return
-gone "^Select CNC Machine" 5
 for layout in 0 1 2; do
     send_set Settings DNCStatus "$layout"
     id="$(keys "$main" F2 "^Send CNC File To")"
@@ -72,13 +61,8 @@ if id="$(xdotool search --onlyvisible --name "$send_status" 2>/dev/null | head -
     send_gone
 fi
 # What the simulated machine got says where the sends went.
-if ! grep -q "O1000" "$send_machine/received.nc" 2>/dev/null; then
+if ! grep -q "O1000" "$machine_received" 2>/dev/null; then
     echo "screenshots: the simulated machine received no program: the sends went to another port" |
         tee -a "$out/failed.txt" >&2
 fi
-id="$(keys "$main" F5 "^Select CNC Machine")"
-xdotool windowfocus --sync "$id" key Up Return
-gone "^Select CNC Machine" 5
-kill "$send_pid" 2>/dev/null || true
-wait "$send_pid" 2>/dev/null || true
 rm -rf "$send_machine"

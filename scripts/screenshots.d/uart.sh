@@ -1,24 +1,15 @@
 # Port detection and the USB adapter notice: pictures 95 and 96.
-# The detection window lists the ports of three simulated machines, mapped to COM1, COM2 and COM4 for the
-# run (and whatever real port the computer has); the machine settings dialog's Detect button, beside the port
-# list, opens it. The settings file is put back as it was afterwards.
+# The detection window lists the ports of the runner's three simulated machines, on COM1, COM2 and COM4 (every
+# other number points where no device is); the machine settings dialog's Detect button, beside the port list,
+# opens it.
 # The notice comes when the settings dialog is left with OK on a port that hangs on a USB bus. There is none
 # here, so a second program, on a copy of this one's folders, runs in a mount namespace of its own where a
 # small sysfs tree stands in for /sys and a simulated machine's pseudo-terminal appears as ttyUSB0. Without
 # mount namespaces (not root, no unshare) that picture is left out.
-ud_ini="$LUMVO_HOME/lumvo-settings.ini"
 ud_dir="$(mktemp -d)"
-cp "$ud_ini" "$ud_dir/settings-before.ini"
-ud_pids=()
-for n in 1 2 4 usb; do
-    build/bin/lumvo-simulated-machine "$ud_dir/tty$n" "$ud_dir/received-$n" >/dev/null &
-    ud_pids+=($!)
-done
-for n in 1 2 4 usb; do
-    for _ in $(seq 100); do [ -e "$ud_dir/tty$n" ] && break; sleep 0.05; done
-done
-for n in 1 2 4; do ini_set "$ud_ini" Ports "COM$n" "$(readlink "$ud_dir/tty$n")"; done
-for section in Machine1 Machine2; do ini_set "$ud_ini" "$section" CommPort 0; done
+build/bin/lumvo-simulated-machine "$ud_dir/ttyusb" "$ud_dir/received-usb" >/dev/null &
+ud_pids=($!)
+for _ in $(seq 100); do [ -e "$ud_dir/ttyusb" ] && break; sleep 0.05; done
 
 # A menu an earlier picture left open would take the keys meant for the main window: Esc closes it (and only
 # it: on the main window itself Esc would ask a send to stop).
@@ -37,8 +28,6 @@ ud_props="$(window "^CommPort Properties$")"
 xdotool windowfocus --sync "$ud_props" key --delay 80 Tab Tab Tab Tab space
 ud_win="$(window "^All Detected Serial Ports$")"
 shot 95-port-detection
-# The port map as it was before the window closes: the main window takes its port back then.
-cp "$ud_dir/settings-before.ini" "$ud_ini"
 xdotool windowfocus --sync "$ud_win" key Escape
 sleep 0.3
 xdotool windowfocus --sync "$ud_props" key Escape
@@ -51,6 +40,7 @@ ud_usb() {
     touch "$node"
     cp -r "$LUMVO_HOME" "$home"
     cp -r "$LUMVO_SYSTEM_DIR" "$system"
+    # The copied port map, COM1 on the adapter, before this program starts.
     ini_set "$home/lumvo-settings.ini" Ports COM1 "$node"
     ini_set "$home/lumvo-settings.ini" Settings XModemWarn 1
     for section in Machine1 Machine2; do ini_set "$home/lumvo-settings.ini" "$section" CommPort 0; done

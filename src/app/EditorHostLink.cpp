@@ -19,6 +19,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <memory>
+
 namespace lumvo {
 
 QTabWidget* EditorHostLink::tabStrip() {
@@ -93,36 +95,45 @@ void wireEditorCommands(frmTerminal& window, EditorWindows& editors) {
                      on ? QStringLiteral("True") : QStringLiteral("False"));
     });
 
-    // The clipboard and undo items follow the current window whenever the File or Edit menu opens.
-    auto setMenus = [e, w] {
+    // The clipboard and undo items follow the current window and the clipboard as they change, not only when a
+    // menu opens: the editor has no keys of its own for them, so an item left disabled would swallow its key.
+    auto set = [w](const char* name, bool enabled) {
+        w->controls().menuItems.value(QString::fromLatin1(name))->setEnabled(enabled);
+    };
+    auto clipboardHasText = std::make_shared<bool>(false);
+    auto setEditItems = [e, set, clipboardHasText] {
         platform::EditControl* editor = e->currentControl();
-        auto set = [w](const char* name, bool enabled) {
-            w->controls().menuItems.value(QString::fromLatin1(name))->setEnabled(enabled);
-        };
         set("mnuUndo", editor && editor->CanUndo());
         set("mnuRedo", editor && editor->CanRedo());
         const bool selection = editor && editor->SelLength() > 0;
         set("mnuCut", selection);
         set("mnuCopy", selection);
-        // Synchronising needs two folders: the machine's send and receive folders, compared in any case.
+        set("mnuPaste", *clipboardHasText);
+    };
+    // Asked only when the clipboard changes: asking another program for its formats takes a round trip.
+    auto readClipboard = [setEditItems, clipboardHasText] {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        *clipboardHasText = data && data->hasText();
+        setEditItems();
+    };
+    readClipboard();
+    QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, &window, readClipboard);
+    QObject::connect(&editors, &EditorWindows::editStateChanged, &window, setEditItems);
+    QObject::connect(&editors, &EditorWindows::currentWindowChanged, &window, setEditItems);
+
+    // Opening the File or Edit menu looks at everything again, and at the synchronise item, which needs two
+    // folders: the machine's send and receive folders, compared in any case.
+    auto setMenus = [set, readClipboard] {
+        readClipboard();
         const MachineSettings machine = MachineSettings::current();
         const QString folder = platform::programFolder();
         set("mnuSync",
             machine.text(QStringLiteral("SendDirectory"), folder)
                     .compare(machine.text(QStringLiteral("ReceiveDirectory"), folder), Qt::CaseInsensitive) != 0);
-        const QMimeData* data = QApplication::clipboard()->mimeData();
-        set("mnuPaste", data && data->hasText());
     };
     for (const char* name : {"mnuFileHeader", "mnuEditheader"}) {
         if (QMenu* menu = window.controls().menuItems.value(QString::fromLatin1(name))->menu())
             QObject::connect(menu, &QMenu::aboutToShow, &window, setMenus);
-    }
-    // A menu closed again gives the keys back to every item, whatever the window holds now.
-    if (QMenu* edit = window.controls().menuItems.value(QStringLiteral("mnuEditheader"))->menu()) {
-        QObject::connect(edit, &QMenu::aboutToHide, &window, [w] {
-            for (const char* name : {"mnuUndo", "mnuRedo", "mnuCut", "mnuCopy", "mnuPaste"})
-                w->controls().menuItems.value(QString::fromLatin1(name))->setEnabled(true);
-        });
     }
 }
 

@@ -30,8 +30,9 @@ private:
     frmTerminal& window_;
 };
 
-// New, Open, Save, Save As, Close, Cut, Copy, Paste, Undo, Redo and "Use Capital Letters" of the menus, the
-// Edit and File menus' item states, and Ctrl+Tab through the editor tabs.
+// New, Open, Save, Save As, Close, Cut, Copy, Paste, Undo, Redo and "Use Capital Letters" of the menus; the
+// clipboard and undo items enabled as the current window and the clipboard allow, kept so as these change; the
+// synchronise item set when the File or Edit menu opens.
 void wireEditorCommands(frmTerminal& window, EditorWindows& editors);
 
 } // namespace lumvo

@@ -421,6 +421,8 @@ void Program::closeWhenNoDialog() {
     // A reception under way is ended and filed: what came is kept.
     if (reception_ && reception_->receiving())
         reception_->endOnRequest();
+    if (xmodemReceive_ && xmodemReceive_->running())
+        xmodemReceive_->endOnRequest();
     terminal_->close();
 }
 

@@ -20,6 +20,7 @@
 #include "app/frmProperties.h"
 #include "app/frmVisibleCNC.h"
 #include "foundation/ProgramState.h"
+#include "foundation/ReceptionMark.h"
 #include "foundation/ValueReaders.h"
 #include "foundation/modFileStuff.h"
 #include "foundation/modIniStorage.h"
@@ -264,6 +265,18 @@ void TerminalStartup::Form_Load() {
     loaded_ = true;
     // From now on the window's close runs the shutdown.
     window_.setCloseSteps([this] { return Form_QueryUnload() && Form_Unload(); });
+    nameLeftReceptions();
+}
+
+void TerminalStartup::nameLeftReceptions() {
+    // What a reception cut off by the end of the program (a kill, a power cut) left may hold a program: it is
+    // named once, and never deleted.
+    const QList<LeftReception> left = takeLeftReceptions();
+    if (left.isEmpty())
+        return;
+    window_.statusbar(QStringLiteral("A cut-off reception is kept in ") + left.first().file);
+    platform::prompts().message(leftReceptionsText(left), platform::Buttons::Ok, platform::Icon::Exclamation,
+                                platform::programTitle());
 }
 
 void TerminalStartup::migrateTransferModes() {

@@ -52,6 +52,7 @@ public:
     bool EndTask(const QString& title);
 
 private:
+    void nameLeftReceptions();
     bool closeEditorsForShutdown();
     bool closePortForShutdown();
 

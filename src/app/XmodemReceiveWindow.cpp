@@ -84,17 +84,23 @@ void XmodemReceiveWindow::startXModemReceive(const QString& targetFile) {
         reception_.xmodemReceptionEnded(ReceptionOutcome::Kind::notStarted, error);
         return;
     }
+    mark_ = std::make_unique<ReceptionMark>(received_);
     timer_->start();
     cancel_->setEnabled(true);
     cancel_->setFocus();
 }
 
 void XmodemReceiveWindow::timXModem2_Timer() {
-    if (inTick_ || ended_ || !SaxComm1.isOpen())
+    if (inTick_ || ended_)
+        return;
+    // The port closes itself when the line hangs up; the transfer ends with it at once. No more data can come:
+    // the reception ends as soon as the transfer shows its end, unless the whole file had come before.
+    const bool lineGone = !SaxComm1.isOpen();
+    const platform::TransferStatus status = SaxComm1.transferStatus();
+    if (lineGone && status.running)
         return;
     if (++xmodemTickCount_ > 100000)
         xmodemTickCount_ = 5;
-    const platform::TransferStatus status = SaxComm1.transferStatus();
     // The count shows from about a second in; until then the machine is taken as not yet answering.
     if (xmodemTickCount_ > 4)
         msg(8)->setText(QString::number(status.done));
@@ -149,6 +155,17 @@ void XmodemReceiveWindow::timXModem2_Timer() {
     if (cancelling_ && !end->save)
         return;
     ended_ = true;
+    if (!end->save) {
+        if (lineGone) {
+            const QString why = SaxComm1.lastError();
+            endWithoutProgram(QStringLiteral("Receive File Terminated"), ReceptionOutcome::Kind::lineLost,
+                              why.isEmpty() ? status.reason : why);
+        } else {
+            endWithoutProgram(QString::fromLatin1(end->text), ReceptionOutcome::Kind::failed,
+                              status.reason.isEmpty() ? QString::fromLatin1(end->text) : status.reason);
+        }
+        return;
+    }
     msg(9)->setText(QString::fromLatin1(end->text));
     inTick_ = true;
     QString whyNotSaved;
@@ -159,11 +176,10 @@ void XmodemReceiveWindow::timXModem2_Timer() {
         msg(9)->setText(QStringLiteral("Receive File Not Saved"));
         end->icon = platform::Icon::Critical;
     }
+    mark_.reset(); // the data are filed, or kept where the message said
     endTransfer(msg(9)->text(), int(end->icon));
     inTick_ = false;
-    if (!end->save)
-        reception_.xmodemReceptionEnded(ReceptionOutcome::Kind::failed, QString::fromLatin1(end->text));
-    else if (!saved)
+    if (!saved)
         reception_.xmodemReceptionEnded(ReceptionOutcome::Kind::writeFailed, whyNotSaved, keptIn);
     else
         reception_.xmodemReceptionEnded(ReceptionOutcome::Kind::received);
@@ -184,9 +200,49 @@ void XmodemReceiveWindow::endTransfer(const QString& text, int icon) {
     timer_->stop();
     cancel_->setEnabled(false);
     panel_->hide();
-    waitWhileBusy(false);
+    // Bounded: an end that the port never settles from must still give the window (or the program's end) back.
+    waitWhileBusy(true);
     message(text, icon);
     xmodemEnabledStatusBackOn();
+}
+
+void XmodemReceiveWindow::endWithoutProgram(const QString& text, ReceptionOutcome::Kind kind, const QString& reason) {
+    msg(9)->setText(text);
+    inTick_ = true;
+    // The wait for the port to leave the transfer also lets the protocol close its file before it is moved.
+    endTransfer(text, int(platform::Icon::Critical));
+    inTick_ = false;
+    reception_.xmodemReceptionFailed(kind, reason, received_);
+    mark_.reset(); // what came is kept where the message said
+    // Data that could not be moved stay where they are, and the exit's clean-up leaves them.
+    if (reception_.lastOutcome().keptIn == received_) {
+        forgetTempFile(received_);
+        if (programState().receiveTempFile == received_)
+            programState().receiveTempFile.clear();
+    }
+}
+
+void XmodemReceiveWindow::endOnRequest() {
+    if (ended_ || cancelling_)
+        return;
+    cancelling_ = true;
+    cancel_->setEnabled(false);
+    SaxComm1.cancelTransfer();
+    msg(9)->setText(QStringLiteral("Cancelling Transfer..."));
+    // The ticks go on meanwhile: one that finds the whole file files it.
+    waitWhileBusy(true);
+    cancelling_ = false;
+    if (ended_)
+        return;
+    // A line that hung up meanwhile ended the reception before the request did.
+    if (!SaxComm1.isOpen()) {
+        timXModem2_Timer();
+        if (ended_)
+            return;
+    }
+    ended_ = true;
+    endWithoutProgram(QStringLiteral("Receive File Stopped"), ReceptionOutcome::Kind::failed,
+                      QStringLiteral("the program was asked to end"));
 }
 
 void XmodemReceiveWindow::cmdXModemReceiveCancel_Click() {
@@ -210,6 +266,7 @@ void XmodemReceiveWindow::cmdXModemReceiveCancel_Click() {
         return;
     }
     ended_ = true;
+    mark_.reset();
     SaxComm1.clearInput();
     SaxComm1.clearOutput();
     msg(9)->setText(QStringLiteral("Send Cancelled"));

@@ -7,23 +7,20 @@
 #include "platform/Prompts.h"
 #include "platform/SerialPort.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace lumvo {
-
-namespace {
-
-constexpr int highestPort = 128;
-
-} // namespace
 
 QList<QPair<int, QString>> detectableDevices(const QString& settingsFile) {
     QList<QPair<int, QString>> found;
@@ -31,7 +28,7 @@ QList<QPair<int, QString>> detectableDevices(const QString& settingsFile) {
     for (const auto& [name, device] : map.ports(platform::PortMap::discoverDevices())) {
         const int n = platform::PortMap::portNumber(name);
         const bool taken = std::any_of(found.begin(), found.end(), [n](const auto& port) { return port.first == n; });
-        if (n >= 1 && n <= highestPort && QFileInfo::exists(device) && !taken)
+        if (n >= 1 && n <= platform::PortMap::highestPortNumber && QFileInfo::exists(device) && !taken)
             found.append({n, device});
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -65,6 +62,47 @@ frmGetPortTypes::frmGetPortTypes(const QStringList& portItems, int selected, Pro
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
     layout->addWidget(List1);
+
+    const QString port = chosenPortName();
+    lblDevice = new QLabel(
+        port.isEmpty() ? QStringLiteral("A device by its path:")
+                       : QStringLiteral("Or the device of %1 by its path (a pseudo-terminal, a udev link, a network "
+                                        "serial port):")
+                             .arg(port),
+        this);
+    lblDevice->setObjectName(QStringLiteral("lblDevice"));
+    lblDevice->setWordWrap(true);
+    layout->addWidget(lblDevice);
+    auto* deviceRow = new QHBoxLayout;
+    txtDevice = new QLineEdit(this);
+    txtDevice->setObjectName(QStringLiteral("txtDevice"));
+    txtDevice->setPlaceholderText(QStringLiteral("/dev/..."));
+    lblDevice->setBuddy(txtDevice);
+    deviceRow->addWidget(txtDevice, 1);
+    cmdBrowseDevice = new QPushButton(QStringLiteral("Browse..."), this);
+    cmdBrowseDevice->setObjectName(QStringLiteral("cmdBrowseDevice"));
+    cmdBrowseDevice->setAutoDefault(false);
+    deviceRow->addWidget(cmdBrowseDevice);
+    cmdUseDevice =
+        new QPushButton(port.isEmpty() ? QStringLiteral("Use Device") : QStringLiteral("Use For ") + port, this);
+    cmdUseDevice->setObjectName(QStringLiteral("cmdUseDevice"));
+    cmdUseDevice->setAutoDefault(false);
+    cmdUseDevice->setEnabled(false);
+    deviceRow->addWidget(cmdUseDevice);
+    layout->addLayout(deviceRow);
+    const bool portChosen = !port.isEmpty();
+    for (QWidget* w : std::initializer_list<QWidget*>{lblDevice, txtDevice, cmdBrowseDevice})
+        w->setEnabled(portChosen);
+    connect(txtDevice, &QLineEdit::textChanged, this, [this, portChosen](const QString& text) {
+        cmdUseDevice->setEnabled(portChosen && !text.trimmed().isEmpty());
+    });
+    connect(txtDevice, &QLineEdit::returnPressed, this, [this] {
+        if (cmdUseDevice->isEnabled())
+            cmdUseDevice_Click();
+    });
+    connect(cmdBrowseDevice, &QPushButton::clicked, this, &frmGetPortTypes::cmdBrowseDevice_Click);
+    connect(cmdUseDevice, &QPushButton::clicked, this, &frmGetPortTypes::cmdUseDevice_Click);
+
     auto* buttons = new QHBoxLayout;
     for (int index : {0, 1}) {
         Command1[index] = new QPushButton(index == 0 ? QStringLiteral("Accept Port") : QStringLiteral("Cancel"), this);
@@ -121,8 +159,7 @@ void frmGetPortTypes::detect() {
         Command1[0]->setEnabled(false);
         return;
     }
-    const QString current =
-        selected_ >= 0 && selected_ < portItems_.size() ? portNameOfItem(portItems_[selected_]) : QString();
+    const QString current = chosenPortName();
     for (int row = 0; row < List1->count() && !current.isEmpty(); ++row) {
         if (portNameOfItem(List1->item(row)->text()).compare(current, Qt::CaseInsensitive) == 0) {
             List1->setCurrentRow(row);
@@ -160,6 +197,51 @@ void frmGetPortTypes::Command1_Click(int index) {
     }
     platform::prompts().message(name + QStringLiteral(" is not in the list"), platform::Buttons::Ok,
                                 platform::Icon::None, platform::programTitle());
+}
+
+QString frmGetPortTypes::chosenPortName() const {
+    return selected_ >= 0 && selected_ < portItems_.size() ? portNameOfItem(portItems_[selected_]) : QString();
+}
+
+void frmGetPortTypes::cmdBrowseDevice_Click() {
+    platform::FileDialogRequest request;
+    request.title = QStringLiteral("The Device Of ") + chosenPortName();
+    const QString typed = txtDevice->text().trimmed();
+    request.folder = typed.startsWith(QLatin1Char('/')) ? QFileInfo(typed).absolutePath() : QStringLiteral("/dev");
+    request.devices = true;
+    const QStringList chosen = platform::prompts().chooseFiles(request);
+    if (!chosen.isEmpty())
+        txtDevice->setText(chosen.first());
+}
+
+void frmGetPortTypes::cmdUseDevice_Click() {
+    const QString name = chosenPortName();
+    const QString path = txtDevice->text().trimmed();
+    if (name.isEmpty() || path.isEmpty())
+        return;
+    QString problem;
+    struct stat info {};
+    if (!path.startsWith(QLatin1Char('/')))
+        problem = QStringLiteral("%1 is not a full path: a device path begins with /.").arg(path);
+    else if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        problem = QStringLiteral("%1 does not exist.").arg(path);
+    else if (!S_ISCHR(info.st_mode))
+        problem =
+            QStringLiteral("%1 is not a serial device: a port needs a character device or a link to one.").arg(path);
+    if (!problem.isEmpty()) {
+        platform::prompts().message(problem, platform::Buttons::Ok, platform::Icon::Exclamation,
+                                    platform::programTitle());
+        txtDevice->setFocus();
+        return;
+    }
+    // The path is stored as given: a udev link keeps naming the same adapter wherever it is plugged in.
+    if (!platform::PortMap(currentSettingsFile()).setDevice(name, path)) {
+        Label1->setText(
+            QStringLiteral("%1 could not be stored for %2: the settings file cannot be written.").arg(name, path));
+        return;
+    }
+    accepted_ = selected_;
+    accept();
 }
 
 void frmGetPortTypes::done(int result) {

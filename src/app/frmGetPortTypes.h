@@ -8,6 +8,10 @@
 // window names each with the reason instead of the list. The last port that opened stays open
 // until the window closes. While the window is up the main window's port is handed over when the machine
 // keeps it alive, and handed back at the close.
+//
+// Below the list the operator may give the device of the port chosen in the settings dialog by its path, typed
+// or browsed: a pseudo-terminal, a udev link or a network serial port that detection cannot know. It must be a
+// character device (or a link to one); it is stored in the port map for that number.
 
 #include <QDialog>
 #include <QPair>
@@ -16,6 +20,7 @@
 #include <optional>
 
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 
@@ -47,10 +52,16 @@ public:
 
     QLabel* Label1 = nullptr;
     QListWidget* List1 = nullptr;
+    QLabel* lblDevice = nullptr;
+    QLineEdit* txtDevice = nullptr;
+    QPushButton* cmdBrowseDevice = nullptr;
+    QPushButton* cmdUseDevice = nullptr;
     QPushButton* Command1[2] = {};
     platform::SerialPort& SaxComm1() const { return *SaxComm1_; }
 
     void Command1_Click(int index); // 0 Accept Port, 1 Cancel
+    void cmdBrowseDevice_Click();
+    void cmdUseDevice_Click();
     // The index into the port list that Accept Port chose; nullopt after Cancel.
     std::optional<int> acceptedIndex() const { return accepted_; }
 
@@ -59,6 +70,7 @@ public:
 private:
     void detect();
     void handBack();
+    QString chosenPortName() const; // "Com3": the settings dialog's selected port, empty when none
 
     QStringList portItems_;
     QStringList devices_; // of the entries of List1, row by row

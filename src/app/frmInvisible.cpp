@@ -186,7 +186,7 @@ QByteArray frmInvisible::replyFor(const ReceptionOutcome& outcome) {
         reason = QStringLiteral("the line was lost: %1; %2").arg(outcome.reason, kept);
         break;
     case Kind::failed:
-        reason = QStringLiteral("the reception failed: ") + outcome.reason;
+        reason = QStringLiteral("the reception failed: %1; %2").arg(outcome.reason, kept);
         break;
     case Kind::notStarted:
         reason = QStringLiteral("the reception did not start: ") + outcome.reason;

@@ -314,8 +314,9 @@ void frmProperties::Command5_Click() {
     if (original.open(QIODevice::ReadOnly))
         bytes = original.readAll();
     // The FTP program tells the edition, and with it its log file, by a word in the settings path: the copy's
-    // own name carries it wherever the program folder lies.
-    QTemporaryFile copy(AddDirSep(platform::programFolder()) + QStringLiteral("lumvo-ftp-XXXXXX.ini"));
+    // own name carries it wherever the program folder lies. It holds the password: it goes into the private
+    // working folder, never into a folder the operator browses.
+    QTemporaryFile copy(AddDirSep(platform::workFolder()) + QStringLiteral("lumvo-ftp-XXXXXX.ini"));
     copy.setAutoRemove(false);
     if (!copy.open()) // created for the owner only
         return;
@@ -323,10 +324,15 @@ void frmProperties::Command5_Click() {
     copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const bool written = copy.write(bytes) == bytes.size();
     copy.close();
+    // Its changes leave a lock file beside it, which goes with it (at the end of the run at the latest).
+    const QString lock = platform::IniFile::lockPath(path);
     rememberTempFile(path);
-    auto discard = [&path] {
-        QFile::remove(path);
-        forgetTempFile(path);
+    rememberTempFile(lock);
+    auto discard = [&path, &lock] {
+        for (const QString& file : {path, lock}) {
+            QFile::remove(file);
+            forgetTempFile(file);
+        }
     };
     const QString& machine = programState().machineSection;
     const std::vector<platform::IniWrite> values = {

@@ -116,6 +116,7 @@ public:
     QString machineName() const; // the text of the machine list
     void writeLogFile(const QString& file) override;
     void writeStoppedReceptionLog(const QString& file) override;
+    void writeFailedReceptionLog(const QString& file, const QString& action) override;
     // The transfer log line of the current machine for the file (nothing for a ".TMP" name); a log that
     // cannot be written is told to the operator once until it works again.
     void writeTransferLogLine(const QString& file, const QString& action);

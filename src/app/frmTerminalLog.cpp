@@ -19,6 +19,10 @@ void frmTerminal::writeStoppedReceptionLog(const QString& file) {
     writeTransferLogLine(file, QStringLiteral("File Received From CNC (Stopped)"));
 }
 
+void frmTerminal::writeFailedReceptionLog(const QString& file, const QString& action) {
+    writeTransferLogLine(file, action);
+}
+
 void frmTerminal::writeLogFile(const QString& file) {
     if (isTemporaryName(file))
         return;

@@ -18,6 +18,10 @@ QString padout(int width, const QString& text) {
     return text.left(width) + QStringLiteral("...");
 }
 
+bool hasComparison(const CompareResult& result) {
+    return result.grids[0].rowCount() > 1 && result.grids[1].rowCount() > 1;
+}
+
 PrintFileOutcome writePrintFile(const QString& path, const CompareResult& result, const PrintoutRequest& request,
                                 const std::function<bool()>& stopRequested,
                                 const std::function<void(qsizetype, qsizetype)>& progress, QString* error) {
@@ -35,7 +39,7 @@ PrintFileOutcome writePrintFile(const QString& path, const CompareResult& result
     PrintFileOutcome outcome = PrintFileOutcome::Written;
     const CompareGrid& left = result.grids[0];
     const CompareGrid& right = result.grids[1];
-    if (request.sideBySideTab && left.rowCount() > 1 && right.rowCount() > 1) {
+    if (hasComparison(result)) {
         line(QStringLiteral("  "));
         line(QStringLiteral(" [") + request.title + QStringLiteral("]"));
         line(QStringLiteral("File Compare Between :-"));
@@ -69,8 +73,6 @@ PrintFileOutcome writePrintFile(const QString& path, const CompareResult& result
                 break;
             }
         }
-    } else if (!request.sideBySideTab && !request.resultText.trimmed().isEmpty()) {
-        line(request.resultText.trimmed());
     }
     if (failed || !file.flush()) {
         if (error)

@@ -1,5 +1,7 @@
 #include "compare/FileSearch.h"
 
+#include "platform/ProgramFolders.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -75,14 +77,17 @@ bool FileSearch::walk(const QString& folder) {
     const QDir::SortFlags order = QDir::Name | QDir::IgnoreCase;
     const QStringList subfolders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, order);
     for (qsizetype n = subfolders.size(); n > 0 && running_; --n) {
-        if (walk(joined(folder, subfolders[n - 1])))
+        const QString subfolder = joined(folder, subfolders[n - 1]);
+        if (platform::isWorkingFile(subfolder))
+            continue;
+        if (walk(subfolder))
             return true;
     }
     if (!running_)
         return true;
     const QStringList files = dir.entryList(QDir::Files, order);
     for (const QString& name : files) {
-        if (!pattern_.matches(name))
+        if (!pattern_.matches(name) || platform::isWorkingFile(joined(folder, name)))
             continue;
         if (count_ >= capacity_) {
             end_ = SearchEnd::ListFull;

@@ -2,7 +2,8 @@
 // The walk of the file search: every file below a start folder whose name matches a wildcard pattern, each
 // folder's subfolders first (from the last in name order to the first, depth first), then the folder's own
 // matching files in name order. Names are ordered and matched without regard to case, as the search always
-// did; dot files and dot folders count as hidden and are left out.
+// did; dot files and dot folders count as hidden and are left out, and so are the program's own working files
+// (its working folder and the temporary files it made elsewhere).
 //
 // A folder reached through a link is entered once only (its device and inode are remembered), so a link that
 // points back up the tree cannot make the walk endless.

@@ -140,7 +140,9 @@ void Form1::testComPorts() {
     const platform::PortMap map(settings_.TheIni());
     const auto ports = map.ports(platform::PortMap::discoverDevices());
     for (const auto& [name, device] : ports) {
-        if (QFileInfo::exists(device))
+        // A number no machine can be given is not tried: a space sent there would reach a device nobody chose.
+        const int n = platform::PortMap::portNumber(name);
+        if (n <= platform::PortMap::highestPortNumber && QFileInfo::exists(device))
             List1->addItem(name);
     }
     auto resolve = [&ports](const QString& name, QString* error) -> std::optional<QString> {

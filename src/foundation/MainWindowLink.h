@@ -50,6 +50,9 @@ public:
     // The line for a reception that was stopped and whose data were filed all the same: it must not read as a
     // program received whole, so a link without such a line writes none.
     virtual void writeStoppedReceptionLog(const QString& /*file*/) {}
+    // The line for a reception that ended without filing its program into file (the line lost, the transfer
+    // failed); action says how it ended and where what came is kept. No recent-files entry: nothing was filed.
+    virtual void writeFailedReceptionLog(const QString& /*file*/, const QString& /*action*/) {}
 
     // Main window: progress bars and the menu, toolbar and window locks around transfers and tools.
     // A link without a window to switch (a headless run, a caller's own fake) leaves them out, as callers do

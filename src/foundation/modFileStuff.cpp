@@ -92,11 +92,6 @@ int getWindowsMajorVersion() {
 
 namespace {
 
-QStringList& tempRegistry() {
-    static QStringList names;
-    return names;
-}
-
 bool usableFolder(const QString& folder) {
     const QFileInfo info(folder);
     return info.isDir() && info.isReadable() && QDir(folder).exists();
@@ -138,29 +133,30 @@ QString GetTempName(const QString& prefix) {
     if (name.isEmpty() && folder != programFolder)
         name = createUniqueTemp(programFolder, prefix);
     if (!name.isEmpty())
-        tempRegistry() << name;
+        platform::noteWorkingFile(name);
     return name;
 }
 
+// The registry of the files this run made for itself is the platform's, which the file dialogs also ask.
 QStringList tempFilesMadeThisRun() {
-    return tempRegistry();
+    return platform::workingFilesMadeThisRun();
 }
 
 void forgetTempFile(const QString& path) {
-    tempRegistry().removeAll(path);
+    platform::forgetWorkingFile(path);
 }
 
 void rememberTempFile(const QString& path) {
-    if (!tempRegistry().contains(path))
-        tempRegistry() << path;
+    platform::noteWorkingFile(path);
 }
 
 int deleteTempFilesMadeThisRun() {
     int deleted = 0;
-    for (const QString& name : tempRegistry())
+    for (const QString& name : platform::workingFilesMadeThisRun()) {
         if (QFile::remove(name))
             ++deleted;
-    tempRegistry().clear();
+        platform::forgetWorkingFile(name);
+    }
     // The working folder stays: another instance may be about to write into it, and empty it costs nothing.
     return deleted;
 }

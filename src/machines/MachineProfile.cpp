@@ -140,7 +140,8 @@ std::vector<MachineKeyInfo> buildKeys() {
     // Folders
     k.push_back(derivedKey("SendDirectory", C::Text, DefaultKind::ProgramFolder));
     k.push_back(derivedKey("ReceiveDirectory", C::Text, DefaultKind::ProgramFolder));
-    fixed("DefaultToDirectories", C::Check, "1", {{R::FileDialog, "False"}, {R::Merge, "False"}});
+    // What the dialog ticks for a profile without the key is what the file dialogs and the merge do with it.
+    fixed("DefaultToDirectories", C::Check, "1");
     for (const char* stem : {"SendExtension", "ReceiveExtension"})
         addFamily(k, stem, 1, 6, [](const QString& n, int i) { return dialogKey(n, C::Text, i == 1 ? "TXT" : ""); });
     for (const char* stem : {"SendExtensionType", "ReceiveExtensionType"})

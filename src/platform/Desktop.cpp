@@ -1,11 +1,14 @@
 #include "platform/Desktop.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 namespace lumvo::platform {
 
@@ -39,7 +42,36 @@ bool openDocument(const QString& pathOrUrl) {
     return url.isValid() && QDesktopServices::openUrl(url);
 }
 
+namespace {
+
+// The user's trash as the freedesktop rules place it ($XDG_DATA_HOME/Trash with files/ and info/), made owner-
+// only where it is missing: Qt only makes the last folder itself, and on an account without ~/.local/share it
+// would put the file into files/ and info/ below the current folder instead.
+bool makeOwnerOnlyFolder(const QString& folder) {
+    QString path;
+    for (const QString& part : QDir::cleanPath(folder).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        path += QLatin1Char('/') + part;
+        if (!QFileInfo(path).isDir() && ::mkdir(QFile::encodeName(path).constData(), 0700) != 0 &&
+            !QFileInfo(path).isDir())
+            return false;
+    }
+    return true;
+}
+
+bool makeHomeTrash() {
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!data.startsWith(QLatin1Char('/')))
+        return false;
+    return makeOwnerOnlyFolder(data + QStringLiteral("/Trash/files")) &&
+           makeOwnerOnlyFolder(data + QStringLiteral("/Trash/info"));
+}
+
+} // namespace
+
 bool moveToTrash(const QString& path) {
+    // A file on another disk may go to that disk's own trash; the user's trash is where Qt falls back to.
+    if (!makeHomeTrash())
+        return false;
     return QFile::moveToTrash(path);
 }
 

@@ -529,9 +529,7 @@ QString replacedPath(const QString& path) {
 class ChangeLock {
 public:
     explicit ChangeLock(const QString& path) {
-        const QFileInfo target(replacedPath(path));
-        const QByteArray name =
-            QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName() + ".lock");
+        const QByteArray name = QFile::encodeName(IniFile::lockPath(path));
         // Readable by all whatever the umask (it holds nothing), so that another account sharing the settings
         // file can still take the lock through a read-only descriptor.
         fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
@@ -615,6 +613,11 @@ bool applyOrHold(const QString& path, const std::vector<Change>& changes, QStrin
 }
 
 } // namespace
+
+QString IniFile::lockPath(const QString& path) {
+    const QFileInfo target(replacedPath(path));
+    return target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".lock");
+}
 
 bool IniFile::write(const QString& path, const QString& section, const QString& key, const QString& value,
                     QString* error) {

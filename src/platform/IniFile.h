@@ -61,6 +61,10 @@ public:
     static quint64 fileLoads();
     static quint64 fileReplaces();
 
+    // The hidden lock file that changes of the file take ("." + name + ".lock" beside the file a change
+    // replaces). It stays after the change; whoever removes a private copy removes its lock with it.
+    static QString lockPath(const QString& path);
+
     // Why a section, key or value would be refused; empty when it is acceptable.
     static QString checkSectionName(const QString& section);
     static QString checkKeyName(const QString& key);

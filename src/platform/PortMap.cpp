@@ -128,6 +128,16 @@ QStringList PortMap::assignNewDevices(const QStringList& devices) const {
     return given;
 }
 
+bool PortMap::setDevice(const QString& portName, const QString& device, QString* error) const {
+    const int n = portNumber(portName);
+    if (n == 0 || device.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("\"%1\" is not a port name").arg(portName);
+        return false;
+    }
+    return IniFile::write(file_, portsSection, QStringLiteral("COM%1").arg(n), device, error);
+}
+
 bool PortMap::keep(const QString& portName, const QString& device) const {
     const int n = portNumber(portName);
     if (n == 0 || device.isEmpty())
@@ -143,7 +153,21 @@ QList<QPair<QString, QString>> PortMap::ports(const QStringList& devices) const 
     return plan.stored + plan.added;
 }
 
-std::optional<QString> PortMap::devicePath(const QString& portName, QString* error) const {
+std::optional<QString> PortMap::lookUp(const QString& portName) const {
+    const int n = portNumber(portName);
+    if (n == 0)
+        return std::nullopt;
+    const QString name = QStringLiteral("COM%1").arg(n);
+    if (const auto stored = IniFile::read(file_, portsSection, name); stored && !stored->isEmpty())
+        return stored;
+    for (const auto& [port, device] : planPorts(file_, discoverDevices()).added) {
+        if (port == name)
+            return device;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> PortMap::devicePath(const QString& portName, QString* error, QString* notice) const {
     const int n = portNumber(portName);
     if (n == 0) {
         if (error)
@@ -153,8 +177,18 @@ std::optional<QString> PortMap::devicePath(const QString& portName, QString* err
     const QString key = QStringLiteral("COM%1").arg(n);
     auto value = IniFile::read(file_, portsSection, key);
     if (!value || value->isEmpty()) {
-        assignNewDevices(discoverDevices());
+        const QStringList given = assignNewDevices(discoverDevices());
         value = IniFile::read(file_, portsSection, key);
+        // A number chosen by the program stands for a device the operator never named: say which, and where
+        // to change it, before anything goes out of it.
+        if (notice && !given.isEmpty()) {
+            QStringList taken;
+            for (const QString& name : given)
+                taken << QStringLiteral("%1 mapped to %2")
+                             .arg(name, IniFile::read(file_, portsSection, name).value_or(QString()));
+            *notice = QStringLiteral("%1 (change [Ports] %2 in %3)")
+                          .arg(taken.join(QStringLiteral(", ")), given.join(QStringLiteral(", ")), file_);
+        }
     }
     if (!value || value->isEmpty()) {
         if (error)

@@ -13,6 +13,8 @@ namespace lumvo::platform {
 
 namespace {
 
+const QString workFolderName = QStringLiteral("temp");
+
 QString fromEnv(const char* name) {
     return QString::fromLocal8Bit(qgetenv(name));
 }
@@ -93,12 +95,59 @@ QString programFolder() {
 }
 
 QString workFolder() {
-    const QString folder = programFolder() + QStringLiteral("/temp");
+    const QString folder = programFolder() + QLatin1Char('/') + workFolderName;
     if (!QFileInfo(folder).isDir()) {
         QDir().mkpath(folder);
         ::chmod(QFile::encodeName(folder).constData(), 0700);
     }
     return folder;
+}
+
+namespace {
+
+QStringList& workingFiles() {
+    static QStringList paths;
+    return paths;
+}
+
+bool inside(const QString& path, const QString& folder) {
+    return path == folder || path.startsWith(folder + QLatin1Char('/'));
+}
+
+} // namespace
+
+QStringList workingFilesMadeThisRun() {
+    return workingFiles();
+}
+
+void noteWorkingFile(const QString& path) {
+    if (!workingFiles().contains(path))
+        workingFiles() << path;
+}
+
+void forgetWorkingFile(const QString& path) {
+    workingFiles().removeAll(path);
+}
+
+bool isWorkingFile(const QString& path) {
+    if (path.isEmpty())
+        return false;
+    // The folder is found under the program folder's path as given and as it really is (a linked folder);
+    // what is inside it is left out with it, so no path below needs resolving.
+    const QString given = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString work = QDir::cleanPath(programFolderPath() + QLatin1Char('/') + workFolderName);
+    // Resolved once per folder (a search asks for every file it meets); a folder not made yet is asked again.
+    static QString resolvedFor, realWork;
+    if (resolvedFor != work || realWork.isEmpty()) {
+        resolvedFor = work;
+        realWork = QFileInfo(work).canonicalFilePath();
+    }
+    if (inside(given, work) || (!realWork.isEmpty() && inside(given, realWork)))
+        return true;
+    for (const QString& made : workingFiles())
+        if (given == QDir::cleanPath(made))
+            return true;
+    return false;
 }
 
 QString systemFolder() {

@@ -17,6 +17,14 @@ QString programFolderPath();
 // the program folder, owner-only, made on first use. Kept apart so that the operator's folders (the program
 // folder is a machine's default send and receive folder) never show them. Without a trailing "/".
 QString workFolder();
+// Whether a path is one of the program's own working files: the working folder or anything in it, or a file
+// this run made for itself elsewhere (noteWorkingFile: a temporary file in a machine's receive folder). File
+// dialogs and the file search never offer them to the operator.
+bool isWorkingFile(const QString& path);
+// The files this run made for itself, in the order they were noted; noted once each.
+QStringList workingFilesMadeThisRun();
+void noteWorkingFile(const QString& path);
+void forgetWorkingFile(const QString& path);
 QString systemFolder();     // without a trailing "/"
 QString homeFolder();       // the user's home folder, without a trailing "/"
 QString executableFolder(); // the folder of the running executable: our other programs are found there

@@ -31,6 +31,7 @@ struct FileDialogRequest {
     bool save = false; // save dialog instead of open
     bool multiple = false;
     bool confirmOverwrite = true; // a save dialog asks before an existing file is chosen
+    bool devices = false;         // device files are listed and can be chosen (a serial port's device)
 };
 
 class Prompts {

@@ -70,6 +70,7 @@ struct TransferStatus {
     qint64 done = 0; // bytes done so far
     int state = 0;   // the transfer's own state code
     bool running = false;
+    QString reason; // why the transfer ended without its whole file, in the transfer's own words
 };
 
 class LineTransfer {
@@ -232,7 +233,9 @@ private:
     std::unique_ptr<Trace> trace_;
 };
 
-// The device path of a port name ("COM3" -> "/dev/ttyUSB0"); nullopt with a reason when it has none.
+// The device path of a port name ("COM3" -> "/dev/ttyUSB0"); nullopt with a reason when it has none. When it
+// resolves, the text may carry a note for the operator (which device a new entry took): a failed open of that
+// device adds it to its reason.
 using PortResolver = std::function<std::optional<QString>(const QString& portName, QString* error)>;
 
 } // namespace lumvo::platform

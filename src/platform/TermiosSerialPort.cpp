@@ -466,9 +466,18 @@ bool TermiosSerialPort::openDevice(QString* error) {
         *error = why.isEmpty() ? QStringLiteral("%1 names no serial device").arg(name) : why;
         return false;
     }
-    QString device = QFileInfo(*resolved).canonicalFilePath();
+    if (openResolved(name, *resolved, error))
+        return true;
+    if (!why.isEmpty())
+        *error += QStringLiteral("\n") + why;
+    return false;
+}
+
+bool TermiosSerialPort::openResolved(const QString& name, const QString& resolved, QString* error) {
+    QString why;
+    QString device = QFileInfo(resolved).canonicalFilePath();
     if (device.isEmpty()) {
-        *error = QStringLiteral("%1: the device %2 does not exist").arg(name, *resolved);
+        *error = QStringLiteral("%1: the device %2 does not exist").arg(name, resolved);
         return false;
     }
     UucpLock lock;

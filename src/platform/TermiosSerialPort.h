@@ -53,6 +53,8 @@ protected:
     void stopTransfer() override;
 
 private:
+    bool openResolved(const QString& name, const QString& resolved, QString* error);
+
     struct Io;
     PortResolver resolver_;
     std::unique_ptr<Io> io_;

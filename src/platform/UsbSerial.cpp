@@ -9,7 +9,8 @@
 namespace lumvo::platform {
 
 bool isComPortUsb(const QString& portName, const PortMap& map, const QString& sysfsRoot) {
-    const auto device = map.devicePath(portName.toUpper());
+    // Only a look: asking whether a port hangs on USB stores no entry in the map.
+    const auto device = map.lookUp(portName.toUpper());
     if (!device)
         return false;
     const QString node = QFileInfo(*device).canonicalFilePath();

@@ -42,6 +42,7 @@ void XmodemStatus::prepare(qint64 size) {
     state_ = Preparing;
     size_ = size;
     done_ = 0;
+    reason_.clear();
     cancel_ = false;
 }
 
@@ -60,9 +61,10 @@ void XmodemStatus::addDone(qint64 bytes) {
     done_ += bytes;
 }
 
-void XmodemStatus::finish(int finalState) {
+void XmodemStatus::finish(int finalState, const QString& reason) {
     std::lock_guard lock(mutex_);
     state_ = finalState;
+    reason_ = reason;
     finishedAt_ = nowLocked();
 }
 
@@ -76,6 +78,7 @@ XmodemStatus::Snapshot XmodemStatus::snapshot() const {
     s.size = size_;
     s.done = done_;
     s.busy = state_ >= Cancelling && state_ <= Transferring;
+    s.reason = reason_;
     return s;
 }
 
@@ -110,6 +113,14 @@ bool XmodemStatus::cancelRequested() const {
 namespace {
 
 constexpr int cancelledHere = -3; // a wait ended by the operator's cancel
+
+QString lineLostReason() {
+    return QStringLiteral("the line was lost");
+}
+
+QString peerCancelReason() {
+    return QStringLiteral("the machine cancelled the transfer");
+}
 
 // The coroutine type of a protocol run: it starts suspended and is resumed by its driver.
 struct ProtocolRun {
@@ -197,7 +208,7 @@ struct XmodemSession::Impl {
     void cancelByOperator() {
         status.setState(Cancelling);
         sendCancel();
-        status.finish(Aborted);
+        status.finish(Aborted, QStringLiteral("the transfer was cancelled"));
     }
     void sendCancel() { send(QByteArray(8, CAN) + QByteArray(8, BS)); }
 
@@ -206,7 +217,7 @@ struct XmodemSession::Impl {
         if (byte == cancelledHere)
             cancelByOperator();
         else if (byte == XmodemLine::lineFailed)
-            status.finish(Aborted);
+            status.finish(Aborted, lineLostReason());
         else
             return false;
         return true;
@@ -351,7 +362,7 @@ ProtocolRun receiveProtocol(Impl& s, QString path) {
     s.status.setState(Starting);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        s.status.finish(Aborted);
+        s.status.finish(Aborted, file.errorString());
         co_return;
     }
     s.status.setState(Transferring);
@@ -365,7 +376,7 @@ ProtocolRun receiveProtocol(Impl& s, QString path) {
     while (header != SOH && header != STX && header != EOT) {
         crc = invitations < crcInvitations;
         if (!s.send(QByteArray(1, crc ? CRC_REQUEST : NAK))) {
-            s.status.finish(Aborted);
+            s.status.finish(Aborted, lineLostReason());
             co_return;
         }
         ++invitations;
@@ -375,7 +386,7 @@ ProtocolRun receiveProtocol(Impl& s, QString path) {
             if (s.ended(header))
                 co_return;
             if (header == CAN && co_await s.byte(byteGap) == CAN) {
-                s.status.finish(CancelledByPeer);
+                s.status.finish(CancelledByPeer, peerCancelReason());
                 co_return;
             }
             if (header == SOH || header == STX || header == EOT)
@@ -388,9 +399,16 @@ ProtocolRun receiveProtocol(Impl& s, QString path) {
     QByteArray body;
     for (;;) {
         if (header == EOT) {
+            // The sender's end is acknowledged either way; but an end before the first block brought no program,
+            // and an empty file must never pass for the one the machine was to send.
             s.send(QByteArray(1, ACK));
             file.close();
-            s.status.finish(file.error() == QFile::NoError ? Finished : Aborted);
+            if (expected == 1)
+                s.status.finish(Aborted, QStringLiteral("the machine ended the transfer without sending any data"));
+            else if (file.error() != QFile::NoError)
+                s.status.finish(Aborted, file.errorString());
+            else
+                s.status.finish(Finished);
             co_return;
         }
         bool bad = false;
@@ -428,7 +446,7 @@ ProtocolRun receiveProtocol(Impl& s, QString path) {
             } else if (number == expected) {
                 if (file.write(body.constData() + 2, size) != size || !file.flush()) {
                     s.sendCancel();
-                    s.status.finish(Aborted);
+                    s.status.finish(Aborted, file.errorString());
                     co_return;
                 }
                 s.status.addDone(size);
@@ -440,7 +458,9 @@ ProtocolRun receiveProtocol(Impl& s, QString path) {
                 s.send(QByteArray(1, ACK)); // our ACK was lost: the sender repeats, we drop the copy
             } else {
                 s.sendCancel(); // a block from elsewhere in the file: the two sides have lost step
-                s.status.finish(Aborted);
+                s.status.finish(
+                    Aborted,
+                    QStringLiteral("block %1 came where block %2 was due").arg(int(number)).arg(int(expected)));
                 co_return;
             }
         } else {
@@ -449,7 +469,7 @@ ProtocolRun receiveProtocol(Impl& s, QString path) {
         if (bad) {
             if (++errors >= maxErrors) {
                 s.sendCancel();
-                s.status.finish(Aborted);
+                s.status.finish(Aborted, QStringLiteral("%1 blocks in a row were bad or did not come").arg(maxErrors));
                 co_return;
             }
             s.send(QByteArray(1, NAK));
@@ -462,7 +482,7 @@ ProtocolRun receiveProtocol(Impl& s, QString path) {
             if (s.ended(header))
                 co_return;
             if (header == CAN && co_await s.byte(byteGap) == CAN) {
-                s.status.finish(CancelledByPeer);
+                s.status.finish(CancelledByPeer, peerCancelReason());
                 co_return;
             }
             if (header == SOH || header == STX || header == EOT || header == XmodemLine::lineTimedOut)
@@ -509,7 +529,7 @@ void XmodemSession::cancel() {
 void XmodemSession::lineLost() {
     impl_->lost = true;
     if (!impl_->run.handle)
-        impl_->status.finish(Aborted);
+        impl_->status.finish(Aborted, lineLostReason());
     impl_->resume();
 }
 

@@ -72,6 +72,7 @@ public:
         qint64 size = 0;
         qint64 done = 0;
         bool busy = false;
+        QString reason; // why a transfer ended without the whole file, in the protocol's words
     };
 
     // The transfer's time (its time-outs, the hold of its final state) runs on the clock of the side that
@@ -84,7 +85,7 @@ public:
     void setState(int state);
     void setSize(qint64 size);
     void addDone(qint64 bytes);
-    void finish(int finalState); // 7, 5 or 6
+    void finish(int finalState, const QString& reason = {}); // 7, or 5 or 6 with why
 
     Snapshot snapshot() const;
     int stateCode() const; // with the hold of the final state applied
@@ -103,6 +104,7 @@ private:
     int state_ = xmodem::Idle;
     qint64 size_ = 0;
     qint64 done_ = 0;
+    QString reason_;
     bool cancel_ = false;
     Clock::Ms finishedAt_{0};
 };
@@ -155,7 +157,8 @@ public:
 // Blocking drivers: run the whole transfer over the line and return when it has ended (status then holds 7, 5
 // or 6). A cancel request on the status is honoured within pollSlice. Time is the status's clock.
 void xmodemSend(XmodemLine& line, const QString& path, XmodemStatus& status);
-// Receives into the file (created or truncated); accepted blocks are written as they arrive, padding kept.
+// Receives into the file (created or truncated); accepted blocks are written as they arrive, padding kept. A
+// transfer that the sender ends before its first block has brought no program: it ends as aborted, not finished.
 void xmodemReceive(XmodemLine& line, const QString& path, XmodemStatus& status);
 
 } // namespace lumvo::platform

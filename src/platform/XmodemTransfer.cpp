@@ -45,6 +45,7 @@ TransferStatus XmodemTransfer::status() const {
     s.done = now.done;
     s.state = now.state;
     s.running = now.busy;
+    s.reason = now.reason;
     return s;
 }
 

@@ -257,7 +257,16 @@ void PortLayer::closeComPort(PendingOutput pending) {
 std::unique_ptr<platform::TermiosSerialPort> makeSerialPort() {
     return std::make_unique<platform::TermiosSerialPort>([](const QString& portName, QString* error) {
         const QString& file = programState().settingsFile;
-        return platform::PortMap(file.isEmpty() ? TheIni() : file).devicePath(portName, error);
+        QString notice;
+        auto device = platform::PortMap(file.isEmpty() ? TheIni() : file).devicePath(portName, error, &notice);
+        // A device the program chose by itself is named on the status line at once, and again with the reason
+        // if it does not open.
+        if (device && !notice.isEmpty()) {
+            showStatus(notice);
+            if (error)
+                *error = notice;
+        }
+        return device;
     });
 }
 

@@ -63,7 +63,8 @@ private:
 void readPolledInput(platform::SerialPort& SaxComm1, const std::function<bool()>& keepReading,
                      const std::function<void()>& readStep);
 
-// The main window's real serial port: port names resolve through the port map of the settings file.
+// The main window's real serial port: port names resolve through the port map of the settings file. An entry
+// the map makes by itself (a port without one, given the computer's next device) is named on the status line.
 std::unique_ptr<platform::TermiosSerialPort> makeSerialPort();
 
 } // namespace lumvo

@@ -265,6 +265,7 @@ void Reception::receiveFileToDisk(bool receiveAll, const QString& targetFile, bo
     // Other programs that honour locks keep off the file while the data come in.
     if (state.lockFiles != 0)
         ::flock(receiveFile_.handle(), LOCK_EX | LOCK_NB);
+    receiveMark_ = std::make_unique<ReceptionMark>(receiveFile_.fileName());
 
     platform::yieldEventsNow();
     if (window_)
@@ -320,6 +321,7 @@ void Reception::stopNotSaved() {
 }
 
 void Reception::finish(ReceptionOutcome::Kind kind, const QString& reason, const QString& keptIn) {
+    receiveMark_.reset();
     outcome_ = {kind, reason, receiveTargetFile_, keptIn, receivedByteCount_};
     if (const QString text = outcome_.statusText(); !text.isEmpty())
         showStatus(text);
@@ -571,20 +573,32 @@ void Reception::endWithFailure(ReceptionOutcome::Kind kind, const QString& reaso
     receiveFile_.close();
     portLayer_.closeComPort();
     const QString kept = keepReceivedData(programState().receiveTempFile);
-    QString text =
-        kind == ReceptionOutcome::Kind::lineLost
-            ? QStringLiteral("The Line Was Lost While Receiving: %1\nThe Last Data May Be Missing.").arg(reason)
-            : QStringLiteral("The Received Data Could Not Be Written: %1").arg(reason);
-    text += kept.isEmpty()
-                ? QStringLiteral("\nNothing Was Received.")
-                : QStringLiteral("\nThe %1 Bytes Received Are Kept In %2").arg(QFileInfo(kept).size()).arg(kept);
-    text += QStringLiteral("\n%1 Was Not Changed.").arg(receiveTargetFile_);
-    message(text, Buttons::Ok, Icon::Critical);
+    tellFailure(kind, reason, kept);
     restoreEditorLayout();
     programState().transferMode = -1;
     ending_ = false;
     active_ = false;
     finish(kind, reason, kept);
+}
+
+void Reception::tellFailure(ReceptionOutcome::Kind kind, const QString& reason, const QString& kept) {
+    QString text;
+    switch (kind) {
+    case ReceptionOutcome::Kind::lineLost:
+        text = QStringLiteral("The Line Was Lost While Receiving: %1\nThe Last Data May Be Missing.").arg(reason);
+        break;
+    case ReceptionOutcome::Kind::writeFailed:
+        text = QStringLiteral("The Received Data Could Not Be Written: %1").arg(reason);
+        break;
+    default:
+        text = QStringLiteral("The Reception Failed: %1").arg(reason);
+        break;
+    }
+    text += kept.isEmpty()
+                ? QStringLiteral("\nNothing Was Received.")
+                : QStringLiteral("\nThe %1 Bytes Received Are Kept In %2").arg(QFileInfo(kept).size()).arg(kept);
+    text += QStringLiteral("\n%1 Was Not Changed.").arg(receiveTargetFile_);
+    message(text, Buttons::Ok, Icon::Critical);
 }
 
 QString Reception::keepReceivedData(const QString& received) {
@@ -608,6 +622,24 @@ void Reception::xmodemReceptionEnded(ReceptionOutcome::Kind kind, const QString&
     if (kind == ReceptionOutcome::Kind::received || kind == ReceptionOutcome::Kind::writeFailed)
         receivedByteCount_ = QFileInfo(kind == ReceptionOutcome::Kind::received ? receiveTargetFile_ : keptIn).size();
     finish(kind, reason, keptIn);
+}
+
+void Reception::xmodemReceptionFailed(ReceptionOutcome::Kind kind, const QString& reason, const QString& received) {
+    if (!xmodemUnderWay_)
+        return;
+    const QString kept = keepReceivedData(received);
+    tellFailure(kind, reason, kept);
+    if (MainWindowLink* link = mainWindowLink()) {
+        const QString ended =
+            kind == ReceptionOutcome::Kind::lineLost ? QStringLiteral("Line Lost") : QStringLiteral("Failed");
+        link->writeFailedReceptionLog(receiveTargetFile_,
+                                      QStringLiteral("File Received From CNC : ") + ended +
+                                          (kept.isEmpty() ? QStringLiteral(", Nothing Received")
+                                                          : QStringLiteral(", What Came Is Kept In ") + kept));
+    }
+    xmodemUnderWay_ = false;
+    receivedByteCount_ = kept.isEmpty() ? 0 : QFileInfo(kept).size();
+    finish(kind, reason, kept);
 }
 
 bool Reception::fileXmodemReception(const QString& received, const QString& target, QString* whyNot, QString* keptIn) {

@@ -13,6 +13,7 @@
 //
 // Every reception ends with one ReceptionOutcome, given with finished() and kept as lastOutcome().
 
+#include "foundation/ReceptionMark.h"
 #include "machines/EiaCodeTable.h"
 #include "seriallink/ReceptionLinks.h"
 #include "seriallink/ReceptionOutcome.h"
@@ -22,6 +23,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace lumvo::platform {
 class SerialPort;
@@ -72,6 +74,10 @@ public:
                              QString* keptIn = nullptr);
     // The XMODEM window's reception ended (or did not start): its outcome, as a polled reception gives one.
     void xmodemReceptionEnded(ReceptionOutcome::Kind kind, const QString& reason = {}, const QString& keptIn = {});
+    // The XMODEM window's reception ended without its program (the line lost, the protocol gave up, the program
+    // asked to end): as when a polled reception fails, the target stays as it was, what came (the file `received`)
+    // is kept beside it under a name the operator is told and the log shows, and the outcome says why.
+    void xmodemReceptionFailed(ReceptionOutcome::Kind kind, const QString& reason, const QString& received);
     // A reception of either kind runs.
     bool underWay() const { return active_ || xmodemUnderWay_; }
 
@@ -91,6 +97,8 @@ private:
     void finish(ReceptionOutcome::Kind kind, const QString& reason = {}, const QString& keptIn = {});
     // Ends a reception that lost its line or could not write what came: the target stays as it was.
     void endWithFailure(ReceptionOutcome::Kind kind, const QString& reason);
+    // Tells the operator why a reception failed, where what came is kept and that the target was not changed.
+    void tellFailure(ReceptionOutcome::Kind kind, const QString& reason, const QString& kept);
     // Moves what came out of the way of the next reception, under a name the operator can find; empty when
     // nothing came.
     QString keepReceivedData(const QString& received);
@@ -116,6 +124,7 @@ private:
     std::function<void(const QString&)> xmodemReceiver_;
 
     QFile receiveFile_;
+    std::unique_ptr<ReceptionMark> receiveMark_; // while the data come in: a killed run's file is named later
     EiaCodeTable codeTable_;
     bool active_ = false;
     bool inTick_ = false;

@@ -14,7 +14,7 @@ struct ReceptionOutcome {
         stoppedNotSaved, // stopped and nothing filed
         writeFailed,     // what came could not be written: the target is untouched, the data kept in keptIn
         lineLost,        // the line hung up: the target is untouched, the data kept in keptIn
-        failed,          // the transfer protocol gave up (XMODEM): nothing filed
+        failed,          // the XMODEM transfer ended without the program: the target untouched, data kept in keptIn
         notStarted,      // nothing was received (no target, the port did not open, ...)
     };
     Kind kind = Kind::notStarted;

@@ -28,8 +28,11 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace lumvo;
 
@@ -138,26 +141,39 @@ TEST_F(EditorToolsTest, IntelliCodeItemOpensTheListChooserAndTheListFollowsItsCh
     EXPECT_TRUE(window().controls().client->rect().contains(panel->geometry()));
 }
 
-TEST_F(EditorToolsTest, TheShippedListCompletesAWordWithoutDoublingItsLetter) {
+TEST_F(EditorToolsTest, TheShippedListCompletesWithTheEntryShownCurrentAndEscChoosesNothing) {
     QFile::remove(folder.file("fanuc.itc"));
     ASSERT_TRUE(QFile::copy(platform::shippedDataFolder() + "/fanuc.itc", folder.file("fanuc.itc")));
     programState().intelliCodeFileName = "fanuc.itc";
     window().show();
-    editor().SetText("");
-    editor().widget()->setFocus();
-    for (const char typed : QByteArray("n10 g?")) {
-        // Qt's key codes of letters, digits, the blank and "?" are their capitals' character codes.
-        test::typeKey(editor().widget(), QChar::fromLatin1(typed).toUpper().unicode(),
-                      typed == '?' ? Qt::ShiftModifier : Qt::NoModifier, QString(QChar::fromLatin1(typed)));
+    const struct {
+        const char* what;
+        std::vector<Qt::Key> keys; // to the list, once it is open
+        QByteArray line;
+    } cases[] = {
+        {"Enter on the list as it opens", {Qt::Key_Return}, "N10 G00"},
+        {"Down, then Enter", {Qt::Key_Down, Qt::Key_Return}, "N10 G01"},
+        {"Esc", {Qt::Key_Escape}, "n10 g?"},
+        {"Down, then Esc", {Qt::Key_Down, Qt::Key_Escape}, "n10 g?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        editor().SetText("");
+        editor().widget()->setFocus();
+        for (const char typed : QByteArray("n10 g?")) {
+            // Qt's key codes of letters, digits, the blank and "?" are their capitals' character codes.
+            test::typeKey(editor().widget(), QChar::fromLatin1(typed).toUpper().unicode(),
+                          typed == '?' ? Qt::ShiftModifier : Qt::NoModifier, QString(QChar::fromLatin1(typed)));
+        }
+        auto* list = window().findChild<QListWidget*>("lstIntellisense");
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(list->isVisible());
+        ASSERT_EQ(list->item(0)->text(), "G00:Rapid positioning");
+        for (const Qt::Key key : c.keys)
+            QTest::keyClick(list, key);
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(editor().GetLine(1), c.line);
     }
-    auto* list = window().findChild<QListWidget*>("lstIntellisense");
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(list->isVisible());
-    const auto linear = list->findItems("G01:", Qt::MatchStartsWith);
-    ASSERT_EQ(linear.size(), 1);
-    list->setCurrentItem(linear.first());
-    test::typeKey(list, Qt::Key_Return, Qt::NoModifier, "\r");
-    EXPECT_EQ(editor().GetLine(1), "N10 G01");
 }
 
 TEST_F(EditorToolsTest, PrinterSetupSetsUpThePrinterThatPrints) {

@@ -7,17 +7,24 @@
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
 #include "platform/FakeSerialPort.h"
+#include "platform/IniFile.h"
 #include "platform/ui/EditControl.h"
 #include "seriallink/Reception.h"
 #include "support/MachineKeys.h"
+#include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
 #include "support/VirtualClock.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QImage>
 #include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -130,6 +137,9 @@ TEST_F(ProgramKeysTest, EveryMenuShortcutReachesItsItemAndLeavesTheProgramAsItWa
     ShortcutCatcher catcher;
     for (const MenuBarItem& entry : window().menuBarItems())
         entry.item->installEventFilter(&catcher);
+    // Something to undo and text on the clipboard: the undo and paste items take their keys.
+    QApplication::clipboard()->setText("N10");
+    editor().ReplaceWholeText(partProgram);
     for (const auto& s : shortcuts) {
         SCOPED_TRACE(s.key);
         editor().SetSelection(3, 0, 3, 3); // "N10"
@@ -139,7 +149,7 @@ TEST_F(ProgramKeysTest, EveryMenuShortcutReachesItsItemAndLeavesTheProgramAsItWa
         // Cut is also the editor's own on the key's release; the command was held back here.
         EXPECT_EQ(editor().Text(), QByteArray(s.key) == "Ctrl+X" ? cutProgram : partProgram);
         EXPECT_EQ(QApplication::focusWidget(), editor().widget());
-        editor().SetText(partProgram);
+        editor().ReplaceWholeText(partProgram);
     }
 }
 
@@ -197,6 +207,84 @@ TEST_F(ProgramKeysTest, KeysThatWouldReorderOrRecaseLinesChangeNothing) {
         editor().SetSelection(3, 0, 3, 3);
         press(QKeySequence(QString::fromLatin1(key)));
         EXPECT_EQ(editor().Text(), "%\nO1000\nn10 g01 x1.\n%\n");
+    }
+}
+
+TEST_F(ProgramKeysTest, TheClipboardAndUndoKeysWorkAfterAnyMenuWasOpenedAndClosed) {
+    // Each menu of the menu bar opened with nothing selected, nothing to undo and no text on the clipboard, left
+    // with Esc; then the operator goes on editing with the keys.
+    int menus = 0;
+    for (const MenuBarItem& entry : window().menuBarItems()) {
+        QMenu* menu = entry.item->menu();
+        if (!entry.topLevel || !menu || !entry.item->isEnabled())
+            continue;
+        ++menus;
+        SCOPED_TRACE(entry.item->objectName().toStdString());
+        editor().SetText(partProgram);
+        editor().SetSelection(3, 0, 3, 0);
+        QApplication::clipboard()->setImage(QImage(2, 2, QImage::Format_RGB32));
+
+        QMenuBar* bar = window().menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(entry.item).center());
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 10000));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }, 10000));
+        // Esc leaves the menu bar's title highlighted; a second Esc gives the keys back to the editor.
+        if (QApplication::focusWidget() != editor().widget())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_EQ(QApplication::focusWidget(), editor().widget());
+
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(editor().widget(), Qt::Key_Right, Qt::ShiftModifier); // "N10"
+        press(QKeySequence("Ctrl+C"));
+        EXPECT_EQ(QApplication::clipboard()->text(), "N10");
+        press(QKeySequence("Ctrl+X"));
+        EXPECT_EQ(editor().Text(), cutProgram);
+        press(QKeySequence("Ctrl+V"));
+        EXPECT_EQ(editor().Text(), partProgram);
+        press(QKeySequence("Ctrl+Z"));
+        EXPECT_EQ(editor().Text(), cutProgram);
+        press(QKeySequence("Ctrl+Z"));
+        EXPECT_EQ(editor().Text(), partProgram);
+    }
+    EXPECT_GE(menus, 2);
+}
+
+TEST_F(ProgramKeysTest, TheMachineDialogsFoldersBoxSaysWhereTheFileDialogsOpen) {
+    const QString section = programState().machineSection;
+    folder.write("nc/send/O1.nc", "O1\n");
+    folder.write("nc/recv/O2.nc", "O2\n");
+    SaveSettingX(section, "SendDirectory", folder.file("nc/send"));
+    SaveSettingX(section, "ReceiveDirectory", folder.file("nc/recv"));
+    // A profile without the key first (as every profile the dialog never saved), then each stored value.
+    for (const char* stored : {"", "0", "1"}) {
+        SCOPED_TRACE(*stored ? stored : "no key");
+        if (*stored)
+            SaveSettingX(section, "DefaultToDirectories", stored);
+        else
+            ASSERT_TRUE(platform::IniFile::read(currentSettingsFile(), section, "DefaultToDirectories") ==
+                        std::nullopt);
+
+        test::ModalDriver driver;
+        bool ticked = false;
+        driver.then([&](QWidget* dialog) {
+            ASSERT_EQ(dialog->objectName(), "frmProperties");
+            ticked = dialog->findChild<QCheckBox*>("chkDefaultDirectories")->isChecked();
+            dialog->findChild<QPushButton*>("cmdCancel")->click();
+        });
+        press(QKeySequence("F6"));
+        ASSERT_TRUE(driver.allStepsDone());
+
+        prompts.fileRequests.clear();
+        for (const char* key : {"F2", "F4", "F9"}) {
+            prompts.answerFiles({}); // the operator looks and cancels
+            press(QKeySequence(QString::fromLatin1(key)));
+        }
+        ASSERT_EQ(prompts.fileRequests.size(), 3u);
+        EXPECT_EQ(prompts.fileRequests[0].folder, ticked ? folder.file("nc/send") : "");
+        EXPECT_EQ(prompts.fileRequests[1].folder, ticked ? folder.file("nc/recv") : "");
+        EXPECT_EQ(prompts.fileRequests[2].folder, ticked ? folder.file("nc/send") : "");
+        EXPECT_EQ(ticked, QByteArray(stored) != "0");
     }
 }
 

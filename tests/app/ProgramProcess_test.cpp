@@ -49,10 +49,12 @@ protected:
 TEST_F(ProgramProcessTest, StartsOnAFreshFolderHoldsTheMachineListAndEndsCleanlyOnSigterm) {
     QProcess lumvo;
     run(lumvo, {});
-    // The settings file appears during the start-up, after the program listens for SIGTERM; a request that
-    // comes during the start-up is carried out once it has finished.
+    // The program's settings reach the file during the start-up, after the program listens for SIGTERM (the
+    // folder held only the test's port map before); a request that comes during the start-up is carried out
+    // once it has finished.
     QDeadlineTimer deadline(60000);
-    while (folder.read("lumvo-settings.ini").isEmpty() && !deadline.hasExpired() && lumvo.state() == QProcess::Running)
+    while (setting("Storage", "UpdateStorage") == "(missing)" && !deadline.hasExpired() &&
+           lumvo.state() == QProcess::Running)
         lumvo.waitForFinished(20);
     ASSERT_EQ(lumvo.state(), QProcess::Running) << lumvo.readAllStandardError().constData();
     ::kill(pid_t(lumvo.processId()), SIGTERM);

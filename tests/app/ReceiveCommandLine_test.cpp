@@ -9,6 +9,8 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -166,4 +168,55 @@ TEST_F(CommandLineReception, AReadOnlySettingsFileStillFilesTheProgramWithoutWai
     EXPECT_EQ(read("O1.nc"), "%\r\nO2\r\nN1 M30\r\n%\r\n");
     EXPECT_TRUE(said.contains("Can't Write To Settings File")) << qPrintable(said);
     EXPECT_EQ(read("lumvo-settings.ini"), settings);
+}
+
+TEST_F(CommandLineReception, AReceptionCutOffByAKillIsNamedAtTheNextStartAndKept) {
+    prepare(folder.home());
+    write("lumvo-settings.ini", "[Settings]\nRunBefore=Yes\n[Ports]\nCOM1=" + control.devicePath().toUtf8() +
+                                    "\n[Machine1]\nAlias=Lathe\nWaitAfterReceive=600\nOpenEdAfterReceive=0\n"
+                                    "ReceiveHeaderSend=17\n");
+    const QByteArray punched = "%\nO1000\nN1 G00 X10.\n"; // the machine stops before the end of the program
+    control.replyAfterPattern("\x11", punched);
+    // A start that sends a file that is not there: it ends at once, after the start-up, saying what it found.
+    const auto startsAgain = [this] {
+        QProcess lumvo;
+        lumvo.setProcessEnvironment(env);
+        lumvo.start(QStringLiteral(LUMVO_EXECUTABLE), {"?1?S?" + home_ + "/gone.nc"});
+        EXPECT_TRUE(lumvo.waitForFinished(120000));
+        return QString::fromLocal8Bit(lumvo.readAllStandardError());
+    };
+    const auto receptionFiles = [this] {
+        QStringList files;
+        const QDir work(home_ + "/temp");
+        for (const QString& name : work.entryList({"dnc*.TMP"}, QDir::Files))
+            if (QFileInfo(work.filePath(name)).size() > 0)
+                files << work.filePath(name);
+        return files;
+    };
+
+    QProcess receiving;
+    receiving.setProcessEnvironment(env);
+    receiving.start(QStringLiteral(LUMVO_EXECUTABLE), {"?1?R?" + home_ + "/O1.nc"});
+    ASSERT_TRUE(receiving.waitForStarted(30000));
+    QDeadlineTimer deadline(60000);
+    while (receptionFiles().isEmpty() && !deadline.hasExpired() && receiving.state() == QProcess::Running)
+        receiving.waitForFinished(50);
+    const QStringList files = receptionFiles();
+    ASSERT_EQ(files.size(), 1) << receiving.readAllStandardError().constData();
+    const QString cutOff = files.first();
+    while (QFileInfo(cutOff).size() < punched.size() && !deadline.hasExpired())
+        receiving.waitForFinished(50);
+
+    // A second program started meanwhile leaves the reception under way alone.
+    EXPECT_FALSE(startsAgain().contains(cutOff));
+
+    receiving.kill();
+    ASSERT_TRUE(receiving.waitForFinished(30000));
+    const QString said = startsAgain();
+    EXPECT_TRUE(said.contains("A reception was cut off when the program last ended. What came is kept in:\n" + cutOff +
+                              " (" + QString::number(QFileInfo(cutOff).size()) + " bytes)"))
+        << qPrintable(said);
+    EXPECT_FALSE(startsAgain().contains("cut off")) << "named once";
+    EXPECT_TRUE(QFile::exists(cutOff));
+    EXPECT_EQ(read("O1.nc"), "old program\r\n");
 }

@@ -6,16 +6,26 @@
 #include "platform/IniFile.h"
 #include "platform/PortMap.h"
 #include "platform/TermiosSerialPort.h"
+#include "platform/ui/WidgetPrompts.h"
 #include "seriallink/PortLayer.h"
+#include "support/ModalDriver.h"
 #include "support/PtyPair.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSet>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <termios.h>
@@ -46,6 +56,8 @@ protected:
         programState().machineSection = QStringLiteral("Machine1");
         programState().keepAlive = 0;
         SaveSettingX("Machine1", "CommPort", "0");
+        // A map of four ports; the other numbers are free for the devices the discovery finds.
+        folder.unmapPorts();
         SaveSettingX("Ports", "COM1", com1.slavePath());
         SaveSettingX("Ports", "COM3", com3.slavePath());
         SaveSettingX("Ports", "COM4", folder.file("unplugged"));
@@ -246,4 +258,82 @@ TEST_F(PortDetectionTest, TheMainPortIsHandedOverWhenKeptAliveAndBackAtTheClose)
         EXPECT_EQ(main->isOpen(), c.mainOpenAfter) << "keepAlive " << c.keepAlive;
         EXPECT_EQ(main->portName(), "COM1");
     }
+}
+
+TEST_F(PortDetectionTest, ADeviceGivenByItsPathMustBeACharacterDeviceAndIsStoredForTheChosenPort) {
+    folder.write("a-file", "");
+    QDir().mkpath(folder.file("a-folder"));
+    ASSERT_TRUE(QFile::link(com5.slavePath(), folder.file("ttyLink")));
+    ASSERT_TRUE(QFile::link(folder.file("gone"), folder.file("brokenLink")));
+    const struct {
+        QString typed;
+        QString said; // empty: taken
+    } cases[] = {
+        {folder.file("gone"), folder.file("gone") + " does not exist."},
+        {folder.file("brokenLink"), folder.file("brokenLink") + " does not exist."},
+        {folder.file("a-file"),
+         folder.file("a-file") + " is not a serial device: a port needs a character device or a link to one."},
+        {folder.file("a-folder"),
+         folder.file("a-folder") + " is not a serial device: a port needs a character device or a link to one."},
+        {"dev/ttyS0", "dev/ttyS0 is not a full path: a device path begins with /."},
+        {"  " + folder.file("ttyLink") + " ", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        prompts.clear();
+        auto window = open(portItems(), 2); // Com3 chosen in the settings dialog
+        window->show();
+        EXPECT_EQ(window->lblDevice->text(),
+                  "Or the device of Com3 by its path (a pseudo-terminal, a udev link, a network serial port):");
+        window->txtDevice->setText(c.typed);
+        window->cmdUseDevice->click();
+        if (!c.said.isEmpty()) {
+            EXPECT_EQ(prompts.lastText(), c.said);
+            EXPECT_FALSE(window->acceptedIndex());
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_EQ(GetSettingX("Ports", "COM3", ""), com3.slavePath());
+            continue;
+        }
+        EXPECT_TRUE(prompts.seen().empty()) << prompts.lastText().toStdString();
+        EXPECT_EQ(window->acceptedIndex(), 2);
+        EXPECT_EQ(window->result(), QDialog::Accepted);
+        EXPECT_EQ(GetSettingX("Ports", "COM3", ""), folder.file("ttyLink"));
+        EXPECT_EQ(GetSettingX("Ports", "COM1", ""), com1.slavePath()); // the others as they were
+    }
+}
+
+TEST_F(PortDetectionTest, BrowseListsTheDevicesOfAFolderAndPutsTheChosenOneInTheBox) {
+    platform::WidgetPrompts dialogs;
+    platform::ServiceSlot<platform::Prompts> real(platform::services().prompts, &dialogs);
+    auto window = open(portItems(), 0);
+    window->show();
+    // The box names the folder the chooser opens in.
+    window->txtDevice->setText(com5.slavePath());
+    const QString node = QFileInfo(com5.slavePath()).fileName();
+    test::ModalDriver driver;
+    QStringList listed;
+    driver.then([&](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_NE(files, nullptr);
+        auto* list = files->findChild<QListView*>("listView");
+        ASSERT_NE(list, nullptr);
+        // The folder is read in the background.
+        const QDeadlineTimer patience(10000);
+        while (!listed.contains(node) && !patience.hasExpired()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            listed.clear();
+            for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+                listed << list->model()->index(row, 0, list->rootIndex()).data().toString();
+        }
+        // The device's name typed into the name box and taken with Enter.
+        auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        QTest::keyClicks(name, node);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    window->cmdBrowseDevice->click();
+    EXPECT_TRUE(driver.allStepsDone());
+    EXPECT_TRUE(listed.contains(node)) << listed.join(' ').toStdString();
+    EXPECT_EQ(window->txtDevice->text(), com5.slavePath());
+    EXPECT_TRUE(window->cmdUseDevice->isEnabled());
 }

@@ -116,6 +116,8 @@ protected:
     PropertiesLinks links;
 
     void SetUp() override {
+        // No settings file yet: what the tests read back is what the dialog wrote (its port is a fake).
+        QFile::remove(folder.file("lumvo-settings.ini"));
         programState().machineSection = "Machine3";
         for (int i = 1; i <= 4; ++i)
             cmbCNC.addItem(QStringLiteral("CNC %1").arg(i), -1);
@@ -542,16 +544,21 @@ TEST_F(PropertiesTest, TheFtpTabAndTheLogonTestUseAPrivateCopy) {
     dialog->txtFTP[0]->setText("10.0.0.9");
     dialog->txtFTP[2]->setText("typed-secret");
     dialog->chkPassive->setChecked(false);
-    dialog->Command5_Click();
+    dialog->Command5->click();
 
     const QString copy = companions.settingsSeen;
     ASSERT_FALSE(copy.isEmpty());
     EXPECT_NE(copy, folder.file("lumvo-settings.ini"));
     EXPECT_TRUE(QFileInfo(copy).fileName().startsWith("lumvo-ftp-")); // the edition word, wherever the folder is
-    EXPECT_EQ(QFileInfo(copy).absolutePath(), QFileInfo(folder.file("x")).absolutePath());
-    EXPECT_EQ(QFile::permissions(copy) &
-                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
-              QFileDevice::Permissions{});
+    // In the private working folder, which the operator's file dialogs do not show, readable by the owner only.
+    EXPECT_EQ(QFileInfo(copy).absolutePath(), platform::workFolder());
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFile::permissions(platform::workFolder()) & others, QFileDevice::Permissions{});
+    EXPECT_EQ(QFile::permissions(copy) & others, QFileDevice::Permissions{});
+    const QString lock = QFileInfo(copy).absolutePath() + "/." + QFileInfo(copy).fileName() + ".lock";
+    EXPECT_TRUE(QFile::exists(lock)); // the copy's changes took its lock
+    EXPECT_TRUE(QDir(folder.home()).entryList({"*ftp*", ".*ftp*"}, QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_EQ(platform::IniFile::read(copy, "Machine3", "ftp").value_or(""), "10.0.0.9");
     EXPECT_EQ(platform::IniFile::read(copy, "Machine3", "password").value_or(""), "typed-secret");
     EXPECT_EQ(platform::IniFile::read(copy, "Machine3", "ftpPassive").value_or(""), "268435456");
@@ -559,16 +566,19 @@ TEST_F(PropertiesTest, TheFtpTabAndTheLogonTestUseAPrivateCopy) {
     EXPECT_EQ(companions.calls.value(0), "FTP U !");
     EXPECT_EQ(companions.calls.value(1), "start /opt/lumvo/lumvo-ftp ?!?3?U?" + copy);
     EXPECT_TRUE(tempFilesMadeThisRun().contains(copy));
+    // The end of the run takes the copy and its lock.
     deleteTempFilesMadeThisRun();
     EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_FALSE(QFile::exists(lock));
 
     // A start that fails says so and leaves no copy behind.
     companions.startWorks = false;
     prompts.answer(platform::Answer::Ok);
-    dialog->Command5_Click();
+    dialog->Command5->click();
     EXPECT_EQ(prompts.lastText(), "Failed To Shell FTP Program");
     EXPECT_FALSE(QFile::exists(companions.settingsSeen));
     EXPECT_TRUE(tempFilesMadeThisRun().isEmpty());
+    EXPECT_EQ(QDir(platform::workFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{});
     for (const auto& p : prompts.seen())
         EXPECT_FALSE(p.text.contains("secret"));
 }

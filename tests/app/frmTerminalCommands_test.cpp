@@ -199,6 +199,7 @@ TEST_F(CommandsTest, ReadPurposesReturnExistingFilesAndRefuseMissingOnes) {
     const QString a = file("nc/A.NC"), b = file("nc/B.NC");
     machine("SendExtension1", "NC");
     machine("SendExtensionType1", "CNC Programs");
+    machine("SendDirectory", folder.file("nc"));
 
     prompts.answerFiles({a});
     EXPECT_EQ(window->OpenCNCFile("SendDirectory", "Send CNC File To Mill"), a);
@@ -206,15 +207,17 @@ TEST_F(CommandsTest, ReadPurposesReturnExistingFilesAndRefuseMissingOnes) {
     EXPECT_EQ(first.filter, "CNC Programs (*.NC *.nc);;All Files (*)");
     EXPECT_TRUE(first.multiple);
     EXPECT_FALSE(first.save);
-    EXPECT_EQ(first.folder, ""); // DefaultToDirectories missing: the system chooses
+    EXPECT_EQ(first.folder, folder.file("nc")); // DefaultToDirectories missing: the machine's folder
 
-    // Several files: the folder and the names separated by NUL, not checked.
+    // Several files: the folder and the names separated by NUL, not checked. Without the machine's folders
+    // the system chooses where the dialog starts.
+    machine("DefaultToDirectories", "False");
     prompts.answerFiles({a, folder.file("nc/gone.NC")});
     EXPECT_EQ(window->OpenCNCFile("*", "Open CNC File"), folder.file("nc") + QChar(0) + "A.NC" + QChar(0) + "gone.NC");
+    EXPECT_EQ(prompts.fileRequests.back().folder, "");
 
     // A typed name that does not exist: the message, then the dialog again, reset to the start folder.
     machine("DefaultToDirectories", "True");
-    machine("SendDirectory", folder.file("nc"));
     prompts.answerFiles({folder.file("nc/C.NC")});
     prompts.answer(Answer::Ok);
     prompts.answerFiles({b});

@@ -9,11 +9,16 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 namespace lumvo::compare {
@@ -88,7 +93,7 @@ TEST(ComparePrintout, ThePrintFileHoldsTheHeaderAndTheRowsAsAsked) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PrintoutRequest request{c.wholeFile, true, "Lumvo", "/nc/O1.nc", "/nc/O1.rcv", "17.12.26 09:30", {}};
+        PrintoutRequest request{c.wholeFile, "Lumvo", "/nc/O1.nc", "/nc/O1.rcv", "17.12.26 09:30"};
         int row = 0;
         const PrintFileOutcome outcome = writePrintFile(
             folder.file("print.tmp"), c.result, request, [&] { return ++row == c.stopAfterRow; }, {}, nullptr);
@@ -98,10 +103,9 @@ TEST(ComparePrintout, ThePrintFileHoldsTheHeaderAndTheRowsAsAsked) {
                       .join("|\n")
                       .toStdString());
     }
-    // The settings tab prints its hidden result box only, which nothing fills.
-    PrintoutRequest settingsTab;
-    settingsTab.sideBySideTab = false;
-    EXPECT_EQ(writePrintFile(folder.file("print.tmp"), sample(), settingsTab, {}, {}, nullptr),
+    // Without a comparison (grids holding only their header rows) there is nothing to print.
+    EXPECT_FALSE(hasComparison(CompareResult()));
+    EXPECT_EQ(writePrintFile(folder.file("print.tmp"), CompareResult(), {}, {}, {}, nullptr),
               PrintFileOutcome::Written);
     EXPECT_TRUE(printed(folder.file("print.tmp")).isEmpty());
 }
@@ -127,20 +131,37 @@ TEST(ComparePrintout, ProgressAtEveryHundredthRowAndAFileThatCannotBeWritten) {
     EXPECT_FALSE(error.isEmpty());
 }
 
-TEST(ComparePrintout, PrintBeforeACompareDoesNothingAndAPrintShowsTheChangedRows) {
+// The operator's clicks: a tab of the window, then Print.
+void clickTabThenPrint(frmFileCompare& w, int tab) {
+    QTabBar* bar = w.SSTab1->tabBar();
+    const QPointF at = bar->tabRect(tab).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, bar->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &click);
+    }
+    ASSERT_EQ(w.SSTab1->currentIndex(), tab);
+    ASSERT_TRUE(w.cmdPrint->isEnabled());
+    w.cmdPrint->click();
+}
+
+TEST(ComparePrintout, PrintFromEitherTabPrintsTheComparisonAndBeforeACompareSaysThereIsNothing) {
     test::TempProgramFolder folder;
     test::ScriptedPrompts prompts;
     test::RecordingMainWindow main;
-    platform::EditControl printer;
-    const QString pdf = folder.file("compare.pdf");
+    platform::EditControl printer; // the main window's hidden print control
     printer.Printer().setOutputFormat(QPrinter::PdfFormat);
-    printer.Printer().setOutputFileName(pdf);
 
     frmFileCompare w;
+    w.resize(640, 420);
+    w.show();
     w.setPrintControl(&printer);
-    w.cmdPrint_Click();
+    const QString early = folder.file("early.pdf");
+    printer.Printer().setOutputFileName(early);
+    clickTabThenPrint(w, 1);
+    EXPECT_EQ(w.lblStat0->text(), " Nothing To Print: Compare Two Files First");
+    EXPECT_FALSE(QFile::exists(early));
     EXPECT_FALSE(QFile::exists(folder.file("~~tempprint~~.tmp")));
-    EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_FALSE(w.cmdUpdate->isEnabled());
 
     folder.write("O1.nc", "G0 X0\nG1 X1\nG1 X2\nM30\n");
@@ -149,20 +170,28 @@ TEST(ComparePrintout, PrintBeforeACompareDoesNothingAndAPrintShowsTheChangedRows
     SaveSettingX("Settings", "FileCompare2", folder.file("O1.rcv"));
     programState().dialogResult = "~";
     w.comparePending();
-    w.cmdPrint_Click();
 
-    QProcess text;
-    text.start("pdftotext", {"-layout", pdf, "-"});
-    ASSERT_TRUE(text.waitForFinished(60000));
-    const QStringList lines = QString::fromUtf8(text.readAllStandardOutput()).split('\n');
-    EXPECT_TRUE(lines.contains("File Compare Between :-")) << lines.join('\n').toStdString();
-    QStringList changed;
-    for (const QString& line : lines)
-        if (line.contains(" xx "))
-            changed << line.simplified();
-    EXPECT_EQ(changed, QStringList{"G1 X1 xx G1 X5"});
-    EXPECT_TRUE(w.cmdUpdate->isEnabled());
-    EXPECT_EQ(w.cmdQuit->text(), "&Quit");
+    for (const int tab : {1, 0}) {
+        SCOPED_TRACE(tab);
+        const QString pdf = folder.file(QString("compare-%1.pdf").arg(tab));
+        printer.Printer().setOutputFileName(pdf);
+        clickTabThenPrint(w, tab);
+        EXPECT_EQ(w.lblStat0->text(), " Printed To " + pdf);
+
+        QProcess text;
+        text.start("pdftotext", {"-layout", pdf, "-"});
+        ASSERT_TRUE(text.waitForFinished(60000));
+        const QStringList lines = QString::fromUtf8(text.readAllStandardOutput()).split('\n');
+        EXPECT_TRUE(lines.contains("File Compare Between :-")) << lines.join('\n').toStdString();
+        QStringList changed;
+        for (const QString& line : lines)
+            if (line.contains(" xx "))
+                changed << line.simplified();
+        EXPECT_EQ(changed, QStringList{"G1 X1 xx G1 X5"});
+        EXPECT_TRUE(w.cmdUpdate->isEnabled());
+        EXPECT_EQ(w.cmdQuit->text(), "&Quit");
+    }
+    EXPECT_TRUE(prompts.seen().empty());
 }
 
 } // namespace

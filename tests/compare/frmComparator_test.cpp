@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/stat.h>
 
 namespace lumvo::compare {
 namespace {
@@ -133,6 +134,42 @@ TEST_F(SyncTest, UpdatingTheOnlyFileReplacesTheSentOneAndReloadsItsEditors) {
     EXPECT_FALSE(w.Command1[1]->isEnabled());
     EXPECT_TRUE(w.Command1[2]->isEnabled());
     EXPECT_TRUE(w.Command1[4]->isEnabled());
+}
+
+TEST_F(SyncTest, UpdateOnAnAccountWithoutADataFolderMakesTheTrashAndPutsTheReplacedFileThere) {
+    // An account whose ~/.local/share does not exist yet; the program runs in the send folder.
+    const QString data = folder.root() + "/account/.local/share";
+    QDir().mkpath(folder.root() + "/account");
+    const QByteArray dataBefore = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+    const QString workingBefore = QDir::currentPath();
+    QDir::setCurrent(folder.file("snd"));
+    put(received("O1.NC"), "NEW\n");
+    put(sent("O1.NC"), "OLD\n");
+    {
+        frmComparator w;
+        prompts.answer(Answer::Yes);
+        prompts.answer(Answer::Ok);
+        w.Command1[1]->click();
+    }
+    QDir::setCurrent(workingBefore);
+    qputenv("XDG_DATA_HOME", dataBefore);
+
+    EXPECT_EQ(prompts.lastText(), "Update Succesful");
+    EXPECT_EQ(folder.read("snd/O1.NC"), "NEW\n");
+    QFile trashed(data + "/Trash/files/O1.NC");
+    ASSERT_TRUE(trashed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(trashed.readAll(), "OLD\n");
+    EXPECT_TRUE(QFile::exists(data + "/Trash/info/O1.NC.trashinfo"));
+    // The folders the freedesktop rules ask for, the owner's only; nothing beside the send folder.
+    for (const QString& made :
+         {folder.root() + "/account/.local", data, data + "/Trash", data + "/Trash/files", data + "/Trash/info"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &info), 0) << made.toStdString();
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << made.toStdString();
+    }
+    EXPECT_EQ(QDir(folder.file("snd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"O1.NC"});
+    EXPECT_EQ(QDir(folder.file("rcv")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
 }
 
 TEST_F(SyncTest, RecyclingTheLastReceivedFileLeavesNothingSelected) {

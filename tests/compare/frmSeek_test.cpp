@@ -3,6 +3,7 @@
 #include "foundation/EditorWindowsLink.h"
 #include "foundation/ProgramState.h"
 #include "foundation/RecentFiles.h"
+#include "foundation/modFileStuff.h"
 #include "foundation/modIniStorage.h"
 #include "support/ModalDriver.h"
 #include "support/RecordingMainWindow.h"
@@ -175,4 +176,30 @@ TEST_F(SeekTest, SendModeSendsTheChosenFileUnlessItIsGone) {
 }
 
 } // namespace
+} // namespace lumvo::compare
+
+namespace lumvo::compare {
+
+TEST_F(SeekTest, TheProgramsOwnWorkingFilesAreNotFound) {
+    // The send folder is the program folder, as it is by default: it holds the working folder, and here a
+    // temporary file the program made for itself beside the operator's programs.
+    SaveSettingX("Machine1", "SendDirectory", folder.home());
+    for (const char* name : {"temp/Lumvo.tmp", "temp/dnc1A2B.TMP", "temp/lumvo-ftp-Ab12Cd.ini"})
+        folder.write(name, "G0\n");
+    folder.write("O1000.nc", "G0\n");
+    SaveSettingX("Machine1", "UseLocalTemp", "0");
+    SaveSettingX("Machine1", "ReceiveDirectory", folder.home());
+    const QString madeHere = GetTempName("dnc");
+    ASSERT_TRUE(QFile::exists(madeHere));
+    frmSeek w(links, frmSeek::Edit);
+    w.cmbSearchSpec->setText("*");
+    w.cmdSearch->click();
+    const QStringList found = entries(w);
+    EXPECT_TRUE(found.contains(folder.file("O1000.nc"))) << found.join(' ').toStdString();
+    EXPECT_TRUE(found.contains(start() + "/O1.nc")) << found.join(' ').toStdString();
+    EXPECT_FALSE(found.contains(madeHere)) << found.join(' ').toStdString();
+    for (const QString& path : found)
+        EXPECT_FALSE(path.startsWith(folder.file("temp/"))) << path.toStdString();
+}
+
 } // namespace lumvo::compare

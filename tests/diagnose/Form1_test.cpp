@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <unistd.h>
 
 using namespace lumvo;
@@ -86,6 +87,7 @@ TEST(DiagnoseEdition, TheMainProgramFileBesideTheExecutableNamesTheEditionAndIts
 TEST_F(DiagnoseTest, PortsOverPseudoTerminalsOpenSendOrAreInUseAndNothingIsStored) {
     test::PtyPair first, second, stored;
     ASSERT_TRUE(first.ok() && second.ok() && stored.ok());
+    folder.unmapPorts(); // the numbering of the computer's devices is what is tried here
     platform::IniFile::write(settingsFile(), "Ports", "COM3", stored.slavePath());
     useDevices({first.slavePath(), second.slavePath(), stored.slavePath(), "/dev/lumvo-no-such-port"});
     const QByteArray before = folder.read("lumvo-settings.ini");
@@ -114,6 +116,20 @@ TEST_F(DiagnoseTest, PortsOverPseudoTerminalsOpenSendOrAreInUseAndNothingIsStore
     EXPECT_TRUE(again.setOpen(true));
 }
 
+TEST_F(DiagnoseTest, ADeviceBeyondTheNumbersAMachineCanBeGivenIsNeitherListedNorSentTo) {
+    // Every number from COM1 to COM128 has its entry (where no device is): the computer's own device would be
+    // COM129, which no machine can use.
+    test::PtyPair device;
+    ASSERT_TRUE(device.ok());
+    useDevices({device.slavePath()});
+    Form1 window(executableFolder.path());
+    window.load();
+    EXPECT_EQ(window.List1->count(), 0) << entries(window).join(" | ").toStdString();
+    // The space the test sends to every port it opens would be waiting at the far end by now.
+    pollfd far{device.master(), POLLIN, 0};
+    EXPECT_EQ(::poll(&far, 1, 0), 0) << "something was sent to the device";
+}
+
 TEST_F(DiagnoseTest, NoPortsStillRunsTheOtherChecks) {
     platform::IniFile::write(settingsFile(), "Settings", "Language", "English");
     Form1 window(executableFolder.path());
@@ -126,6 +142,7 @@ TEST_F(DiagnoseTest, NoPortsStillRunsTheOtherChecks) {
 }
 
 TEST_F(DiagnoseTest, WriteTestLeavesAFreshValueAndMissingFileIsRed) {
+    ASSERT_TRUE(QFile::remove(settingsFile())); // an installation whose main program never ran
     {
         Form1 window(executableFolder.path());
         EXPECT_EQ(window.Label8->text(), "Lumvo Settings File");

@@ -173,8 +173,9 @@ TEST(MachineProfile, OtherReadersDefaults) {
         {"WaitAfterSending", MachineReader::BlockwiseSend, "0"},
         {"WaitAfterReceive", MachineReader::ReceptionStart, "10"},
         {"WaitAfterReceive", MachineReader::ReceptionTimer, "0"},
-        {"DefaultToDirectories", MachineReader::FileDialog, "False"},
-        {"DefaultToDirectories", MachineReader::Merge, "False"},
+        // The file dialogs and the merge start in the machine's folders as the dialog's tick says.
+        {"DefaultToDirectories", MachineReader::FileDialog, "1"},
+        {"DefaultToDirectories", MachineReader::Merge, "1"},
         {"UseLocalTemp", MachineReader::MainWindowUnload, "0"},
         {"IgnoreUntil", MachineReader::Senders, ""},
         {"IgnoreUntil", MachineReader::Punching, ""},

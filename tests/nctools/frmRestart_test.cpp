@@ -189,10 +189,11 @@ TEST_F(RestartTest, FindLastBlockFindsAVeryLongLastBlockThatTheSenderStoredShort
         folder.write("prog.nc", "O1\r\nG01 X0.\r\n" + longBlock + "\r\n");
         QString sent = folder.file("prog.nc");
         const qsizetype before = port.wire().size();
+        const qint64 settingsBefore = QFileInfo(folder.file("lumvo-settings.ini")).size();
         ASSERT_EQ(engine.sendFileNoWindow(sent), SendOutcome::completed);
         EXPECT_EQ(port.wire().mid(before), "O1\r\nG01 X0.\r\n" + longBlock + "\r\n");
         // The settings file stays small, and a read gives what a read of the whole line gave.
-        EXPECT_LT(QFileInfo(folder.file("lumvo-settings.ini")).size(), 4096);
+        EXPECT_LT(QFileInfo(folder.file("lumvo-settings.ini")).size() - settingsBefore, 4096);
         EXPECT_EQ(key("lastline"), QString::fromLatin1(longBlock.trimmed().left(settingsReadLimit)));
 
         QString caption;

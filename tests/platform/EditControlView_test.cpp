@@ -236,14 +236,16 @@ TEST(EditControlPrinting, PrintsEveryLineInsideTheHeaderAndFooterSpace) {
     EXPECT_FALSE(edit.CanUndo());
 }
 
-TEST(EditControlPrinting, AnEmptyTextPrintsNothing) {
+TEST(EditControlPrinting, AnEmptyTextPrintsNothingAndSaysSo) {
     lumvo::test::TempProgramFolder folder;
     EditControl edit;
     int pages = 0;
     QObject::connect(&edit, &EditControl::PrintPage, [&](int, int&, int&) { ++pages; });
     edit.Printer().setOutputFormat(QPrinter::PdfFormat);
     edit.Printer().setOutputFileName(folder.file("empty.pdf"));
-    EXPECT_TRUE(edit.PrintText());
+    QString error;
+    EXPECT_FALSE(edit.PrintText(&error));
+    EXPECT_EQ(error, "There is nothing to print.");
     EXPECT_EQ(pages, 0);
     EXPECT_FALSE(QFile::exists(folder.file("empty.pdf")));
 }

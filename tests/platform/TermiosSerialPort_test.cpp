@@ -604,6 +604,7 @@ TEST_F(TermiosPortTest, PortsThatCannotOpenSayWhy) {
     folder.write(QStringLiteral("plain.txt"), "not a tty");
     IniFile::write(settings(), QStringLiteral("Ports"), QStringLiteral("COM3"),
                    folder.file(QStringLiteral("plain.txt")));
+    IniFile::removeKey(settings(), QStringLiteral("Ports"), QStringLiteral("COM9"));
     const struct {
         const char* port;
         const char* says;
@@ -674,7 +675,7 @@ public:
         running_ = false;
     }
     void lineLost(LineAccess&) override { running_ = false; }
-    TransferStatus status() const override { return {3, done_, running_ ? 1 : 2, running_}; }
+    TransferStatus status() const override { return {3, done_, running_ ? 1 : 2, running_, {}}; }
     std::atomic<int> ticks_{0};
 
 private:

@@ -379,6 +379,24 @@ TEST(XmodemReceive, AcceptsBothBlockSizesKeepsPaddingAndDropsARepeat) {
     EXPECT_EQ(f.line.count(QByteArray(1, ACK)), 4); // two blocks, the repeat, the EOT
 }
 
+TEST(XmodemReceive, AnEotBeforeAnyBlockIsAcknowledgedButBringsNoFile) {
+    for (const char invitation : {'C', NAK}) {
+        ReceiveFixture f;
+        bool answered = false; // a sender that knows only the checksum lets the "C" invitations pass
+        f.line.onSend = [&](const QByteArray& bytes) {
+            if (bytes == QByteArray(1, invitation) && !std::exchange(answered, true))
+                f.line.reply(QByteArray(1, EOT));
+        };
+        xmodemReceive(f.line, f.path, f.status);
+        EXPECT_EQ(f.status.stateCode(), Aborted) << invitation;
+        EXPECT_EQ(f.status.snapshot().reason, "the machine ended the transfer without sending any data");
+        EXPECT_EQ(f.line.sent.back().second, QByteArray(1, ACK)) << invitation;
+        EXPECT_EQ(f.status.done(), 0);
+        f.line.advance(finalStateHold);
+        EXPECT_EQ(f.status.stateCode(), Failed) << "a poll never takes it for a finished transfer";
+    }
+}
+
 TEST(XmodemReceive, BadBlocksAreRefusedWithNak) {
     const QByteArray data = program(128);
     QByteArray badCheck = block(1, data, true);

@@ -2,6 +2,8 @@
 
 #include "foundation/ProgramState.h"
 #include "foundation/modIniStorage.h"
+#include "platform/IniFile.h"
+#include "platform/PortMap.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +33,14 @@ TempProgramFolder::TempProgramFolder()
     resetProgramState();
     programState().settingsFile = TheIni();
     programState().languageFile = TheLanguageIni();
+    std::vector<platform::IniWrite> ports;
+    for (int n = 1; n <= platform::PortMap::highestPortNumber; ++n)
+        ports.push_back({QStringLiteral("Ports"), QStringLiteral("COM%1").arg(n), noDevice()});
+    EXPECT_TRUE(platform::IniFile::writeMany(TheIni(), ports));
+}
+
+void TempProgramFolder::unmapPorts() const {
+    EXPECT_TRUE(platform::IniFile::removeSection(TheIni(), QStringLiteral("Ports")));
 }
 
 TempProgramFolder::~TempProgramFolder() {

@@ -3,6 +3,10 @@
 // temporary folder that is removed afterwards, and the shared program state starts clean. XDG_DATA_HOME, where
 // the trash is, points there too, so that nothing a test trashes reaches a real trash. All three are put back
 // as they were (unset if they were) when the folder goes.
+//
+// The settings file starts with a port map of every port a machine can be given (COM1 to COM128), each
+// pointing where no device is: the program under test, in this process or started as another, reaches only
+// the pseudo-terminals the test maps itself ([Ports] COMn), never a serial port of the computer.
 
 #include <QByteArray>
 #include <QProcessEnvironment>
@@ -35,6 +39,12 @@ public:
     // The same with no platform chosen either (no QT_QPA_PLATFORM): a program started from a shell over ssh or
     // from cron, which finds out by itself that there is no display.
     QProcessEnvironment noDisplayEnvironment() const;
+
+    // Where the ports the test does not map point: a path where no device is.
+    QString noDevice() const { return root() + QStringLiteral("/no-serial-device"); }
+    // Takes the port map out of the settings file, for tests of the automatic numbering (each gives the
+    // discovery its own pseudo-terminals).
+    void unmapPorts() const;
 
 private:
     // An environment variable set for the folder's lifetime, then put back.

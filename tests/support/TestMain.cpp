@@ -1,5 +1,7 @@
 // The main of every test executable: a QApplication, offscreen unless a display was chosen. Test discovery
 // runs the executables at build time, outside CTest's environment, so the default is set here.
+#include "platform/PortMap.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,21 @@
 
 #include <cstdlib>
 #include <memory>
+
+namespace {
+
+// No test finds the computer's own serial ports: each test starts and ends with a port discovery that finds
+// none, whatever the test before it put back, so a port without an entry in the map resolves to nothing.
+class NoSerialDevices final : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override { hide(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { hide(); }
+    static void hide() {
+        lumvo::platform::PortMap::setDiscovery([] { return QStringList(); });
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
@@ -30,5 +47,7 @@ int main(int argc, char** argv) {
         qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     }
     ::testing::InitGoogleTest(&argc, argv);
+    NoSerialDevices::hide();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new NoSerialDevices);
     return RUN_ALL_TESTS();
 }

@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -67,6 +68,13 @@ QPushButton* toolButton(QWidget* parent, const QString& name, const QString& cap
     button->setFont(bold);
     button->setMinimumSize(1050 / twipsPerPixel, 855 / twipsPerPixel);
     return button;
+}
+
+// Where a finished printout went: the file a print to file wrote, or the printer's name.
+QString printedWhere(const QPrinter& printer) {
+    if (!printer.outputFileName().isEmpty())
+        return QStringLiteral("Printed To ") + printer.outputFileName();
+    return QStringLiteral("Printed On ") + printer.printerName();
 }
 
 QLabel* optionLabel(QWidget* parent, int index, const QString& caption) {
@@ -419,8 +427,11 @@ void frmFileCompare::cmdUpdate_Click() {
 void frmFileCompare::cmdPrint_Click() {
     printStopRequested_ = false;
     const CompareResult& result = engine_.result();
-    if (result.grids[0].rowCount() <= 1 || result.grids[1].rowCount() <= 1)
+    // The button is enabled by a click on either tab, also before any compare.
+    if (!hasComparison(result)) {
+        statusbar(QStringLiteral("Nothing To Print: Compare Two Files First"));
         return;
+    }
     const QString printFile = AddDirSep(platform::workFolder()) + QStringLiteral("~~tempprint~~.tmp");
     QFile::remove(printFile);
     setRunning(true);
@@ -430,12 +441,10 @@ void frmFileCompare::cmdPrint_Click() {
 
     PrintoutRequest request;
     request.wholeFile = !optPrint[1]->isChecked();
-    request.sideBySideTab = SSTab1->currentIndex() == 0;
     request.title = platform::programTitle();
     request.original = GetSettingX(settings, QStringLiteral("FileCompare1"), QString());
     request.modified = GetSettingX(settings, QStringLiteral("FileCompare2"), QString());
     request.date = QLocale::system().toString(platform::clock().wallNow(), QLocale::ShortFormat);
-    request.resultText = txtResult->toPlainText();
     QString error;
     const PrintFileOutcome outcome = writePrintFile(
         printFile, result, request,
@@ -472,6 +481,9 @@ void frmFileCompare::cmdPrint_Click() {
         if (!printed)
             platform::prompts().message(failure.isEmpty() ? QStringLiteral("The print failed.") : failure,
                                         platform::Buttons::Ok, platform::Icon::Critical, platform::programTitle());
+        else
+            statusbar(printedWhere(printControl_->Printer()) +
+                      (outcome == PrintFileOutcome::Stopped ? QStringLiteral(", Up To The Stop") : QString()));
     }
     setRunning(false);
     cmdUpdate->setEnabled(true);

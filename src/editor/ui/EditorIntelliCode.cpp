@@ -67,6 +67,8 @@ void EditorIntelliCode::loadIntelliCodeList(const QString& path, const QString& 
         return;
     list_->addItems(entries);
     list_->sortItems();
+    // The first entry is the current one, marked as chosen: what the list shows as current is what Enter takes.
+    list_->setCurrentRow(0);
     platform::EditControl* editor = editors_.currentControl();
     QWidget* area = panel_->parentWidget();
     if (!editor || !area)
@@ -110,7 +112,7 @@ void EditorIntelliCode::choose() {
         editor->GetSelection();
         const int ln = editor->StartLine();
         const QListWidgetItem* item = list_ ? list_->currentItem() : nullptr;
-        const QByteArray code = item && item->isSelected() ? getUpToColon(item->text()).toLatin1() : QByteArray();
+        const QByteArray code = item ? getUpToColon(item->text()).toLatin1() : QByteArray();
         const IntelliEdit edit = intelliCodeEdit(editor->GetLine(ln), editor->StartPos(), code);
         editor->ReplaceLine(ln, edit.line);
         editor->SetSelection(ln, edit.caretColumn, ln, edit.caretColumn);

@@ -1,8 +1,8 @@
 #pragma once
 // The IntelliCode completion panel of the main window: the trigger key released in an editor window right
-// after a character opens that character's group of the current list file beside the caret; Enter or a
-// double-click puts the chosen code in place of the typed "?" and the line in capitals; Esc, leaving the list
-// or any other key released in an editor closes it.
+// after a character opens that character's group of the current list file beside the caret, its first entry
+// current; Enter or a double-click puts the current entry's code in place of the typed "?" and the line in
+// capitals; Esc, leaving the list or any other key released in an editor closes it without a choice.
 //
 // The trigger key is Settings intelliTrap (a virtual-key code, default 191, the "/?" key), read at every key
 // release so that a change in the dialog counts at once; a value that is no number matches no key. The list

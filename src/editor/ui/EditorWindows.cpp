@@ -397,10 +397,19 @@ bool EditorWindows::closeMyFile() {
 }
 
 bool EditorWindows::closeAllWindows() {
+    // Slot by slot, each window in use made current and closed with its question. What the tab strip shows
+    // decides nothing: the first window's tab is hidden while files cover an empty first window, and a first
+    // window with changes behind a hidden tab is shown and asked about all the same.
+    QTabWidget* tabs = host_.tabStrip();
     for (int i = 0; i < slots_.size(); ++i) {
-        if (slots_[i].closed || (i == 0 && !host_.tabStrip()->isTabVisible(0)))
+        if (slots_[i].closed)
             continue;
-        host_.tabStrip()->setCurrentIndex(i);
+        if (!tabs->isTabVisible(i)) {
+            if (!isModified(i))
+                continue; // nothing to ask; it stays as it is should the operator cancel a later question
+            tabs->setTabVisible(i, true);
+        }
+        tabs->setCurrentIndex(i);
         tabClicked(i);
         if (!closeMyFile())
             return false;
@@ -782,6 +791,10 @@ void EditorWindows::connectEvents(int index, platform::EditControl& editor) {
         popupMenu_(editor.widget()->mapToGlobal(at) + QPoint(25, 25));
     });
     connect(&editor, &platform::EditControl::VertScroll, this, [this, index] { onVertScroll(index); });
+    connect(&editor, &platform::EditControl::EditStateChanged, this, [this, index] {
+        if (index == currentWindow_)
+            emit editStateChanged();
+    });
     connect(&editor, &platform::EditControl::GotFocus, this, [this] { host_.editorFocused(); });
 }
 

@@ -62,7 +62,8 @@ public:
     void openFileIntoWindow(); // the Open command
     // Closes the current window with its save prompts; false when the operator cancelled.
     bool closeMyFile();
-    // The shutdown: every open window in turn; false when the operator cancelled one of them.
+    // The shutdown: every window in use in slot order, whatever its tab shows, asked about when changed; false
+    // when the operator cancelled one of them (that window is then the current one, on show).
     bool closeAllWindows();
     void hideAllTextBoxes(bool hide, bool disable) override;
     int countOpenWindows() const; // open slots from 1 up; slot 0 never counts
@@ -110,6 +111,8 @@ public:
 signals:
     // The current window changed (a tab chosen, a window opened or closed).
     void currentWindowChanged(int index);
+    // The current window's selection, text or undo history may have changed (its control's EditStateChanged).
+    void editStateChanged();
 
 private:
     void connectEvents(int index, platform::EditControl& editor);

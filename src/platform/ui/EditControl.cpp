@@ -87,6 +87,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void handleKey(QKeyEvent* event);
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -140,7 +141,11 @@ EditControl::EditControl(QWidget* parent)
     connect(view_, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
         if (updated & Sci::SC_UPDATE_V_SCROLL)
             emit VertScroll();
+        if (updated & (Sci::SC_UPDATE_CONTENT | Sci::SC_UPDATE_SELECTION))
+            emit EditStateChanged();
     });
+    // Told at once, whatever moved the selection (the engine reports it as it happens).
+    connect(view_, &QsciScintilla::selectionChanged, this, &EditControl::EditStateChanged);
 }
 
 EditControl::~EditControl() {
@@ -301,6 +306,7 @@ void EditControl::newText() {
     SetSavePoint();
     send(Sci::SCI_GOTOPOS, 0);
     search_.reset();
+    emit EditStateChanged();
 }
 
 int EditControl::TextLength() const {
@@ -560,6 +566,7 @@ QByteArray EditControl::range(long start, long end) const {
 void EditControl::replaceRange(long start, long end, const QByteArray& text) {
     send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
     view_->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(text.size()), text.constData());
+    emit EditStateChanged();
 }
 
 QByteArray EditControl::GetLine(int line) const {
@@ -679,17 +686,20 @@ bool EditControl::CanRedo() const {
 void EditControl::Undo() {
     send(Sci::SCI_UNDO);
     swapPendingStep();
+    emit EditStateChanged();
 }
 
 void EditControl::Redo() {
     send(Sci::SCI_REDO);
     swapPendingStep();
+    emit EditStateChanged();
 }
 
 void EditControl::EmptyUndoBuffer() {
     changedBeforeUndoEmptied_ = Modified();
     send(Sci::SCI_EMPTYUNDOBUFFER);
     storedSteps_.clear();
+    emit EditStateChanged();
 }
 
 bool EditControl::Modified() const {
@@ -703,6 +713,7 @@ void EditControl::SetSavePoint() {
 
 void EditControl::CutToClipboard() {
     send(Sci::SCI_CUT);
+    emit EditStateChanged();
 }
 
 void EditControl::CopyToClipboard() {
@@ -711,6 +722,7 @@ void EditControl::CopyToClipboard() {
 
 void EditControl::PasteFromClipboard() {
     send(Sci::SCI_PASTE);
+    emit EditStateChanged();
 }
 
 bool EditControl::ReadOnly() const {
@@ -848,6 +860,14 @@ void EditControl::EndUndoAction() {
 // ---- events ----
 
 void EditControl::View::keyPressEvent(QKeyEvent* event) {
+    const QPointer<EditControl> owner(owner_);
+    handleKey(event);
+    // A key typed, deleted or undone: the window's clipboard and undo commands follow before the next key.
+    if (!owner.isNull())
+        emit owner->EditStateChanged();
+}
+
+void EditControl::View::handleKey(QKeyEvent* event) {
     const int shift = shiftMask(event->modifiers());
     int keyCode = event->modifiers() & Qt::KeypadModifier ? keypadKeyCode(event->key()) : virtualKeyCode(event->key());
     if (keyCode != 0) {

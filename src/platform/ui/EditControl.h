@@ -201,6 +201,10 @@ signals:
     void MouseUp(int button, int shift, int x, int y);
     void WordClick(const QByteArray& word);
     void VertScroll();
+    // The selection, the text or its undo history may have changed: what Cut, Copy, Undo and Redo would do.
+    // At once after a key, a change of the selection and the members that change the text or its history;
+    // after other changes (a drag with the mouse) once the control has taken them in.
+    void EditStateChanged();
     void GotFocus();
     void LostFocus();
     void PrintPage(int page, int& headerPoints, int& footerPoints);

@@ -66,8 +66,12 @@ bool EditPrinting::print(QsciScintillaBase& control, const NcBlockColouring& col
         return control.SendScintilla(message, wParam, lParam);
     };
     const long length = send(Sci::SCI_GETLENGTH);
-    if (length == 0)
-        return true;
+    // An empty page would come out of the printer as if something had been printed.
+    if (length == 0) {
+        if (error)
+            *error = QStringLiteral("There is nothing to print.");
+        return false;
+    }
     printer_->setDocName(jobName_);
     printer_->setColorMode(inColour_ ? QPrinter::Color : QPrinter::GrayScale);
 

@@ -1,14 +1,18 @@
 #include "platform/ui/WidgetPrompts.h"
 
+#include "platform/ProgramFolders.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QTreeView>
 
 #include <algorithm>
@@ -105,11 +109,29 @@ void fitDetailColumns(QFileDialog& dialog) {
         header->setSectionResizeMode(column, column == 0 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
 }
 
+// The dialog's folders without the program's own working files: the working folder (which lies in the program
+// folder, a machine's default send and receive folder) and the temporary files it made elsewhere.
+class WithoutWorkingFiles final : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        return !files || !isWorkingFile(files->filePath(files->index(row, 0, parent)));
+    }
+};
+
 } // namespace
 
 QStringList WidgetPrompts::chooseFiles(const FileDialogRequest& r) {
     const QString start = r.fileName.isEmpty() ? r.folder : QDir(r.folder).filePath(r.fileName);
     QFileDialog dialog(owner(), r.title, start, r.filter);
+    // The desktop's own dialog cannot leave files out: Qt's is used.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new WithoutWorkingFiles(&dialog));
+    if (r.devices)
+        dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::System | QDir::NoDotAndDotDot);
     if (r.save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         if (!r.confirmOverwrite)
