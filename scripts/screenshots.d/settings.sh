@@ -33,13 +33,14 @@ for page in frmTerminal frmSystem; do
     wait "$viewer" 2>/dev/null || true
 done
 
-# Comm Logging, the third item of the Settings menu, turned on: the status line names the file, longer than the
-# line is wide; the menu then shows the item ticked; turned off again.
-xdotool windowfocus --sync "$main" key --delay 80 alt+t Right Down Down Return
+# Comm Logging in the Settings menu, clicked by its caption, turned on: the status line names the file, longer
+# than the line is wide; the menu then shows the item ticked; clicked again, off.
+xdotool windowfocus --sync "$main" key --delay 80 alt+t Right
+control "$lumvo" "" "menu item" "Comm Logging"
 sleep 0.5
 shot 58-comm-logging-on
-xdotool windowfocus --sync "$main" key --delay 80 alt+t Right Down Down
+xdotool windowfocus --sync "$main" key --delay 80 alt+t Right
 sleep 0.3
 shot 59-comm-logging-menu
-xdotool key Return
+control "$lumvo" "" "menu item" "Comm Logging"
 sleep 0.3
