@@ -1,5 +1,6 @@
 # The global settings dialog from the Settings menu, its five pages in turn, closed with Cancel; then the help
-# pages of the main window and of the dialog in a small web viewer. Pictures 50 to 57.
+# pages of the main window and of the dialog in a small web viewer. Pictures 50 to 57;
+# 58 and 59 Comm Logging turned on and its menu.
 # System Settings is the first item of the Settings menu, the menu right of Tools; when a password is set, the
 # login comes first and takes the password the other pictures use.
 xdotool windowfocus --sync "$main" key --delay 80 alt+t Right Return
@@ -31,3 +32,15 @@ for page in frmTerminal frmSystem; do
     kill "$viewer"
     wait "$viewer" 2>/dev/null || true
 done
+
+# Comm Logging in the Settings menu, clicked by its caption, turned on: the status line names the file, longer
+# than the line is wide; the menu then shows the item ticked; clicked again, off.
+xdotool windowfocus --sync "$main" key --delay 80 alt+t Right
+control "$lumvo" "" "menu item" "Comm Logging"
+sleep 0.5
+shot 58-comm-logging-on
+xdotool windowfocus --sync "$main" key --delay 80 alt+t Right
+sleep 0.3
+shot 59-comm-logging-menu
+control "$lumvo" "" "menu item" "Comm Logging"
+sleep 0.3

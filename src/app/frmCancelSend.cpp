@@ -30,6 +30,7 @@ namespace {
 constexpr int twipsPerPixel = 15;
 constexpr int dataPaneLimit = 16000; // characters kept in the data pane before its oldest are dropped
 constexpr int dataPaneDrop = 4096;
+constexpr int unshownBlockLimit = 256; // more than the pane shows; a fast line may queue that many between draws
 
 const char* const cancelCaption = "&Cancel";
 const char* const cancelTip = "Click or Press The ESCAPE Key to Cancel Send...";
@@ -189,6 +190,8 @@ void frmCancelSend::prepare(const Start& start) {
         label2_[i]->setText(i == 7 ? QStringLiteral("00:00:00") : QStringLiteral("00:00:00:00"));
     Text1_->clear();
     paneEndsInCr_ = false;
+    unshownBlocks_.clear();
+    unshownDropped_ = false;
     for (auto* bar : pictures_)
         bar->clear();
     cmdOverride_->setText(start.continueText);
@@ -266,8 +269,29 @@ void frmCancelSend::showBlock(int blocksSent, const QByteArray& block) {
     label2_[5]->setText(QString::fromLatin1(block));
     if (layout_ != 3)
         return;
+    // The pane lists the blocks one after the other: those noted since it was last drawn, or this one from a
+    // sender that notes none. A sample of the blocks would read as blocks skipped.
+    if (unshownBlocks_.isEmpty()) {
+        trimDataPane();
+        Text1_->appendPlainText(QString::fromLatin1(block));
+        return;
+    }
+    if (unshownDropped_)
+        Text1_->clear();
     trimDataPane();
-    Text1_->appendPlainText(QString::fromLatin1(block));
+    Text1_->appendPlainText(QString::fromLatin1(unshownBlocks_.join('\n')));
+    unshownBlocks_.clear();
+    unshownDropped_ = false;
+}
+
+void frmCancelSend::noteBlock(const QByteArray& block) {
+    if (layout_ != 3)
+        return;
+    unshownBlocks_.append(block);
+    if (unshownBlocks_.size() > unshownBlockLimit) {
+        unshownBlocks_.removeFirst();
+        unshownDropped_ = true;
+    }
 }
 
 void frmCancelSend::showChunk(int blocksSent, const QByteArray& data) {

@@ -51,6 +51,7 @@ public:
     void startSendProgress(const QString& text, int intervalMs) override;
     void updateProgress(int percent) override;
     void showBlock(int blocksSent, const QByteArray& block) override;
+    void noteBlock(const QByteArray& block) override;
     void showChunk(int blocksSent, const QByteArray& data) override;
     void showElapsed(const QString& text) override;
     void showWaitAfterSending(const QString& text) override;
@@ -86,6 +87,11 @@ private:
     int layout_ = 2;
     void trimDataPane();
     bool paneEndsInCr_ = false; // the last chunk shown ended in CR: an LF that starts the next one ends no line
+
+    // Blocks noted since the pane was last drawn, the latest ones only; when older ones had to go, the pane starts
+    // again, so that the blocks it lists run on.
+    QList<QByteArray> unshownBlocks_;
+    bool unshownDropped_ = false;
     QDateTime transferStartTime_;
     QVector<QGroupBox*> frames_;
     QVector<QLabel*> label1_;

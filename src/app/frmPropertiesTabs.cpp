@@ -280,6 +280,10 @@ QWidget* frmProperties::buildReceiveTab() {
         cmbStrip[i] = dropDown(QStringLiteral("cmbStrip(%1)").arg(i), Frame3);
         cmbStrip[i]->setFont(terminal);
         chkStrip[i] = checkBox(QStringLiteral("chkStrip(%1)").arg(i), Frame3);
+        // The box says what it does beside the list, to the eye and to a screen reader.
+        chkStrip[i]->setText(QStringLiteral("Keep Character"));
+        chkStrip[i]->setAccessibleName(i == 0 ? QStringLiteral("Keep Character Before")
+                                              : QStringLiteral("Keep Character After"));
         chkStrip[i]->setToolTip(i == 0 ? QStringLiteral("Keep The Character Itself, Strip Only What Comes Before It")
                                        : QStringLiteral("Keep The Character Itself, Strip Only What Comes After It"));
         addRow(g,

@@ -255,7 +255,7 @@ void frmTerminal::setCaption(int index) {
 
 void frmTerminal::statusbar(const QString& text) {
     controls_.lblStat[0]->setText(QStringLiteral("  ") + text);
-    fitStatusLine();
+    refreshStatusTip();
     platform::yieldEvents();
 }
 
@@ -285,7 +285,7 @@ QString frmTerminal::statusText() const {
 
 void frmTerminal::restoreStatusText(const QString& text) {
     controls_.lblStat[0]->setText(text);
-    fitStatusLine();
+    refreshStatusTip();
 }
 
 void frmTerminal::setToolStripPageEnabled(int page, bool enabled) {

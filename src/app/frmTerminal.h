@@ -143,7 +143,7 @@ protected:
 private:
     void buildControls();
     void buildMenus();
-    void fitStatusLine();
+    void refreshStatusTip();
     layout::WindowSizes currentSizes() const;
     bool reachable(QAction* item) const;
     void clickToolBar(int index);

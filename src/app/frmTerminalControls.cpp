@@ -31,6 +31,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -86,6 +87,27 @@ QLabel* borderedLabel(QWidget* parent, const QString& name, const QString& text)
     setBold(label);
     return label;
 }
+
+// The status line keeps its place whatever it is told: a text longer than its width ends in "..." and is read
+// whole in the tool tip, so the machine list and the lamps beside it never move. text() stays the whole text.
+class StatusLine final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        drawFrame(&painter);
+        const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+        style()->drawItemText(&painter, area, QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                              isEnabled(), shown, foregroundRole());
+    }
+};
+
+// The status line is as wide as the longest progress text of a send at the window's font, at least its design
+// width.
+const char* const widestProgressText = "  Sending File 100% [Esc=Cancel]";
 
 const char* const toolCaptions[] = {"Send", "Window", "Receive", "Select CNC", "CNC Settings", "Open Debug", "Quit"};
 const char* const toolTips[] = {"Send A File From Disk To Your CNC Machine: F2",
@@ -223,9 +245,15 @@ void frmTerminal::buildControls() {
     controls_.picStatus = new QWidget(controls_.client);
     controls_.picStatus->setObjectName(QStringLiteral("picStatus"));
     setTwips(controls_.picStatus, 0, 7380, 15465, 375);
-    auto* status = borderedLabel(controls_.picStatus, QStringLiteral("lblStat(0)"), QString());
+    auto* status = new StatusLine(QString::fromLatin1(widestProgressText), controls_.picStatus);
+    status->setObjectName(QStringLiteral("lblStat(0)"));
+    status->setFrameShape(QFrame::Box);
+    setBold(status);
     setColours(status, Qt::white, Qt::black);
-    setTwips(status, 45, 45, 3060, 315);
+    const int statusWidth = std::max(3060, layout::toTwips(status->sizeHint().width()));
+    const int statusShift = statusWidth - 3060;
+    status->clear();
+    setTwips(status, 45, 45, statusWidth, 315);
     auto* machineLabel = borderedLabel(controls_.picStatus, QStringLiteral("lblStat(1)"), QString());
     setColours(machineLabel, Qt::white, darkBlue);
     setTwips(machineLabel, 12840, 45, 3435, 300);
@@ -238,7 +266,7 @@ void frmTerminal::buildControls() {
     controls_.cmbCNCVisible->setObjectName(QStringLiteral("cmbCNCVisible"));
     setBold(controls_.cmbCNCVisible);
     setColours(controls_.cmbCNCVisible, Qt::white, darkBlue);
-    setTwips(controls_.cmbCNCVisible, 3145, 45, 3435, 315);
+    setTwips(controls_.cmbCNCVisible, 3145 + statusShift, 45, 3435, 315);
 
     // The line lamps keep their design places in the strip: the lamp widget spans them, each lamp placed
     // within it.
@@ -260,7 +288,7 @@ void frmTerminal::buildControls() {
         setTwips(lamp, ledLefts[i] - ledLefts[0] + shift, 0, width, lampHeight);
         shift += width - designWidth;
     }
-    setTwips(controls_.lamps, ledLefts[0], 45, ledLefts[7] + 480 - ledLefts[0] + shift, lampHeight);
+    setTwips(controls_.lamps, ledLefts[0] + statusShift, 45, ledLefts[7] + 480 - ledLefts[0] + shift, lampHeight);
     if (lampHeight + 70 > placeOf(controls_.picStatus).height) {
         const layout::Rect strip = placeOf(controls_.picStatus);
         setTwips(controls_.picStatus, strip.left, strip.top, strip.width, lampHeight + 70);
@@ -396,21 +424,10 @@ void frmTerminal::buildControls() {
     setIconLocation();
 }
 
-// The status line keeps its design width as a minimum and widens for a longer text; the machine list and the
-// lamps beside it move along, so nothing the operator reads is cut.
-void frmTerminal::fitStatusLine() {
-    constexpr int designWidth = 3060;
+// The whole status text in the tool tip: the line shows as much of it as fits.
+void frmTerminal::refreshStatusTip() {
     QLabel* status = controls_.lblStat[0];
-    const layout::Rect now = placeOf(status);
-    const int width = std::max(designWidth, layout::toTwips(status->sizeHint().width()));
-    if (width == now.width)
-        return;
-    const int shift = width - designWidth;
-    setTwips(status, now.left, now.top, width, now.height);
-    const layout::Rect list = placeOf(controls_.cmbCNCVisible);
-    setTwips(controls_.cmbCNCVisible, 3145 + shift, list.top, list.width, list.height);
-    const layout::Rect lamps = placeOf(controls_.lamps);
-    setTwips(controls_.lamps, ledLefts[0] + shift, lamps.top, lamps.width, lamps.height);
+    status->setToolTip(status->text().trimmed());
 }
 
 } // namespace lumvo

@@ -215,6 +215,12 @@ void frmTerminal::buildMenus() {
     for (int i = 0; i <= 8; ++i)
         controls_.menuItems.value(QStringLiteral("mnuBinaryChunk(%1)").arg(i))->setCheckable(true);
     controls_.menuItems.value(QStringLiteral("mnuCapitalise2"))->setCheckable(true);
+    // "Window" alone does not say what goes where: the FTP items tell it in their tool tips.
+    menus_.value(QStringLiteral("mnuFTP"))->setToolTipsVisible(true);
+    controls_.menuItems.value(QStringLiteral("mnuFTPSub(0)"))
+        ->setToolTip(QStringLiteral("Send The File Of The Current Editor Window To Your CNC Using FTP: Shift+F2"));
+    controls_.menuItems.value(QStringLiteral("mnuFTPSub(1)"))
+        ->setToolTip(QStringLiteral("Choose Files To Send To Your CNC Using FTP: Shift+F3"));
 
     auto wire = [this](const char* name, auto&& command) {
         QAction* item = controls_.menuItems.value(QString::fromLatin1(name));

@@ -162,9 +162,16 @@ void Form1::testComPorts() {
         platform::TermiosSerialPort port(resolve);
         port.setSettings(QStringLiteral("19200,E,7,2"));
         port.setPortName(name);
-        port.setOpen(true);
+        QString why;
+        port.setOpen(true, &why);
         if (!port.isOpen()) {
-            entry->setText(name + QStringLiteral(" - Can't Open"));
+            // The port's reason, as port detection lists it, after the port name this entry leads with already.
+            const QString own = name + QStringLiteral(": ");
+            if (why.startsWith(own, Qt::CaseInsensitive))
+                why.remove(0, own.size());
+            entry->setText(name + QStringLiteral(" - Can't Open") +
+                           (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+            entry->setToolTip(entry->text()); // the list is narrower than a long reason
             continue;
         }
         const bool sent = port.write(QByteArray(" "));

@@ -120,6 +120,7 @@ bool FakeSerialPort::write(const QByteArray& bytes, QString* error) {
         return false;
     }
     pending_.append(bytes);
+    trace('T', bytes);
     return true;
 }
 
@@ -159,6 +160,7 @@ void FakeSerialPort::receive(const QByteArray& bytes) {
     settle();
     if (!open_)
         return;
+    trace('R', bytes);
     const int hand = handshaking();
     const bool software = hand == handshakeXonXoff || hand == handshakeBoth;
     QByteArray data;

@@ -47,10 +47,13 @@ std::optional<LineSettings> LineSettings::parse(const QString& text, QString* er
     return s;
 }
 
+// Made at the first start and kept until the port goes, so that a thread that has just read the pointer never
+// writes through a dangling one; a stop only clears `running`.
 struct SerialPort::Trace {
     std::mutex mutex;
     QString path;
     QFile file;
+    bool running = false;
 };
 
 SerialPort::SerialPort(QObject* parent) : QObject(parent) {}
@@ -272,16 +275,47 @@ void SerialPort::noteActivity() {
 }
 
 void SerialPort::startTrace() {
-    std::lock_guard lock(configMutex_);
-    if (!trace_) {
-        trace_ = std::make_unique<Trace>();
-        trace_->path = programFolder() + QStringLiteral("/CommTrace.txt");
+    Trace* t = nullptr;
+    {
+        std::lock_guard lock(configMutex_);
+        if (!trace_) {
+            trace_ = std::make_unique<Trace>();
+            trace_->path = programFolder() + QStringLiteral("/CommTrace.txt");
+        }
+        t = trace_.get();
     }
+    std::lock_guard lock(t->mutex);
+    t->running = true;
+}
+
+void SerialPort::stopTrace() {
+    Trace* t = nullptr;
+    {
+        std::lock_guard lock(configMutex_);
+        t = trace_.get();
+    }
+    if (!t)
+        return;
+    std::lock_guard lock(t->mutex);
+    t->running = false;
+    t->file.close();
+}
+
+bool SerialPort::traceRunning() const {
+    Trace* t = nullptr;
+    {
+        std::lock_guard lock(configMutex_);
+        t = trace_.get();
+    }
+    if (!t)
+        return false;
+    std::lock_guard lock(t->mutex);
+    return t->running;
 }
 
 QString SerialPort::traceFile() const {
     std::lock_guard lock(configMutex_);
-    return trace_ ? trace_->path : QString();
+    return trace_ ? trace_->path : programFolderPath() + QStringLiteral("/CommTrace.txt");
 }
 
 void SerialPort::trace(char direction, const QByteArray& bytes) {
@@ -293,6 +327,8 @@ void SerialPort::trace(char direction, const QByteArray& bytes) {
     if (!t || bytes.isEmpty())
         return;
     std::lock_guard lock(t->mutex);
+    if (!t->running)
+        return;
     if (t->file.isOpen() && t->file.size() >= traceLimit) {
         t->file.close();
         const QString old = t->path + QStringLiteral(".old");

@@ -162,8 +162,12 @@ public:
     void setFixedOption(const QString& name, const QVariant& value);
     QVariant fixedOption(const QString& name) const;
 
-    // Starts a trace of the line (time, direction, bytes in hex) into the program folder; bounded in size.
+    // A trace of the line (time, direction, bytes in hex) appended to CommTrace.txt in the program folder while it
+    // runs; bounded in size (the full file is kept as CommTrace.txt.old). Stopping closes the file.
     void startTrace();
+    void stopTrace();
+    bool traceRunning() const;
+    // The file the trace writes, also before it has run.
     QString traceFile() const;
 
     // A transfer the port runs by itself. Refused while one runs or the port is closed.

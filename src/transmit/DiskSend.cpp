@@ -130,6 +130,9 @@ SendOutcome SendEngine::sendFileNoWindow(QString& sendFilename) {
             frame.fileRead = file.consumed();
             shownLine = piece.bytes;
             shownBytes = frame.fileRead;
+            // The status window's pane lists every block, one line each, however the line is cut into pieces.
+            if (status_ && piece.startsLine)
+                status_->noteBlock(piece.bytes.left(lastLineHead));
             if (!frame.queueLines || showDue(frame, pieces.atEnd()))
                 showLine(lineCount, piece.bytes, shownBytes);
             const bool goesOut = !piece.dropped && (!piece.bytes.isEmpty() || piece.endOfBlock);

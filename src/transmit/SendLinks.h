@@ -73,6 +73,9 @@ public:
     virtual void startSendProgress(const QString& text, int intervalMs) = 0;
     virtual void updateProgress(int percent) = 0;
     virtual void showBlock(int blocksSent, const QByteArray& block) = 0;
+    // Every block of a send from disk as it is read, in order, also those that showBlock leaves out while lines
+    // are queued: the data pane lists the latest blocks one after the other at the next showBlock.
+    virtual void noteBlock(const QByteArray& /*block*/) {}
     // Data sent in chunks that cut blocks anywhere: the data pane goes on where the last chunk ended, and the
     // blocks sent are the line ends sent so far.
     virtual void showChunk(int /*blocksSent*/, const QByteArray& /*data*/) {}

@@ -21,7 +21,7 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QFileInfo>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -157,10 +157,60 @@ TEST_F(MenuItemsTest, SelectAllSelectsTheCurrentWindowsText) {
     EXPECT_EQ(window().controls().txtTerm.value(0)->SelText(), "");
 }
 
-TEST_F(MenuItemsTest, CommLoggingStartsATraceOfThePort) {
-    EXPECT_TRUE(port->traceFile().isEmpty());
-    item("mnuSysInfo")->trigger();
-    EXPECT_EQ(QFileInfo(port->traceFile()).absolutePath(), QFileInfo(folder.home()).absoluteFilePath());
+TEST_F(MenuItemsTest, CommLoggingIsASwitchThatNamesItsFile) {
+    QAction* logging = item("mnuSysInfo");
+    const QString file = folder.file("CommTrace.txt");
+    const auto traced = [&] {
+        QFile trace(file);
+        return trace.open(QIODevice::ReadOnly) ? trace.readAll() : QByteArray();
+    };
+    ASSERT_TRUE(port->setOpen(true));
+    EXPECT_TRUE(logging->isCheckable());
+    EXPECT_FALSE(logging->isChecked());
+    EXPECT_TRUE(logging->toolTip().endsWith(file)) << logging->toolTip().toStdString();
+
+    logging->trigger();
+    EXPECT_TRUE(logging->isChecked());
+    EXPECT_EQ(window().statusText().trimmed(), "Comm Logging To " + file);
+    EXPECT_TRUE(logging->toolTip().endsWith(file));
+    port->write("G01\r\n");
+    port->receive("%");
+    const QByteArray whileOn = traced();
+    EXPECT_TRUE(whileOn.contains(" T 47 30 31 0d 0a\n")) << whileOn.toStdString();
+    EXPECT_TRUE(whileOn.contains(" R 25\n")) << whileOn.toStdString();
+
+    logging->trigger();
+    EXPECT_FALSE(logging->isChecked());
+    EXPECT_EQ(window().statusText().trimmed(), "Comm Logging Stopped: " + file);
+    port->write("M30\r\n");
+    port->receive("%");
+    EXPECT_EQ(traced(), whileOn) << "nothing is written once it is off";
+
+    logging->trigger(); // on again: the same file goes on
+    port->write("M30\r\n");
+    EXPECT_TRUE(logging->isChecked());
+    EXPECT_TRUE(traced().startsWith(whileOn));
+    EXPECT_TRUE(traced().endsWith(" T 4d 33 30 0d 0a\n"));
+}
+
+// A bare caption says nothing of what the control does: its tool tip does, and its menu shows tool tips (an
+// action's tool tip is its caption unless it is given one).
+TEST_F(MenuItemsTest, FlyAndWindowSayWhatTheyDoInTheirToolTips) {
+    const auto said = [](const QString& caption, const QString& tip) {
+        return !tip.isEmpty() && tip != QString(caption).remove('&') && tip.size() > caption.size() + 10;
+    };
+    QPushButton* fly = window().controls().cmdFlow.value(2);
+    EXPECT_EQ(fly->text(), "FLY");
+    EXPECT_TRUE(said(fly->text(), fly->toolTip())) << fly->toolTip().toStdString();
+    QToolButton* windowButton = window().controls().btnToolBar.value(1);
+    EXPECT_EQ(windowButton->text(), "Window");
+    EXPECT_TRUE(said(windowButton->text(), windowButton->toolTip())) << windowButton->toolTip().toStdString();
+    for (const char* name : {"mnuFTPSub(0)", "mnuFTPSub(1)"}) {
+        SCOPED_TRACE(name);
+        QAction* ftpItem = item(name);
+        EXPECT_TRUE(said(ftpItem->text(), ftpItem->toolTip())) << ftpItem->toolTip().toStdString();
+        EXPECT_TRUE(item("mnuFTP")->menu()->toolTipsVisible());
+    }
 }
 
 TEST_F(MenuItemsTest, DisplayChoiceChecksOneItemAndClearDebugEmptiesTheTerminal) {

@@ -71,6 +71,36 @@ TEST_F(SendWindows, ThePaneShowsWholeBlocksAndBlocksSentCounts) {
     }
 }
 
+// The lines of a send from disk go to the port several at a time, and the current block is drawn a few times a
+// second: the pane still lists the blocks one after the other, the latest of a long program without a gap.
+TEST_F(SendWindows, ThePaneOfASendFromDiskListsConsecutiveBlocks) {
+    test::storeMachineKeys({{"KeepAlive", "0"}});
+    for (const int blocks : {21, 2000}) {
+        SCOPED_TRACE(blocks);
+        QByteArray program;
+        QStringList sent;
+        for (int n = 1; n <= blocks; ++n) {
+            const QByteArray block =
+                n == 1 || n == blocks ? QByteArray("%") : "N" + QByteArray::number(n * 10) + " X1.";
+            program += block + "\r\n";
+            sent << QString::fromLatin1(block);
+        }
+        folder.write("part.nc", program);
+        QString file = folder.file("part.nc");
+        engine.sendFileNoWindow(file);
+        ASSERT_EQ(engine.lastOutcome, SendOutcome::completed);
+        ASSERT_EQ(status.layoutShown(), 3);
+        QStringList pane = status.Text1()->toPlainText().split('\n');
+        if (pane.size() < sent.size())
+            pane.removeFirst(); // the pane keeps the latest characters: its first line may be cut
+        ASSERT_GT(pane.size(), 10);
+        EXPECT_EQ(pane, sent.mid(sent.size() - pane.size())) << pane.join(" | ").toStdString();
+        if (blocks == 21) {
+            EXPECT_EQ(pane.size(), 21);
+        }
+    }
+}
+
 TEST_F(SendWindows, TheHiddenDebugWindowKeepsTheBlocksASendFromDiskPutOut) {
     test::storeMachineKeys({{"KeepAlive", "0"}, {"IgnoreBlock", "/"}});
     folder.write("part.nc", "%\r\nO1000\r\n/N10 M00\r\nN20 G01 X1.\r\nM30\r\n%\r\n");

@@ -89,3 +89,47 @@ TEST(TerminalReception, ReceiveAllIntoAWorkingFolderThatTakesNoFileNamesItAndWhy
     EXPECT_EQ(fake.openCount(), opened);
     EXPECT_EQ(program.terminal().controls().btnToolBar.value(2)->text(), "Receive");
 }
+
+// The line's reads cut the data anywhere, a CR LF between its CR and its LF too: the receive window shows the
+// lines as the data has them, with and without the best end-of-block display.
+TEST(TerminalReception, TheReceiveWindowShowsTheLinesOfTheDataWhereverTheReadsCutThem) {
+    const struct {
+        const char* name;
+        QList<QByteArray> reads;
+        const char* shown;
+    } cases[] = {
+        {"CR LF cut in two", {"%\r\nO1\r", "\nN10 G01\r", "\nM30\r\n"}, "%\nO1\nN10 G01\nM30\n"},
+        {"CR LF whole", {"%\r\nO1\r\n", "N10 G01\r\nM30\r\n"}, "%\nO1\nN10 G01\nM30\n"},
+        {"a read of a lone LF", {"O1\r", "\n", "M30\r", "\n"}, "O1\nM30\n"},
+        {"lone CR", {"O1\rN10\r", "M30\r", "%"}, "O1\nN10\nM30\n%"},
+        {"LF", {"O1\n", "N10\nM30\n"}, "O1\nN10\nM30\n"},
+    };
+    for (const char* bestEob : {"1", "0"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", best end of block " + bestEob);
+            test::TempProgramFolder folder;
+            test::VirtualClock clock;
+            test::ScriptedPrompts prompts;
+            SaveSettingX("Settings", "RunBefore", "Yes");
+            SaveSettingX("Machine1", "ChangeOnFly", bestEob);
+            Program::Options options;
+            auto port = std::make_unique<platform::FakeSerialPort>();
+            platform::FakeSerialPort& fake = *port;
+            options.port = std::move(port);
+            options.findProgram = [](const QString&) { return true; };
+            Program program(std::move(options));
+            ASSERT_EQ(program.start(""), std::nullopt);
+            frmTerminal& window = program.terminal();
+
+            window.controls().menuItems.value("mnuReceiveAll")->trigger();
+            ASSERT_TRUE(program.reception().receiving());
+            for (const QByteArray& read : c.reads) {
+                fake.receive(read);
+                program.reception().timReceiveFile_Timer();
+            }
+            EXPECT_EQ(window.controls().textboxTerm->toPlainText().toStdString(), c.shown);
+            prompts.answer(platform::Answer::No);
+            window.controls().btnToolBar.value(2)->click();
+        }
+    }
+}

@@ -437,6 +437,37 @@ TEST_F(PropertiesTest, LabelsBesideBoxesWorkAsTheirCaptions) {
     click(dialog->Label7[1]); // a label without a box
 }
 
+// A box with neither a caption of its own nor a label in front of it (first in its grid row, or just before it in
+// its row) leaves the operator guessing: the two right of the strip-character lists were such boxes.
+TEST_F(PropertiesTest, EveryCheckBoxHasACaptionOrALabelInFront) {
+    auto dialog = open();
+    const auto captioned = [](const QLayoutItem* item) {
+        const auto* label = item ? qobject_cast<const QLabel*>(item->widget()) : nullptr;
+        return label && !label->text().trimmed().isEmpty();
+    };
+    QSet<const QWidget*> labelled;
+    for (const QLayout* layout : dialog->findChildren<QLayout*>())
+        for (int i = 0; i < layout->count(); ++i) {
+            const QLayoutItem* before = i > 0 ? layout->itemAt(i - 1) : nullptr;
+            if (const auto* grid = qobject_cast<const QGridLayout*>(layout)) {
+                int row = 0, column = 0, rows = 0, columns = 0;
+                grid->getItemPosition(i, &row, &column, &rows, &columns);
+                before = column > 0 ? grid->itemAtPosition(row, 0) : nullptr;
+            }
+            if (layout->itemAt(i)->widget() && captioned(before))
+                labelled.insert(layout->itemAt(i)->widget());
+        }
+    const QList<QCheckBox*> boxes = dialog->findChildren<QCheckBox*>();
+    ASSERT_GT(boxes.size(), 10);
+    for (const QCheckBox* box : boxes) {
+        if (!box->isHidden()) {
+            EXPECT_TRUE(!box->text().trimmed().isEmpty() || labelled.contains(box)) << box->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(dialog->chkStrip[0]->accessibleName(), "Keep Character Before");
+    EXPECT_EQ(dialog->chkStrip[1]->accessibleName(), "Keep Character After");
+}
+
 TEST_F(PropertiesTest, PassiveIsStoredOnlyWhenTicked) {
     const std::pair<Qt::CheckState, QString> cases[] = {
         {Qt::Checked, "134217728"}, {Qt::Unchecked, "268435456"}, {Qt::PartiallyChecked, "268435456"}};
@@ -738,6 +769,11 @@ TEST_F(PropertiesTest, TheCaptionEditorOffersButtonsOfEveryOfferedTabAndSaysWher
     EXPECT_TRUE(offered.contains("cmdDir-0 | Folders / Send :")) << offered.join(", ").toStdString();
     EXPECT_TRUE(offered.contains("cmdDir-1 | Folders / Receive :"));
     EXPECT_TRUE(offered.contains("Command4-0 | Wireless :"));
+    // The buttons on the window itself are named by the window.
+    EXPECT_TRUE(offered.contains("cmdOK | CommPort Properties :"));
+    EXPECT_TRUE(offered.contains("cmdCancel | CommPort Properties :"));
+    for (const QString& box : offered)
+        EXPECT_FALSE(box.endsWith("| ")) << box.toStdString() << " has no label";
     EXPECT_FALSE(offered.join(' ').contains("Command5"));
     EXPECT_FALSE(offered.join(' ').contains("Command4-1")) << "hidden on its page";
 }

@@ -337,16 +337,28 @@ TEST_F(MainWindowTest, NoToolbarCaptionOrLampTextIsCutAtDesktopFontSizes) {
         }
         EXPECT_LE(w.controls().lamps->geometry().bottom(), strip->height());
 
-        // The longest progress text of a send shows whole; the machine list and the lamps make room for it.
+        // The longest progress text of a send shows whole. A longer text ends in "..." in its place and reads
+        // whole in the tool tip: the status line, the machine list and the lamps never move.
         test::TerminalServices terminalServices(&w);
         QLabel* status = w.findChild<QLabel*>("lblStat(0)");
-        for (const char* text : {"Sending File 100% [Esc=Cancel]", "Ready"}) {
+        const QRect places[] = {status->geometry(), w.controls().cmbCNCVisible->geometry(),
+                                w.controls().lamps->geometry()};
+        EXPECT_GT(places[1].x(), places[0].right());
+        EXPECT_GT(places[2].x(), places[1].right());
+        EXPECT_GE(w.placeOf(status).width, 3060);
+        for (const char* text : {"Sending File 100% [Esc=Cancel]", "Ready",
+                                 "Comm Logging To /home/operator/.local/share/lumvo/CommTrace.txt"}) {
             w.statusbar(QString::fromLatin1(text));
-            EXPECT_GE(status->width(), status->sizeHint().width()) << text;
-            EXPECT_GT(w.controls().cmbCNCVisible->x(), status->geometry().right()) << text;
-            EXPECT_GT(w.controls().lamps->x(), w.controls().cmbCNCVisible->geometry().right()) << text;
+            EXPECT_EQ(w.statusText().trimmed(), text);
+            EXPECT_EQ(status->toolTip(), text);
+            EXPECT_EQ(status->geometry(), places[0]) << text;
+            EXPECT_EQ(w.controls().cmbCNCVisible->geometry(), places[1]) << text;
+            EXPECT_EQ(w.controls().lamps->geometry(), places[2]) << text;
+            if (QByteArray(text).startsWith("Sending")) {
+                EXPECT_GE(status->width(), status->sizeHint().width()) << text;
+            }
         }
-        EXPECT_EQ(w.placeOf(status).width, 3060); // a short text gives the design width back
+        EXPECT_LT(status->width(), status->sizeHint().width()) << "the long text needs more room than it has";
     });
 }
 

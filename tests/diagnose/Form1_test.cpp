@@ -99,7 +99,11 @@ TEST_F(DiagnoseTest, PortsOverPseudoTerminalsOpenSendOrAreInUseAndNothingIsStore
 
     Form1 window(executableFolder.path());
     window.load();
-    EXPECT_EQ(entries(window).join(" | ").toStdString(), "COM1 - Opens OK | COM2 - Can't Open | COM3 - Opens OK")
+    // The port held says why, as port detection does.
+    const QString held = "COM2 - Can't Open: " + second.slavePath() + " is in use by another program (process " +
+                         QString::number(::getpid()) + ")";
+    EXPECT_EQ(entries(window).join(" | ").toStdString(),
+              ("COM1 - Opens OK | " + held + " | COM3 - Opens OK").toStdString())
         << "the stored port keeps its number, the new ones take the free ones, a missing device is not listed";
     EXPECT_EQ(folder.read("lumvo-settings.ini").left(before.size()), before);
     EXPECT_TRUE(platform::IniFile::keys(settingsFile(), "Ports") == QStringList({"COM3"}))

@@ -107,6 +107,7 @@ void frmLanguage::offerButton(int index, const QString& key, const QString& capt
     Text2[index]->show();
     Label2[index]->setText(place.isEmpty() ? QString() : place + QStringLiteral(" :"));
     Label2[index]->setVisible(!place.isEmpty());
+    Text2[index]->setAccessibleName(place); // a screen reader names the box by its place too
 }
 
 void frmLanguage::setOfferedCount(int count) {

@@ -256,7 +256,7 @@ bool offeredOnItsPage(const QWidget* control, const QWidget* window) {
 }
 
 // Where a button sits, from the outside in: its tab pages and frames ("Folders / Send"), for the editor to tell
-// buttons of the same caption apart.
+// buttons of the same caption apart; a button on the window itself sits in the window of that title.
 QString placeOf(const QWidget* control, const QWidget* window) {
     QStringList parts;
     for (const QWidget* w = control->parentWidget(); w && w != window; w = w->parentWidget()) {
@@ -271,7 +271,7 @@ QString placeOf(const QWidget* control, const QWidget* window) {
         if (!part.isEmpty())
             parts.prepend(part);
     }
-    return parts.join(QStringLiteral(" / "));
+    return parts.isEmpty() ? window->windowTitle() : parts.join(QStringLiteral(" / "));
 }
 
 } // namespace

@@ -67,6 +67,9 @@ frmMerge::frmMerge(EditorWindowsLink* editors, QWidget* parent) : QDialog(parent
     cmbDirs0 = dialog::dropDown(QStringLiteral("cmbDirs(0)"), this);
     cmbDirs0->setToolTip(QStringLiteral("Click To Select Your File Types"));
     Label1->setBuddy(cmbDirs0);
+    // The row gives the label no more than it asks for, and on a scaled desktop font the drawn text can run a few
+    // pixels past the measured one: a character's room more keeps the last letter from being cut by the list.
+    Label1->setMinimumWidth(Label1->sizeHint().width() + Label1->fontMetrics().averageCharWidth());
     chkTrim = new QCheckBox(QStringLiteral("Trim %s"), this);
     chkTrim->setObjectName(QStringLiteral("chkTrim"));
     Command1[0] = dialog::button(QStringLiteral("Command1(0)"), QStringLiteral("&Merge To File"), this,

@@ -15,6 +15,8 @@ namespace {
 const QString cr(QLatin1Char('\r'));
 const QString lf(QLatin1Char('\n'));
 const QString crLf = QStringLiteral("\r\n");
+// Set on a box while the CR that ended the last piece waits for the next one (formatDebugText).
+constexpr char heldCrProperty[] = "lumvoHeldCr";
 
 } // namespace
 
@@ -97,7 +99,22 @@ void appendCapped(QPlainTextEdit& box, const QString& text) {
 
 void formatDebugText(QPlainTextEdit& box, const QByteArray& piece, bool binaryTransfer) {
     ProgramState& state = programState();
-    const QByteArrayView shown = piece.size() > debugBoxCut ? QByteArrayView(piece).last(debugBoxCut) : piece;
+    // The line reads the data in pieces that may cut a CR LF in two. Where line ends show as line ends, a CR
+    // that ends a piece waits for the next piece, so that an LF there makes one line end with it, as in the
+    // data, not a blank line. A box emptied meanwhile drops it with what was before.
+    QByteArray data = piece;
+    if (box.property(heldCrProperty).toBool() && !box.document()->isEmpty())
+        data.prepend('\r');
+    const bool lineEndsAsLineEnds =
+        state.transferMode != 1 ||
+        (state.debugDisplayMode != 0 && state.debugDisplayMode != 2 && state.debugDisplayMode != 4);
+    const bool hold = lineEndsAsLineEnds && data.endsWith('\r');
+    if (hold)
+        data.chop(1);
+    box.setProperty(heldCrProperty, hold);
+    if (data.isEmpty())
+        return;
+    const QByteArrayView shown = data.size() > debugBoxCut ? QByteArrayView(data).last(debugBoxCut) : data;
     appendCapped(box, renderDebugText(QString::fromLatin1(shown), state.transferMode, state.debugDisplayMode,
                                       state.showBestEob, binaryTransfer));
 }

@@ -27,7 +27,7 @@ void appendCapped(QPlainTextEdit& box, const QString& text);
 
 // The two together on the program's state. A piece longer than the cut shows only its last 4096
 // characters: a fast line brings more in one tick than anyone can read, and a whole megabyte in one append
-// would freeze the window.
+// would freeze the window. A CR LF cut in two by the pieces is one line end, as in the data.
 void formatDebugText(QPlainTextEdit& box, const QByteArray& piece, bool binaryTransfer);
 
 } // namespace lumvo
