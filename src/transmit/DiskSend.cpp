@@ -15,8 +15,6 @@
 #include "transmit/SendFrame.h"
 #include "transmit/SendLinks.h"
 
-#include <utility>
-
 namespace lumvo {
 
 namespace {
@@ -99,9 +97,12 @@ SendOutcome SendEngine::sendFileNoWindow(QString& sendFilename) {
                 return;
             lineSent += piece.bytes;
             if (lineSent.size() > sentDataShown)
-                lineSent = lineSent.right(sentDataShown);
-            if (piece.endOfBlock)
-                window_->showSentData(std::exchange(lineSent, {}) + "\r\n");
+                lineSent.remove(0, lineSent.size() - sentDataShown);
+            if (piece.endOfBlock) {
+                lineSent += "\r\n";
+                window_->showSentData(lineSent);
+                lineSent.resize(0); // keeps its room for the next line
+            }
         };
         const auto showLine = [&](int count, const QByteArray& line, qint64 bytesRead) {
             if (status_) {
@@ -123,7 +124,7 @@ SendOutcome SendEngine::sendFileNoWindow(QString& sendFilename) {
                 frame.lastLine.clear();
                 abortAtLineEnd = false;
                 abortSeen.clear();
-                lineSent.clear();
+                lineSent.resize(0);
             }
             if (frame.lastLine.size() < lastLineHead)
                 frame.lastLine += piece.read.left(lastLineHead - frame.lastLine.size());
