@@ -84,7 +84,8 @@ private:
 
 struct PeerRun {
     double wallSeconds = -1;
-    double cpuSeconds = -1; // user and system time of the child
+    double cpuSeconds = -1;     // user and system time of the child
+    double peakResidentMb = -1; // the child's peak resident memory
     int exitCode = -1;
 };
 
@@ -104,6 +105,7 @@ inline PeerRun runPeer(const std::vector<std::string>& arguments) {
             run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                              double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+            run.peakResidentMb = double(usage.ru_maxrss) / 1024.0;
             run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
     }
