@@ -100,7 +100,7 @@ struct Sx {
     int wait() { return process->wait(300'000); }
 };
 
-void SxSend1MB(benchmark::State& state) {
+void SxXmodemSend1MB(benchmark::State& state) {
     TempProgramFolder folder;
     folder.write("program.nc", program());
     for (auto _ : state) {
@@ -109,7 +109,7 @@ void SxSend1MB(benchmark::State& state) {
         state.SetIterationTime(std::max(0.0, run(state, folder, pty, sx)));
     }
 }
-BENCHMARK(SxSend1MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(SxXmodemSend1MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 } // namespace
 
