@@ -10,6 +10,7 @@
 //   measureRunMemory).
 // - All-Axes: X, Y and Z "Inch>MM" with decimal output (2 leading, 3 trailing digits) on the same program.
 // Run e.g. build/bin/axis_transform_bench --benchmark_filter=Feeds
+#include "PlainTool.h"
 #include "ToolRunBench.h"
 #include "foundation/ProgramState.h"
 #include "nctools/ui/AxisRun.h"
@@ -149,13 +150,12 @@ BENCHMARK(Feeds_Times_1_1_Integer_EditControl)->Unit(benchmark::kMillisecond)->U
 void Feeds_Times_1_1_Integer_Awk(benchmark::State& state) {
     const QString out = scratch().filePath(QStringLiteral("awk.out"));
     for (auto _ : state) {
-        QProcess awk;
-        awk.setStandardOutputFile(out);
-        awk.start(QStringLiteral("awk"),
-                  {QStringLiteral("{if (match($0, /F[-+0-9.]+/)) $0 = substr($0, 1, RSTART) sprintf(\"%d\", "
-                                  "substr($0, RSTART+1, RLENGTH-1)*1.1+0.5) substr($0, RSTART+RLENGTH); print}"),
-                   programFile()});
-        if (!awk.waitForFinished(-1) || awk.exitCode() != 0)
+        if (lumvo::bench::runPlainTool(
+                {QStringLiteral("awk"),
+                 QStringLiteral("{if (match($0, /F[-+0-9.]+/)) $0 = substr($0, 1, RSTART) sprintf(\"%d\", "
+                                "substr($0, RSTART+1, RLENGTH-1)*1.1+0.5) substr($0, RSTART+RLENGTH); print}"),
+                 programFile()},
+                out) != 0)
             state.SkipWithError("awk failed");
     }
     state.SetBytesProcessed(state.iterations() * QFileInfo(programFile()).size());

@@ -2,12 +2,13 @@
 // rewritten kind): the whole run through the compare window (the headline: what the operator waits for, from
 // the two files to the grids showing the first difference) and our comparer alone, beside
 // `diff temp1.tmp temp2.tmp >/dev/null` on the same trimmed copies, timed by the wall clock with its process
-// start. The comparer alone does less than diff (its copies are in memory already), so only the whole run
-// compares equal work. After the timed runs, diff's hunks on the pair are checked against the window's
-// difference lists (they coincide on these pairs: every difference is a few lines apart from the next).
-// Goals: the whole run within 2x of diff; from 10 to 100 MB it grows about tenfold. With --memory it instead
-// runs one million-line compare in a fresh process and prints its peak memory against the two files' size
-// (goal under 4x).
+// start, started as a shell starts it (PlainTool.h). The comparer alone does less than diff (its copies are in
+// memory already), so only the whole run compares equal work. After the timed runs, diff's hunks on the pair
+// are checked against the window's difference lists (they coincide on these pairs: every difference is a few
+// lines apart from the next). Goals: the whole run within 2x of diff; from 10 to 100 MB it grows about
+// tenfold. With --memory it instead runs one million-line compare in a fresh process and prints its peak
+// memory against the two files' size (goal under 4x).
+#include "PlainTool.h"
 #include "ProcessMeasure.h"
 #include "compare/CompareCopies.h"
 #include "compare/CompareWindowLink.h"
@@ -180,12 +181,8 @@ void WholeRun(benchmark::State& state) {
 void Diff(benchmark::State& state) {
     Pair& p = pair(int(state.range(0)), int(state.range(1)));
     for (auto _ : state) {
-        QProcess diff;
-        diff.setStandardOutputFile(QProcess::nullDevice());
-        diff.start(QStringLiteral("diff"), {p.copyPaths[0], p.copyPaths[1]});
-        diff.waitForFinished(-1);
         // As ours, diff must find the pair different (its status 1), or it did other work.
-        if (diff.exitCode() != 1)
+        if (lumvo::bench::runPlainTool({"diff", p.copyPaths[0], p.copyPaths[1]}) != 1)
             state.SkipWithError("diff did not find the differences");
     }
 }

@@ -7,6 +7,7 @@
 //   CatRead200MB     `cat` reading the same file to /dev/null in a process of its own, for scale.
 // One open per process run gives a clean peak:
 //   build/bin/editor_open_bench
+#include "PlainTool.h"
 #include "ProcessMeasure.h"
 #include "app/Program.h"
 #include "editor/ui/EditorWindows.h"
@@ -18,7 +19,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QProcess>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -104,10 +104,7 @@ BENCHMARK(WindowOpen200MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 void CatRead200MB(benchmark::State& state) {
     const QString path = bigProgram().path;
     for (auto _ : state) {
-        QProcess cat;
-        cat.setStandardOutputFile(QProcess::nullDevice());
-        cat.start(QStringLiteral("cat"), {path});
-        if (!cat.waitForFinished(-1) || cat.exitCode() != 0)
+        if (lumvo::bench::runPlainTool({QStringLiteral("cat"), path}) != 0)
             state.SkipWithError("cat failed");
     }
 }

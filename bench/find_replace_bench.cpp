@@ -5,6 +5,7 @@
 // Counters: the longest time the event loop waited during the run (a 5 ms timer's longest gap) and the
 // process's peak resident memory. Run the 200 MB pair on its own, e.g.
 //   build/bin/find_replace_bench --benchmark_filter='ReplaceAll(Sed)?/200'
+#include "PlainTool.h"
 #include "ProcessMeasure.h"
 #include "editor/EditorToolHost.h"
 #include "editor/ui/EditorFindWindows.h"
@@ -61,12 +62,8 @@ void runSed(benchmark::State& state, const QByteArray& text, const QStringList& 
     file.open(QIODevice::WriteOnly);
     file.write(text);
     file.close();
-    for (auto _ : state) {
-        QProcess sed;
-        sed.setStandardOutputFile(QProcess::nullDevice());
-        sed.start(QStringLiteral("sed"), arguments + QStringList{path});
-        sed.waitForFinished(-1);
-    }
+    for (auto _ : state)
+        lumvo::bench::runPlainTool(QStringList{QStringLiteral("sed")} + arguments + QStringList{path});
     QProcess sed;
     sed.setStandardOutputFile(result);
     sed.start(QStringLiteral("sed"), arguments + QStringList{path});

@@ -7,6 +7,7 @@
 // - EIA-to-ASCII conversion of 100 MB against tr with the same mapping (every byte to itself less its eighth
 //   bit); peak_MB after a 10 MB and a 100 MB file shows the memory staying flat.
 // Run e.g. build/bin/linetools_bench --benchmark_filter=Eia
+#include "PlainTool.h"
 #include "ToolRunBench.h"
 #include "foundation/ProgramState.h"
 #include "machines/EiaCodeTable.h"
@@ -89,7 +90,7 @@ void Resequence_10MB_EditControl(benchmark::State& state) {
             state.SkipWithError("wrong result");
         state.ResumeTiming();
     }
-    if (QByteArray(host.editor.Text()).replace("\r", "") != resequenced().replace("\r", ""))
+    if (QByteArray(host.editor.Text()) != resequenced())
         state.SkipWithError("the resequenced text differs from the expected numbering");
     state.counters["stall_ms"] = double(longestStall);
     state.counters["lines"] = host.editor.LineCount() - 1;
@@ -109,11 +110,10 @@ BENCHMARK(Resequence_100MB_Memory)->Unit(benchmark::kMillisecond)->UseRealTime()
 void Resequence_10MB_Awk(benchmark::State& state) {
     const QString out = scratch().filePath(QStringLiteral("awk.out"));
     for (auto _ : state) {
-        QProcess awk;
-        awk.setStandardOutputFile(out);
-        awk.start(QStringLiteral("awk"),
-                  {QStringLiteral("{sub(/^N[0-9. ]*/,\"\"); printf \"N%d %s\\r\\n\", NR*10, $0}"), programFile()});
-        if (!awk.waitForFinished(-1) || awk.exitCode() != 0)
+        if (lumvo::bench::runPlainTool({QStringLiteral("awk"),
+                                        QStringLiteral("{sub(/^N[0-9. ]*/,\"\"); printf \"N%d %s\\r\\n\", NR*10, $0}"),
+                                        programFile()},
+                                       out) != 0)
             state.SkipWithError("awk failed");
     }
     QFile result(out);
@@ -172,11 +172,8 @@ void EiaConversion_Tr(benchmark::State& state) {
     const QString source = eiaFile(megabytes);
     const QString out = scratch().filePath(QStringLiteral("tr.out"));
     for (auto _ : state) {
-        QProcess tr;
-        tr.setStandardInputFile(source);
-        tr.setStandardOutputFile(out);
-        tr.start(QStringLiteral("tr"), {QStringLiteral("\\200-\\377"), QStringLiteral("\\000-\\177")});
-        if (!tr.waitForFinished(-1) || tr.exitCode() != 0)
+        if (lumvo::bench::runPlainTool(
+                {QStringLiteral("tr"), QStringLiteral("\\200-\\377"), QStringLiteral("\\000-\\177")}, out, source) != 0)
             state.SkipWithError("tr failed");
     }
     state.SetBytesProcessed(state.iterations() * qint64(megabytes) * 1024 * 1024);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -72,12 +73,14 @@ struct Query {
     bool ascii = true;
 };
 
-// Visits the lines of the file in order until visit returns false; CR LF, lone CR and lone LF each end a
-// line. Reads stream through the file this way without building a table of every line.
-template <typename Visit> void scanLines(const QByteArray& bytes, Visit&& visit) {
-    qsizetype pos = 0;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        pos = 3; // a byte-order mark is kept but is not part of the first name
+// Where the first line begins: a byte-order mark is kept but is not part of the first name.
+qsizetype firstLineStart(const QByteArray& bytes) {
+    return bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+}
+
+// Visits the lines of the file in order from pos, the start of a line, until visit returns false; CR LF, lone
+// CR and lone LF each end a line.
+template <typename Visit> void scanLines(const QByteArray& bytes, qsizetype pos, Visit&& visit) {
     const qsizetype size = bytes.size();
     const char* data = bytes.constData();
     while (pos < size) {
@@ -117,7 +120,7 @@ template <typename Visit> void scanLines(const QByteArray& bytes, Visit&& visit)
 
 std::vector<Line> parse(const QByteArray& bytes) {
     std::vector<Line> lines;
-    scanLines(bytes, [&](const Line& line) {
+    scanLines(bytes, firstLineStart(bytes), [&](const Line& line) {
         lines.push_back(line);
         return true;
     });
@@ -193,7 +196,9 @@ struct FileIdentity {
     }
 };
 
-// One version of a file, read whole and split into lines once.
+// One version of a file, read whole and split into lines once. A change made on it keeps the table of lines
+// up to date by scanning again only the lines it touches, so that any number of changes costs the size of the
+// file once, however long its lines.
 struct Snapshot {
     bool readable = true; // false: the file is there but could not be read
     bool exists = false;
@@ -202,6 +207,62 @@ struct Snapshot {
 };
 
 using SnapshotPtr = std::shared_ptr<const Snapshot>;
+
+void shiftLine(Line& line, qsizetype delta) {
+    line.start += delta;
+    line.end += delta;
+    line.next += delta;
+    line.nameFrom += delta;
+    line.nameTo += delta;
+    if (line.equals >= 0)
+        line.equals += delta;
+}
+
+bool endsInLoneCr(const QByteArray& bytes, const Line& line) {
+    return line.next == line.end + 1 && bytes[line.end] == '\r';
+}
+
+// Replaces the bytes [from, to) with text. The lines scanned again run from the line holding from (and the one
+// before it when a line feed at from could join its carriage return) to the first old line the change left
+// whole; the lines after that only move.
+void splice(Snapshot& file, qsizetype from, qsizetype to, const QByteArray& text) {
+    std::vector<Line>& lines = file.lines;
+    const auto holding = std::upper_bound(lines.begin(), lines.end(), from,
+                                          [](qsizetype at, const Line& line) { return at < line.start; });
+    qsizetype first = holding - lines.begin() - 1;
+    qsizetype scanFrom = firstLineStart(file.bytes);
+    if (first >= 0) {
+        if (lines[first].start == from && first > 0 && endsInLoneCr(file.bytes, lines[first - 1]))
+            --first;
+        const Line& last = lines[first];
+        if (last.next <= from && last.next > last.end && !endsInLoneCr(file.bytes, last)) {
+            ++first; // from is the end of the file, after a line whose end nothing can change
+            scanFrom = from;
+        } else {
+            scanFrom = lines[first].start;
+        }
+    } else {
+        first = 0;
+    }
+    const qsizetype delta = text.size() - (to - from);
+    file.bytes.replace(from, to - from, text);
+
+    // The first old line that begins at or after the replaced bytes is where the scan may meet the old table.
+    qsizetype kept = first;
+    while (kept < qsizetype(lines.size()) && lines[kept].start < to)
+        ++kept;
+    std::vector<Line> scanned;
+    scanLines(file.bytes, scanFrom, [&](const Line& line) {
+        scanned.push_back(line);
+        while (kept < qsizetype(lines.size()) && lines[kept].start + delta < line.next)
+            ++kept;
+        return !(kept < qsizetype(lines.size()) && lines[kept].start + delta == line.next);
+    });
+    for (qsizetype i = kept; i < qsizetype(lines.size()); ++i)
+        shiftLine(lines[i], delta);
+    lines.erase(lines.begin() + first, lines.begin() + kept);
+    lines.insert(lines.begin() + first, scanned.begin(), scanned.end());
+}
 
 SnapshotPtr makeSnapshot(QByteArray bytes, bool exists) {
     auto snapshot = std::make_shared<Snapshot>();
@@ -240,8 +301,9 @@ struct Change {
 struct Held {
     int holders = 0;
     std::vector<Change> changes;
-    SnapshotPtr base; // the file version the view was made from
-    SnapshotPtr view; // base with the changes applied; empty when it must be made again
+    SnapshotPtr base;               // the file version the view was made from
+    std::shared_ptr<Snapshot> view; // base with the first `applied` changes; empty when it must be made again
+    std::size_t applied = 0;
 };
 
 struct Store {
@@ -310,7 +372,11 @@ SnapshotPtr currentVersion(const QString& path) {
     // The identity is taken before the bytes, so a change made while they are read shows as a later change.
     struct stat opened {};
     QByteArray bytes;
-    const bool ok = ::fstat(fd, &opened) == 0 && readDescriptor(fd, &bytes);
+    bool ok = ::fstat(fd, &opened) == 0;
+    if (ok) {
+        bytes.reserve(qsizetype(opened.st_size) + 1); // read into place, not through copies as it grows
+        ok = readDescriptor(fd, &bytes);
+    }
     ::close(fd);
     if (!ok) {
         auto failed = std::make_shared<Snapshot>();
@@ -336,9 +402,10 @@ SnapshotPtr currentVersion(const QString& path) {
     return snapshot;
 }
 
-void applyChange(QByteArray& bytes, const Change& change);
+void applyChange(Snapshot& file, const Change& change);
 
-// What a reader in this process sees: the file, with the changes held back for it applied.
+// What a reader in this process sees: the file, with the changes held back for it applied. The view takes
+// only the changes held since it was last read, on the same version of the file.
 SnapshotPtr visibleVersion(const QString& path) {
     SnapshotPtr base = currentVersion(path);
     Store& s = store();
@@ -347,13 +414,16 @@ SnapshotPtr visibleVersion(const QString& path) {
     if (it == s.held.end() || it->second.changes.empty() || !base->readable)
         return base;
     Held& held = it->second;
-    if (held.view && held.base == base)
-        return held.view;
-    QByteArray bytes = base->bytes;
-    for (const Change& change : held.changes)
-        applyChange(bytes, change);
-    held.base = base;
-    held.view = makeSnapshot(std::move(bytes), true);
+    if (!held.view || held.base != base) {
+        held.base = base;
+        held.view = std::make_shared<Snapshot>(*base);
+        held.view->exists = true;
+        held.applied = 0;
+    } else if (held.applied < held.changes.size() && held.view.use_count() > 1) {
+        held.view = std::make_shared<Snapshot>(*held.view); // a reader still has the view as it was
+    }
+    for (; held.applied < held.changes.size(); ++held.applied)
+        applyChange(*held.view, held.changes[held.applied]);
     return held.view;
 }
 
@@ -374,10 +444,11 @@ std::optional<QString> valueIn(const Snapshot& file, const QString& section, con
     return std::nullopt;
 }
 
-QByteArray lineEndOf(const QByteArray& bytes) {
-    const qsizetype lf = bytes.indexOf('\n');
-    if (lf > 0 && bytes[lf - 1] == '\r')
-        return "\r\n";
+// The line end new lines get: that of the first line ended by a line feed, else LF.
+QByteArray lineEndOf(const Snapshot& file) {
+    for (const Line& line : file.lines)
+        if (line.next > line.end && file.bytes[line.next - 1] == '\n')
+            return line.next - line.end == 2 ? "\r\n" : "\n";
     return "\n";
 }
 
@@ -469,52 +540,54 @@ QString refusal(const QString& section, const QString& key, const QString& value
     return {};
 }
 
-// The change of one accepted write, made on the bytes in memory.
-void applyWrite(QByteArray& bytes, const QString& section, const QString& key, const QString& value) {
-    const QByteArray eol = lineEndOf(bytes);
+// The change of one accepted write, made on the file in memory.
+void applyWrite(Snapshot& file, const QString& section, const QString& key, const QString& value) {
+    const QByteArray& bytes = file.bytes;
+    const std::vector<Line>& lines = file.lines;
+    const QByteArray eol = lineEndOf(file);
     const QByteArray entry = key.toUtf8() + '=' + value.toUtf8();
-    const auto lines = parse(bytes);
     const SectionSpan span = findSection(bytes, lines, section);
 
     if (span.header < 0) {
+        QByteArray text;
         if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r'))
-            bytes += eol;
-        bytes += '[' + section.toUtf8() + ']' + eol + entry + eol;
+            text += eol;
+        text += '[' + section.toUtf8() + ']' + eol + entry + eol;
+        splice(file, bytes.size(), bytes.size(), text);
     } else if (const qsizetype at = findKey(bytes, lines, span, key); at >= 0) {
         // Keep the stored spelling of the key and its line end; change only the value.
-        const Line& line = lines[at];
-        bytes = bytes.left(line.equals + 1) + value.toUtf8() + bytes.mid(line.end);
+        splice(file, lines[at].equals + 1, lines[at].end, value.toUtf8());
     } else {
         // A new key goes after the last key of the section, so trailing blank lines stay between sections.
         qsizetype after = span.header;
         for (qsizetype i = span.header + 1; i < span.end; ++i)
             if (lines[i].kind == LineKind::Key)
                 after = i;
-        const Line& line = lines[after];
+        const Line line = lines[after];
         if (line.next == line.end) // the last line of the file has no line end
-            bytes = bytes.left(line.end) + eol + entry + eol + bytes.mid(line.next);
+            splice(file, line.end, line.end, eol + entry + eol);
         else
-            bytes = bytes.left(line.next) + entry + eol + bytes.mid(line.next);
+            splice(file, line.next, line.next, entry + eol);
     }
 }
 
-void applyChange(QByteArray& bytes, const Change& change) {
+void applyChange(Snapshot& file, const Change& change) {
     if (change.kind == Change::Kind::Write) {
-        applyWrite(bytes, change.section, change.key, change.value);
+        applyWrite(file, change.section, change.key, change.value);
         return;
     }
-    const auto lines = parse(bytes);
-    const SectionSpan span = findSection(bytes, lines, change.section);
+    const std::vector<Line>& lines = file.lines;
+    const SectionSpan span = findSection(file.bytes, lines, change.section);
     if (span.header < 0)
         return;
     if (change.kind == Change::Kind::RemoveSection) {
         const qsizetype from = lines[span.header].start;
-        const qsizetype to = span.end < qsizetype(lines.size()) ? lines[span.end].start : bytes.size();
-        bytes.remove(from, to - from);
+        const qsizetype to = span.end < qsizetype(lines.size()) ? lines[span.end].start : file.bytes.size();
+        splice(file, from, to, {});
         return;
     }
-    if (const qsizetype at = findKey(bytes, lines, span, change.key); at >= 0)
-        bytes.remove(lines[at].start, lines[at].next - lines[at].start);
+    if (const qsizetype at = findKey(file.bytes, lines, span, change.key); at >= 0)
+        splice(file, lines[at].start, lines[at].next, {});
 }
 
 // The path a write replaces: the target of a link, so that the link stays.
@@ -576,9 +649,10 @@ bool changeFile(const QString& path, const std::vector<Change>& changes, QString
         return fail(error, QStringLiteral("Cannot read %1").arg(path));
     if (file->bytes.contains('\0'))
         return fail(error, QStringLiteral("%1 holds binary data and is not changed").arg(path));
-    QByteArray bytes = file->bytes;
+    Snapshot changed = *file;
     for (const Change& change : changes)
-        applyChange(bytes, change);
+        applyChange(changed, change);
+    const QByteArray& bytes = changed.bytes;
     if (file->exists ? bytes == file->bytes : bytes.isEmpty())
         return true;
     if (!lock.held())
@@ -602,7 +676,6 @@ bool holdBack(const QString& path, const std::vector<Change>& changes) {
     if (it == s.held.end())
         return false;
     it->second.changes.insert(it->second.changes.end(), changes.begin(), changes.end());
-    it->second.view.reset();
     return true;
 }
 

@@ -101,8 +101,8 @@ private:
     void finish(ReceptionOutcome::Kind kind, const QString& reason = {}, const QString& keptIn = {});
     // Ends a reception that lost its line or could not write what came: the target stays as it was.
     void endWithFailure(ReceptionOutcome::Kind kind, const QString& reason);
-    // Tells the operator why a reception failed, where what came is kept and that the target was not changed.
-    // The box for a reception that ended without filing its program; lost says why nothing was kept, if so.
+    // Tells the operator why a reception failed, where what came is kept (or, in lost, why nothing was) and that
+    // the target was not changed.
     void tellFailure(ReceptionOutcome::Kind kind, const QString& reason, const QString& kept, const QString& lost = {});
     // The transfer log line for such a reception, naming where what came is kept.
     void logUnfiled(ReceptionOutcome::Kind kind, const QString& kept);

@@ -459,6 +459,71 @@ TEST(IniFile, HeldWritesAreReadAtOnceAndReachTheFileInOneReplaceKeepingOtherWrit
                                                "[Machine2]\nVisible=0\n"));
 }
 
+// Every section, key and value a reader of the file sees, in file order.
+QStringList everythingIn(const QString& path) {
+    QStringList seen;
+    for (const QString& section : IniFile::sections(path))
+        for (const QString& key : IniFile::keys(path, section))
+            seen << section + "/" + key + "=" + IniFile::read(path, section, key).value_or("(none)");
+    return seen;
+}
+
+// Held changes are made on the file in memory one after the other, with reads between them. After each, the held
+// view reads as the same change made on the file itself, read afresh; at the end the file holds the same bytes.
+// The files mix the line ends that could join across a change (a lone CR before a removed line, then a blank line
+// of a lone LF) and begin with a long line.
+TEST(IniWriteHold, HeldChangesReadAsTheFileTheSameChangesMake) {
+    const QByteArray longLine(3 << 20, 'x');
+    const QByteArray files[] = {
+        "[Settings]\nRunBefore=No\nOld=1\n\n[Gone]\na=1\n[Machine1]\nAlias=x",
+        "[Settings]\r\nRunBefore=No\r\nOld=1\r\n\r\n[Gone]\r\na=1\r\n",
+        "[Settings]\rRunBefore=No\rOld=1\r[Gone]\ra=1\r",
+        "[Settings]\rOld=1\n\nRunBefore=No\n[Gone]\r\na=1\r",
+        "\xEF\xBB\xBF" + longLine + "\n[Settings]\nRunBefore=No\nOld=1\n[Gone]\na=1\n[Machine1]\nAlias=x\n",
+        longLine + "=" + longLine + "\r[Settings]\rOld=1\r\n",
+        "",
+    };
+    struct Step {
+        enum { Write, RemoveKey, RemoveSection } kind;
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Step steps[] = {
+        {Step::Write, "Settings", "RunBefore", "Yes"},   {Step::Write, "machine1", "Alias", "Lathe"},
+        {Step::RemoveKey, "Settings", "Old", ""},        {Step::Write, "Settings", "NewKey", "1"},
+        {Step::RemoveSection, "Gone", "", ""},           {Step::Write, "Machine2", "Visible", "0"},
+        {Step::Write, "Settings", "RunBefore", ""},      {Step::RemoveKey, "Machine1", "Alias", ""},
+        {Step::Write, "Machine1", "Alias", "Mill 2"},    {Step::RemoveSection, "Settings", "", ""},
+        {Step::Write, "Settings", "RunBefore", "Again"},
+    };
+    for (const QByteArray& start : files) {
+        SCOPED_TRACE(start.left(60).toPercentEncoding().constData());
+        TempProgramFolder folder;
+        const QString held = folder.file("held.ini");
+        const QString direct = folder.file("direct.ini");
+        folder.write("held.ini", start);
+        folder.write("direct.ini", start);
+        {
+            IniWriteHold hold(held);
+            for (const Step& step : steps) {
+                SCOPED_TRACE(QString("%1/%2").arg(step.section, step.key).toUtf8().constData());
+                for (const QString& path : {held, direct}) {
+                    if (step.kind == Step::Write)
+                        ASSERT_TRUE(IniFile::write(path, step.section, step.key, step.value));
+                    else if (step.kind == Step::RemoveKey)
+                        ASSERT_TRUE(IniFile::removeKey(path, step.section, step.key));
+                    else
+                        ASSERT_TRUE(IniFile::removeSection(path, step.section));
+                }
+                EXPECT_EQ(everythingIn(held), everythingIn(direct));
+            }
+            EXPECT_EQ(folder.read("held.ini"), start);
+        }
+        EXPECT_EQ(folder.read("held.ini"), folder.read("direct.ini"));
+    }
+}
+
 TEST(IniWriteHold, HeldWritesToAFileThatCannotBeChangedFailOnlyAtTheCommit) {
     TempProgramFolder folder;
     const QString path = folder.file("s.ini");

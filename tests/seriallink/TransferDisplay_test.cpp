@@ -86,11 +86,15 @@ TEST(TransferDisplay, ABoxOverTheCapLosesItsFirstCharactersBeforeTheNextPiece) {
     }
 }
 
+// What the box shows is always the latest part of what came, in one piece: a piece cut to its end replaces what
+// the box held, which would otherwise stand next to it with the cut-out bytes missing between them.
 TEST(TransferDisplay, AHugePieceShowsOnlyItsEnd) {
-    QPlainTextEdit box;
-    programState().transferMode = 2;
-    programState().showBestEob = false;
-    formatDebugText(box, QByteArray(100000, 'x') + "END", false);
-    EXPECT_EQ(box.toPlainText().size(), debugBoxCut);
-    EXPECT_TRUE(box.toPlainText().endsWith("xEND"));
+    for (const QString& before : {QString(), QStringLiteral("N1 G01 X1.5\nN2 G01 X2.5\n")}) {
+        QPlainTextEdit box;
+        box.setPlainText(before);
+        programState().transferMode = 2;
+        programState().showBestEob = false;
+        formatDebugText(box, "START" + QByteArray(100000, 'x') + "END", false);
+        EXPECT_EQ(box.toPlainText(), QString(debugBoxCut - 3, QLatin1Char('x')) + "END");
+    }
 }

@@ -114,6 +114,10 @@ void formatDebugText(QPlainTextEdit& box, const QByteArray& piece, bool binaryTr
     box.setProperty(heldCrProperty, hold);
     if (data.isEmpty())
         return;
+    // Only a long piece's tail shows: what the box held before goes, or it would stand next to that tail as if
+    // nothing had come between them.
+    if (data.size() > debugBoxCut)
+        box.clear();
     const QByteArrayView shown = data.size() > debugBoxCut ? QByteArrayView(data).last(debugBoxCut) : data;
     appendCapped(box, renderDebugText(QString::fromLatin1(shown), state.transferMode, state.debugDisplayMode,
                                       state.showBestEob, binaryTransfer));
