@@ -51,6 +51,9 @@ struct Result {
 Result lumvoSend(qint64 megabytes, const std::vector<std::pair<const char*, const char*>>& keys) {
     bench::MachineProcess machine;
     SaveSettingX("Settings", "RunBefore", "Yes");
+    // Marked as converted: a first start would otherwise move an old mode number up by 3 (2, the drip feed,
+    // would become a packet mode of 2 bytes).
+    SaveSettingX("Settings", "UpdateDataSendMode", "2026-01-01 00:00:00");
     SaveSettingX("Machine1", "iBaudrate", "12");
     SaveSettingX("Machine1", "Handshaking", "0");
     SaveSettingX("Machine1", "KeepAlive", "0");
