@@ -24,8 +24,9 @@ namespace lumvo {
 
 namespace {
 
-constexpr int maxSends = 4;                 // a frame goes out once and again after each of up to three NAKs
-constexpr qsizetype blockPiece = 64 * 1024; // the most of a line held at once
+constexpr int maxSends = 4;                  // a frame goes out once and again after each of up to three NAKs
+constexpr qsizetype blockPiece = 64 * 1024;  // the most of a line held at once
+constexpr platform::Clock::Ms replyLook{50}; // the longest wait for the reply to a frame between looks
 
 using sending::statusLine;
 using sending::stopped;
@@ -170,7 +171,8 @@ void SendEngine::sendBlockwise(QString sendFilename, bool fromWindow, platform::
                             acknowledged = true;
                             break;
                         }
-                        platform::sleepWithEvents(1);
+                        // The port's note of the reply wakes this wait; the bound keeps a look at a stop.
+                        platform::waitForEvents(replyLook);
                     }
                 }
                 if (!outputFailure.isEmpty())
