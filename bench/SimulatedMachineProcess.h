@@ -31,12 +31,12 @@ struct MachineProcess {
     QString received;
     QString device; // the pseudo-terminal's slave
 
-    // The machine maps to COM1 of the bench's program folder.
-    MachineProcess() {
+    // The machine maps to COM1 of the bench's program folder; options as lumvo-simulated-machine takes them.
+    explicit MachineProcess(const QStringList& options = {}) {
         received = folder.file("received.nc");
         const QString link = folder.file("machine");
         process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lumvo-simulated-machine"),
-                      {link, received});
+                      options + QStringList{link, received});
         for (int i = 0; i < 400 && !QFileInfo::exists(link); ++i)
             std::this_thread::sleep_for(25ms);
         device = QFileInfo(link).symLinkTarget();

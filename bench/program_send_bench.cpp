@@ -8,8 +8,11 @@
 // handshaking. Run for 1 MB and for range(0) MB: CPU per MB of the large run, and the peak resident memory of
 // each child (the file is read a line at a time, so it must not grow with the file).
 // BM_LumvoDripFeed: the same file by drip feed (DripFeedPacketSize 2), no handshaking.
+// BM_LumvoBlockSend: the same file by the blockwise transfer (Handshaking 5), the machine answering every frame
+// with ACK at once; its bytes are checked against the frames the file makes. socat writes those frames.
 #include "SimulatedMachineProcess.h"
 #include "foundation/modIniStorage.h"
+#include "transmit/BlockCheck.h"
 
 #include <QApplication>
 #include <QFile>
@@ -47,9 +50,29 @@ struct Result {
     QString failure;
 };
 
-// One send of megabytes through the real program with machine 1 set by keys; the wire bytes checked.
-Result lumvoSend(qint64 megabytes, const std::vector<std::pair<const char*, const char*>>& keys) {
-    bench::MachineProcess machine;
+// The blockwise transfer's frames of a file of CR LF ended lines: ACK before the first, ETX after the last.
+QByteArray framesOf(const QByteArray& file) {
+    QByteArray wire;
+    wire.reserve(file.size() + file.size() / 8);
+    wire += blockwise::ACK;
+    for (qsizetype at = 0; at < file.size();) {
+        const qsizetype end = file.indexOf("\r\n", at);
+        QByteArray block = file.mid(at, end - at);
+        padEmptyBlock(block);
+        appendBlockCheck(block);
+        wire += block;
+        at = end + 2;
+    }
+    return wire + blockwise::ETX;
+}
+
+using Keys = std::vector<std::pair<const char*, const char*>>;
+
+// One send of megabytes through the real program with machine 1 set by keys; the wire bytes checked against
+// the file, or against what wireOf makes of it.
+Result lumvoSend(qint64 megabytes, const Keys& keys, const QStringList& machineOptions = {},
+                 QByteArray (*wireOf)(const QByteArray&) = nullptr) {
+    bench::MachineProcess machine(machineOptions);
     SaveSettingX("Settings", "RunBefore", "Yes");
     // Marked as converted: a first start would otherwise move an old mode number up by 3 (2, the drip feed,
     // would become a packet mode of 2 bytes).
@@ -60,7 +83,8 @@ Result lumvoSend(qint64 megabytes, const std::vector<std::pair<const char*, cons
     for (const auto& [key, value] : keys)
         SaveSettingX("Machine1", QLatin1String(key), QLatin1String(value));
     const QString path = machine.folder.file("part.nc");
-    const QByteArray wire = writeProgram(path, megabytes);
+    const QByteArray file = writeProgram(path, megabytes);
+    const QByteArray wire = wireOf ? wireOf(file) : file;
     Result result;
     result.wireBytes = wire.size();
     const QString lumvo = QCoreApplication::applicationDirPath() + QStringLiteral("/lumvo");
@@ -73,9 +97,15 @@ Result lumvoSend(qint64 megabytes, const std::vector<std::pair<const char*, cons
 }
 
 // socat writing the same wire bytes to the simulated machine's line.
-Result socatSend(qint64 megabytes) {
+Result socatSend(qint64 megabytes, QByteArray (*wireOf)(const QByteArray&) = nullptr) {
     bench::MachineProcess machine;
-    const QByteArray wire = writeProgram(machine.folder.file("part.nc"), megabytes);
+    QByteArray wire = writeProgram(machine.folder.file("part.nc"), megabytes);
+    if (wireOf) {
+        wire = wireOf(wire);
+        QFile out(machine.folder.file("part.nc"));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(wire) != wire.size())
+            return {{}, 0, QStringLiteral("cannot write the frames for socat")};
+    }
     Result result;
     result.wireBytes = wire.size();
     result.run = bench::runPeer({"socat", "-u", "FILE:" + machine.folder.file("part.nc").toStdString(),
@@ -128,6 +158,93 @@ void BM_LumvoDripFeed(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LumvoDripFeed)->Arg(5)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+void BM_LumvoBlockSend(benchmark::State& state) {
+    for (auto _ : state) {
+        const Result ours = lumvoSend(state.range(0), {{"Handshaking", "5"}}, {"--acknowledge-frames"}, framesOf);
+        const Result peer = socatSend(state.range(0), framesOf);
+        for (const Result* r : {&ours, &peer}) {
+            if (!r->failure.isEmpty()) {
+                state.SkipWithError(r->failure.toStdString().c_str());
+                return;
+            }
+        }
+        // Per MB of frames on the wire, the same frames for both.
+        state.counters["cpu_s_per_MB"] = perMegabyte(ours);
+        state.counters["socat_cpu_s_per_MB"] = perMegabyte(peer);
+        state.counters["wall_s"] = ours.run.wallSeconds;
+        state.counters["peak_rss_MB"] = ours.run.peakResidentMb;
+    }
+}
+BENCHMARK(BM_LumvoBlockSend)->Arg(2)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+// The reception as the operator starts it, `lumvo "?1?R?<target>"`: the program sends DC1 and the machine punches
+// the file as fast as the line takes it; the reception ends after 5 s without data (WaitAfterReceive 0), a wait
+// that costs no CPU. The target must hold the file. socat receives the same punch into a file, sending the DC1
+// the same way, and ends after 2 s without data.
+void BM_LumvoReception(benchmark::State& state) {
+    for (auto _ : state) {
+        test::TempProgramFolder source;
+        const QString program = source.file("punched.nc");
+        const QByteArray file = writeProgram(program, state.range(0));
+        if (file.isEmpty()) {
+            state.SkipWithError("cannot write the program to punch");
+            return;
+        }
+        Result ours;
+        {
+            bench::MachineProcess machine({"--punch-on-dc1", program});
+            SaveSettingX("Settings", "RunBefore", "Yes");
+            SaveSettingX("Settings", "UpdateDataSendMode", "2026-01-01 00:00:00");
+            for (const auto& [key, value] : Keys{{"iBaudrate", "12"},
+                                                 {"Handshaking", "0"},
+                                                 {"KeepAlive", "0"},
+                                                 {"WaitAfterReceive", "0"},
+                                                 {"OpenEdAfterReceive", "0"},
+                                                 {"ReceiveHeaderSend", "17"}})
+                SaveSettingX("Machine1", QLatin1String(key), QLatin1String(value));
+            const QString target = machine.folder.file("O1.nc");
+            const QString lumvo = QCoreApplication::applicationDirPath() + QStringLiteral("/lumvo");
+            ours.wireBytes = file.size();
+            ours.run = bench::runPeer({lumvo.toStdString(), ("?1?R?" + target).toStdString()});
+            QFile received(target);
+            if (ours.run.exitCode != 0)
+                ours.failure = QStringLiteral("lumvo ended with %1").arg(ours.run.exitCode);
+            else if (!received.open(QIODevice::ReadOnly) || received.readAll() != file)
+                ours.failure = QStringLiteral("the received program differs from the punched one");
+        }
+        Result peer;
+        {
+            bench::MachineProcess machine({"--punch-on-dc1", program});
+            const QString out = machine.folder.file("socat.nc");
+            // socat's address syntax takes no quotes: the shell's part is a script of its own.
+            const QString script = machine.folder.file("receive.sh");
+            QFile shell(script);
+            if (!shell.open(QIODevice::WriteOnly) ||
+                shell.write("printf '\\021'; exec cat >'" + out.toLocal8Bit() + "'\n") < 0)
+                peer.failure = QStringLiteral("cannot write socat's script");
+            shell.close();
+            peer.wireBytes = file.size();
+            peer.run = bench::runPeer({"socat", "-T2", "FILE:" + machine.device.toStdString() + ",raw,echo=0",
+                                       "EXEC:sh " + script.toStdString()});
+            QFile received(out);
+            if (peer.failure.isEmpty() &&
+                (peer.run.exitCode != 0 || !received.open(QIODevice::ReadOnly) || received.readAll() != file))
+                peer.failure = QStringLiteral("socat did not receive the punched program");
+        }
+        for (const Result* r : {&ours, &peer}) {
+            if (!r->failure.isEmpty()) {
+                state.SkipWithError(r->failure.toStdString().c_str());
+                return;
+            }
+        }
+        state.counters["cpu_s_per_MB"] = perMegabyte(ours);
+        state.counters["socat_cpu_s_per_MB"] = perMegabyte(peer);
+        state.counters["wall_s"] = ours.run.wallSeconds;
+        state.counters["peak_rss_MB"] = ours.run.peakResidentMb;
+    }
+}
+BENCHMARK(BM_LumvoReception)->Arg(20)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

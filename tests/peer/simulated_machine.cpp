@@ -2,8 +2,10 @@
 // own. It records every byte it receives into a file, honours XON/XOFF for its own output, and prints a
 // summary when it is stopped (SIGTERM or SIGINT).
 //
-// Usage: lumvo-simulated-machine DEVICE_LINK RECEIVED_FILE
+// Usage: lumvo-simulated-machine [--acknowledge-frames] [--punch-on-dc1 PROGRAM] DEVICE_LINK RECEIVED_FILE
 // A link to the pseudo-terminal's device is put at DEVICE_LINK (map a port to it through the port map).
+// --acknowledge-frames answers every frame of the blockwise transfer with ACK; --punch-on-dc1 punches the bytes
+// of the file PROGRAM, as fast as the line takes them, once DC1 comes (a reception asking the machine to start).
 #include "support/SimulatedControl.h"
 
 #include <QByteArray>
@@ -25,20 +27,37 @@ void requestStop(int) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s DEVICE_LINK RECEIVED_FILE\n", argv[0]);
+    lumvo::test::SimulatedControl control;
+    control.honourXonXoff(true);
+    int arg = 1;
+    for (; arg < argc && argv[arg][0] == '-'; ++arg) {
+        const QByteArray option = argv[arg];
+        if (option == "--acknowledge-frames") {
+            control.acknowledgeFrames(true);
+        } else if (option == "--punch-on-dc1" && arg + 1 < argc) {
+            QFile program(QString::fromLocal8Bit(argv[++arg]));
+            if (!program.open(QIODevice::ReadOnly)) {
+                std::fprintf(stderr, "simulated machine: cannot read %s\n", argv[arg]);
+                return 1;
+            }
+            control.replyAfterPattern("\x11", program.readAll());
+        } else {
+            break;
+        }
+    }
+    if (argc - arg != 2) {
+        std::fprintf(stderr, "usage: %s [--acknowledge-frames] [--punch-on-dc1 PROGRAM] DEVICE_LINK RECEIVED_FILE\n",
+                     argv[0]);
         return 2;
     }
     std::signal(SIGTERM, requestStop);
     std::signal(SIGINT, requestStop);
-    lumvo::test::SimulatedControl control;
-    control.honourXonXoff(true);
-    QFile out(QString::fromLocal8Bit(argv[2]));
+    QFile out(QString::fromLocal8Bit(argv[arg + 1]));
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        std::fprintf(stderr, "simulated machine: cannot write %s\n", argv[2]);
+        std::fprintf(stderr, "simulated machine: cannot write %s\n", argv[arg + 1]);
         return 1;
     }
-    const QByteArray link = argv[1];
+    const QByteArray link = argv[arg];
     ::unlink(link.constData());
     if (::symlink(control.devicePath().toLocal8Bit().constData(), link.constData()) != 0) {
         std::perror("simulated machine: link");

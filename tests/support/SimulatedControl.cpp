@@ -29,6 +29,8 @@ struct SimulatedControl::State {
     bool hungUp = false;
     bool honourXonXoff = false;
     bool heldByXoff = false; // the program sent XOFF: the control holds its output until XON
+    bool acknowledging = false;
+    bool checkNext = false; // ETB came: the next byte is the block check, after which the frame is answered
     qint64 wakeUps = 0;
     std::chrono::microseconds stormHold{0};
     qint64 stormEvery = 0;     // 0: after every LF
@@ -245,6 +247,13 @@ struct SimulatedControl::State {
                                 heldByXoff = true;
                         }
                         arrivals.push_back({std::chrono::steady_clock::now(), data});
+                        for (const char c : data) {
+                            if (!acknowledging)
+                                break;
+                            if (checkNext)
+                                outgoing.append('\x06');
+                            checkNext = !checkNext && c == '\x17';
+                        }
                         fireCues();
                         if (stopReadingAfter >= 0 && received.size() >= stopReadingAfter)
                             reading = false;
@@ -416,6 +425,12 @@ void SimulatedControl::replyAfterBytes(qint64 total, const QByteArray& reply) {
         d_->fireCues();
     }
     d_->wakeUp();
+}
+
+void SimulatedControl::acknowledgeFrames(bool on) {
+    std::lock_guard lock(d_->mutex);
+    d_->acknowledging = on;
+    d_->checkNext = false;
 }
 
 void SimulatedControl::replyAfterPattern(const QByteArray& pattern, const QByteArray& reply) {

@@ -10,6 +10,7 @@
 //   received, or nothing at all (the default); it can stop reading (a busy machine) and hang up, at once or a
 //   while after the last byte of a program;
 // - can hold the program off with XOFF after every block (an XOFF storm) and count what still came;
+// - can acknowledge every frame of the blockwise transfer;
 // - can punch a program round and round at a pace of its own until told to stop.
 //
 // Map a port name to devicePath() through the port map, open it, then wait for what the control should see
@@ -82,6 +83,9 @@ public:
     void replyAfterBytes(qint64 total, const QByteArray& reply);                // once that many bytes arrived
     void replyAfterPattern(const QByteArray& pattern, const QByteArray& reply); // once, after the pattern
     void honourXonXoff(bool on); // off by default: 17 and 19 are data like any byte
+    // Answers every frame of the blockwise transfer with ACK as soon as its block check (the byte after ETB) is
+    // in, as a control that takes every block does.
+    void acknowledgeFrames(bool on);
     // An XOFF storm: after every end of block (LF) the control sends XOFF at once, holds for `hold` and until
     // the line has stopped (the kernel acts on an XOFF a moment later), then sends XON, and counts the bytes that
     // arrived between the two. A zero hold ends the storm.
