@@ -168,10 +168,11 @@ TEST_F(TextSendOverPty, HeaderPausesHoldTheLine) {
     EXPECT_EQ(control.received(), QByteArray("ABG1\r\n"));
     // The pause starts once A is out of the port, so the control sees at least the whole pause between A and B.
     EXPECT_GE(arrivalOf(2) - start, 300ms);
-    // Between A and B the control sees the whole pause, less only the time its own reader took to pick up A
-    // when the machine is loaded (its clock stamps a read, not the byte's arrival).
+    // Between A and B the control sees the pause, less the time its own reader took to pick up A (its clock
+    // stamps a read, not the byte's arrival): on a loaded machine, with the sanitizers, that took over 15 ms.
+    // A pause lost or spent before A went out leaves next to no gap.
     const auto gap = arrivalOf(2) - arrivalOf(1);
-    EXPECT_GE(gap, 300ms - 15ms);
+    EXPECT_GE(gap, 200ms);
     EXPECT_LT(gap, 5s);
 }
 
