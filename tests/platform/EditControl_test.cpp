@@ -65,6 +65,37 @@ QWidget* viewport(const EditControl& edit) {
 
 } // namespace
 
+// Pieces of every size from one byte on, read one after the other, hold whole lines and join to the text: a CR LF
+// is never cut in two, a line longer than the piece still comes whole, and the last piece ends with the text.
+TEST(EditControlText, GetLinesReadsWholeLinesInPiecesThatJoinToTheText) {
+    for (const QByteArray& text : {allBytesProgram(), allBytesProgram() + "N50", QByteArray("\r\n\r\n\n\r")}) {
+        EditControl edit;
+        edit.SetText(text);
+        const auto lines = splitLines(text);
+        for (const int bytes : {1, 2, 3, 7, 40, 1000}) {
+            SCOPED_TRACE(bytes);
+            QByteArray joined;
+            QByteArray piece("left over");
+            for (int first = 1; first <= edit.LineCount();) {
+                const int last = edit.GetLines(first, bytes, piece);
+                ASSERT_GE(last, first);
+                const auto pieceLines = splitLines(piece);
+                // The piece's lines, and after its last line end the start of the next line (empty).
+                ASSERT_EQ(int(pieceLines.size()), last == edit.LineCount() ? last - first + 1 : last - first + 2);
+                for (int k = first; k <= last; ++k)
+                    EXPECT_EQ(pieceLines[size_t(k - first)], lines[size_t(k - 1)]) << "line " << k;
+                EXPECT_TRUE(last == edit.LineCount() || piece.size() <= bytes || last == first);
+                joined += piece;
+                first = last + 1;
+            }
+            EXPECT_EQ(joined, text);
+        }
+        QByteArray outside("x");
+        EXPECT_EQ(edit.GetLines(edit.LineCount() + 1, 10, outside), 0);
+        EXPECT_TRUE(outside.isEmpty());
+    }
+}
+
 TEST(EditControlLifetime, TheControlGoesWithItsWidgetEitherWay) {
     auto parent = std::make_unique<QWidget>();
     auto* first = new EditControl(parent.get());

@@ -15,6 +15,7 @@
 // that cannot be made or fully written leaves the text as it was, and the operator is told.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFile>
 #include <QPointer>
 #include <QString>
@@ -154,8 +155,9 @@ struct ToolRunResult {
     QString error;          // why a finished run left the text unchanged
 };
 
-// A line rule: the line to write, or nullopt to drop the line.
-using LineRule = std::function<std::optional<QByteArray>(const QByteArray& line)>;
+// A line rule: the line to write, or nullopt to drop the line. The line's bytes are good for the call only; a
+// rule that keeps a line copies it.
+using LineRule = std::function<std::optional<QByteArray>(QByteArrayView line)>;
 
 // The window's lines through the rule, the result back as one undo step. A final empty line is not passed
 // to the rule; every written line ends with CR LF.

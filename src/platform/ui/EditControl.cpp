@@ -575,6 +575,28 @@ QByteArray EditControl::GetLine(int line) const {
     return range(lineStart(line), lineEnd(line));
 }
 
+int EditControl::GetLines(int first, int bytes, QByteArray& piece) const {
+    piece.resize(0);
+    const int lines = LineCount();
+    if (first < 1 || first > lines)
+        return 0;
+    const long length = TextLength();
+    const long from = lineStart(first);
+    // The line holding the first byte past the piece is the first one left out, unless the text ends first.
+    int last = lines;
+    if (from + bytes < length)
+        last = std::max(first,
+                        static_cast<int>(send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(from + bytes))));
+    const long to = last == lines ? length : lineStart(last + 1);
+    if (to > from) {
+        const char* text = reinterpret_cast<const char*>(
+            view_->SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
+        if (text)
+            piece.append(text, to - from);
+    }
+    return last;
+}
+
 bool EditControl::ReplaceLine(int line, const QByteArray& text) {
     if (line < 1 || line > LineCount() || ReadOnly())
         return false;
