@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <malloc.h>
 #include <utility>
 
 namespace lumvo::platform {
@@ -117,6 +118,17 @@ EditControl::EditControl(QWidget* parent)
         return true;
     }();
     Q_UNUSED(plainAccessible);
+    // A tool that rewrites a program of some megabytes frees the text's two buffers (bytes and styles) and at once
+    // takes new ones a little larger. By default each buffer of that size is mapped fresh from the system and
+    // given back when freed, so every tool run faults the whole text in again page by page, which takes longer
+    // than the tool's own work and holds up the window meanwhile. Buffers up to 32 MB (the largest the
+    // allocator allows) come from the program's heap instead, which keeps freed memory for the next text.
+    static const bool textsReuseMemory = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+        return true;
+    }();
+    Q_UNUSED(textsReuseMemory);
     configureDocument();
     send(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_NONE);
     // QScintilla answers every text-change notification with work that grows with the length of the text
