@@ -13,7 +13,10 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -376,6 +379,38 @@ TEST(EditControlText, ToolStepFollowsTheEnginesOwnUndoKeys) {
     EXPECT_EQ(edit.Text(), "G01\n");
     press(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(edit.Text(), "N10 G01\r\n");
+}
+
+// The text a tool step put in goes to its file when the step is first undone. Where that file cannot be written
+// (here: no file may grow), the undo changes nothing, text and history stay, and a later undo works.
+TEST(EditControlText, ToolStepUndoThatCannotKeepTheShownTextLeavesItAndTheHistory) {
+    lumvo::test::TempProgramFolder folder;
+    const QByteArray result = QByteArray("N10 G01 X1.5\r\n").repeated(1000);
+    folder.write(QStringLiteral("result.tmp"), result);
+    EditControl edit;
+    edit.SetText("G01\n");
+    ASSERT_TRUE(edit.ReplaceWholeTextFromFile(folder.file(QStringLiteral("result.tmp"))));
+
+    struct rlimit was {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit none = was;
+    none.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+    edit.Undo();
+    QCoreApplication::processEvents();
+    setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_TRUE(edit.Text() == result);
+    EXPECT_TRUE(edit.CanUndo());
+    EXPECT_FALSE(edit.CanRedo());
+
+    edit.Undo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit.Text(), "G01\n");
+    edit.Redo();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(edit.Text() == result);
 }
 
 // Where the working folder takes no files, the step keeps the old text in memory and still undoes and redoes.
