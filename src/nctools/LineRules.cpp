@@ -79,7 +79,8 @@ void appendBlockNumber(QByteArray& out, const SequenceOptions& options, qint64 b
 // prefix, the next block number, the separator and the rest of the line, built in one piece.
 QByteArray numberedLine(QByteArrayView prefix, const SequenceOptions& options, SequenceState& state,
                         QByteArrayView rest) {
-    QByteArray out;
+    QByteArray& out = state.line;
+    out.resize(0);
     out.reserve(prefix.size() + 24 + 1 + rest.size());
     out.append(prefix);
     appendBlockNumber(out, options, state.blockCount++);

@@ -36,6 +36,9 @@ struct SequenceOptions {
 struct SequenceState {
     qint64 blockCount = 0;
     bool spaceSeparator = false; // set by the first line holding a space, for the rest of the run
+    // Room for the numbered line being built: once the caller has let go of the last one, the next is built in
+    // the same room instead of a new allocation for every line.
+    QByteArray line;
 };
 
 // The block number given to the next numbered line: start + increment x count, zero-padded when asked.

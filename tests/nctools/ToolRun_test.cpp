@@ -46,6 +46,28 @@ TEST_F(ToolRunTest, TextWithoutFinalLineEndGainsOne) {
     EXPECT_EQ(editor().Text(), "G0\r\nG1\r\n");
 }
 
+// A text of many pieces with all three line ends, cut in places where the window is read a piece at a time, and
+// a line longer than a piece: the rule sees each line whole and in order, as the control counts them.
+TEST_F(ToolRunTest, EveryLineOfALargeTextReachesTheRuleWhole) {
+    QByteArray text;
+    const char* ends[] = {"\r\n", "\r", "\n"};
+    for (int n = 0; n < 60000; ++n)
+        text += "N" + QByteArray::number(n) + " G01 X" + QByteArray(n % 13, '1') + ends[n % 3];
+    text += QByteArray(400000, 'Y') + "\r\nM30";
+    setText(text);
+    QByteArrayList lines;
+    for (int i = 1; i <= editor().LineCount(); ++i)
+        lines << editor().GetLine(i);
+    QByteArrayList seen;
+    transformWindow(host, ToolRunStyle(), [&](QByteArrayView line) {
+        seen << line.toByteArray();
+        return line.toByteArray();
+    });
+    EXPECT_EQ(seen.size(), 60002);
+    EXPECT_TRUE(seen == lines);
+    EXPECT_EQ(seen.join("\r\n") + "\r\n", editor().Text());
+}
+
 TEST_F(ToolRunTest, CancelStopsAtItsLineKeepsTheTextRestoresTheViewAndReportsTheTime) {
     const QByteArray text = numberedLines(300);
     setText(text);
@@ -59,9 +81,9 @@ TEST_F(ToolRunTest, CancelStopsAtItsLineKeepsTheTextRestoresTheViewAndReportsThe
     };
     int linesWorked = 0;
     ToolRunStyle style;
-    const ToolRunResult result = transformWindow(host, style, [&](const QByteArray& line) {
+    const ToolRunResult result = transformWindow(host, style, [&](QByteArrayView line) {
         ++linesWorked;
-        return line;
+        return line.toByteArray();
     });
 
     EXPECT_TRUE(result.cancelled);

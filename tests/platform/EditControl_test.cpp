@@ -13,7 +13,10 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -64,6 +67,37 @@ QWidget* viewport(const EditControl& edit) {
 }
 
 } // namespace
+
+// Pieces of every size from one byte on, read one after the other, hold whole lines and join to the text: a CR LF
+// is never cut in two, a line longer than the piece still comes whole, and the last piece ends with the text.
+TEST(EditControlText, GetLinesReadsWholeLinesInPiecesThatJoinToTheText) {
+    for (const QByteArray& text : {allBytesProgram(), allBytesProgram() + "N50", QByteArray("\r\n\r\n\n\r")}) {
+        EditControl edit;
+        edit.SetText(text);
+        const auto lines = splitLines(text);
+        for (const int bytes : {1, 2, 3, 7, 40, 1000}) {
+            SCOPED_TRACE(bytes);
+            QByteArray joined;
+            QByteArray piece("left over");
+            for (int first = 1; first <= edit.LineCount();) {
+                const int last = edit.GetLines(first, bytes, piece);
+                ASSERT_GE(last, first);
+                const auto pieceLines = splitLines(piece);
+                // The piece's lines, and after its last line end the start of the next line (empty).
+                ASSERT_EQ(int(pieceLines.size()), last == edit.LineCount() ? last - first + 1 : last - first + 2);
+                for (int k = first; k <= last; ++k)
+                    EXPECT_EQ(pieceLines[size_t(k - first)], lines[size_t(k - 1)]) << "line " << k;
+                EXPECT_TRUE(last == edit.LineCount() || piece.size() <= bytes || last == first);
+                joined += piece;
+                first = last + 1;
+            }
+            EXPECT_EQ(joined, text);
+        }
+        QByteArray outside("x");
+        EXPECT_EQ(edit.GetLines(edit.LineCount() + 1, 10, outside), 0);
+        EXPECT_TRUE(outside.isEmpty());
+    }
+}
 
 TEST(EditControlLifetime, TheControlGoesWithItsWidgetEitherWay) {
     auto parent = std::make_unique<QWidget>();
@@ -345,6 +379,38 @@ TEST(EditControlText, ToolStepFollowsTheEnginesOwnUndoKeys) {
     EXPECT_EQ(edit.Text(), "G01\n");
     press(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(edit.Text(), "N10 G01\r\n");
+}
+
+// The text a tool step put in goes to its file when the step is first undone. Where that file cannot be written
+// (here: no file may grow), the undo changes nothing, text and history stay, and a later undo works.
+TEST(EditControlText, ToolStepUndoThatCannotKeepTheShownTextLeavesItAndTheHistory) {
+    lumvo::test::TempProgramFolder folder;
+    const QByteArray result = QByteArray("N10 G01 X1.5\r\n").repeated(1000);
+    folder.write(QStringLiteral("result.tmp"), result);
+    EditControl edit;
+    edit.SetText("G01\n");
+    ASSERT_TRUE(edit.ReplaceWholeTextFromFile(folder.file(QStringLiteral("result.tmp"))));
+
+    struct rlimit was {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit none = was;
+    none.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+    edit.Undo();
+    QCoreApplication::processEvents();
+    setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_TRUE(edit.Text() == result);
+    EXPECT_TRUE(edit.CanUndo());
+    EXPECT_FALSE(edit.CanRedo());
+
+    edit.Undo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit.Text(), "G01\n");
+    edit.Redo();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(edit.Text() == result);
 }
 
 // Where the working folder takes no files, the step keeps the old text in memory and still undoes and redoes.

@@ -68,8 +68,9 @@ ToolRunResult transformLines(ToolRunHost& host, LineMode mode, double start, dou
     SequenceState state;
     ToolRunStyle style;
     style.caption = progressCaption(mode);
-    return transformWindow(host, style, [mode, &options, &state](const QByteArray& line) {
-        return transformLine(mode, options, state, line);
+    // The rule's result is written before the next line is read, so it may share the line's bytes.
+    return transformWindow(host, style, [mode, &options, &state](QByteArrayView line) {
+        return transformLine(mode, options, state, QByteArray::fromRawData(line.data(), line.size()));
     });
 }
 
@@ -95,10 +96,10 @@ ToolRunResult formatAxisWords(ToolRunHost& host) {
     style.followEveryLine = true;
     style.keepViewAfterResult = false;
     style.reportTime = false;
-    return transformWindow(host, style, [&formats](const QByteArray& line) -> std::optional<QByteArray> {
+    return transformWindow(host, style, [&formats](QByteArrayView line) -> std::optional<QByteArray> {
         if (line.isEmpty())
-            return line;
-        return reformatLine(formats, line);
+            return QByteArray();
+        return reformatLine(formats, QByteArray::fromRawData(line.data(), line.size()));
     });
 }
 

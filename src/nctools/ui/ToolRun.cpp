@@ -170,6 +170,44 @@ QString ToolResultFile::error() const {
     return path_.isEmpty() ? why_ : path_ + QStringLiteral(": ") + why_;
 }
 
+namespace {
+
+// The run's lines in order, read from the window a piece of whole lines at a time. A piece is copied out of the
+// control, so what happens in the window while the run yields cannot pull it away; the next piece is read only
+// once the run has seen the window still there.
+class WindowLines {
+public:
+    explicit WindowLines(ToolRun& run) : run_(run) {}
+
+    // Line i, i counting up from 1 by one at a time; without its line end. It is a view of the piece, good until
+    // the next call.
+    QByteArrayView line(int i) {
+        if (i > last_) {
+            last_ = run_.editor().GetLines(i, pieceBytes, piece_);
+            at_ = 0;
+        }
+        const char* data = piece_.constData();
+        const qsizetype size = piece_.size();
+        qsizetype end = at_;
+        while (end < size && data[end] != '\n' && data[end] != '\r')
+            ++end;
+        const QByteArrayView text(data + at_, end - at_);
+        at_ = end;
+        if (at_ < size && data[at_++] == '\r' && at_ < size && data[at_] == '\n')
+            ++at_;
+        return text;
+    }
+
+private:
+    static constexpr int pieceBytes = 256 * 1024;
+    ToolRun& run_;
+    QByteArray piece_;
+    qsizetype at_ = 0;
+    int last_ = 0;
+};
+
+} // namespace
+
 ToolRunResult transformWindow(ToolRunHost& host, const ToolRunStyle& style, const LineRule& rule) {
     ToolRunResult result;
     platform::EditControl* editor = host.currentEditor();
@@ -181,8 +219,9 @@ ToolRunResult transformWindow(ToolRunHost& host, const ToolRunStyle& style, cons
     ToolResultFile out(temp);
     ToolRun run(host, *editor, style);
     const int lines = run.lineCount();
+    WindowLines window(run);
     for (int i = 1; i <= lines; ++i) {
-        const QByteArray line = editor->GetLine(i);
+        const QByteArrayView line = window.line(i);
         if (i == lines && line.isEmpty())
             break;
         if (!run.atLine(i))

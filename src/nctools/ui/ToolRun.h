@@ -9,12 +9,14 @@
 // the style's steps and tells the caller to stop at the first line it sees the cancel. end() puts the view
 // back and reports the time taken.
 //
-// transformWindow is the whole run of a line rule: the window's lines, read one at a time, go through the
-// rule into a temporary file written with CR LF line ends; unless cancelled, the file's text then replaces
-// the window's text as one undo step (loadWindowFromFile), never through the clipboard. A temporary file
-// that cannot be made or fully written leaves the text as it was, and the operator is told.
+// transformWindow is the whole run of a line rule: the window's lines, copied out a piece of whole lines at a
+// time (never the whole text), go one at a time through the rule into a temporary file written with CR LF line
+// ends; unless cancelled, the file's text then replaces the window's text as one undo step (loadWindowFromFile),
+// never through the clipboard. A temporary file that cannot be made or fully written leaves the text as it was,
+// and the operator is told.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFile>
 #include <QPointer>
 #include <QString>
@@ -154,8 +156,9 @@ struct ToolRunResult {
     QString error;          // why a finished run left the text unchanged
 };
 
-// A line rule: the line to write, or nullopt to drop the line.
-using LineRule = std::function<std::optional<QByteArray>(const QByteArray& line)>;
+// A line rule: the line to write, or nullopt to drop the line. The line's bytes are good for the call only; a
+// rule that keeps a line copies it.
+using LineRule = std::function<std::optional<QByteArray>(QByteArrayView line)>;
 
 // The window's lines through the rule, the result back as one undo step. A final empty line is not passed
 // to the rule; every written line ends with CR LF.

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <malloc.h>
 #include <utility>
 
 namespace lumvo::platform {
@@ -117,6 +118,17 @@ EditControl::EditControl(QWidget* parent)
         return true;
     }();
     Q_UNUSED(plainAccessible);
+    // A tool that rewrites a program of some megabytes frees the text's two buffers (bytes and styles) and at once
+    // takes new ones a little larger. By default each buffer of that size is mapped fresh from the system and
+    // given back when freed, so every tool run faults the whole text in again page by page, which takes longer
+    // than the tool's own work and holds up the window meanwhile. Buffers up to 32 MB (the largest the
+    // allocator allows) come from the program's heap instead, which keeps freed memory for the next text.
+    static const bool textsReuseMemory = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+        return true;
+    }();
+    Q_UNUSED(textsReuseMemory);
     configureDocument();
     send(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_NONE);
     // QScintilla answers every text-change notification with work that grows with the length of the text
@@ -325,7 +337,8 @@ void EditControl::ReplaceWholeText(const QByteArray& text) {
 struct EditControl::StoredStep {
     QTemporaryFile before;
     QTemporaryFile after;
-    bool undone = false; // the window shows `before`
+    bool afterWritten = false; // `after` is written when the step is first undone, from the text then shown
+    bool undone = false;       // the window shows `before`
     StoredStep() {
         const QString pattern = workFolder() + QStringLiteral("/undo-XXXXXX.tmp");
         before.setFileTemplate(pattern);
@@ -337,37 +350,6 @@ namespace {
 
 // Pieces of at most this size go between the control, files and memory: a large text is never held twice.
 constexpr qint64 PieceSize = 1 << 20;
-
-// Copies a whole file; false, with the reason, when the source cannot be read (sourceFailed) or the copy not
-// written.
-bool copyFile(QFile& source, QFileDevice& copy, Breather& breathe, QString* error, bool* sourceFailed) {
-    QByteArray chunk(int(std::clamp<qint64>(source.size() + 1, 4096, PieceSize)), Qt::Uninitialized);
-    *sourceFailed = false;
-    for (;;) {
-        if (!breathe(error))
-            return false;
-        const qint64 got = source.read(chunk.data(), chunk.size());
-        if (got == 0)
-            break;
-        if (got < 0) {
-            *sourceFailed = true;
-            if (error)
-                *error = source.errorString();
-            return false;
-        }
-        if (copy.write(chunk.constData(), got) != got) {
-            if (error)
-                *error = copy.errorString();
-            return false;
-        }
-    }
-    if (!copy.flush()) {
-        if (error)
-            *error = copy.errorString();
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -439,8 +421,9 @@ bool EditControl::refill(QFile& source, bool undoable, QString* error) {
 //
 // The undo step keeps both texts in files of the working folder, not in memory: the control holds one text at
 // a time, so a tool on a program of hundreds of megabytes needs little more memory than the program itself.
-// Undo and redo of the step put the other file's text in. Where the files cannot be written (a full disk) the
-// step keeps the old text in memory instead.
+// The old text is written before it goes; the new one only when the step is first undone, so a tool run does
+// not copy its own result file once more. Undo and redo of the step put the other file's text in. Where the
+// files cannot be made or written (a full disk) the step keeps the old text in memory instead.
 bool EditControl::ReplaceWholeTextFromFile(const QString& path, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -449,18 +432,10 @@ bool EditControl::ReplaceWholeTextFromFile(const QString& path, QString* error) 
         return false;
     }
     auto step = std::make_unique<StoredStep>();
-    QString why;
-    bool sourceFailed = false;
     Breather breathe(this);
-    const bool stored = step->before.open() && writeText(step->before, breathe) && step->after.open() &&
-                        copyFile(file, step->after, breathe, &why, &sourceFailed);
+    const bool stored = step->before.open() && writeText(step->before, breathe) && step->after.open();
     if (!breathe(error))
         return false;
-    if (sourceFailed) {
-        if (error)
-            *error = why;
-        return false;
-    }
 
     // The half-replaced text is never painted; the control paints once when the whole text is in.
     const QPointer<EditControl> alive(this);
@@ -473,7 +448,7 @@ bool EditControl::ReplaceWholeTextFromFile(const QString& path, QString* error) 
         search_.reset();
         return ok;
     }
-    if (!refill(step->after, false, error)) {
+    if (!refill(file, false, error)) {
         if (alive.isNull())
             return false;
         QString restoreError;
@@ -522,6 +497,19 @@ void EditControl::swapPendingStep() {
     const QPointer<EditControl> alive(this);
     const PaintHold held(view_);
     swapping_ = true;
+    if (undo && !step.afterWritten) {
+        Breather breathe(this);
+        step.afterWritten = step.after.resize(0) && writeText(step.after, breathe);
+        if (alive.isNull())
+            return;
+        if (!step.afterWritten) {
+            // Without the shown text in its file the step could not be redone: the text stays, and so does the
+            // history's place.
+            send(Sci::SCI_REDO);
+            swapping_ = false;
+            return;
+        }
+    }
     if (refill(undo ? step.before : step.after, false)) {
         step.undone = undo;
     } else if (!alive.isNull()) {
@@ -573,6 +561,28 @@ QByteArray EditControl::GetLine(int line) const {
     if (line < 1 || line > LineCount())
         return {};
     return range(lineStart(line), lineEnd(line));
+}
+
+int EditControl::GetLines(int first, int bytes, QByteArray& piece) const {
+    piece.resize(0);
+    const int lines = LineCount();
+    if (first < 1 || first > lines)
+        return 0;
+    const long length = TextLength();
+    const long from = lineStart(first);
+    // The line holding the first byte past the piece is the first one left out, unless the text ends first.
+    int last = lines;
+    if (from + bytes < length)
+        last = std::max(first,
+                        static_cast<int>(send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(from + bytes))));
+    const long to = last == lines ? length : lineStart(last + 1);
+    if (to > from) {
+        const char* text = reinterpret_cast<const char*>(
+            view_->SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
+        if (text)
+            piece.append(text, to - from);
+    }
+    return last;
 }
 
 bool EditControl::ReplaceLine(int line, const QByteArray& text) {

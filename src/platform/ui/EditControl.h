@@ -65,6 +65,11 @@ public:
     // Lines. An empty last line after a final line end counts.
     int LineCount() const override;
     QByteArray GetLine(int line) const override; // without its line end; empty outside the text
+    // Whole lines from `first` on, their line ends included, copied into piece (its room is reused): as many as
+    // fit in `bytes` bytes, at least one. Returns the number of the last line copied; 0, with piece empty, when
+    // first is outside the text. A tool that reads every line of a large text pays one copy a piece instead of
+    // several messages and an allocation a line.
+    int GetLines(int first, int bytes, QByteArray& piece) const;
     bool ReplaceLine(int line, const QByteArray& text);
     // Inserts a new line after `line` (0 puts it at the top), ended like the text's first line.
     bool InsertLine(int line, const QByteArray& text);
