@@ -58,8 +58,8 @@ QString XmodemPanel::elapsedText() const {
     return elapsedTimeText(transferStartTime_, platform::clock().wallNow());
 }
 
-void XmodemPanel::xmodemEnabledStatusBackOn() {
-    layer_.closeComPort();
+void XmodemPanel::xmodemEnabledStatusBackOn(PortLayer::InputAfter input) {
+    layer_.closeComPort(PortLayer::PendingOutput::discardWhenStopped, input);
     xmodemTimingStarted_ = false;
     programState().transferMode = -1;
     terminal_.lockForSend(false);

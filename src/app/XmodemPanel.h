@@ -3,6 +3,8 @@
 // file to the port (which runs the protocol on its I/O thread), the wait for the port to leave a transfer, and
 // the window given back to the operator when a transfer ends.
 
+#include "seriallink/PortLayer.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -21,7 +23,6 @@ class SerialPort;
 namespace lumvo {
 
 class frmTerminal;
-class PortLayer;
 
 class XmodemPanel : public QObject {
     Q_OBJECT
@@ -44,7 +45,7 @@ protected:
     void startTiming();
     QString elapsedText() const;
     // Closes the port and gives the window back to the operator.
-    void xmodemEnabledStatusBackOn();
+    void xmodemEnabledStatusBackOn(PortLayer::InputAfter input = PortLayer::InputAfter::mayStillCome);
 
     frmTerminal& terminal_;
     platform::SerialPort& SaxComm1;

@@ -51,6 +51,12 @@ XmodemSendWindow::XmodemSendWindow(frmTerminal& terminal, platform::SerialPort& 
     header_ = panel_->findChild<QWidget*>(QStringLiteral("lblXmodemHeader"));
     bar_ = panel_->findChild<ProgressBox*>(QStringLiteral("picXmodemSend"));
     connect(timer_, &QTimer::timeout, this, &XmodemSendWindow::timXModem1_Timer);
+    // The port tells at once when the transfer has ended: the send ends then, not on the next tick. Only while
+    // the tick follows a transfer this window handed over (a late word of an earlier one is no news).
+    connect(&SaxComm1, &platform::SerialPort::transferEnded, this, [this] {
+        if (timer_->isActive())
+            timXModem1_Timer();
+    });
     connect(cancel_, &QPushButton::clicked, this, &XmodemSendWindow::cmdXModemSendCancel_Click);
 }
 
@@ -285,7 +291,9 @@ void XmodemSendWindow::timXModem1_Timer() {
         SendOutcome(outcome->send, outcome->send == SendOutcome::completed ? QString() : msg(0)->text());
     endTransfer(false);
     message(msg(0)->text(), int(outcome->icon));
-    xmodemEnabledStatusBackOn();
+    // A finished send: the machine acknowledged the EOT and has nothing more to say.
+    xmodemEnabledStatusBackOn(outcome->send == SendOutcome::completed ? PortLayer::InputAfter::ended
+                                                                      : PortLayer::InputAfter::mayStillCome);
 }
 
 bool XmodemSendWindow::waitForCancel() {

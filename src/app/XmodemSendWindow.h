@@ -1,8 +1,8 @@
 #pragma once
 // The XMODEM send of the main window: prepares the file (a padded copy when needed), hands it to the port,
 // which runs the protocol on its I/O thread, and follows it on the send panel with a 250 ms timer until it
-// ends, is cancelled with the panel's button or is stopped from elsewhere. sendXmodem returns as soon as the
-// transfer has started or been refused.
+// ends (the port tells the end at once), is cancelled with the panel's button or is stopped from elsewhere.
+// sendXmodem returns as soon as the transfer has started or been refused.
 
 #include "app/XmodemPanel.h"
 #include "platform/Clock.h"

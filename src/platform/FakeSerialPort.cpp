@@ -52,6 +52,8 @@ void FakeSerialPort::settle() const {
     if (transfer && transfer->status().running && now >= nextTick_) {
         nextTick_ = now + LineTransfer::tickInterval;
         transfer->tick(*lineAccess_, now);
+        // The clock catches up also from reads; a transfer that timed out meanwhile has ended all the same.
+        const_cast<FakeSerialPort*>(this)->noteTransferEnd();
     }
 }
 
@@ -174,6 +176,7 @@ void FakeSerialPort::receive(const QByteArray& bytes) {
     const auto transfer = currentTransfer();
     if (transfer && transfer->status().running) {
         transfer->received(*lineAccess_, data);
+        noteTransferEnd();
     } else {
         input_.append(data);
         noteActivity();
@@ -192,6 +195,7 @@ void FakeSerialPort::unplug() {
     pending_.clear(); // a lost line takes the driver's queue with it: the output count reads 0
     if (const auto t = currentTransfer(); t && t->status().running)
         t->lineLost(*lineAccess_);
+    noteTransferEnd();
     noteActivity();
 }
 
@@ -213,12 +217,14 @@ void FakeSerialPort::beginTransfer() {
         early.swap(input_);
         if (!early.isEmpty())
             t->received(*lineAccess_, early);
+        noteTransferEnd();
     }
 }
 
 void FakeSerialPort::stopTransfer() {
     if (auto t = currentTransfer())
         t->cancel(*lineAccess_);
+    noteTransferEnd();
 }
 
 void FakeSerialPort::noteChange(const QString& what, const QVariant& value) {

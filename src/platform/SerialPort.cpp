@@ -361,9 +361,22 @@ bool SerialPort::startTransfer(std::shared_ptr<LineTransfer> transfer, QString* 
             return false;
         }
         transfer_ = std::move(transfer);
+        transferEndRaised_ = false;
     }
     beginTransfer();
     return true;
+}
+
+void SerialPort::noteTransferEnd() {
+    {
+        std::lock_guard lock(configMutex_);
+        if (!transfer_ || transferEndRaised_ || transfer_->status().running)
+            return;
+        transferEndRaised_ = true;
+    }
+    // Always queued, also on the port's own thread: the event is what wakes a wait blocked in the event loop.
+    QMetaObject::invokeMethod(
+        this, [this] { emit transferEnded(); }, Qt::QueuedConnection);
 }
 
 TransferStatus SerialPort::transferStatus() const {

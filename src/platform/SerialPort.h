@@ -6,7 +6,8 @@
 // that waits block on the event loop (platform::waitForEvents) instead of looking again and again.
 //
 // A transfer that the port runs by itself (XMODEM) plugs in as a LineTransfer: while it runs it owns the line,
-// it is driven on the port's I/O side, and the window polls its progress through transferStatus().
+// it is driven on the port's I/O side, and the window polls its progress through transferStatus(). Its end is
+// raised as transferEnded, so that the window need not wait for its next poll to see it.
 
 #include "platform/Clock.h"
 
@@ -182,6 +183,9 @@ signals:
     // The line changed: the output count reached 0 (ours and the driver's queue), input arrived, a modem line
     // changed or the line was lost. Raised on the port's own thread; several changes in a row may come as one.
     void lineActivity();
+    // The transfer last started has ended (finished, aborted, cancelled or its line lost); once per transfer,
+    // always queued to the port's own thread.
+    void transferEnded();
 
 protected:
     // Hooks of the implementations. Called with no lock of the base held.
@@ -202,6 +206,9 @@ protected:
     // Raises lineActivity; safe from any thread. At most one is queued at a time, so a busy line cannot flood
     // the window's event queue.
     void noteActivity();
+    // Called by the implementations after each call into the current transfer; raises transferEnded once when it
+    // has ended. Safe from any thread.
+    void noteTransferEnd();
     void setLastError(const QString& text);
     void noteDiscardedAtClose(qint64 bytes);
     void trace(char direction, const QByteArray& bytes);
@@ -229,6 +236,7 @@ private:
     std::atomic<bool> activityQueued_{false};
     QHash<QString, QVariant> fixedOptions_;
     std::shared_ptr<LineTransfer> transfer_;
+    bool transferEndRaised_ = true; // guarded by configMutex_, as transfer_
     struct Trace;
     std::unique_ptr<Trace> trace_;
 };

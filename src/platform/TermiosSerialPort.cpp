@@ -200,6 +200,7 @@ struct TermiosSerialPort::Io : LineAccess {
         startPending = false;
         if (const auto transfer = port->currentTransfer(); transfer && transfer->status().running)
             transfer->lineLost(*this);
+        port->noteTransferEnd();
     }
 
     void run();
@@ -282,8 +283,10 @@ int TermiosSerialPort::Io::serve() {
         }
         if (transfer && cancelPending.exchange(false))
             transfer->cancel(*this);
-        if (transfer && !transfer->status().running)
+        if (transfer && !transfer->status().running) {
+            port->noteTransferEnd();
             transfer.reset();
+        }
         pollfd fds[2] = {{wake.get(), POLLIN, 0}, {-1, 0, 0}};
         int timeout = -1;
         std::chrono::microseconds lineBusyExactly{0};
@@ -339,6 +342,7 @@ int TermiosSerialPort::Io::serve() {
         const short ev = fds[1].revents;
         if (ev & POLLNVAL)
             return EBADF;
+        bool answered = false; // the transfer was handed what came, and may have answered it
         if (ev & (POLLIN | POLLHUP | POLLERR)) {
             const ssize_t n = ::read(fds[1].fd, buffer.data(), buffer.size());
             if (n > 0) {
@@ -346,6 +350,7 @@ int TermiosSerialPort::Io::serve() {
                 port->trace('R', data);
                 if (transfer) {
                     transfer->received(*this, data);
+                    answered = true;
                 } else {
                     {
                         std::lock_guard guard(mutex);
@@ -357,8 +362,20 @@ int TermiosSerialPort::Io::serve() {
                 return n == 0 ? 0 : errno;
             }
         }
+        // While a transfer owns the line nobody else waits for its output to leave: the transfer asks for the
+        // count itself and its end is raised as transferEnded. A window woken per block would only cost time.
+        const bool transferOwnsLine = transfer && transfer->status().running;
+        if (transferOwnsLine)
+            watchingDriver = false;
         bool lookAtDriver = watchingDriver && Steady::now() >= driverLookAt;
-        if (ev & POLLOUT) {
+        bool writable = ev & POLLOUT;
+        if (!writable && answered) {
+            // The transfer's answer (the next block after an ACK) goes to the driver at once, not after one more
+            // round through poll: a transfer waits for every block's answer, so each round is the line's idle time.
+            std::lock_guard guard(mutex);
+            writable = outputSent < output.size() && std::chrono::steady_clock::now() >= lineFreeAt;
+        }
+        if (writable) {
             std::unique_lock guard(mutex);
             const qsizetype waiting = output.size() - outputSent;
             // A pseudo-terminal has no wire: what it is handed is at the far end at once, and the next bytes
@@ -400,14 +417,14 @@ int TermiosSerialPort::Io::serve() {
                 if (outputSent == output.size()) {
                     output.clear();
                     outputSent = 0;
-                    lookAtDriver = true;
+                    lookAtDriver = !transferOwnsLine;
                 } else if (outputSent > readChunk) {
                     output.remove(0, outputSent);
                     outputSent = 0;
                 }
                 guard.unlock();
                 port->trace('T', sent);
-                if (roomNow)
+                if (roomNow && !transferOwnsLine)
                     port->noteActivity();
             } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
                 return errno;
@@ -444,6 +461,8 @@ int TermiosSerialPort::Io::serve() {
             transfer->tick(*this, realClock().monotonic());
             nextTick = realClock().monotonic() + LineTransfer::tickInterval;
         }
+        if (transfer)
+            port->noteTransferEnd();
     }
     return 0;
 }
@@ -557,6 +576,7 @@ void TermiosSerialPort::closeDevice() {
     if (io_->cancelPending.exchange(false)) {
         if (const auto transfer = currentTransfer())
             transfer->cancel(*io_);
+        noteTransferEnd();
     }
     io_->startPending = false;
     std::lock_guard guard(io_->mutex);

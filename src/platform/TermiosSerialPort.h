@@ -16,8 +16,9 @@
 // a close, the line counts as lost: the port never reads open with no thread behind it.
 //
 // The thread raises lineActivity when input arrives, a modem line changes, the line is lost and the output
-// count reaches 0. The driver's queue empties without telling anybody, so once ours is empty the thread looks
-// at it when its bytes should be out at the line rate, and every 10 ms at most while flow control holds them.
+// count reaches 0 (not while a transfer owns the line: its end is raised as transferEnded). The driver's queue
+// empties without telling anybody, so once ours is empty the thread looks at it when its bytes should be out at
+// the line rate, and every 10 ms at most while flow control holds them.
 
 #include "platform/SerialPort.h"
 

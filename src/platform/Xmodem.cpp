@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 #include <coroutine>
 #include <deque>
 #include <utility>
@@ -11,13 +12,26 @@ namespace lumvo::platform {
 
 using namespace xmodem;
 
-quint16 xmodem::crc16(const char* data, qsizetype length) {
-    quint16 crc = 0;
-    for (qsizetype i = 0; i < length; ++i) {
-        crc ^= quint16(quint8(data[i])) << 8;
+namespace {
+
+// The CRC of each byte value alone, so that a block's check costs a look-up per byte rather than eight shifts.
+constexpr std::array<quint16, 256> crcTable = [] {
+    std::array<quint16, 256> table{};
+    for (int value = 0; value < 256; ++value) {
+        quint16 crc = quint16(value << 8);
         for (int bit = 0; bit < 8; ++bit)
             crc = (crc & 0x8000) ? quint16((crc << 1) ^ 0x1021) : quint16(crc << 1);
+        table[value] = crc;
     }
+    return table;
+}();
+
+} // namespace
+
+quint16 xmodem::crc16(const char* data, qsizetype length) {
+    quint16 crc = 0;
+    for (qsizetype i = 0; i < length; ++i)
+        crc = quint16((crc << 8) ^ crcTable[(crc >> 8) ^ quint8(data[i])]);
     return crc;
 }
 

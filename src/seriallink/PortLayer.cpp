@@ -200,7 +200,7 @@ bool PortLayer::drainOutput(PendingOutput pending, Deadline& deadline) {
     return true;
 }
 
-void PortLayer::drainInput() {
+void PortLayer::drainInput(InputAfter input) {
     Deadline deadline(drainPatience);
     for (int pass = 0; pass < drainPasses; ++pass) {
         while (SaxComm1.isOpen() && SaxComm1.inputCount() != 0) {
@@ -218,12 +218,16 @@ void PortLayer::drainInput() {
                 deadline = Deadline(drainPatience);
             }
         }
-        // A moment between passes lets the last bytes of a machine that is still punching come in.
-        platform::sleepWithEvents(drainStepMs);
+        // A moment between passes lets the last bytes of a machine that is still punching come in; after an end
+        // the machine acknowledged, the passes only yield.
+        if (input == InputAfter::mayStillCome)
+            platform::sleepWithEvents(drainStepMs);
+        else
+            platform::yieldEventsNow();
     }
 }
 
-void PortLayer::closeComPort(PendingOutput pending) {
+void PortLayer::closeComPort(PendingOutput pending, InputAfter input) {
     MainWindowLink* link = mainWindowLink();
     const QString status = link ? link->statusText() : QString();
     deliveredAll_ = true;
@@ -233,7 +237,7 @@ void PortLayer::closeComPort(PendingOutput pending) {
         const qint64 timeOut = std::max<qint64>(leadingInteger(portKey(QStringLiteral("SendTimeOut"))), 0);
         Deadline deadline(std::chrono::seconds(timeOut + 1));
         deliveredAll_ = drainOutput(pending, deadline);
-        drainInput();
+        drainInput(input);
         if (programState().keepAlive == 0) {
             // The port's close waits for what its output count no longer shows (a UART still shifting the last
             // characters out); never longer than the kernel itself would at a close. Only this close: another

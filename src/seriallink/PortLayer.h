@@ -33,10 +33,16 @@ public:
         deliver,            // let them go: the transfer ended as it should, whatever the stop request says
         discard,            // the transfer was stopped or timed out: nothing more reaches the machine
     };
+    // What may still come from the machine when a transfer ends.
+    enum class InputAfter {
+        mayStillCome, // the drain gives a machine that is still punching a moment between its passes
+        ended,        // the machine acknowledged the transfer's end (an XMODEM EOT): nothing more is to come
+    };
     // Ends a transfer: lets the output reach the line (the end of a send for at most the machine's send
     // time-out, otherwise asking every 10 s), drains input the machine still sends, closes the port unless it
     // is kept alive, and returns the window to idle.
-    void closeComPort(PendingOutput pending = PendingOutput::discardWhenStopped);
+    void closeComPort(PendingOutput pending = PendingOutput::discardWhenStopped,
+                      InputAfter input = InputAfter::mayStillCome);
     // Whether the last closeComPort let every byte go that was to be delivered; false when the send time-out
     // ran out (or the operator gave up) first and the rest was discarded.
     bool lastCloseDeliveredAll() const { return deliveredAll_; }
@@ -51,7 +57,7 @@ signals:
 private:
     void applyBufferSizes();
     bool drainOutput(PendingOutput pending, platform::Deadline& deadline);
-    void drainInput();
+    void drainInput(InputAfter input);
 
     platform::SerialPort& SaxComm1;
     bool deliveredAll_ = true;

@@ -120,6 +120,24 @@ TEST_F(MainWindowXmodemSend, TheMachineGetsHeaderProgramTrailerAndItsPadCharacte
     }
 }
 
+TEST_F(MainWindowXmodemSend, TheSendEndsWhenThePortSaysTheTransferEndedNotOnTheNextTick) {
+    const QByteArray data = program(1024);
+    folder.write("part.nc", data);
+    // The panel's tick would come only after an hour: the end the send sees is the one the port reports.
+    auto* tick = lumvoProgram->terminal().findChild<QTimer*>("timXModem1");
+    ASSERT_NE(tick, nullptr);
+    tick->setInterval(3'600'000);
+    test::PeerProcess rx(pty.master(), "socat", {"-", "EXEC:rx -b -q -c in.nc"}, folder.home());
+    ASSERT_TRUE(rx.started());
+    send(folder.file("part.nc"));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(rx.wait(20'000), 0);
+    EXPECT_EQ(folder.read("in.nc"), data);
+    EXPECT_EQ(prompts.texts(), QStringList{"Send File OK"});
+    EXPECT_EQ(programState().transferMode, -1);
+    EXPECT_FALSE(lumvoProgram->port().isOpen());
+}
+
 TEST_F(MainWindowXmodemSend, CancelStopsTheTransferWithCanAndSaysCancelled) {
     folder.write("part.nc", program(300));
     // Nobody answers: the sender waits for the machine's first invitation until the operator cancels. The

@@ -9,6 +9,8 @@
 #include "support/TempProgramFolder.h"
 #include "support/VirtualClock.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -184,6 +186,41 @@ TEST_F(XmodemOnPort, ALostLineEndsTheTransfer) {
     const std::vector<int> seen = pollUntilSettled(5'000);
     EXPECT_EQ(seen.back(), xmodem::Failed);
     EXPECT_FALSE(port->isOpen());
+}
+
+// Whoever follows a transfer hears its end from the port once, whichever way it ended, and by then the
+// transfer no longer runs.
+TEST_F(XmodemOnPort, EachEndOfATransferIsRaisedOnce) {
+    folder.write("machine.nc", program(1000));
+    ASSERT_TRUE(port->setOpen(true)) << port->lastError().toStdString();
+    std::vector<bool> runningAtEnd;
+    QObject::connect(port.get(), &SerialPort::transferEnded,
+                     [&] { runningAtEnd.push_back(port->transferStatus().running); });
+    const auto waitForEnds = [&](std::size_t count) {
+        const QDeadlineTimer deadline(30'000);
+        while (runningAtEnd.size() < count && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        return runningAtEnd.size();
+    };
+    {
+        PeerProcess rx(pty.master(), "socat", {"-", "EXEC:rx -b -q -c back.nc"}, folder.home());
+        ASSERT_TRUE(startXmodemSend(*port, folder.file("machine.nc")));
+        EXPECT_EQ(waitForEnds(1), 1u);
+        EXPECT_EQ(rx.wait(10'000), 0);
+    }
+    ASSERT_TRUE(startXmodemReceive(*port, folder.file("received.nc")));
+    EXPECT_EQ(readFromPort(1), "C");
+    port->cancelTransfer();
+    EXPECT_EQ(waitForEnds(2), 2u);
+    EXPECT_EQ(readFromPort(16), QByteArray(8, xmodem::CAN) + QByteArray(8, xmodem::BS));
+
+    ASSERT_TRUE(startXmodemReceive(*port, folder.file("received.nc")));
+    EXPECT_EQ(readFromPort(1), "C");
+    const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC); // the far end hangs up
+    ::dup2(null, pty.master());
+    ::close(null);
+    EXPECT_EQ(waitForEnds(3), 3u);
+    EXPECT_EQ(runningAtEnd, std::vector<bool>(3, false));
 }
 
 } // namespace

@@ -251,6 +251,22 @@ TEST_F(PortLayerTest, AMachineThatStopsPunchingEndsTheDrainQuietly) {
     EXPECT_LT(clock.monotonic() - start, 16s);
 }
 
+TEST_F(PortLayerTest, AnEndTheMachineAcknowledgedIsNotWaitedOnForMoreInput) {
+    // After an acknowledged end the drain's passes do not pause for a machine that might still punch.
+    const struct {
+        PortLayer::InputAfter input;
+        bool paused;
+    } cases[] = {{PortLayer::InputAfter::mayStillCome, true}, {PortLayer::InputAfter::ended, false}};
+    for (const auto& c : cases) {
+        layer.openPort();
+        const auto start = clock.monotonic();
+        layer.closeComPort(PortLayer::PendingOutput::discardWhenStopped, c.input);
+        EXPECT_FALSE(port.isOpen());
+        EXPECT_EQ(programState().transferMode, -1);
+        EXPECT_EQ(clock.monotonic() - start >= 50ms, c.paused) << c.paused;
+    }
+}
+
 TEST_F(PortLayerTest, SilentReopeningAppliesNoLineSettings) {
     port.setSettings(QStringLiteral("2400,N,8,1"));
     store({{"CommPort", "1"}, {"DripFeedPacketSize", "10"}});

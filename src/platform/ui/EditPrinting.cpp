@@ -37,17 +37,24 @@ private:
     PageHook hook_;
 };
 
-EditPrinting::EditPrinting(PageHook hook)
-    : printer_(std::make_unique<PagePrinter>([this, hook = std::move(hook)](int page, int& header, int& footer) {
-          header = header_;
-          footer = footer_;
-          hook(page, header, footer);
-      })) {}
+EditPrinting::EditPrinting(PageHook hook) : hook_(std::move(hook)) {}
 
 EditPrinting::~EditPrinting() = default;
 
-QPrinter& EditPrinting::printer() {
+// Made when first needed: a printer loads the system's print support (CUPS), which costs every editing control,
+// and a program that sends from the command line, time at its start for nothing.
+EditPrinting::PagePrinter& EditPrinting::pagePrinter() {
+    if (!printer_)
+        printer_ = std::make_unique<PagePrinter>([this](int page, int& header, int& footer) {
+            header = header_;
+            footer = footer_;
+            hook_(page, header, footer);
+        });
     return *printer_;
+}
+
+QPrinter& EditPrinting::printer() {
+    return pagePrinter();
 }
 
 void EditPrinting::setMargins(int headerPoints, int footerPoints) {
@@ -56,7 +63,7 @@ void EditPrinting::setMargins(int headerPoints, int footerPoints) {
 }
 
 bool EditPrinting::setup(QWidget* parent) {
-    QPrintDialog dialog(printer_.get(), parent);
+    QPrintDialog dialog(&pagePrinter(), parent);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -72,8 +79,9 @@ bool EditPrinting::print(QsciScintillaBase& control, const NcBlockColouring& col
             *error = QStringLiteral("There is nothing to print.");
         return false;
     }
-    printer_->setDocName(jobName_);
-    printer_->setColorMode(inColour_ ? QPrinter::Color : QPrinter::GrayScale);
+    PagePrinter& job = pagePrinter();
+    job.setDocName(jobName_);
+    job.setColorMode(inColour_ ? QPrinter::Color : QPrinter::GrayScale);
 
     // Paper colours: the block colours when printing in colour with colouring on, else black; nothing prints
     // white, so white words print black.
@@ -108,12 +116,12 @@ bool EditPrinting::print(QsciScintillaBase& control, const NcBlockColouring& col
     }
 
     send(Sci::SCI_SETPRINTCOLOURMODE, Sci::SC_PRINT_COLOURONWHITE);
-    printer_->setWrapMode(QsciScintilla::WrapNone);
+    job.setWrapMode(QsciScintilla::WrapNone);
     // The painter is opened here, not inside printRange, which goes on as if it had printed when the printer
     // cannot start (no printer, an output file that cannot be written).
     QPainter painter;
-    const bool started = painter.begin(printer_.get());
-    const int printed = started ? printer_->printRange(&control, painter) : 0;
+    const bool started = painter.begin(&job);
+    const int printed = started ? job.printRange(&control, painter) : 0;
     if (started)
         painter.end();
 

@@ -46,6 +46,9 @@ public:
 
 private:
     class PagePrinter;
+    PagePrinter& pagePrinter();
+
+    PageHook hook_;
     std::unique_ptr<PagePrinter> printer_;
     QString jobName_;
     bool inColour_ = true;
