@@ -128,13 +128,14 @@ void XmodemSendWindow::startXmodemSend(QString fileName, const platform::Program
         return;
     }
     sentFile_ = fileName;
+    // Before the yield below: the port may report the transfer's end in it, and the end leaves the mode idle.
+    programState().binaryTransfer = false;
+    programState().transferMode = 0;
     terminal_.UpdateStatus(*bar_, 0, true);
     timer_->start();
     cancel_->setEnabled(true);
     cancel_->setFocus();
     platform::yieldEventsNow();
-    programState().binaryTransfer = false;
-    programState().transferMode = 0;
 }
 
 bool XmodemSendWindow::prepareFile(QString& fileName, const platform::ProgramText* source, QString* error) {
