@@ -120,21 +120,28 @@ double perMegabyte(const Result& r) {
     return r.run.cpuSeconds / (double(r.wireBytes) / (1024 * 1024));
 }
 
+// Records ours beside the peer; false, with the run skipped and the reason, when one of the runs failed.
+bool recorded(benchmark::State& state, const Result& ours, const Result& peer, const Result* other = nullptr) {
+    for (const Result* r : {&ours, &peer, other}) {
+        if (r && !r->failure.isEmpty()) {
+            state.SkipWithError(r->failure.toStdString().c_str());
+            return false;
+        }
+    }
+    state.counters["cpu_s_per_MB"] = perMegabyte(ours);
+    state.counters["socat_cpu_s_per_MB"] = perMegabyte(peer);
+    state.counters["wall_s"] = ours.run.wallSeconds;
+    state.counters["peak_rss_MB"] = ours.run.peakResidentMb;
+    return true;
+}
+
 void BM_LumvoLineSend(benchmark::State& state) {
     for (auto _ : state) {
         const Result small = lumvoSend(1, {});
         const Result large = lumvoSend(state.range(0), {});
         const Result peer = socatSend(state.range(0));
-        for (const Result* r : {&small, &large, &peer}) {
-            if (!r->failure.isEmpty()) {
-                state.SkipWithError(r->failure.toStdString().c_str());
-                return;
-            }
-        }
-        state.counters["cpu_s_per_MB"] = perMegabyte(large);
-        state.counters["socat_cpu_s_per_MB"] = perMegabyte(peer);
-        state.counters["wall_s"] = large.run.wallSeconds;
-        state.counters["peak_rss_MB"] = large.run.peakResidentMb;
+        if (!recorded(state, large, peer, &small))
+            return;
         state.counters["peak_rss_1MB_MB"] = small.run.peakResidentMb;
         state.counters["peak_rss_growth_MB"] = large.run.peakResidentMb - small.run.peakResidentMb;
     }
@@ -145,16 +152,7 @@ void BM_LumvoDripFeed(benchmark::State& state) {
     for (auto _ : state) {
         const Result ours = lumvoSend(state.range(0), {{"DripFeedPacketSize", "2"}});
         const Result peer = socatSend(state.range(0));
-        for (const Result* r : {&ours, &peer}) {
-            if (!r->failure.isEmpty()) {
-                state.SkipWithError(r->failure.toStdString().c_str());
-                return;
-            }
-        }
-        state.counters["cpu_s_per_MB"] = perMegabyte(ours);
-        state.counters["socat_cpu_s_per_MB"] = perMegabyte(peer);
-        state.counters["wall_s"] = ours.run.wallSeconds;
-        state.counters["peak_rss_MB"] = ours.run.peakResidentMb;
+        recorded(state, ours, peer);
     }
 }
 BENCHMARK(BM_LumvoDripFeed)->Arg(5)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
@@ -162,18 +160,9 @@ BENCHMARK(BM_LumvoDripFeed)->Arg(5)->Unit(benchmark::kSecond)->UseRealTime()->It
 void BM_LumvoBlockSend(benchmark::State& state) {
     for (auto _ : state) {
         const Result ours = lumvoSend(state.range(0), {{"Handshaking", "5"}}, {"--acknowledge-frames"}, framesOf);
-        const Result peer = socatSend(state.range(0), framesOf);
-        for (const Result* r : {&ours, &peer}) {
-            if (!r->failure.isEmpty()) {
-                state.SkipWithError(r->failure.toStdString().c_str());
-                return;
-            }
-        }
         // Per MB of frames on the wire, the same frames for both.
-        state.counters["cpu_s_per_MB"] = perMegabyte(ours);
-        state.counters["socat_cpu_s_per_MB"] = perMegabyte(peer);
-        state.counters["wall_s"] = ours.run.wallSeconds;
-        state.counters["peak_rss_MB"] = ours.run.peakResidentMb;
+        const Result peer = socatSend(state.range(0), framesOf);
+        recorded(state, ours, peer);
     }
 }
 BENCHMARK(BM_LumvoBlockSend)->Arg(2)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
@@ -232,16 +221,7 @@ void BM_LumvoReception(benchmark::State& state) {
                 (peer.run.exitCode != 0 || !received.open(QIODevice::ReadOnly) || received.readAll() != file))
                 peer.failure = QStringLiteral("socat did not receive the punched program");
         }
-        for (const Result* r : {&ours, &peer}) {
-            if (!r->failure.isEmpty()) {
-                state.SkipWithError(r->failure.toStdString().c_str());
-                return;
-            }
-        }
-        state.counters["cpu_s_per_MB"] = perMegabyte(ours);
-        state.counters["socat_cpu_s_per_MB"] = perMegabyte(peer);
-        state.counters["wall_s"] = ours.run.wallSeconds;
-        state.counters["peak_rss_MB"] = ours.run.peakResidentMb;
+        recorded(state, ours, peer);
     }
 }
 BENCHMARK(BM_LumvoReception)->Arg(20)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
