@@ -20,18 +20,42 @@
 
 using namespace lumvo;
 
-TEST(TerminalReception, ReceiveAllShowsTheDataInTheReceiveWindowAndStopPutsTheEditorsBack) {
+namespace {
+
+using MachineKeys = QList<std::pair<QString, QString>>;
+
+// The program put together on a fake port in a program folder of its own, started with no file; machine 1 gets
+// the keys given.
+struct ProgramOnFakePort {
+    explicit ProgramOnFakePort(const MachineKeys& machineKeys = {}) {
+        SaveSettingX("Settings", "RunBefore", "Yes");
+        for (const auto& [key, value] : machineKeys)
+            SaveSettingX("Machine1", key, value);
+        Program::Options options;
+        auto port = std::make_unique<platform::FakeSerialPort>();
+        fake = port.get();
+        options.port = std::move(port);
+        options.findProgram = [](const QString&) { return true; };
+        program = std::make_unique<Program>(std::move(options));
+        started = program->start("") == std::nullopt;
+    }
+
     test::TempProgramFolder folder;
     test::VirtualClock clock;
     test::ScriptedPrompts prompts;
-    SaveSettingX("Settings", "RunBefore", "Yes");
-    Program::Options options;
-    auto port = std::make_unique<platform::FakeSerialPort>();
-    platform::FakeSerialPort& fake = *port;
-    options.port = std::move(port);
-    options.findProgram = [](const QString&) { return true; };
-    Program program(std::move(options));
-    ASSERT_EQ(program.start(""), std::nullopt);
+    platform::FakeSerialPort* fake = nullptr;
+    std::unique_ptr<Program> program;
+    bool started = false;
+};
+
+} // namespace
+
+TEST(TerminalReception, ReceiveAllShowsTheDataInTheReceiveWindowAndStopPutsTheEditorsBack) {
+    ProgramOnFakePort assembled;
+    ASSERT_TRUE(assembled.started);
+    Program& program = *assembled.program;
+    platform::FakeSerialPort& fake = *assembled.fake;
+    test::ScriptedPrompts& prompts = assembled.prompts;
     frmTerminal& window = program.terminal();
     QToolButton* receive = window.controls().btnToolBar.value(2);
 
@@ -65,17 +89,11 @@ TEST(TerminalReception, ReceiveAllShowsTheDataInTheReceiveWindowAndStopPutsTheEd
 TEST(TerminalReception, ReceiveAllIntoAWorkingFolderThatTakesNoFileNamesItAndWhy) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes into a read-only folder; scripts/test runs this again as an ordinary dialout user";
-    test::TempProgramFolder folder;
-    test::VirtualClock clock;
-    test::ScriptedPrompts prompts;
-    SaveSettingX("Settings", "RunBefore", "Yes");
-    Program::Options options;
-    auto port = std::make_unique<platform::FakeSerialPort>();
-    platform::FakeSerialPort& fake = *port;
-    options.port = std::move(port);
-    options.findProgram = [](const QString&) { return true; };
-    Program program(std::move(options));
-    ASSERT_EQ(program.start(""), std::nullopt);
+    ProgramOnFakePort assembled;
+    ASSERT_TRUE(assembled.started);
+    Program& program = *assembled.program;
+    platform::FakeSerialPort& fake = *assembled.fake;
+    test::ScriptedPrompts& prompts = assembled.prompts;
     const QString work = platform::workFolder();
     QFile::setPermissions(work, QFile::ReadOwner | QFile::ExeOwner);
     prompts.clear();
@@ -107,18 +125,11 @@ TEST(TerminalReception, TheReceiveWindowShowsTheLinesOfTheDataWhereverTheReadsCu
     for (const char* bestEob : {"1", "0"}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + ", best end of block " + bestEob);
-            test::TempProgramFolder folder;
-            test::VirtualClock clock;
-            test::ScriptedPrompts prompts;
-            SaveSettingX("Settings", "RunBefore", "Yes");
-            SaveSettingX("Machine1", "ChangeOnFly", bestEob);
-            Program::Options options;
-            auto port = std::make_unique<platform::FakeSerialPort>();
-            platform::FakeSerialPort& fake = *port;
-            options.port = std::move(port);
-            options.findProgram = [](const QString&) { return true; };
-            Program program(std::move(options));
-            ASSERT_EQ(program.start(""), std::nullopt);
+            ProgramOnFakePort assembled(MachineKeys{{"ChangeOnFly", bestEob}});
+            ASSERT_TRUE(assembled.started);
+            Program& program = *assembled.program;
+            platform::FakeSerialPort& fake = *assembled.fake;
+            test::ScriptedPrompts& prompts = assembled.prompts;
             frmTerminal& window = program.terminal();
 
             window.controls().menuItems.value("mnuReceiveAll")->trigger();
